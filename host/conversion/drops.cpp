@@ -62,6 +62,10 @@ std::map<std::string, std::vector<RowInserted>> knownInserted;
 std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
 /// By release, every insert of one row that it writes with its values written out, whatever its key.
 std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
+/// By release, its statements that write columns from what they read.
+std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
+/// By release, the rows that it inserts with their values written out unless a select finds a row already.
+std::map<std::string, std::vector<RowInserted>> knownInsertedUnless;
 
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
 /// that only such statements of it name (the tables that they write and those that they read), and the names that only
@@ -335,6 +339,26 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       if (row.columns.size() != row.values.size()) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownWrittenOut[fields[0]].push_back(std::move(row));
       continue;
+    } else if (kind == '!') {
+      auto written = fields[3].size() > 2 && fields[3][1] == ' ' && (fields[3][0] == 'a' || fields[3][0] == 'w')
+                         ? writtenFromReadsOf(fields[3].substr(2))
+                         : std::vector<WrittenFromReads>{};
+      if (written.empty()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      for (WrittenFromReads& one : written) {
+        one.askable = fields[3][0] == 'a';
+        knownFromReads[fields[0]].push_back(std::move(one));
+      }
+      continue;
+    } else if (kind == '?') {
+      std::optional<RowInserted> row = rowInsertedUnlessFound(fields[3]);
+      if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      auto& rows = knownInsertedUnless[fields[0]];
+      const auto same = [&](const RowInserted& other) {
+        return other.table == row->table && other.columns == row->columns && other.values == row->values &&
+               other.foundNothing == row->foundNothing;
+      };
+      if (std::ranges::none_of(rows, same)) rows.push_back(std::move(*row));
+      continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
       if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -483,6 +507,8 @@ void unload() {
   knownInserted.clear();
   knownAtStart.clear();
   knownWrittenOut.clear();
+  knownFromReads.clear();
+  knownInsertedUnless.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1585,8 +1611,9 @@ std::vector<TextWrittenIn> textsWrittenBy(std::string_view sql) {
 bool givesLiterals(std::string_view sql) {
   if (sql.find_first_of("\n\t") != std::string_view::npos) return false;
   static const std::regex update(R"re(^\s*update\s+\w+\s+set\s+(.+?)\s+where\s)re", std::regex::icase);
-  static const std::regex literal(R"re(^\s*\w+\s*=\s*('([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re",
-                                  std::regex::icase);
+  // A date, time or moment is a text after its type.
+  static const std::regex literal(
+      R"re(^\s*\w+\s*=\s*(((date|time|timestamp)\s*)?'([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return false;
   // The assignments, split at the commas outside texts.
@@ -1744,6 +1771,7 @@ void recordStatement(std::string_view sql) {
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
   recordInsertWrittenOut(sql);
+  recordWrittenFromReads(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
@@ -1864,9 +1892,58 @@ std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update) {
   return set;
 }
 
+std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql) {
+  // Read with its texts, names in quotes and comments blanked out, so that no word within them is taken for one of
+  // the statement's; the pieces are then cut from the statement itself.
+  std::string masked(sql);
+  std::size_t at = 0;
+  StatementScan(sql).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain && piece.size() > 1)
+      std::fill_n(masked.begin() + static_cast<std::ptrdiff_t>(at + 1), piece.size() - 1, 'x');
+    at += piece.size();
+  });
+  static const std::regex unless(
+      R"re(^\s*insert\s+into\s+(\S+?)\s*(\([^()]*\))\s*select\s+([\s\S]+?)(?:\s+from\s+[\w$.]+)?\s+where\s+not\s+exists\s*\(\s*(select\s[\s\S]*)\)[\s;]*$)re",
+      std::regex::icase);
+  std::smatch found;
+  if (at != sql.size() || !std::regex_match(masked, found, unless)) return std::nullopt;
+  const auto part = [&](int group) {
+    return std::string(
+        sql.substr(static_cast<std::size_t>(found.position(group)), static_cast<std::size_t>(found.length(group))));
+  };
+  // The guard's select must close where the statement does: a parenthesis of its own after it would be some other
+  // statement.
+  const std::string guard = part(4);
+  int depth = 0;
+  for (const char c : found[4].str()) {
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth < 0) return std::nullopt;
+  }
+  if (depth != 0) return std::nullopt;
+  const auto row = literalInsert(Format("insert into %s %s values (%s)", part(1), part(2), part(3)));
+  if (!row || row->columns.size() != row->values.size() ||
+      std::ranges::any_of(row->values, [](const std::string& value) { return value.empty(); }))
+    return std::nullopt;
+  return RowInserted{row->table, 0, row->columns, row->values, {}, {guard}};
+}
+
 void recordInsertWrittenOut(std::string_view sql) {
   const StatementScan scan(sql);
   if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  if (auto unless = rowInsertedUnlessFound(sql)) {
+    // One after the release deleted rows of its table may meet a row that it deleted, which the select finds before
+    // it.
+    if (unless->table.starts_with("DBMIG_") || deletedSoFar.contains(unless->table) ||
+        std::ranges::any_of(unless->values, [](const std::string& value) {
+          return value.find_first_of("\t\n\r") != std::string::npos;
+        }))
+      return;
+    std::string line(sql);
+    std::ranges::replace_if(
+        line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    lossRecorder(unless->table, '?', Trim(line));
+    return;
+  }
   const auto row = literalInsert(sql);
   if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
   // A value that the line cannot carry leaves the insert out.
@@ -1880,6 +1957,250 @@ void recordInsertWrittenOut(std::string_view sql) {
 std::vector<RowInserted> insertsWrittenOutByRunning() {
   const auto found = knownWrittenOut.find(runningRelease);
   return found == knownWrittenOut.end() ? std::vector<RowInserted>{} : found->second;
+}
+
+std::vector<RowInserted> rowsInsertedUnlessFoundByRunning() {
+  const auto found = knownInsertedUnless.find(runningRelease);
+  return found == knownInsertedUnless.end() ? std::vector<RowInserted>{} : found->second;
+}
+
+}  // namespace host::drops
+
+namespace host::drops {
+namespace {
+
+/// The statement's parts at the depth of its own words, outside texts, quoted names and parentheses: where each of
+/// `words` stands first (npos where it does not), and where each comma stands between `from` and `to`.
+struct TopLevel {
+  std::vector<std::size_t> commas;
+  std::map<std::string, std::size_t> words;
+  std::vector<std::pair<std::string, std::size_t>> each;  ///< Every one of them, in its order.
+};
+TopLevel topLevelOf(std::string_view sql, std::size_t from, std::size_t to, const std::set<std::string>& words) {
+  TopLevel found;
+  int depth = 0;
+  for (std::size_t at = from; at < to && at < sql.size();) {
+    const char c = sql[at];
+    if (c == '\'' || c == '"') {
+      // To the quote that closes it; a quote doubled within is none.
+      std::size_t end = at + 1;
+      for (; end < sql.size(); ++end) {
+        if (sql[end] != c) continue;
+        if (end + 1 < sql.size() && sql[end + 1] == c) {
+          ++end;
+          continue;
+        }
+        break;
+      }
+      at = end + 1;
+    } else if (c == '(') {
+      ++depth;
+      ++at;
+    } else if (c == ')') {
+      --depth;
+      ++at;
+    } else if (depth == 0 && c == ',') {
+      found.commas.push_back(at++);
+    } else if (isWordCharacter(c)) {
+      std::size_t end = at;
+      while (end < sql.size() && isWordCharacter(sql[end])) ++end;
+      const bool qualified = at > 0 && sql[at - 1] == '.';
+      if (depth == 0 && !qualified) {
+        const std::string word = UpperCase(std::string(sql.substr(at, end - at)));
+        if (words.contains(word)) {
+          found.words.try_emplace(word, at);
+          found.each.emplace_back(word, at);
+        }
+      }
+      at = end;
+    } else {
+      ++at;
+    }
+  }
+  return found;
+}
+
+std::string_view trimmedOf(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
+  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) != 0 || text.back() == ';'))
+    text.remove_suffix(1);
+  return text;
+}
+
+/// Whether a value is written out: a text, a number, null, or a date or moment in a text.
+bool writtenOut(std::string_view value) {
+  static const std::regex literal(
+      R"re(^\s*(('([^']|'')*')|-?[0-9]+(\.[0-9]+)?|null|(date|timestamp|time)\s+'[^']*')\s*$)re", std::regex::icase);
+  return std::regex_match(value.begin(), value.end(), literal);
+}
+
+/// The tables that the running release has written so far, as a model is built.
+std::string copiesOf;
+std::set<Name> writtenByRunningSoFar;
+
+}  // namespace
+
+namespace {
+
+/// The assignments `C = value, ...` between `from` and `to`, each column without what qualifies it; none where one
+/// cannot be told.
+std::optional<std::pair<Names, std::vector<std::string>>> assignmentsOf(std::string_view sql, std::size_t from,
+                                                                        std::size_t to) {
+  const TopLevel top = topLevelOf(sql, from, to, {});
+  std::pair<Names, std::vector<std::string>> set;
+  for (std::size_t at = 0; at <= top.commas.size(); ++at) {
+    const std::size_t end = at < top.commas.size() ? top.commas[at] : to;
+    const std::string_view assignment = sql.substr(from, end - from);
+    const auto equals = assignment.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    std::string column(trimmedOf(assignment.substr(0, equals)));
+    if (const auto dot = column.rfind('.'); dot != std::string::npos) column.erase(0, dot + 1);
+    if (column.empty() || !std::ranges::all_of(column, isWordCharacter)) return std::nullopt;
+    set.first.push_back(UpperCase(column));
+    set.second.emplace_back(trimmedOf(assignment.substr(equals + 1)));
+    from = end + 1;
+  }
+  return set;
+}
+
+/// A merge's branches, each as a select of the rows that it writes: the rows of the source that match none, with the
+/// values of its insert; and the rows of the table that match, with the values of its update, which leaves the other
+/// columns as they are.
+std::vector<WrittenFromReads> mergeWrites(std::string_view sql) {
+  static const std::regex merge(
+      R"re(^merge\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+(?!using\b)([A-Za-z_][A-Za-z0-9_$]*))?\s+using\s)re",
+      std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, merge)) return {};
+  const Name table = UpperCase(found[1].str());
+  const std::string alias = found[3].matched ? found[3].str() : table;
+  const std::size_t using_ = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, using_, sql.size(), {"ON", "WHEN", "THEN", "VALUES", "SET"});
+  const auto on = top.words.find("ON");
+  if (on == top.words.end()) return {};
+  const std::string source(trimmedOf(sql.substr(using_, on->second - using_)));
+  std::vector<std::size_t> whens;
+  for (const auto& [word, at] : top.each) {
+    if (word == "WHEN") whens.push_back(at);
+  }
+  if (whens.empty()) return {};
+  const std::string condition(trimmedOf(sql.substr(on->second + 2, whens.front() - on->second - 2)));
+  std::vector<WrittenFromReads> writes;
+  for (std::size_t i = 0; i < whens.size(); ++i) {
+    const std::size_t end = i + 1 < whens.size() ? whens[i + 1] : sql.size();
+    const std::string branch(sql.substr(whens[i], end - whens[i]));
+    WrittenFromReads written;
+    written.table = table;
+    written.statement = std::string(sql);
+    static const std::regex inserts(
+        R"re(^when\s+not\s+matched(\s+by\s+target)?\s+then\s+insert\s*\(([^()'"]*)\)\s*values\s*\((.*)\)\s*$)re",
+        std::regex::icase);
+    static const std::regex updates(R"re(^when\s+matched\s+then\s+update\s+set\s)re", std::regex::icase);
+    std::smatch part;
+    if (std::regex_search(branch, part, inserts)) {
+      for (const std::string& column : Split(part[2].str(), ',')) written.columns.push_back(UpperCase(Trim(column)));
+      written.select = Format("select %s from %s where not exists (select 1 from %s %s where %s)", part[3].str(),
+                              source, table, alias, condition);
+    } else if (std::regex_search(branch, part, updates)) {
+      const std::size_t from = whens[i] + static_cast<std::size_t>(part.length(0));
+      const auto set = assignmentsOf(sql, from, end);
+      if (!set) continue;
+      written.columns = set->first;
+      written.select =
+          Format("select %s from %s %s join %s on %s", Join(set->second, ", "), table, alias, source, condition);
+      written.leavesTheOthers = true;
+    } else {
+      continue;
+    }
+    writes.push_back(std::move(written));
+  }
+  return writes;
+}
+
+}  // namespace
+
+std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
+  sql = trimmedOf(sql);
+  const std::string first = StatementScan(sql).firstWord();
+  WrittenFromReads written;
+  written.statement = std::string(sql);
+  if (first == "MERGE") return mergeWrites(sql);
+  if (first == "INSERT") {
+    static const std::regex into(R"re(^insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)\s*\(([^()'"]*)\)\s*(select|with)\s)re",
+                                 std::regex::icase);
+    std::cmatch found;
+    if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return {};
+    written.table = UpperCase(found[1].str());
+    for (const std::string& column : Split(found[2].str(), ',')) {
+      written.columns.push_back(UpperCase(Trim(column)));
+      if (written.columns.back().empty()) return {};
+    }
+    written.select = std::string(trimmedOf(sql.substr(static_cast<std::size_t>(found.position(3)))));
+    return {written};
+  }
+  if (first != "UPDATE") return {};
+  static const std::regex update(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return {};
+  written.table = UpperCase(found[1].str());
+  const std::size_t set = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
+  std::size_t end = sql.size();
+  for (const auto& [word, at] : top.words) {
+    if (word != "WHERE") return {};
+    end = at;
+  }
+  if (end != sql.size()) written.condition = std::string(trimmedOf(sql.substr(end + 5)));
+  auto assignments = assignmentsOf(sql, set, end);
+  if (!assignments) return {};
+  written.columns = std::move(assignments->first);
+  written.values = std::move(assignments->second);
+  // One that gives each column a value written out is asked as such.
+  if (std::ranges::all_of(written.values, writtenOut)) return {};
+  written.leavesTheOthers = true;
+  return {written};
+}
+
+void recordWrittenFromReads(std::string_view sql) {
+  if (!lossRecorder) return;
+  if (runningRelease != copiesOf) {
+    copiesOf = runningRelease;
+    writtenByRunningSoFar.clear();
+  }
+  const StatementScan scan(sql);
+  // An insert of values written out unless a select finds a row is a line '?' of its own, with its guard, but after
+  // the release deleted rows of its table: asked as its select gives rows now, it goes in at least where a row is
+  // missing now.
+  const auto unless = rowInsertedUnlessFound(sql);
+  const auto written =
+      unless && !deletedSoFar.contains(unless->table) ? std::vector<WrittenFromReads>{} : writtenFromReadsOf(sql);
+  if (!written.empty() && !written.front().table.starts_with("DBMIG_") &&
+      written.front().statement.find_first_of("\t\n\r") == std::string::npos) {
+    // An insert's guard, or a merge's match, reads its own table, which the release may have written before. The
+    // words of its texts name no table that it reads.
+    const Name& table = written.front().table;
+    const bool inserts = scan.firstWord() == "INSERT" || scan.firstWord() == "MERGE";
+    std::string withoutTexts;
+    scan.forEachPiece([&](std::string_view piece, bool plain) {
+      withoutTexts += plain ? std::string(piece) : piece.starts_with('\'') ? std::string("''") : std::string(piece);
+    });
+    bool askable = true;
+    StatementScan(withoutTexts).forEachNameUsed([&](const std::string& word) {
+      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) askable = false;
+    });
+    lossRecorder(table, '!',
+                 (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
+                     .append(askable ? "a " : "w ")
+                     .append(written.front().statement));
+  }
+  scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
+  if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
+}
+
+std::vector<WrittenFromReads> writtenFromReadsByRunning() {
+  settleServer();
+  const auto found = knownFromReads.find(runningRelease);
+  return found == knownFromReads.end() ? std::vector<WrittenFromReads>{} : found->second;
 }
 
 }  // namespace host::drops

@@ -361,8 +361,9 @@ class RefusalsTolerated {
 /// line of such a release under a table, or of a name, that only those statements name counts on Firebird alone too.
 /// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
-/// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line % is an
-/// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line.
+/// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line @ is an
+/// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line. A
+/// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
@@ -400,5 +401,42 @@ void recordInsertWrittenOut(std::string_view sql);
 /// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
 /// where the row's key refuses it.
 std::vector<RowInserted> insertsWrittenOutByRunning();
+/// Where the whole statement is `INSERT INTO table (columns) SELECT values [FROM a table] WHERE NOT EXISTS (select)`,
+/// each value written out, the row that it inserts where the select finds nothing, that select its one among
+/// `foundNothing` and `keyColumns` 0; none for any other statement.
+std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql);
+/// The rows that the running release inserts so, as the model saw them on the sample (lines '?', each the statement
+/// on one line): not one after it deleted rows of the table, nor one sent on Firebird alone. Each goes in where its
+/// select finds nothing as the release begins.
+std::vector<RowInserted> rowsInsertedUnlessFoundByRunning();
+
+/// A statement that writes columns of a table from what it reads rather than from values written out: an insert of
+/// the rows that a select gives (also one that gives a single row only where a select finds none), an update that
+/// sets a column to another column, an expression or a value that a select reads, or a merge. A narrowed width or a NOT
+/// NULL that the customer gave a column meets the values that the select or the expression gives on this database.
+struct WrittenFromReads {
+  Name table;
+  Names columns;                    ///< The insert's columns in their order, or the columns that the update sets.
+  std::vector<std::string> values;  ///< The update's value of each of those; empty for an insert.
+  std::string select;               ///< The insert's select, which gives its rows.
+  std::string condition;            ///< The update's condition; empty where it updates every row.
+  /// Whether it reads only what the release had not written before it: asked before the release's first change, it
+  /// meets the rows as it will at its step. An insert's own table may have been written, as its guard reads it.
+  bool askable = false;
+  /// An update, or a merge's branch that updates: the columns that it does not set keep their values. An insert's get
+  /// none.
+  bool leavesTheOthers = false;
+  std::string statement;
+};
+/// The statement as those: one, or a merge's each branch as a select of the rows that it writes (then `select`, and
+/// `leavesTheOthers` for the branch that updates); none for any other statement (an insert of values written out, an
+/// update of values written out alone, an insert without its list of columns).
+std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
+/// While a model is built: such a statement as a line !, named "a " and the statement where it reads only what the
+/// release had not written before it, or "w " and the statement; one sent on Firebird alone begins with
+/// `firebirdAlone`.
+void recordWrittenFromReads(std::string_view sql);
+/// Those that the running release sends, as the model saw them on the sample.
+std::vector<WrittenFromReads> writtenFromReadsByRunning();
 
 }  // namespace host::drops

@@ -2877,9 +2877,14 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
     guarded.push_back(row);
     if (insertedHere(row)) rows.push_back(row);
   }
-  // The other inserts of one row written out, the same row once, each under the table's key where it gives it.
+  // The other inserts of one row written out, the same row once, each under the table's key where it gives it; an
+  // insert that gives its row only where a select finds none, where it finds none now.
   const auto key = catalog_.primaryKey(table);
-  for (drops::RowInserted row : drops::insertsWrittenOutByRunning()) {
+  std::vector<drops::RowInserted> others = drops::insertsWrittenOutByRunning();
+  for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) {
+    if (UpperCase(row.table) == UpperCase(table) && insertedHere(row)) others.push_back(std::move(row));
+  }
+  for (drops::RowInserted row : others) {
     if (UpperCase(row.table) != UpperCase(table)) continue;
     const auto same = [&](const drops::RowInserted& other) {
       std::map<Name, std::string> one;
@@ -2925,9 +2930,174 @@ struct MetByTheRelease {
   std::vector<std::string> rows;  ///< Each by its key, as the customer reads it.
   std::size_t longest = 0;        ///< The most characters that the release writes there.
   bool byUpdate = false;
+  /// The statements that write it from what they read, as the customer reads them, and the rows that they write
+  /// there beyond those named in `rows`.
+  std::vector<std::string> copiedBy;
+  std::size_t others = 0;
+  bool inBytes = false;   ///< The width counts bytes, as `longest` does.
+  bool inDigits = false;  ///< A decimal's digits before the point, which `longest` counts.
 };
 
+/// A statement shown in a stop: its beginning, where it is long.
+std::string shownStatement(const std::string& statement) {
+  constexpr std::size_t shown = 160;
+  return statement.size() <= shown ? statement : statement.substr(0, shown) + " ...";
+}
+
+/// The select of a statement recorded on one server, as `dialect` takes it: a select of values alone reads them from
+/// that server's table of one row, or from nothing.
+std::string selectOn(const Dialect& dialect, const std::string& select) {
+  static const std::regex oneRow(R"re(\s+from\s+rdb\$database\b)re", std::regex::icase);
+  const std::string source = dialect.oneRowSource();
+  return std::regex_replace(select, oneRow, source.empty() ? std::string() : " from " + source);
+}
+
+/// A column that the customer narrowed or made NOT NULL, with the rows of the release's that each meets.
+struct ColumnMet {
+  MetByTheRelease tooLong;
+  MetByTheRelease leftNull;
+  bool narrower = false;
+  bool madeNotNull = false;
+  bool inBytes = false;  ///< Its width counts bytes.
+};
+
+/// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
+/// now are too long for a narrowed one or leave a NOT NULL one null, and names the first of them by their key: one
+/// question for the statement, and one more for each column that it meets. One that this server does not take (it
+/// reads a table or a column that the release makes first) asks nothing.
+void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::WrittenFromReads& copy,
+             std::vector<ColumnMet>& met) {
+  const Dialect& dialect = connection.Dialect();
+  // Asked of the rows that its select gives; an update's, of those that its condition picks.
+  const bool inserts = copy.values.empty();
+  // Each value that the statement writes into a column, as the question reads it; an insert's column that its list
+  // leaves out gets no value, and null where it has no default.
+  const auto valueOf = [&](const Name& column) -> std::optional<std::string> {
+    const auto at = std::ranges::find_if(copy.columns, [&](const Name& one) { return SameText(one, column); });
+    if (at == copy.columns.end()) return std::nullopt;
+    if (inserts) return "Q." + *at;
+    return "(" + copy.values[static_cast<std::size_t>(at - copy.columns.begin())] + ")";
+  };
+  const auto lengthOf = [&](const std::string& value, bool inBytes) {
+    return dialect.kind() == TTipoCon::PostgreSQL
+               ? Format("char_length(rtrim(cast(%s as text)))", value)
+               : Format("%s(trim(trailing from %s))", inBytes ? "octet_length" : "char_length", value);
+  };
+  // What picks the refused rows, by the column met and what meets it.
+  struct Asked {
+    MetByTheRelease* met;
+    std::string picks;
+    std::string length;
+  };
+  std::vector<Asked> asked;
+  for (ColumnMet& column : met) {
+    const auto value = valueOf(column.tooLong.column.name);
+    if (column.narrower && value) {
+      const std::string length = lengthOf(*value, column.inBytes);
+      asked.push_back({&column.tooLong, Format("%s > %d", length, column.tooLong.column.type.size), length});
+    }
+    if (column.madeNotNull && (value || !copy.leavesTheOthers))
+      asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
+  }
+  if (asked.empty()) return;
+  const std::string from = inserts ? Format("(%s) Q (%s)", selectOn(dialect, copy.select), Join(copy.columns, ", "))
+                                   : dialect.reachable(connection, copy.table);
+  const std::string where = inserts || copy.condition.empty() ? std::string() : " where (" + copy.condition + ")";
+  std::vector<std::string> counts;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    counts.push_back(Format("sum(case when %s then 1 else 0 end) as N%d", asked[i].picks, static_cast<int>(i)));
+    if (!asked[i].length.empty()) counts.push_back(Format("max(%s) as L%d", asked[i].length, static_cast<int>(i)));
+  }
+  // The rows are named by the table's key where the statement writes it, or by the columns that it writes first.
+  Names shown;
+  if (const auto key = catalog.primaryKey(copy.table); key && std::ranges::all_of(key->fields, [&](const Name& field) {
+                                                         return inserts ? valueOf(field).has_value() : true;
+                                                       }))
+    shown = key->fields;
+  for (std::size_t i = 0; shown.empty() && inserts && i < copy.columns.size() && i < 2; ++i)
+    shown.push_back(copy.columns[i]);
+  try {
+    const auto rows = drops::asked(connection, Format("select %s from %s%s", Join(counts, ", "), from, where));
+    if (rows.IsEmpty()) return;
+    const Registro& row = rows.First();
+    constexpr int named = 3;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const Variant& count = row[Format("N%d", static_cast<int>(i))];
+      if (count.IsNull() || count.AsInteger() == 0) continue;
+      MetByTheRelease& column = *asked[i].met;
+      std::vector<std::string> selected;
+      for (const Name& field : shown)
+        selected.push_back(inserts ? "Q." + field : dialect.reachable(connection, copy.table, field));
+      std::size_t told = 0;
+      if (!selected.empty()) {
+        const std::string condition = (where.empty() ? " where " : where + " and ") + asked[i].picks;
+        for (const Registro& one : drops::asked(
+                 connection, dialect.limitRows(Format("select %s from %s%s", Join(selected, ", "), from, condition),
+                                               std::to_string(named)))) {
+          std::vector<std::string> parts;
+          for (std::size_t at = 0; at < shown.size(); ++at) {
+            const Variant& value = one.Fields()[at];
+            parts.push_back(Format("%s = %s", shown[at], value.IsNull() ? std::string("null") : value.AsString()));
+          }
+          column.rows.push_back(Format("(%s)", Join(parts, ", ")));
+          ++told;
+        }
+      }
+      if (told == 0) {
+        column.rows.emplace_back(where.empty() ? std::string("every row") : "where " + copy.condition);
+        told = 1;
+      }
+      column.others +=
+          static_cast<std::size_t>(count.AsInteger()) - std::min(told, static_cast<std::size_t>(count.AsInteger()));
+      column.byUpdate = column.byUpdate || copy.leavesTheOthers;
+      column.copiedBy.push_back(shownStatement(copy.statement));
+      if (!asked[i].length.empty()) {
+        const Variant& longest = row[Format("L%d", static_cast<int>(i))];
+        if (!longest.IsNull()) column.longest = std::max(column.longest, static_cast<std::size_t>(longest.AsInteger()));
+      }
+    }
+  } catch (const std::exception&) {
+    // It reads what this database has not yet, or what this server does not take: its step meets it as it runs.
+  }
+}
+
 }  // namespace
+
+std::optional<std::pair<Name, std::string>> SchemaEditor::domainsDefault(const Name& table, const Name& column) const {
+  try {
+    const auto domain = dialect_.domainOf(connection_, table, column);
+    if (!domain) return std::nullopt;
+    const bool firebird = dialect_.kind() == TTipoCon::Firebird;
+    const std::string asked = firebird
+                                  ? Format("select rdb$default_source as D from rdb$fields where rdb$field_name = %s",
+                                           ValorParaSQL(Variant(UpperCase(*domain))))
+                                  : Format("select typdefault as D from pg_type where typtype = 'd' and typname = %s",
+                                           ValorParaSQL(Variant(LowerCase(*domain))));
+    const auto rows = drops::askedOfTheCatalogue(connection_, asked);
+    if (rows.IsEmpty() || rows.First()["D"].IsNull()) return std::nullopt;
+    std::string value = Trim(rows.First()["D"].AsString());
+    // Firebird keeps the clause as it was written.
+    if (UpperCase(value).starts_with("DEFAULT")) value = Trim(value.substr(7));
+    return std::pair{*domain, value};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool SchemaEditor::inBytesOnFirebird(const Name& table, const Name& column) const {
+  try {
+    const auto rows = drops::askedOfTheCatalogue(
+        connection_, Format("select f.rdb$character_set_id as SET_ID from rdb$relation_fields r join rdb$fields f on "
+                            "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = %s and "
+                            "r.rdb$field_name = %s",
+                            ValorParaSQL(Variant(table)), ValorParaSQL(Variant(column))));
+    if (rows.IsEmpty() || rows.First()["SET_ID"].IsNull()) return false;
+    const auto set = rows.First()["SET_ID"].AsInteger();
+    return set == 0 || set == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
   std::vector<RowsRefused> refused;
@@ -2947,8 +3117,16 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) tables.insert(UpperCase(row.table));
   const auto updates = drops::literalUpdatesOfRunning();
   for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
+  // Those that write from what they read, asked where they read only what the release had not written before them.
+  std::map<Name, std::vector<drops::WrittenFromReads>> copies;
+  for (drops::WrittenFromReads& written : drops::writtenFromReadsByRunning()) {
+    if (!written.askable) continue;
+    tables.insert(written.table);
+    copies[written.table].push_back(std::move(written));
+  }
   std::vector<MetByTheRelease> narrowed;
   std::vector<MetByTheRelease> notNull;
   for (const Name& table : tables) {
@@ -2981,16 +3159,27 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     };
     // Asked only of a table with such a column.
     std::optional<std::vector<drops::RowInserted>> inserted;
+    std::vector<ColumnMet> met;
     for (const Column& column : columns) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
       if (ours == atStart->end() || madeByTheRelease(table, name)) continue;
       const bool narrower = isText(column.type) && isText(ours->second.type) && column.type.size > 0 &&
                             (ours->second.type.size == 0 || column.type.size < ours->second.type.size);
+      // PostgreSQL holds a decimal to its precision, and refuses a value with more digits before the point than the
+      // customer's narrower one leaves; Firebird holds it to its storage alone.
+      const bool fewerDigits = dialect_.kind() == TTipoCon::PostgreSQL && column.type.type == TFieldType::Numeric &&
+                               ours->second.type.type == TFieldType::Numeric && column.type.size > 0 &&
+                               column.type.size - column.type.scale < ours->second.type.size - ours->second.type.scale;
       const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
-      if (!narrower && !madeNotNull) continue;
+      if (!narrower && !madeNotNull && !fewerDigits) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
+      // A Firebird column in the character set NONE or OCTETS takes the bytes that the connection sends, and its width
+      // counts them: a character beyond ASCII takes two or more.
+      const bool inBytes = narrower && dialect_.kind() == TTipoCon::Firebird && inBytesOnFirebird(table, column.name);
+      const auto measured = [&](std::string_view text) { return inBytes ? text.size() : charactersOf(text); };
+      tooLong.inBytes = inBytes;
       if (!inserted) inserted = rowsTheReleaseInserts(table);
       for (const drops::RowInserted& row : *inserted) {
         const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
@@ -3000,9 +3189,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
         if (const auto text = textWrittenOut(*value);
-            text && charactersOf(*text) > static_cast<std::size_t>(column.type.size)) {
+            text && measured(*text) > static_cast<std::size_t>(column.type.size)) {
           tooLong.rows.push_back(shownRowOf(row));
-          tooLong.longest = std::max(tooLong.longest, charactersOf(*text));
+          tooLong.longest = std::max(tooLong.longest, measured(*text));
         }
       }
       // The updates that write a text too long for it, asked for the rows that their conditions pick.
@@ -3010,7 +3199,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       for (const std::string& update :
            updated == updates.end() || !narrower ? std::vector<std::string>{} : updated->second) {
         for (const auto& [set, text] : drops::textsSetBy(update)) {
-          if (UpperCase(set) != name || charactersOf(text) <= static_cast<std::size_t>(column.type.size)) continue;
+          if (UpperCase(set) != name || measured(text) <= static_cast<std::size_t>(column.type.size)) continue;
           // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
           // are named where there are any.
           const auto condition = StatementScan(update).updateCondition(table);
@@ -3022,34 +3211,103 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           }
           if (picked.empty() && condition) picked = "where " + *condition;
           tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
-          tooLong.longest = std::max(tooLong.longest, charactersOf(text));
+          tooLong.longest = std::max(tooLong.longest, measured(text));
           tooLong.byUpdate = true;
         }
       }
-      if (!tooLong.rows.empty()) narrowed.push_back(std::move(tooLong));
-      if (!leftNull.rows.empty()) notNull.push_back(std::move(leftNull));
+      if (fewerDigits) {
+        const auto digits = [](const std::string& value) -> std::size_t {
+          static const std::regex number(R"re(^\s*[-+]?0*([0-9]*)(\.[0-9]*)?\s*$)re");
+          std::smatch found;
+          return std::regex_match(value, found, number) ? found[1].length() : 0;
+        };
+        const auto allowed = static_cast<std::size_t>(column.type.size - column.type.scale);
+        for (const drops::RowInserted& row : *inserted) {
+          const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
+          if (at == row.columns.end()) continue;
+          const std::size_t held = digits(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+          if (held <= allowed) continue;
+          tooLong.rows.push_back(shownRowOf(row));
+          tooLong.longest = std::max(tooLong.longest, held);
+        }
+        static const std::regex assignment(
+            R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*([-+]?[0-9]+(\.[0-9]+)?)\s*(,|\bwhere\b|$))re", std::regex::icase);
+        for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
+          const std::string set = update.substr(0, UpperCase(update).find(" WHERE "));
+          for (auto found = std::sregex_iterator(set.begin(), set.end(), assignment); found != std::sregex_iterator();
+               ++found) {
+            const std::size_t held = digits((*found)[2].str());
+            if (UpperCase((*found)[1].str()) != name || held <= allowed) continue;
+            const auto condition = StatementScan(update).updateCondition(table);
+            std::string picked;
+            try {
+              if (condition) picked = firstRows(table, *condition);
+            } catch (const std::exception&) {
+              // A condition that this server does not take is shown as it is.
+            }
+            if (picked.empty() && condition) picked = "where " + *condition;
+            tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
+            tooLong.longest = std::max(tooLong.longest, held);
+            tooLong.byUpdate = true;
+          }
+        }
+        tooLong.inDigits = true;
+      }
+      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes});
+    }
+    const auto copied = copies.find(table);
+    for (const drops::WrittenFromReads& copy :
+         copied == copies.end() || met.empty() ? std::vector<drops::WrittenFromReads>{} : copied->second)
+      askCopy(connection_, catalog_, copy, met);
+    for (ColumnMet& column : met) {
+      if (!column.tooLong.rows.empty()) narrowed.push_back(std::move(column.tooLong));
+      if (!column.leftNull.rows.empty()) notNull.push_back(std::move(column.leftNull));
     }
   }
   constexpr std::size_t named = 3;
-  const auto shownRows = [&](const std::vector<std::string>& rows) {
+  const auto shownRows = [&](const MetByTheRelease& met) {
+    const std::vector<std::string>& rows = met.rows;
     std::vector<std::string> shown;
     for (const std::string& row : rows) {
       if (shown.size() == named) break;
       shown.push_back(row.starts_with('(') || row.starts_with("where ") || row == "every row" ? row
                                                                                               : Format("(%s)", row));
     }
-    return Join(shown, ", ") + (rows.size() > named ? Format(" and %d others", rows.size() - named) : std::string());
+    const std::size_t others = rows.size() - shown.size() + met.others;
+    std::string told = Join(shown, ", ") + (others > 0 ? Format(" and %d others", others) : std::string());
+    // The first statement alone, where many write the rows one each.
+    if (!met.copiedBy.empty()) {
+      const std::size_t more = met.copiedBy.size() - 1;
+      told += Format(", which it writes from what this database holds, by %s%s", met.copiedBy.front(),
+                     more == 0   ? std::string()
+                     : more == 1 ? std::string(", and one more statement like it")
+                                 : Format(", and %d more statements like it", static_cast<int>(more)));
+    }
+    return told;
   };
   for (const MetByTheRelease& met : narrowed) {
     const std::string reached = dialect_.reachable(connection_, met.table);
     const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    if (met.inDigits) {
+      refused.push_back(
+          {Format("the column %s.%s is %s on this database, narrower than the application's %s: the customer "
+                  "narrowed it, and this release writes numbers of up to %d digits before the point there, which the "
+                  "server would refuse, in the rows %s %s",
+                  met.table, shownName(field), dialect_.typeName(met.column.type),
+                  dialect_.typeName(met.applications.type), met.longest,
+                  met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
+           Format("Widen it back (%s)",
+                  dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
+      continue;
+    }
     refused.push_back(
-        {Format("the column %s.%s is %s on this database, narrower than the application's %s: the customer "
-                "narrowed it, and this release writes texts of up to %d characters there, which the server would "
+        {Format("the column %s.%s is %s%s on this database, narrower than the application's %s: the customer "
+                "narrowed it, and this release writes texts of up to %d %s there, which the server would "
                 "refuse, in the rows %s %s",
                 met.table, shownName(field), dialect_.typeName(met.column.type),
-                dialect_.typeName(met.applications.type), met.longest,
-                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met.rows)),
+                met.inBytes ? " in a character set that counts bytes" : "", dialect_.typeName(met.applications.type),
+                met.longest, met.inBytes ? "bytes" : "characters", met.byUpdate ? "that it updates" : "that it inserts",
+                shownRows(met)),
          Format("Widen it back (%s)",
                 dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
   }
@@ -3062,10 +3320,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                                         : Format("alter domain %s drop not null", *domain);
     refused.push_back(
         {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
-                "made it NOT NULL%s, and this release inserts rows into %s with no value for it, which the server "
-                "would refuse: %s",
+                "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
                 met.table, shownName(field), met.column.notNull || !domain ? "" : Format(" by its domain %s", *domain),
-                met.table, shownRows(met.rows)),
+                Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});
   }
@@ -3079,6 +3336,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) tables.insert(UpperCase(row.table));
   for (const Name& table : tables) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     const auto atStart = drops::columnsAtStartOfRunning(table);
@@ -3087,12 +3345,11 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
     std::set<Name> given;
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
       given.insert(UpperCase(row["NAME"].AsString()));
-    if (given.empty()) continue;
     std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : catalog_.columns(table)) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
-      if (!given.contains(name) || ours == atStart->end() || ours->second.hasDefault) continue;
+      if (ours == atStart->end() || ours->second.hasDefault) continue;
       std::vector<std::string> keys;
       if (!inserted) inserted = rowsTheReleaseInserts(table);
       for (const drops::RowInserted& row : *inserted) {
@@ -3100,9 +3357,17 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
           keys.push_back(Format("(%s)", shownRowOf(row)));
       }
       if (keys.empty()) continue;
-      const auto value = dialect_.columnDefaultValue(connection_, table, column.name);
-      const std::string shown = value ? (value->IsNull() ? std::string("null") : ValorParaSQL(*value))
-                                      : std::string("o que o seu padrão calcular");
+      // A default of the column's own, or of the domain that the customer gave it.
+      std::string shown;
+      if (given.contains(name)) {
+        const auto value = dialect_.columnDefaultValue(connection_, table, column.name);
+        shown = value ? (value->IsNull() ? std::string("null") : ValorParaSQL(*value))
+                      : std::string("o que o seu padrão calcular");
+      } else if (const auto domain = domainsDefault(table, column.name)) {
+        shown = Format("%s, do domínio %s", domain->second, domain->first);
+      } else {
+        continue;
+      }
       constexpr std::size_t named = 3;
       std::vector<std::string> first(keys.begin(),
                                      keys.begin() + static_cast<std::ptrdiff_t>(std::min(named, keys.size())));

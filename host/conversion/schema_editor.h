@@ -327,12 +327,16 @@ class SchemaEditor {
   /// where the application's takes null and the release's insert leaves it out. Told by the column, what the customer
   /// changed, the rows and what to do.
   std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// Whether a Firebird column's width counts bytes: it is in the character set NONE or OCTETS.
+  bool inBytesOnFirebird(const Name& table, const Name& column) const;
   /// The rows of `table` that the model says the running release inserts with their values written out, but those
   /// that it would not insert on this database (a table that it found empty holds rows, or a look of its finds one).
   std::vector<drops::RowInserted> rowsTheReleaseInserts(const Name& table) const;
   /// A notice for each of the application's columns to which the customer gave a default, where the running release's
   /// inserts leave it out: the rows get the customer's value, with no word of the release's.
   std::vector<std::string> customersDefaultsGiven() const;
+  /// The default of the domain that the customer gave a column, with the domain; none where it has none.
+  std::optional<std::pair<Name, std::string>> domainsDefault(const Name& table, const Name& column) const;
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;

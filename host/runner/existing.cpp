@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -684,6 +685,89 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // By table, how many statements of the release's have written it so far, how many of them were its updates, the
+  // columns that those set, and those that the update being recorded sets; and the tables that the editor's updates
+  // wrote.
+  std::map<Name, int> writers;
+  std::map<Name, std::size_t> lastWriter;
+  std::map<Name, int> updatesCounted;
+  // The same of its inserts of one row written out, with the rows, each by its columns.
+  std::map<Name, int> insertsCounted;
+  std::map<Name, std::vector<std::map<Name, std::string>>> insertedSoFar;
+  // The equalities of a column with a value written out among the terms that a condition joins by AND at its top
+  // ("A = 1 and (B is null or B = 2)" gives A = 1), each value without its quotes; none where it joins any by OR there,
+  // or a text is not closed.
+  const auto equalitiesOf = [](const std::string& condition) -> std::optional<std::map<Name, std::string>> {
+    static const std::regex equality(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*(.+?)\s*$)");
+    const auto bare = [](const std::string& value) {
+      return value.size() >= 2 && value.front() == '\'' && value.back() == '\'' ? value.substr(1, value.size() - 2)
+                                                                                : value;
+    };
+    std::vector<std::string> terms;
+    std::size_t from = 0;
+    int depth = 0;
+    const auto wordAt = [&](std::size_t at, std::string_view word) {
+      return at > 0 && std::isspace(static_cast<unsigned char>(condition[at - 1])) != 0 &&
+             at + word.size() < condition.size() &&
+             std::isspace(static_cast<unsigned char>(condition[at + word.size()])) != 0 &&
+             UpperCase(condition.substr(at, word.size())) == word;
+    };
+    for (std::size_t at = 0; at < condition.size(); ++at) {
+      const char c = condition[at];
+      if (c == '\'') {
+        const auto close = condition.find('\'', at + 1);
+        if (close == std::string::npos) return std::nullopt;
+        at = close;
+        // Two quotes within a text stand for one.
+        while (at + 1 < condition.size() && condition[at + 1] == '\'') at = condition.find('\'', at + 2);
+        if (at == std::string::npos) return std::nullopt;
+        continue;
+      }
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth != 0) continue;
+      if (wordAt(at, "OR")) return std::nullopt;
+      if (wordAt(at, "AND")) {
+        terms.push_back(condition.substr(from, at - from));
+        from = at + 3;
+      }
+    }
+    terms.push_back(condition.substr(from));
+    std::map<Name, std::string> equal;
+    for (const std::string& term : terms) {
+      std::smatch found;
+      if (!std::regex_match(term, found, equality)) continue;
+      const std::vector<std::string> literal = literalsOf(found[2].str());
+      if (literal.size() == 1 && !literal.front().empty() && UpperCase(literal.front()) != "NULL")
+        equal[UpperCase(found[1].str())] = bare(literal.front());
+    }
+    return equal;
+  };
+  // Whether two conditions pick no row in common, each comparing a column with another value.
+  const auto apart = [](const std::map<Name, std::string>& one, const std::map<Name, std::string>& other) {
+    return std::ranges::any_of(one, [&](const auto& term) {
+      const auto found = other.find(term.first);
+      return found != other.end() && found->second != term.second;
+    });
+  };
+  // Whether a condition picks none of `rows`, each by its columns and their values as written: each holds another
+  // value than the condition compares one of its columns with.
+  const auto picksNoneOf = [&](const std::string& condition, const std::vector<std::map<Name, std::string>>& rows) {
+    const auto equal = equalitiesOf(condition);
+    if (!equal || equal->empty()) return false;
+    return std::ranges::all_of(rows, [&](const std::map<Name, std::string>& row) {
+      std::map<Name, std::string> held;
+      for (const auto& [column, value] : row) {
+        const bool quoted = value.size() >= 2 && value.front() == '\'' && value.back() == '\'';
+        held[column] = quoted ? value.substr(1, value.size() - 2) : value;
+      }
+      return apart(*equal, held);
+    });
+  };
+  // By table, the conditions of the release's updates of it so far.
+  std::map<Name, std::vector<std::string>> updateConditionsSoFar;
+  std::map<Name, std::set<Name>> updatedSoFar;
+  std::map<Name, std::set<Name>> thisUpdate;
+  std::set<Name> editorWrote;
   // Whether the condition of the update just recorded can be asked before the release.
   bool lastUpdateAsked = false;
   // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
@@ -721,25 +805,67 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       StatementScan(name).forEachNameUsed([&](const std::string& word) { words.insert(word); });
       if (kind == 'p') words.insert(table);
       const Catalog now(nDMConexao.Conexao());
+      // Its own table written before only by the release's updates of it, none of which set a column that the
+      // condition reads, holds the rows that it picks as the release began: updates of other rows one by one.
+      const std::set<Name>& setBefore = updatedSoFar[table];
+      // Or where each of those updates picks other rows than this one, by another value of a column of both.
+      const auto equal = kind == 'p' ? equalitiesOf(name) : std::nullopt;
+      const std::vector<std::string>& earlier = updateConditionsSoFar[table];
+      const bool otherRowsBefore =
+          equal && !equal->empty() && std::ranges::all_of(earlier, [&](const std::string& condition) {
+            const auto before = equalitiesOf(condition);
+            return before && apart(*equal, *before);
+          });
+      const bool untouched =
+          otherRowsBefore || (!setBefore.contains("*") && std::ranges::none_of(words, [&](const std::string& word) {
+            return setBefore.contains(word);
+          }));
+      // So does one that it inserted rows into before, each written out, where the condition picks none of them.
+      const bool onlyOtherColumnsUpdated = kind == 'p' &&
+                                           writers[table] == updatesCounted[table] + insertsCounted[table] &&
+                                           !editorWrote.contains(table) && untouched &&
+                                           (insertsCounted[table] == 0 || picksNoneOf(name, insertedSoFar[table]));
+      // A condition without a select of its own reads no table but its own: its words are that table's columns, also
+      // one of the name of a table (EVENTO).
+      const bool readsOthers = kind != 'p' || words.contains("SELECT");
       const bool asked = !name.empty() &&
                          conditionsWithoutRows[{release, table}].contains(std::string(1, kind) + name) &&
                          atStart.contains(table) && std::ranges::all_of(words, [&](const std::string& word) {
+                           if (word == table) {
+                             if (onlyOtherColumnsUpdated) return true;
+                           } else if (!readsOthers) {
+                             return true;
+                           }
                            if (atStart.contains(word)) return !writtenSoFar.contains(word);
                            return !now.exists(ObjectKind::Table, word) && !now.exists(ObjectKind::View, word);
                          });
-      if (kind == 'p') lastUpdateAsked = asked;
+      if (kind == 'p') {
+        lastUpdateAsked = asked;
+        // The update just recorded is among those before the next.
+        updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
+        // A merge, which may insert rows too, has no condition of its own.
+        if (!name.empty()) ++updatesCounted[table];
+        updateConditionsSoFar[table].push_back(name);
+      }
       if (asked) {
         (kind == 'c' ? conditions : updateConditions)[table].insert(name);
       } else {
         (kind == 'c' ? unaskable : updatesUnaskable).insert(table);
       }
     } else if (kind == 'e') {
+      thisUpdate[table].clear();
       for (const std::string& column : Split(name, ',')) {
+        thisUpdate[table].insert(column);
         updated[table].insert(column);
         if (!retypedSoFar[table].contains(column)) updatedFirst[table].insert(column);
       }
     } else if (kind == 'o') {
       writtenSoFar.insert(table);
+      // Once for each statement, however often it names the table.
+      if (const auto [last, first] = lastWriter.try_emplace(table, statements); first || last->second != statements) {
+        last->second = statements;
+        ++writers[table];
+      }
     } else if (kind == 'w') {
       changed[table].insert(name);
     } else if (kind == 'Q' || kind == 'G') {
@@ -795,8 +921,23 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       // The update's own condition came just before it.
       if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
-               kind == '&') {
+               kind == '&' || kind == '!' || kind == '?') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
+      if (kind == '@') editorWrote.insert(table);
+      if (kind == '&' || kind == '?') {
+        std::optional<drops::RowInserted> row;
+        if (kind == '?') {
+          row = drops::rowInsertedUnlessFound(name);
+        } else if (const auto space = name.find(' '); space != std::string::npos) {
+          row = drops::RowInserted{table, 0, Split(name.substr(0, space), ','), literalsOf(name.substr(space + 1)),
+                                   {},    {}};
+        }
+        ++insertsCounted[table];
+        std::map<Name, std::string> values;
+        for (std::size_t i = 0; row && i < row->columns.size() && i < row->values.size(); ++i)
+          values[UpperCase(row->columns[i])] = row->values[i];
+        insertedSoFar[table].push_back(std::move(values));
+      }
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
       // An index over columns that were there as the release began, at the widths that they had then, is tried
@@ -992,10 +1133,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       }
     }
     // The application's columns as the release began on each table that it inserts rows into or updates with values
-    // written out: a width or NOT NULL that a database has otherwise there is the customer's, and would refuse them.
+    // written out, or with what it reads: a width or NOT NULL that a database has otherwise there is the customer's,
+    // and would refuse them.
     std::set<Name> writtenOut;
     for (const auto& [at, names] : typed) {
-      if (at.first == '+' || at.first == '=' || at.first == '&') writtenOut.insert(at.second);
+      if (at.first == '+' || at.first == '=' || at.first == '&' || at.first == '!' || at.first == '?')
+        writtenOut.insert(at.second);
     }
     for (const Name& table : writtenOut) {
       const auto before = atStart.find(table);
@@ -1069,6 +1212,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     updateConditions.clear();
     updatesUnaskable.clear();
     writtenSoFar.clear();
+    writers.clear();
+    lastWriter.clear();
+    updatesCounted.clear();
+    insertsCounted.clear();
+    insertedSoFar.clear();
+    updateConditionsSoFar.clear();
+    updatedSoFar.clear();
+    thisUpdate.clear();
+    editorWrote.clear();
   };
   runChain(chain, startRelease, endRelease, [&](std::string_view sql) {
     ++statements;

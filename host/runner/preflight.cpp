@@ -16,6 +16,7 @@
 #include "data/escapes.h"
 #include "data/statement.h"
 #include "data/transaction.h"
+#include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "runner/database_objects.h"
@@ -659,7 +660,36 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   const Dialect& dialect = connection.Dialect();
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
   drops::InsertedHere insertedHere(connection, catalog);
-  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+  std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+  // The rows that it inserts unless a row is there already, each under the table's key as the tries read it back: one
+  // without a value for each of the key's columns cannot be read back, nor can the trigger's change to it be told.
+  for (drops::RowInserted row : drops::rowsInsertedUnlessFoundByRunning()) {
+    const auto key = catalog.exists(ObjectKind::Table, row.table) ? catalog.primaryKey(row.table) : std::nullopt;
+    drops::RowInserted keyed = row;
+    keyed.columns.clear();
+    keyed.values.clear();
+    for (const Name& field : key ? key->fields : Names{}) {
+      const auto at =
+          std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
+      if (at == row.columns.end() ||
+          UpperCase(row.values[static_cast<std::size_t>(at - row.columns.begin())]) == "NULL")
+        break;
+      keyed.columns.push_back(*at);
+      keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+    }
+    if (!key || keyed.columns.size() != key->fields.size()) {
+      if (insertedHere(row)) untried.insert(UpperCase(row.table));
+      continue;
+    }
+    keyed.keyColumns = key->fields.size();
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (contains(keyed.columns, row.columns[i])) continue;
+      keyed.columns.push_back(row.columns[i]);
+      keyed.values.push_back(row.values[i]);
+    }
+    rows.push_back(std::move(keyed));
+  }
+  for (const drops::RowInserted& row : rows) {
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
     if (!catalogued->second) continue;
@@ -716,8 +746,11 @@ std::string comparedLiteral(const std::string& literal, TipoCampo type) {
 
 /// What to compare of the table before and after a try of the release's inserts (`rows`) or updates ('u'); none
 /// where nothing of the customer's there may write it, the server cannot sum it up, or a row inserted has no key.
+/// `anyway`: the table is one that a trigger of another table may write, and is compared whatever its own triggers do,
+/// every row of it beside the release's `rows`.
 std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
-                                       const Name& table, char event, const std::vector<drops::RowInserted>& rows) {
+                                       const Name& table, char event, const std::vector<drops::RowInserted>& rows,
+                                       bool anyway = false) {
   const Dialect& dialect = connection.Dialect();
   if (!catalog.exists(ObjectKind::Table, table) || dialect.digestKey({}).empty()) return std::nullopt;
   Beside beside{table, dialect.reachable(connection, table), event, {}, {}, {}, {}, {}, {}};
@@ -726,15 +759,18 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   for (const Column& column : columns) {
     if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
   }
-  if (event == 'u') beside.updated = drops::updatedByRunning(table);
+  if (event == 'u' && !anyway) beside.updated = drops::updatedByRunning(table);
   if (all.empty() || beside.updated.contains("*") ||
-      editor.customersTriggersChangingTheRest(table, event, beside.updated, all).empty())
+      (!anyway && editor.customersTriggersChangingTheRest(table, event, beside.updated, all).empty()))
     return std::nullopt;
   std::vector<std::string> keyReached;
   if (const auto primary = catalog.primaryKey(table)) {
     for (const Name& field : primary->fields) {
       const auto column = findNamed(columns, field);
       if (!column) return std::nullopt;
+      // Updates that give rows another key move them: the rows after are not told apart from those before by it.
+      if (std::ranges::any_of(beside.updated, [&](const Name& set) { return UpperCase(set) == UpperCase(field); }))
+        return std::nullopt;
       beside.key.push_back(*column);
       keyReached.push_back(dialect.reachable(connection, table, field));
     }
@@ -744,7 +780,8 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   // those columns are compared nowhere.
   std::set<Name> setUpper;
   for (const Name& column : beside.updated) setUpper.insert(UpperCase(column));
-  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  const std::vector<std::string> conditions =
+      anyway ? std::vector<std::string>{} : drops::updateConditionsOfRunning(table);
   if (!conditions.empty()) {
     std::vector<std::string> each;
     for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
@@ -765,17 +802,56 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   }
   if (beside.compared.empty()) return std::nullopt;
   for (const drops::RowInserted& row : rows) {
-    if (row.keyColumns == 0) return std::nullopt;
+    // A row without a key is told by all that it gives.
+    const std::size_t told = row.keyColumns == 0 ? row.columns.size() : row.keyColumns;
     std::vector<std::string> same;
-    for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i) {
+    for (std::size_t i = 0; i < told && i < row.columns.size() && i < row.values.size(); ++i) {
       const auto column = findNamed(columns, row.columns[i]);
       if (!column) return std::nullopt;
-      same.push_back(Format("%s = %s", dialect.reachable(connection, table, row.columns[i]),
-                            comparedLiteral(row.values[i], column->type)));
+      const std::string field = dialect.reachable(connection, table, row.columns[i]);
+      same.push_back(UpperCase(row.values[i]) == "NULL"
+                         ? field + " is null"
+                         : Format("%s = %s", field, comparedLiteral(row.values[i], column->type)));
     }
+    if (same.empty()) return std::nullopt;
     beside.inserted.push_back("(" + Join(same, " and ") + ")");
   }
   return beside;
+}
+
+/// The tables of the application's other than `table` that the customer's triggers there, which run at `event`, may
+/// write by their code, itself or through what it calls, each with those triggers by their table and name. The
+/// tables looked at are those that the code names; one whose code cannot be read is judged on its own table alone.
+std::map<Name, std::set<std::pair<Name, Name>>> writtenBesideBy(TnSQLConnection& connection, const Catalog& catalog,
+                                                                const SchemaEditor& editor, const Name& table,
+                                                                char event) {
+  std::map<Name, std::set<std::pair<Name, Name>>> written;
+  const Dialect& dialect = connection.Dialect();
+  if (!catalog.exists(ObjectKind::Table, table)) return written;
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  for (const Trigger& trigger : catalog.triggers(table)) {
+    if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
+        UpperCase(trigger.name).starts_with("DBMIG_") || !dialect.triggerRunsAt(connection, table, trigger.name, event))
+      continue;
+    const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+    if (!code) continue;
+    std::set<Name> named;
+    StatementScan(*code).forEachWord([&](const std::string& word) {
+      if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
+    });
+    for (const Name& other : named) {
+      if (!catalog.exists(ObjectKind::Table, other)) continue;
+      const std::vector<Column> columns = catalog.columns(other);
+      if (std::ranges::none_of(columns, [&](const Column& column) {
+            return SchemaEditor::theApplicationsColumn(other, columns, column.name);
+          }))
+        continue;
+      std::optional<TriggerCode::Routines> routines;
+      if (editor.customersTriggerCode(other, routines).writesTheTable(code))
+        written[other].emplace(UpperCase(table), UpperCase(trigger.name));
+    }
+  }
+  return written;
 }
 
 /// The rows that the release inserts, a few at a time, as a question about them takes them.
@@ -848,8 +924,10 @@ struct RowBeside {
   std::vector<std::string> shown;
   bool picked = false;
 };
+/// `repeated`, where given, tells whether two rows hold the same key.
 std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
-                                            const std::vector<std::size_t>& which, const std::string& where = {}) {
+                                            const std::vector<std::size_t>& which, const std::string& where = {},
+                                            bool* repeated = nullptr) {
   const Dialect& dialect = connection.Dialect();
   std::vector<std::string> asked;
   for (std::size_t i = 0; i < beside.key.size(); ++i)
@@ -876,7 +954,7 @@ std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const B
       row.digests.push_back(digest.IsNull() ? std::string() : digest.AsString());
       row.shown.push_back(shownHeld(found[Format("V%d", static_cast<int>(i))], beside.compared[i].first.type));
     }
-    rows.emplace(Join(key, ", "), std::move(row));
+    if (!rows.emplace(Join(key, ", "), std::move(row)).second && repeated != nullptr) *repeated = true;
   }
   return rows;
 }
@@ -901,11 +979,26 @@ std::optional<SeenBeside> seenBeside(TnSQLConnection& connection, const Beside& 
   if (seen.differing.empty()) {
     for (std::size_t i = 0; i < beside.compared.size(); ++i) seen.differing.push_back(i);
   }
-  // Rows without a key cannot be told apart: the sums alone tell it.
-  if (beside.key.empty()) return seen;
-  seen.after = rowsBeside(connection, beside, seen.differing);
-  for (const std::string& group : insertedInGroups(beside)) {
-    for (auto& [key, row] : rowsBeside(connection, beside, {}, group)) seen.insertedKeys.insert(key);
+  // Rows of a table without a key are told apart by the columns whose sums are the same after as before, where those
+  // give each row a value of its own: else the sums alone tell it.
+  if (beside.key.empty()) {
+    for (std::size_t i = 0; i < beside.compared.size(); ++i) {
+      const auto& [column, outsidePicked] = beside.compared[i];
+      if (!outsidePicked && std::ranges::find(seen.differing, i) == seen.differing.end() && column.type != Blob &&
+          column.type != Clob)
+        seen.beside.key.push_back(column);
+    }
+    if (seen.beside.key.empty()) return seen;
+  }
+  bool repeated = false;
+  seen.after = rowsBeside(connection, seen.beside, seen.differing, {}, &repeated);
+  if (repeated) {
+    seen.beside.key.clear();
+    seen.after.clear();
+    return seen;
+  }
+  for (const std::string& group : insertedInGroups(seen.beside)) {
+    for (auto& [key, row] : rowsBeside(connection, seen.beside, {}, group)) seen.insertedKeys.insert(key);
   }
   return seen;
 }
@@ -919,10 +1012,14 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside&
 
 /// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
 /// by its key with what it held before and after, a few of them, and how many others.
-std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
-  const std::map<std::string, RowBeside> before = seen.beside.key.empty()
-                                                      ? std::map<std::string, RowBeside>{}
-                                                      : rowsBeside(connection, seen.beside, seen.differing);
+/// `goneTold` false: rows that went are none of it, and where only rows went nothing is told.
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen,
+                                                               bool goneTold = true) {
+  bool repeated = false;
+  const std::map<std::string, RowBeside> before =
+      seen.beside.key.empty() ? std::map<std::string, RowBeside>{}
+                              : rowsBeside(connection, seen.beside, seen.differing, {}, &repeated);
+  if (repeated) return toldBeside(seen);
   constexpr int named = 3;
   int changed = 0;
   std::set<Name> columns;
@@ -933,6 +1030,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   for (const auto& [key, was] : before) {
     const auto now = seen.after.find(key);
     if (now == seen.after.end()) {
+      if (!goneTold) continue;
       tell(Format("the row (%s) is gone", key));
       for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
       continue;
@@ -953,7 +1051,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   }
   if (changed > named) rows.push_back(Format("and %d other rows", changed - named));
   // Where the rows do not tell it (a table without a key), the sums do.
-  if (rows.empty()) return toldBeside(seen);
+  if (rows.empty() && (goneTold || seen.beside.key.empty())) return toldBeside(seen);
   return {columns, rows};
 }
 
@@ -989,6 +1087,65 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
       next = failed->second + 1;
     }
   }
+}
+
+/// The schema editor's fills of the columns that the running release adds to `table` and that it has not yet, of the
+/// usual form (`update T set F = v where F is null`, or of every row), each as the update of every row that it is: one
+/// that sets a column of the application's there to its own value, which the customer's triggers that run at each row
+/// updated meet as they meet the fill. The column is none that a key, a unique index or the server makes, nor one
+/// that a trigger of the customer's runs at the updates of alone; none where the table has no such column.
+std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
+                                      const std::vector<std::string>& fills, const drops::Parts* parts) {
+  if (parts == nullptr || parts->added.empty() || !catalog.exists(ObjectKind::Table, table)) return {};
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Column> columns = catalog.columns(table);
+  const auto there = [&](const Name& column) { return findNamed(columns, column).has_value(); };
+  std::vector<std::string> tried;
+  std::optional<std::string> alike;
+  for (const std::string& fill : fills) {
+    const StatementScan scan(fill);
+    const auto set = scan.columnsSet(table);
+    if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
+    const auto condition = scan.updateCondition(table);
+    if (condition && UpperCase(Trim(*condition)) != UpperCase(set->front()) + " IS NULL") continue;
+    if (!alike) {
+      std::set<Name> left;
+      for (const Key& key : catalog.keys(table)) left.insert(key.fields.begin(), key.fields.end());
+      for (const Index& index : catalog.indices(table)) {
+        if (index.unique) left.insert(index.fields.begin(), index.fields.end());
+      }
+      for (const auto& [column, kind] : madeByTheServer(connection, table)) left.insert(column);
+      const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+      for (const Trigger& trigger : catalog.triggers(table)) {
+        if (theApplications.contains(UpperCase(trigger.name))) continue;
+        const auto firing = dialect.triggerFiring(connection, table, trigger.name);
+        if (firing.updateOf) left.insert(firing.updateOf->begin(), firing.updateOf->end());
+      }
+      const auto usable = std::ranges::find_if(columns, [&](const Column& column) {
+        return !left.contains(column.name) && !left.contains(UpperCase(column.name)) &&
+               SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
+               (isText(column.type) || column.type.type == TFieldType::Smallint ||
+                column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
+                column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
+      });
+      if (usable == columns.end()) return {};
+      const std::string field = dialect.reachable(connection, table, usable->name);
+      alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);
+    }
+    tried.push_back(*alike);
+  }
+  return tried;
+}
+
+/// Whether a trigger of the customer's on the table runs at its updates.
+bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
+  if (!catalog.exists(ObjectKind::Table, table)) return false;
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
+    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+           !UpperCase(trigger.name).starts_with("DBMIG_") &&
+           connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
+  });
 }
 
 /// The release's updates and inserts that give values written out, tried on the customer's rows and undone: a check,
@@ -1049,6 +1206,16 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   if (drops::recording()) return;
   auto updates = drops::literalUpdatesOfRunning();
   const Catalog catalog(connection);
+  // The fills of the columns that the release adds run the customer's triggers at each row of their table, as its
+  // updates do: where such a trigger is there, they are tried after the updates.
+  const auto parts = drops::partsDroppedByRunning();
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) {
+    if (!customersTriggerRunsAtUpdates(connection, catalog, table)) continue;
+    const auto part = parts.find(UpperCase(table));
+    for (std::string& tried :
+         fillsAsTried(connection, catalog, table, fills, part == parts.end() ? nullptr : &part->second))
+      updates[table].push_back(std::move(tried));
+  }
   std::set<Name> untried;
   auto inserts = literalInsertsOfRunning(connection, catalog, untried);
   parentsFirst(catalog, inserts);
@@ -1123,27 +1290,92 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
                              Join(mend, "; ")));
   };
+  // A table of the application's that a trigger of another table wrote, told once the try is undone, with the
+  // triggers that may have written it.
+  struct Elsewhere {
+    Beside beside;
+    std::vector<std::int64_t> before;
+    std::set<std::pair<Name, Name>> writers;
+  };
+  // Rows of the other table that such a trigger deletes are left to it: a trigger that clears what the release's
+  // changes leave without a parent (agreements of companies that are gone) lets the release through.
+  const auto toldElsewhereOnceUndone = [&](const SeenBeside& seen, char event,
+                                           const std::set<std::pair<Name, Name>>& writers) {
+    const auto [columns, rows] = readApart(connection, [&] {
+                                   return toldBeside(connection, seen, /*goneTold=*/false);
+                                 }).value_or(toldBeside(seen));
+    if (rows.empty()) return;
+    const Dialect& dialect = connection.Dialect();
+    std::vector<std::string> theirs;
+    std::set<Name> tables;
+    Statements mend;
+    for (const auto& [table, trigger] : writers) {
+      const std::string reached = dialect.reachable(connection, table);
+      const std::string name = dialect.reachableObject(connection, table, trigger);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+      theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
+      append(mend, drop.drop);
+      tables.insert(table);
+      triggersTold.emplace(table, trigger);
+    }
+    const std::vector<std::string> written(columns.begin(), columns.end());
+    stops.push_back(Format(
+        "this release %s rows of the table %s, and what the customer made over it writes another table of the "
+        "application's there, %s, which the release does not write (%s %s): %s. Tried and undone before the release, "
+        "%s. Change them to leave %s as it is, or drop them (%s)",
+        event == 'u' ? "updates" : "inserts", Join(std::vector<std::string>(tables.begin(), tables.end()), ", "),
+        shownName(seen.beside.reached), written.size() == 1 ? "the column" : "the columns", Join(written, ", "),
+        Join(theirs, ", "), Join(rows, "; "), shownName(seen.beside.reached), Join(mend, "; ")));
+  };
+  // The tables that the customer's triggers of `tables` write beside them, each summed up before the try.
+  const auto watchedElsewhere = [&](const std::set<Name>& tables, char event,
+                                    const std::map<Name, std::vector<drops::RowInserted>>& inserted) {
+    std::map<Name, std::set<std::pair<Name, Name>>> written;
+    for (const Name& table : tables) {
+      for (auto& [other, writers] : writtenBesideBy(connection, catalog, editor, table, event))
+        written[other].insert(writers.begin(), writers.end());
+    }
+    std::vector<Elsewhere> watched;
+    for (auto& [other, writers] : written) {
+      const auto rows = inserted.find(other);
+      auto beside = besideTheRelease(connection, catalog, editor, other, 'i',
+                                     rows == inserted.end() ? std::vector<drops::RowInserted>{} : rows->second,
+                                     /*anyway=*/true);
+      if (!beside) continue;
+      if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
+        watched.push_back({std::move(*beside), std::move(*before), std::move(writers)});
+    }
+    return watched;
+  };
+  const auto seenElsewhere = [&](const std::vector<Elsewhere>& watched) {
+    std::vector<std::pair<SeenBeside, const Elsewhere*>> seen;
+    for (const Elsewhere& one : watched) {
+      auto changed = readApart(connection, [&] { return seenBeside(connection, one.beside, one.before); });
+      if (changed && *changed) seen.emplace_back(std::move(**changed), &one);
+    }
+    return seen;
+  };
   for (const auto& [updated, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, updated)) continue;
     const Name& table = updated;
     const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
-    if (!beside) {
-      tryEach(connection, statements, /*undone=*/true, refused);
-      continue;
-    }
+    const std::vector<Elsewhere> elsewhere = watchedElsewhere({UpperCase(table)}, 'u', {});
     // Where a trigger of the customer's runs at them, the updates are kept for those after them, as the release
     // keeps them, and the table is read once they are all in.
-    const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
-    if (!before) {
+    const auto before = beside ? readApart(connection, [&] { return digestOf(connection, *beside); }) : std::nullopt;
+    if (!before && elsewhere.empty()) {
       tryEach(connection, statements, /*undone=*/true, refused);
       continue;
     }
     connection.ExecuteDirect("savepoint DBMIG_PROVA_RESTO");
     tryEach(connection, statements, /*undone=*/false, refused);
-    const auto seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+    const auto seen =
+        before ? readApart(connection, [&] { return seenBeside(connection, *beside, *before); }) : std::nullopt;
+    auto others = seenElsewhere(elsewhere);
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_RESTO");
     if (seen && *seen) toldOnceUndone(**seen);
+    for (const auto& [one, watched] : others) toldElsewhereOnceUndone(one, 'u', watched->writers);
   }
   if (inserts.empty()) {
     SchemaEditor::insertsTriedBeforeTheRelease({}, std::move(triggersTold), leftToTheSteps());
@@ -1157,12 +1389,17 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     rows.push_back(insert.row);
   }
   std::vector<std::pair<Beside, std::vector<std::int64_t>>> watched;
+  std::set<Name> insertedInto;
+  std::map<Name, std::vector<drops::RowInserted>> insertedRows;
   for (const auto& [upper, named] : rowsOfEach) {
+    insertedInto.insert(upper);
+    insertedRows[upper] = named.second;
     if (auto beside = besideTheRelease(connection, catalog, editor, named.first, 'i', named.second)) {
       if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
         watched.emplace_back(std::move(*beside), std::move(*before));
     }
   }
+  const std::vector<Elsewhere> elsewhere = watchedElsewhere(insertedInto, 'i', insertedRows);
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
   std::map<Name, std::vector<drops::RowInserted>> taken;
@@ -1203,8 +1440,10 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     auto changed = readApart(connection, [&] { return seenBeside(connection, watch.first, watch.second); });
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
+  auto others = seenElsewhere(elsewhere);
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
   for (const SeenBeside& one : seen) toldOnceUndone(one);
+  for (const auto& [one, watch] : others) toldElsewhereOnceUndone(one, 'i', watch->writers);
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 

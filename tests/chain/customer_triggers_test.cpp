@@ -257,14 +257,16 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::RewritesInsertedRow,
      Outcome::StopsAfterItsFirstChange,
-     "the inserts whose rows are known only at their step (the operations that most releases add, jobs, events) "
-     "meet the trigger there, after the release's first change; and a release that meets such triggers on two tables "
-     "names only the first, so that its run again stops midway at the second"},
+     "the inserts whose rows the release makes from what it reads of the table at its step (a next code or sequence "
+     "number: events, jobs, accounting tables, messages, the cost-indicator lines), and those after it deleted rows of "
+     "their table, are not tried before the release, and meet the trigger at their step, after the release's first "
+     "change"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::EndsWellWithRowsThatDiffer,
-     "the inserts whose rows are known only at their step are not tried before the release, and the other rows of the "
-     "table that the trigger writes there are read back by no one"},
+     "the inserts whose rows are known only at their step are not tried before the release, and the try at the step "
+     "reads back only the row that it inserts: the other rows of the table that the trigger writes there are read by "
+     "no one"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
@@ -272,8 +274,10 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::WritesColumnNotSet,
      Outcome::EndsWellWithRowsThatDiffer,
-     "an update that is not tried before the release is judged by whether the trigger's code writes a column that the "
-     "update sets; one that writes another column of the application's passes"},
+     "an update that is not tried before the release (values that are no literals, a condition that reads what the "
+     "release wrote before it, a fill of the schema editor's of another form, an update of a key) is judged by whether "
+     "the trigger's code writes a column that the update sets; one that writes another column of the application's "
+     "passes"},
 };
 
 /// A trigger planted on a table.

@@ -3,16 +3,23 @@
 // changed, the rows and the statement that undoes it; the rows are as they were, and the release goes through once
 // it is undone. A default that the customer gave such a column fills the release's rows, and a notice says so.
 
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <regex>
+#include <set>
 
+#include "conversion/codes_taken.h"
+#include "conversion/drops.h"
 #include "runner/customer_objects_fixture.h"
+#include "support/chain.h"
 
 namespace tests {
 namespace {
 
 class CustomersNarrowedColumns : public CustomerObjectsFixture {
  protected:
-  static constexpr const char* widen = "alter table [^;]*? type varchar\\(\\d+\\)";
+  static constexpr const char* widen = "alter table [^;()]*? type (?:var)?char\\(\\d+\\)";
   static constexpr const char* dropNotNull = "alter [^();]*? drop not null";
   static constexpr const char* reasons =
       "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)";
@@ -21,6 +28,81 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
       "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932";
   static constexpr const char* nature1810 =
       "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 1810";
+
+  /// Narrows the column to `type`, its values kept. Firebird narrows none in place: the customer makes it anew, in
+  /// the same place among the table's columns.
+  void narrow(const std::string& table, const std::string& column, const std::string& type) const {
+    if (!onFirebird()) {
+      execute(Format("alter table %s alter column %s type %s", table, column, type));
+      return;
+    }
+    const std::string position =
+        query(Format("select rdb$field_position from rdb$relation_fields where rdb$relation_name = '%s' and "
+                     "rdb$field_name = '%s'",
+                     table, column));
+    execute(Format("alter table %s add DBT_NARROWED %s", table, type));
+    try {
+      execute(Format("update %s set DBT_NARROWED = %s", table, column));
+      execute(Format("alter table %s drop %s", table, column));
+    } catch (const std::exception&) {
+      execute(Format("alter table %s drop DBT_NARROWED", table));
+      throw;
+    }
+    execute(Format("alter table %s alter DBT_NARROWED to %s", table, column));
+    execute(Format("alter table %s alter %s position %d", table, column, std::stoi(position) + 1));
+  }
+
+  struct Tally {
+    int passes = 0;
+    int stops = 0;
+    int findings = 0;
+  };
+  /// Upgrades a walk's copy to `release` with `changed` as the customer changed them: it must go through, or stop
+  /// before its first change naming one of them, and go through once what each stop gives is run.
+  void judge(const std::string& release, const std::vector<std::string>& changed, const std::string& how,
+             Tally& tally) const {
+    // DBMIG_WALK_RUNNER: another build's runner, which the walk judges with this one's columns.
+    const auto upgrade = [&] {
+      std::string line = commandLine("upgrade", "--to " + release + " --without-tables");
+      if (const char* runner = std::getenv("DBMIG_WALK_RUNNER"); runner != nullptr) {
+        const std::string ours = shellQuoted((folder / "dbmig").string());
+        line.replace(line.find(ours), ours.size(), shellQuoted(runner));
+      }
+      return runShell(line);
+    };
+    for (int stop = 0; stop < 5; ++stop) {
+      const auto [exitCode, output] = upgrade();
+      if (exitCode == 0) {
+        ++(stop == 0 ? tally.passes : tally.stops);
+        std::cout << (stop == 0 ? "PASSED " : "STOPPED ") << release << ", " << changed.size() << " " << how
+                  << (stop == 0 ? std::string() : Format(", through after %d stop(s)", stop)) << "\n";
+        return;
+      }
+      const bool named = std::ranges::any_of(changed, [&](const std::string& column) {
+        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
+      });
+      if (output.find("stopped before its first change") == std::string::npos || !named) break;
+      // What each stop gives to widen a column back or drop a NOT NULL.
+      for (const char* undo : {widen, dropNotNull}) {
+        const std::regex given(std::string("\\((") + undo + ")\\)");
+        for (auto found = std::sregex_iterator(output.begin(), output.end(), given); found != std::sregex_iterator();
+             ++found) {
+          try {
+            execute((*found)[1].str());
+          } catch (const std::exception& refusal) {
+            std::cout << "  " << release << ": " << (*found)[1].str() << ": " << refusal.what() << "\n";
+          }
+        }
+      }
+    }
+    ++tally.findings;
+    const auto [exitCode, output] = upgrade();
+    std::cout << "FINDING " << release << " (exit " << exitCode << "): " << Join(changed, ", ") << "\n"
+              << ending(output) << "\n";
+  }
+
+  /// The model that a walk reads its columns from.
+  void loadModel() const { host::drops::load(folder / "dbmig-drops.tsv"); }
 
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
   static std::string commandOf(const std::string& output, const std::string& statement) {
@@ -138,6 +220,133 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
             "2");
 }
 
+// 21.8.2 inserts eleven fiscal operations, each where no operation is under its code, by a select of its values: the
+// references of 31307 and 31461 have 17 characters, those of the others 15. One that the customer has already is not
+// inserted, and its reference meets no width.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnInsertFromASelectOverflowsStopsTheRelease) {
+  at("21.8.1");
+  const std::string inserted = "select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS in (31307, 31461, 31629)";
+  ASSERT_EQ(query(inserted), "0");
+  narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(16)");
+  onACopy([&] {
+    execute(
+        "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS) "
+        "values (31307, 'Operação do escritório', 41, 'ESCRITORIO')");
+    const std::string output = fails("upgrade", "--to 21.8.2 --without-tables");
+    EXPECT_THAT(output, HasSubstr("in the rows that it inserts (CODIGOOPERACAOFIS = 31461), which it writes from"))
+        << ending(output);
+  });
+  stopsThenUndo("21.8.2",
+                {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(16)", "application's varchar(50)", "up to 17 characters",
+                 "(CODIGOOPERACAOFIS = 31307), (CODIGOOPERACAOFIS = 31461), which it writes from what this database "
+                 "holds, by insert into OPERACAOFIS"},
+                widen);
+  EXPECT_EQ(query(inserted), "0");
+  succeeds("upgrade", "--to 21.8.2 --without-tables");
+  EXPECT_EQ(query(inserted), "3");
+  EXPECT_EQ(query("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 31307"), "Estorno de Débito");
+}
+
+// 21.8.1 inserts the fiscal operation 15216 with no reference where no operation is under its code. The customer's NOT
+// NULL stops it; where the customer has an operation 15216 already, the insert writes nothing, and nothing stops.
+TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertFromASelectOnlyWhereItInserts) {
+  at("21.8.0");
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'CLIENTE' where CLASSIFOPERACAOFIS is null");
+  execute(onFirebird() ? "alter table OPERACAOFIS alter CLASSIFOPERACAOFIS set not null"
+                       : "alter table OPERACAOFIS alter column CLASSIFOPERACAOFIS set not null");
+  const std::string operation = "select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 15216";
+  onACopy([&] {
+    execute(
+        "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS) "
+        "values (15216, 'SC50000004 - Estorno do crédito efetivo quando o contribuinte optar pelo crédito "
+        "presumido', 41, 'SC50000004')");
+    const std::string output = succeeds("upgrade", "--to 21.8.1 --without-tables");
+    EXPECT_THAT(output, testing::Not(HasSubstr("CLASSIFOPERACAOFIS takes no null"))) << ending(output);
+    EXPECT_EQ(query("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 15216"), "SC50000004");
+  });
+  stopsThenUndo("21.8.1", {"OPERACAOFIS.CLASSIFOPERACAOFIS takes no null", "(CODIGOOPERACAOFIS = 15216)"}, dropNotNull);
+  EXPECT_EQ(query(operation), "0");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 15216 and CLASSIFOPERACAOFIS is null"),
+            "1");
+}
+
+// 22.6.1 gives the banks an electronic transfer's value of 5000 where they have none: PostgreSQL refuses four digits
+// before the point in a numeric(5,2); Firebird holds a decimal to its storage alone, and stores it.
+TEST_P(CustomersNarrowedColumns, ANarrowedDecimalThatAnUpdateOverflowsStopsTheReleaseOnPostgreSQL) {
+  at("22.6.0");
+  narrow("BANCO", "VALORTRANSFELETRONICA", "numeric(5,2)");
+  const std::string set = "select count(*) from BANCO where VALORTRANSFELETRONICA = 5000";
+  if (onFirebird()) {
+    succeeds("upgrade", "--to 22.6.1 --without-tables");
+    EXPECT_NE(query(set), "0");
+    return;
+  }
+  stopsThenUndo(
+      "22.6.1",
+      {"BANCO.VALORTRANSFELETRONICA is numeric(5,2)", "up to 4 digits before the point", "in the rows that it updates"},
+      "alter table [^;]*? using cast\\([^;]*?numeric\\(\\d+,\\d+\\)\\)");
+  succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_NE(query(set), "0");
+}
+
+// 21.6.2 copies the contract number of the sample's account at bank 237, '5520', into its number for pay slips, which
+// the customer narrowed to three characters.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnIntoStopsTheRelease) {
+  at("21.6.1");
+  const std::string slips = "select NUMCONTRHOLERIT from ESTABAGENCIA where CODIGOBANCO = 237";
+  ASSERT_EQ(query("select NUMEROCONTRATO from ESTABAGENCIA where CODIGOBANCO = 237"), "5520");
+  narrow("ESTABAGENCIA", "NUMCONTRHOLERIT", "varchar(3)");
+  stopsThenUndo("21.6.2",
+                {"ESTABAGENCIA.NUMCONTRHOLERIT is varchar(3)", "application's varchar(20)", "up to 4 characters",
+                 "in the rows that it updates (CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOBANCO = 237, NUMEROAGENCIA = "
+                 "77, NUMEROCONTA = 1020), which it writes from what this database holds, by UPDATE ESTABAGENCIA SET "
+                 "NUMCONTRHOLERIT = NUMEROCONTRATO"},
+                widen);
+  EXPECT_EQ(query("select count(*) from ESTABAGENCIA where NUMCONTRHOLERIT is not null"), "0");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(query(slips), "5520");
+}
+
+// 21.4.1 gives the annex 502.152 of Rio Grande do Sul its text of 68 characters, 69 bytes in UTF-8 ('CARVÃO'): a
+// Firebird column in the character set NONE takes the bytes, and counts them.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatCountsBytesStopsTheReleaseByTheBytesOfItsTexts) {
+  if (!onFirebird()) GTEST_SKIP() << "only Firebird has a character set of bytes for a text";
+  at("21.4.0");
+  narrow("ANEXORS", "DESCRANEXO", "varchar(68) character set none");
+  stopsThenUndo(
+      "21.4.1",
+      {"ANEXORS.DESCRANEXO is varchar(68) in a character set that counts bytes", "up to 69 bytes", "CODIGOANEXO"},
+      widen);
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from ANEXORS where DESCRANEXO = 'Anexo V.B - Lei 8820 -APII - C - CARVÃO MINERAL P/ "
+                  "POLO CARBOQUIMICO'"),
+            "1");
+}
+
+// 21.7.1 gives natures 1619 and 6119 their official texts, of 78 and 81 characters, one update after the other: the
+// second meets a width of 80 as the first does not.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatALaterUpdateOfItsTableOverflowsStopsTheRelease) {
+  at("21.7.0");
+  execute(
+      "insert into ESOCIALEVENTODOMESTMEI (CODIGOEVENTOESOCIALDOMESTMEI, DESCRICAODOMESTMEI) values (1619, 'Ajuda "
+      "compensatória')");
+  execute(
+      "insert into ESOCIALEVENTODOMESTMEI (CODIGOEVENTOESOCIALDOMESTMEI, DESCRICAODOMESTMEI) values (6119, "
+      "'Indenização rescisória')");
+  narrow("ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI", "varchar(80)");
+  stopsThenUndo("21.7.1",
+                {"ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI is varchar(80)", "up to 81 characters",
+                 "in the rows that it updates (CODIGOEVENTOESOCIALDOMESTMEI = 6119)"},
+                widen);
+  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 6119"),
+            "Indenização rescisória");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(query("select char_length(DESCRICAODOMESTMEI) from ESOCIALEVENTODOMESTMEI where "
+                  "CODIGOEVENTOESOCIALDOMESTMEI = 6119"),
+            "81");
+}
+
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
 // which rows got which value.
 TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
@@ -151,6 +360,174 @@ TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold
   EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
                   "DATATERMINO = date '2099-12-31'"),
             "2");
+}
+
+// The same for a default that the customer gave the end date of 21.3.2's eSocial event 6108 through a domain.
+TEST_P(CustomersNarrowedColumns, ACustomersDefaultGivenThroughADomainIsTold) {
+  at("21.3.1");
+  execute("create domain CLI_FIM as date default '2099-12-31'");
+  execute(onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"
+                       : "alter table ESOCIALEVENTO alter column DATAFINAL type CLI_FIM");
+  const std::string output = succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.DATAFINAL: 1 linha(s)")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("DO DOMÍNIO CLI_FIM")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIAL = 6108)")) << ending(output);
+  EXPECT_EQ(query("select count(*) from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 6108 and DATAFINAL = date "
+                  "'2099-12-31'"),
+            "1");
+}
+
+/// The texts written out that the running release writes into each column of each table, by the longest.
+std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning() {
+  std::map<std::pair<host::Name, host::Name>, std::size_t> longest;
+  const auto take = [&](const host::Name& table, const host::Name& column, const std::string& value) {
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') return;
+    std::size_t characters = 0;
+    for (std::size_t at = 1; at + 1 < value.size(); ++at) {
+      if (value[at] == '\'' && value[at + 1] == '\'') ++at;
+      if ((static_cast<unsigned char>(value[at]) & 0xC0) != 0x80) ++characters;
+    }
+    auto& most = longest[{UpperCase(table), UpperCase(column)}];
+    most = std::max(most, characters);
+  };
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
+                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const host::drops::RowInserted& row : rows) {
+      for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+        take(row.table, row.columns[i], row.values[i]);
+    }
+  }
+  for (const auto& [table, updates] : host::drops::literalUpdatesOfRunning()) {
+    for (const std::string& update : updates) {
+      for (const auto& [column, text] : host::drops::textsSetBy(update)) take(table, column, "'" + text + "'");
+    }
+  }
+  // The selects of values alone, which insert where no row is under their key.
+  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
+  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
+    std::smatch found;
+    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
+    const auto literals = host::literalsOf(found[1].str());
+    for (std::size_t i = 0; i < literals.size() && i < copy.columns.size(); ++i)
+      take(copy.table, copy.columns[i], literals[i]);
+  }
+  return longest;
+}
+
+// Not a check of one fault but a walk of the chain, run where DBMIG_WALK_NARROWED is set: before each release, on a
+// copy of the database, every text column that the release writes texts into is narrowed to one character fewer than
+// the longest of them, where the rows there fit. Each release must go through or stop before its first change naming
+// a column; the walk prints each release that does otherwise.
+TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowed) {
+  if (std::getenv("DBMIG_WALK_NARROWED") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NARROWED is not set";
+  loadModel();
+  succeeds("init", "--sample");
+  Tally tally;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    host::drops::setRunning(release);
+    const auto longest = longestTextsOfRunning();
+    onACopy([&] {
+      std::vector<std::string> narrowed;
+      for (const auto& [at, characters] : longest) {
+        const auto& [table, column] = at;
+        if (characters < 2) continue;
+        const auto columns = host::Catalog(*session()).columns(table);
+        const auto found = host::findNamed(columns, column);
+        if (!found || !host::isText(found->type) || found->type.type == TFieldType::Blob ||
+            found->type.type == TFieldType::Clob ||
+            (found->type.size > 0 && found->type.size < static_cast<int>(characters)))
+          continue;
+        try {
+          const std::string held = query(Format("select coalesce(max(char_length(%s)), 0) from %s", column, table));
+          if (std::stoul(held) >= characters) continue;
+          narrow(table, column, Format("varchar(%d)", static_cast<int>(characters) - 1));
+          narrowed.push_back(table + "." + column);
+        } catch (const std::exception& refusal) {
+          std::cout << "  " << release << ": " << table << "." << column << " not narrowed: " << refusal.what() << "\n";
+        }
+      }
+      if (narrowed.empty()) return;
+      judge(release, narrowed, "narrowed", tally);
+    });
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+            << "\n";
+}
+
+/// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
+std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
+  std::set<std::pair<host::Name, host::Name>> left;
+  const auto take = [&](const host::Name& table, const host::Names& columns, const std::vector<std::string>& values) {
+    const auto atStart = host::drops::columnsAtStartOfRunning(table);
+    if (!atStart) return;
+    for (const auto& [column, has] : *atStart) {
+      if (has.notNull || has.hasDefault) continue;
+      const auto at = std::ranges::find(columns, column);
+      if (at == columns.end() || UpperCase(Trim(values[static_cast<std::size_t>(at - columns.begin())])) == "NULL")
+        left.emplace(UpperCase(table), column);
+    }
+  };
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
+                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const host::drops::RowInserted& row : rows) {
+      if (row.columns.size() == row.values.size()) take(row.table, row.columns, row.values);
+    }
+  }
+  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
+  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
+    std::smatch found;
+    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
+    const auto literals = host::literalsOf(found[1].str());
+    if (literals.size() == copy.columns.size()) take(copy.table, copy.columns, literals);
+  }
+  return left;
+}
+
+// A walk as the one above, where DBMIG_WALK_NOT_NULL is set: before each release, on a copy, every column of the
+// application's that the release leaves null in a row that it inserts is made NOT NULL, its nulls given a value first
+// (a column where that value is refused, by a foreign key or a check, is left).
+TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMadeNotNull) {
+  if (std::getenv("DBMIG_WALK_NOT_NULL") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NOT_NULL is not set";
+  loadModel();
+  succeeds("init", "--sample");
+  Tally tally;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    host::drops::setRunning(release);
+    const auto left = leftNullByRunning();
+    onACopy([&] {
+      std::vector<std::string> made;
+      for (const auto& [table, column] : left) {
+        try {
+          // The customer gives the rows that hold null a value first, as a NOT NULL asks.
+          const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
+          if (!found) continue;
+          const TFieldType type = found->type.type;
+          const std::string value = type == TFieldType::Varchar || type == TFieldType::Char ? "'X'"
+                                    : type == TFieldType::Date                              ? "date '2000-01-01'"
+                                    : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
+                                    : type == TFieldType::Time      ? "time '00:00:00'"
+                                    : type == TFieldType::Blob || type == TFieldType::Clob ? "'X'"
+                                                                                           : "0";
+          execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
+          execute(Format(
+              onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+              table, column));
+          made.push_back(table + "." + column);
+        } catch (const std::exception& refusal) {
+          std::cout << "  " << release << ": " << table << "." << column << " not made NOT NULL: " << refusal.what()
+                    << "\n";
+        }
+      }
+      if (made.empty()) return;
+      judge(release, made, "made NOT NULL", tally);
+    });
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+            << "\n";
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ class TriggersBesideTheRelease : public CustomerObjectsFixture {
     for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
   }
 
+  /// Runs the drops of each of the stop's parts, as the customer would.
+  void runEveryCommandOf(const std::string& output) const {
+    for (auto at = output.find("drop them ("); at != std::string::npos; at = output.find("drop them (", at + 1))
+      runCommandsOf(output.substr(at));
+  }
+
   /// The rows that `sql` reads, each as its values between bars.
   std::vector<std::string> rows(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());
@@ -93,10 +99,195 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
   }
 }
 
+// A trigger of the customer's that writes another table of the application's as 21.4.0 inserts or updates the order of
+// the events is seen by the tries, which read that table too: the release stops before its first change, naming the
+// trigger and the rows of the other table, which then hold what the release alone leaves there.
+TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherTableOfTheApplicationsStopsTheRelease) {
+  at("21.3.3");
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  const std::vector<std::string> before = rows(phases);
+  struct Case {
+    const char* event;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"insert",
+       {"create function cli_fase() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_fase after insert on ESOCIALPRECED for each row execute function cli_fase()"},
+       {"create trigger CLI_FASE for ESOCIALPRECED after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"}},
+      {"update",
+       {"create function cli_fase() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return new; end $$",
+        "create trigger cli_fase before update on ESOCIALPRECED for each row execute function cli_fase()"},
+       {"create trigger CLI_FASE for ESOCIALPRECED before update as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.event);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(release(), "21.3.3");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_FASE ON ESOCIALPRECED")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("ESOCIALCFG[^.]*FASEAMENTO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(rows(phases), before);
+    });
+  }
+}
+
+// 21.6.0 adds ACEITETERMO to USUARIO and fills it in every row. A trigger of the customer's before each update of the
+// users that writes their name meets that fill as it meets an update: the tries before the release's first change
+// update the rows alike, and the release stops there, naming the trigger and the rows, which keep their names.
+TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherColumnAtTheFillOfANewColumnStopsTheRelease) {
+  at("21.5.1");
+  const std::string users = "select CODIGOUSUARIO, NOMEUSUARIO from USUARIO order by 1";
+  const std::vector<std::string> before = rows(users);
+  make({"create function cli_nome() returns trigger language plpgsql as $$ begin new.NOMEUSUARIO := 'Do escritório'; "
+        "return new; end $$",
+        "create trigger cli_nome before update on USUARIO for each row execute function cli_nome()"},
+       {"create trigger CLI_NOME for USUARIO before update as begin new.NOMEUSUARIO = 'Do escritório'; end"});
+  const std::string output = fails("upgrade", "--to 21.6.0 --without-tables");
+  EXPECT_EQ(release(), "21.5.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_NOME")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\(CODIGOUSUARIO = [0-9]+\\) holds NOMEUSUARIO 'Do escritório'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(users), before);
+  runEveryCommandOf(output);
+  succeeds("upgrade", "--to 21.6.0 --without-tables");
+  EXPECT_EQ(rows(users), before);
+}
+
+// 22.6.0 inserts fiscal operations and then updates two others one by one. A trigger of the customer's before each
+// update of the operations that writes their description meets those updates in their tries, the inserts before them
+// notwithstanding.
+TEST_P(TriggersBesideTheRelease, ATriggerAtTheUpdatesAfterTheInsertsOfATableStopsTheRelease) {
+  at("22.5.1");
+  const std::string operations =
+      "select CODIGOOPERACAOFIS, DESCROPERACAOFIS, LANCAOUTRAOPE from OPERACAOFIS order by 1";
+  const std::vector<std::string> before = rows(operations);
+  make({"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
+        "'Do escritório'; return new; end $$",
+        "create trigger cli_descricao before update on OPERACAOFIS for each row execute function cli_descricao()"},
+       {"create trigger CLI_DESCRICAO for OPERACAOFIS before update as begin new.DESCROPERACAOFIS = 'Do "
+        "escritório'; end"});
+  const std::string output = fails("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCRICAO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPERACAOFIS = 130014) holds DESCROPERACAOFIS 'Do escritório'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(operations), before);
+}
+
+// 22.10.0 ends lines of adjustment of fiscal operations on a day written out. A trigger of the customer's before each
+// update of those lines that writes their code of adjustment meets those updates in their tries.
+TEST_P(TriggersBesideTheRelease, ATriggerAtTheUpdatesThatWriteADayStopsTheRelease) {
+  at("22.9.1");
+  const std::string lines =
+      "select CODIGOOPERACAOFIS, SEQ, CODIGOAJUSTE, DATAFINAL from OPERACAOFISAJUSTE order by 1, 2";
+  const std::vector<std::string> before = rows(lines);
+  make({"create function cli_ajuste() returns trigger language plpgsql as $$ begin new.CODIGOAJUSTE := 'CLI'; return "
+        "new; end $$",
+        "create trigger cli_ajuste before update on OPERACAOFISAJUSTE for each row execute function cli_ajuste()"},
+       {"create trigger CLI_AJUSTE for OPERACAOFISAJUSTE before update as begin new.CODIGOAJUSTE = 'CLI'; end"});
+  const std::string output = fails("upgrade", "--to 22.10.0 --without-tables");
+  EXPECT_EQ(release(), "22.9.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_AJUSTE")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPERACAOFIS = 57346, SEQ = 1) holds CODIGOAJUSTE 'CLI'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(lines), before);
+}
+
+// A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
+// try before the release's first change, as the first would be, and the stop names that row alone.
+TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  const std::vector<std::string> before = rows(ordered);
+  struct Case {
+    const char* name;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"CLI_ORDEM",
+       {"alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)"},
+       {"alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)"}},
+      {"CLI_LIMITE",
+       {"create function cli_limite() returns trigger language plpgsql as $$ begin if new.ORDEM > 13 and "
+        "new.ESCRITURACAO = 2 then raise exception 'ordem % fora do limite', new.ORDEM; end if; return new; end $$",
+        "create trigger cli_limite before update on ESOCIALPRECED for each row execute function cli_limite()"},
+       {"create exception CLI_FORA 'ordem fora do limite'",
+        "create trigger CLI_LIMITE for ESOCIALPRECED before update as begin if (new.ORDEM > 13 and new.ESCRITURACAO "
+        "= 2) then exception CLI_FORA; end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(release(), "21.3.3");
+      EXPECT_THAT(UpperCase(output), HasSubstr(each.name)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_THAT(output, testing::Not(HasSubstr("S-2210"))) << ending(output);
+      EXPECT_EQ(rows(ordered), before);
+    });
+  }
+}
+
+// 21.7.1 gives three eSocial natures of domestic employers their official texts, one update each, each only where
+// the row does not hold that text yet. A check of the customer's that the third text meets is met by its try before the
+// release's first change: the updates before it wrote other rows.
+TEST_P(TriggersBesideTheRelease, ACheckThatTheThirdOfTheUpdatesOfOtherRowsMeetsStopsTheReleaseBeforeItsFirstChange) {
+  at("21.7.0");
+  for (const char* sql : {"insert into ESOCIALEVENTODOMESTMEI values (1619, 'Ajuda compensatória')",
+                          "insert into ESOCIALEVENTODOMESTMEI values (6119, 'Indenização rescisória')",
+                          "alter table ESOCIALEVENTODOMESTMEI add constraint CLI_TEXTO check (DESCRICAODOMESTMEI not "
+                          "like 'Indeniza%Programa%')"})
+    execute(sql);
+  const std::string natures = "select * from ESOCIALEVENTODOMESTMEI order by 1";
+  const std::vector<std::string> before = rows(natures);
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(natures), before);
+}
+
+// Where the customer's table has no primary key, the rows that such a trigger moved are named all the same, by the
+// columns that it left as they were.
+TEST_P(TriggersBesideTheRelease, TheRowsThatATriggerRenumbersInATableWithoutAKeyAreNamed) {
+  at("21.3.3");
+  execute("alter table ESOCIALPRECED drop constraint PKESOCIALPRECED");
+  const std::vector<std::string> before = rows(ordered);
+  make({"create function cli_reordena() returns trigger language plpgsql as $$ begin update ESOCIALPRECED set ORDEM = "
+        "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; return "
+        "null; end $$",
+        "create trigger cli_reordena after insert on ESOCIALPRECED for each row execute function cli_reordena()"},
+       {"create trigger CLI_REORDENA for ESOCIALPRECED after insert as begin update ESOCIALPRECED set ORDEM = ORDEM "
+        "+ 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"});
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.3.3");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_REORDENA")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*EVENTO = 'R-[0-9]+'[^)]*\\) holds ORDEM [0-9]+ where it "
+                                             "held [0-9]+"))
+      << ending(output);
+  EXPECT_EQ(rows(ordered), before);
+}
+
 // A trigger before each update that marks the rows whose order changed writes a column of the application's that
-// 21.4.0's updates do not set; one made for the updates of UTILIZANOVAESTRUTURADADOS that moves the order writes a
-// column that those updates (a later release's) do not set. Each stops the release that would meet it before its
-// first change, naming the rows by their key, and the rows hold what the release alone gives them once it is dropped.
+// 21.4.0's updates do not set, and so does one that marks only the last row that they update; one made for the updates
+// of UTILIZANOVAESTRUTURADADOS that moves the order writes a column that those updates (a later release's) do not set.
+// Each stops the release that would meet it before its first change, naming the rows by their key, and the rows hold
+// what the release alone gives them once it is dropped.
 TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSetStopsTheRelease) {
   at("21.3.3");
   struct Case {
@@ -113,6 +304,14 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSet
        {"create trigger CLI_MARCA for ESOCIALPRECED before update as begin if (new.ORDEM is distinct from old.ORDEM) "
         "then new.UTILIZANOVAESTRUTURADADOS = '9'; end"},
        " holds UTILIZANOVAESTRUTURADADOS '9' where it held '0'"},
+      // Only the last of the seven rows that 21.4.0 updates one by one meets it.
+      {"CLI_ULTIMO",
+       {"create function cli_ultimo() returns trigger language plpgsql as $$ begin if new.EVENTO = 'R-9000' then "
+        "new.UTILIZANOVAESTRUTURADADOS := '9'; end if; return new; end $$",
+        "create trigger cli_ultimo before update on ESOCIALPRECED for each row execute function cli_ultimo()"},
+       {"create trigger CLI_ULTIMO for ESOCIALPRECED before update as begin if (new.EVENTO = 'R-9000') then "
+        "new.UTILIZANOVAESTRUTURADADOS = '9'; end"},
+       " holds UTILIZANOVAESTRUTURADADOS '9' where it held '[^']*'"},
   };
   // Only PostgreSQL makes a trigger for the updates of some columns.
   if (!onFirebird()) {
@@ -150,6 +349,58 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSet
   }
 }
 
+// 21.6.2 inserts the fiscal operations 70076 and 70100, each unless it is there already, and their order in the
+// Simples. Triggers of the customer's that rewrite those rows as they go in, or that write another operation at each
+// insert, are met by the tries before the release's first change, which read the rows back: the release stops there,
+// naming every such trigger of every table at once, and runs once they are dropped, with the rows as it writes them.
+TEST_P(TriggersBesideTheRelease, TriggersOverTheOperationsThatAReleaseInsertsUnlessThereStopItBeforeItsFirstChange) {
+  at("21.6.1");
+  const std::string operations = "select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS order by 1";
+  const std::vector<std::string> before = rows(operations);
+  struct Case {
+    std::vector<std::string> triggers;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {{"CLI_DESCRICAO", "CLI_ORDEM"},
+       {"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
+        "'Do escritório'; return new; end $$",
+        "create trigger cli_descricao before insert on OPERACAOFIS for each row execute function cli_descricao()",
+        "create function cli_ordem() returns trigger language plpgsql as $$ begin new.ORDEM := new.ORDEM + 1; "
+        "return new; end $$",
+        "create trigger cli_ordem before insert on OPERACAOFISORDEM for each row execute function cli_ordem()"},
+       {"create trigger CLI_DESCRICAO for OPERACAOFIS before insert as begin new.DESCROPERACAOFIS = 'Do "
+        "escritório'; end",
+        "create trigger CLI_ORDEM for OPERACAOFISORDEM before insert as begin new.ORDEM = new.ORDEM + 1; end"}},
+      {{"CLI_OUTRA"},
+       {"create function cli_outra() returns trigger language plpgsql as $$ begin update OPERACAOFIS set "
+        "DESCROPERACAOFIS = 'Revista' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS); "
+        "return null; end $$",
+        "create trigger cli_outra after insert on OPERACAOFIS for each row execute function cli_outra()"},
+       {"create trigger CLI_OUTRA for OPERACAOFIS after insert as begin update OPERACAOFIS set DESCROPERACAOFIS = "
+        "'Revista' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS); end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.triggers.front());
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.6.2 --without-tables");
+      EXPECT_EQ(release(), "21.6.1");
+      for (const std::string& trigger : each.triggers)
+        EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + trigger)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(operations), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", "--to 21.6.2 --without-tables");
+      EXPECT_EQ(query("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 70100"),
+                "Comunicação com Imunidade do ICMS.");
+      EXPECT_EQ(query("select ORDEM from OPERACAOFISORDEM where CODIGOOPERACAOFIS = 70076"), "180");
+      EXPECT_EQ(query("select count(*) from OPERACAOFIS where DESCROPERACAOFIS = 'Revista'"), "0");
+    });
+  }
+}
+
 // An audit after each insert into a table of its own, and a stamp before each update in a column of the customer's,
 // change nothing of the application's in the table: 21.4.0 runs, with the rows as it alone gives them.
 TEST_P(TriggersBesideTheRelease, AnAuditAndAStampOfTheCustomersLetTheReleaseThrough) {
@@ -174,6 +425,29 @@ TEST_P(TriggersBesideTheRelease, AnAuditAndAStampOfTheCustomersLetTheReleaseThro
   EXPECT_EQ(rows(ordered), calm);
   EXPECT_EQ(query("select count(*) from CLI_LOG where EVENTO = 'R-2055' and ORDEM = 7"), "1");
   EXPECT_EQ(query("select count(*) from ESOCIALPRECED where ESCRITURACAO = 2 and CLI_ALTERADO is not null"), "6");
+}
+
+// 21.9.0 moves the start of the PPP configurations from 1990 to 1900, a column of their key. An audit of the
+// customer's after each update, into a table of its own, lets it through: the rows that the update moves under another
+// key are the release's own change.
+TEST_P(TriggersBesideTheRelease, AnAuditAtAnUpdateOfTheKeyLetsTheReleaseThrough) {
+  at("21.8.3");
+  const std::string configurations = "select CODIGOEMPRESA, DATAINICIOPPPSST from CFGPPPSST order by 1, 2";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
+    calm = rows(configurations);
+  });
+  make({"create table CLI_LOG (ID serial primary key, TABELA varchar(63), EVENTO varchar(10))",
+        "create function cli_log() returns trigger language plpgsql as $$ begin insert into CLI_LOG (TABELA, EVENTO) "
+        "values (TG_TABLE_NAME, TG_OP); return null; end $$",
+        "create trigger cli_log after update on CFGPPPSST for each row execute function cli_log()"},
+       {"create table CLI_LOG (ID integer generated by default as identity primary key, TABELA varchar(63), EVENTO "
+        "varchar(10))",
+        "create trigger CLI_LOG for CFGPPPSST after update as begin insert into CLI_LOG (TABELA, EVENTO) values "
+        "('CFGPPPSST', 'UPDATE'); end"});
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(rows(configurations), calm);
 }
 
 }  // namespace
