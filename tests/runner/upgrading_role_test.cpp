@@ -238,7 +238,8 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // What a release changes or refers to that another role owns, each where a model of the chain built on Firebird says
 // nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
 // function dropped on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
-// a sequence of another's that it sets and draws from (23.1.0).
+// a sequence of another's that it sets and draws from (23.1.0), and one that a column of the customer's draws from in
+// a table into which it inserts (22.9.0).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -255,6 +256,10 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
        "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
       {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
        "the table(s) FUNCPERCALCULO, which the role %0:s owns", "grant %0:s to %1:s"},
+      {"22.9.0",
+       "create sequence CLI_NUMERACAO; alter table OPERACAOFIS add column CLI_NUMERO integer default "
+       "nextval('cli_numeracao')",
+       "USAGE on CLI_NUMERACAO", "grant usage on sequence cli_numeracao to %1:s"},
       {"23.1.0", "alter sequence GEN_CAMPOVALORESISS owner to %0:s", "SELECT, UPDATE, USAGE on GEN_CAMPOVALORESISS",
        "grant select, update, usage on sequence gen_campovaloresiss to %1:s"},
       {"23.1.1", "alter table RENDIMENTOPAGORESIDEXT owner to %0:s; grant all on RENDIMENTOPAGORESIDEXT to %1:s",
