@@ -1,7 +1,7 @@
 // PostgreSQL: a role that upgrades without being a superuser, where the application's objects belong to another
-// role. What it may not drop, change, read or write stops a release before its first change; what a release makes,
-// trigger functions too, belongs to the owner of the application's tables; the release's trigger code reaches its own
-// sequences whatever the session's search path.
+// role. What it may not drop, change, refer to, read, write or draw from stops a release before its first change; what
+// a release makes, trigger functions too, belongs to the owner of the application's tables; the release's trigger code
+// reaches its own sequences and tables whatever the session's search path.
 
 #include <regex>
 #include <tuple>
