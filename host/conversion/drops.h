@@ -364,8 +364,8 @@ class RefusalsTolerated {
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
 /// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line % is an
 /// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line. A
-/// line O is a table whose definition it changes, named with the index or trigger that it makes there, or "*"; a line $
-/// a sequence that its statements draw from ("draw") or set ("set").
+/// line O is a table whose definition it changes, named with the index or trigger that it makes there, "-" and the
+/// trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set").
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".

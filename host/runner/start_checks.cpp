@@ -240,7 +240,8 @@ const std::vector<SentOnPostgreSQLAlone>& sentOnPostgreSQLAlone() {
 /// The tables and the trigger functions whose owner's rights the running release needs, and the rights on the tables.
 struct NeededOfAll {
   std::map<std::string, Needed> relations;  ///< By the name in lower case.
-  std::set<std::string> functions;          ///< The same.
+  std::set<std::string> functions;          ///< The same: those that it makes anew, which only their owner may.
+  std::set<std::string> functionsDropped;   ///< Those that it only drops, which the schema's owner may too.
   bool historyTriggers = false;
   std::vector<std::pair<std::string, std::string>> triggersDropped;  ///< Trigger and table, in lower case.
   /// The sequences that its statements draw from (USAGE) or set (SELECT, UPDATE), by the name in lower case.
@@ -287,7 +288,12 @@ NeededOfAll neededByTheRelease() {
   for (const auto& [table, names] : drops::alteredByRunning()) {
     at(table).owner = true;
     for (const Name& name : names) {
-      if (name != "*") all.functions.insert(LowerCase(Format("%s_%s", name, table)));
+      // A trigger dropped is marked so.
+      if (name.starts_with('-')) {
+        all.functionsDropped.insert(LowerCase(Format("%s_%s", name.substr(1), table)));
+      } else if (name != "*") {
+        all.functions.insert(LowerCase(Format("%s_%s", name, table)));
+      }
     }
   }
   // A trigger, an index or a key is made, and a trigger first dropped where it is, only by the table's owner.
@@ -299,7 +305,7 @@ NeededOfAll neededByTheRelease() {
     if (sent.release != drops::running()) continue;
     for (const std::string_view table : sent.tables) at(std::string(table)).owner = true;
     for (const auto& [trigger, table] : sent.triggersMade) triggerMade(std::string(trigger), std::string(table));
-    for (const std::string_view function : sent.functionsDropped) all.functions.insert(std::string(function));
+    for (const std::string_view function : sent.functionsDropped) all.functionsDropped.insert(std::string(function));
     all.historyTriggers = all.historyTriggers || sent.historyTriggersDropped;
     for (const auto& [trigger, table] : sent.triggersDropped)
       all.triggersDropped.emplace_back(LowerCase(std::string(trigger)), LowerCase(std::string(table)));
@@ -397,7 +403,7 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
                     all.historyTriggers ? 1 : 0, Join(dropped, ", ")))) {
       const std::string table = LowerCase(row["TABLE_NAME"].AsString());
       all.relations[table].owner = true;
-      all.functions.insert(LowerCase(Format("%s_%s", row["NAME"].AsString(), table)));
+      all.functionsDropped.insert(LowerCase(Format("%s_%s", row["NAME"].AsString(), table)));
     }
   }
   const std::map<std::string, Needed>& needed = all.relations;
@@ -407,8 +413,11 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     asked.push_back(Format("(%s, %d, %s)", ValorParaSQL(name), need.owner ? 1 : 0,
                            ValorParaSQL(Join(std::vector(need.rights.begin(), need.rights.end()), ","))));
   }
-  std::vector<std::string> functions{"null"};
-  for (const std::string& function : all.functions) functions.push_back(ValorParaSQL(function));
+  std::vector<std::string> functions{"(null, 0)"};
+  for (const std::string& function : all.functions) functions.push_back(Format("(%s, 0)", ValorParaSQL(function)));
+  for (const std::string& function : all.functionsDropped) {
+    if (!all.functions.contains(function)) functions.push_back(Format("(%s, 1)", ValorParaSQL(function)));
+  }
   // A superuser holds every right; a role owns what a role that it has the rights of owns. What it lacks goes to the
   // role that owns most of the application's tables among those whose rights it has.
   const std::string heldOwner =
@@ -418,23 +427,25 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       "format('%I', current_user)) as HELD_OWNER";
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
-             "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
-             "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
-             "c.relowner)::int as OWNER_SUPER, %s, "
-             "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
-             "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
-             "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
-             "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
-             "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
-             "pg_roles u where u.rolname = current_user and u.rolsuper) "
-             "union all select p.proname, 'function', format('public.%%I()', p.proname), "
-             "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
-             "(select rolsuper from pg_roles where oid = p.proowner)::int, %s, 1, '' from pg_proc p where "
-             "p.pronamespace = 'public'::regnamespace and p.proname in (%s) and p.pronargs = 0 and not "
-             "pg_has_role(current_user, p.proowner, 'USAGE') and not exists (select 1 from pg_roles u where u.rolname "
-             "= current_user and u.rolsuper) order by 1",
-             heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
+      Format(
+          "select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
+          "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
+          "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
+          "c.relowner)::int as OWNER_SUPER, %s, "
+          "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
+          "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
+          "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
+          "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
+          "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
+          "pg_roles u where u.rolname = current_user and u.rolsuper) "
+          "union all select p.proname, 'function', format('public.%%I()', p.proname), "
+          "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
+          "(select rolsuper from pg_roles where oid = p.proowner)::int, %s, 1, '' from (values %s) as f(NAME, DROPPED) "
+          "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
+          "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
+          "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
+          "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
+          heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
   if (rows.IsEmpty()) return;
   // What the role may not drop or change, by the role that owns it: every view, and the first tables; and what it
   // may not read or write.
@@ -453,6 +464,8 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
   for (const Registro& row : rows) {
     role = row["ROLE_NAME"].AsString();
     const std::string name = UpperCase(row["NAME"].AsString());
+    // What it may do to a table of its own is asked once it owns it: rights that it lacks meanwhile come with the
+    // owner's, and on a table that the release drops they would be the customer's, which go with it.
     if (row["NOT_OWNER"].AsInteger() != 0) {
       NotOwned& owned = notOwned[row["OWNER"].AsString()];
       owned.written = row["OWNER_WRITTEN"].AsString();
@@ -466,6 +479,7 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       }
       owned.gifts.push_back(
           Format("alter %s %s owner to %s", object, row["WRITTEN"].AsString(), row["HELD_OWNER"].AsString()));
+      continue;
     }
     const std::string rights = row["LACKING"].AsString();
     if (rights.empty()) continue;
@@ -483,10 +497,10 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     }
     // No role is to be made a member of a superuser's: what it owns goes instead to a role whose rights the upgrading
     // role has.
-    const std::string give =
-        owned.superuser
-            ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role, someOf(owned.gifts))
-            : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
+    const std::string give = owned.superuser
+                                 ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role,
+                                          Join(owned.gifts, ", "))
+                                 : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
     stops.push_back(Format(
         "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
         "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "

@@ -237,7 +237,7 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 
 // What a release changes or refers to that another role owns, each where a model of the chain built on Firebird says
 // nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
-// function dropped on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
+// function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
 // a sequence of another's that it sets and draws from (23.1.0), and one that a column of the customer's draws from in
 // a table into which it inserts (22.9.0).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
@@ -266,9 +266,9 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
        "the table(s) RENDIMENTOPAGORESIDEXT, which the role %0:s owns", "grant %0:s to %1:s"},
       {"23.2.0",
        "alter table ECFLCTOPARTEBSEMREFLEXO owner to %0:s; grant all on ECFLCTOPARTEBSEMREFLEXO to %1:s; alter "
-       "function public.ecflctopartebsemreflexof() owner to %0:s",
-       "the table(s) ECFLCTOPARTEBSEMREFLEXO, and the trigger function(s) ecflctopartebsemreflexof(), which it makes "
-       "anew or drops, which the role %0:s owns",
+       "function public.ecflctopartebsemreflexoau_ecflctopartebsemreflexo() owner to %0:s",
+       "the table(s) ECFLCTOPARTEBSEMREFLEXO, and the trigger function(s) "
+       "ecflctopartebsemreflexoau_ecflctopartebsemreflexo(), which it makes anew or drops, which the role %0:s owns",
        "grant %0:s to %1:s"},
   };
   const std::string role = upgradeAsOwner();
@@ -289,6 +289,18 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
     asSuperuser(Format(one.remedy, other, role));
     succeeds("upgrade", Format("--to %s --without-tables", one.release));
   }
+}
+
+// 22.5.0 drops ESTAB's history triggers on PostgreSQL, and their functions with them. The owner of the schema public,
+// here the owner of the database, may drop a function of another's there: the release runs.
+TEST_P(UpgradingRole, AFunctionThatTheReleaseOnlyDropsIsTheSchemaOwnersToDrop) {
+  upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.4.2 --without-tables");
+  asSuperuser(Format("alter function public.estabaihs_estab() owner to %s", newRole("outro_dono")));
+
+  succeeds("upgrade", "--to 22.5.0 --without-tables");
+  EXPECT_EQ(ownersOf("'estabaihs_estab'", "pg_proc", "proname", "proowner"), "");
 }
 
 // A role that owns nothing of the application's and may only read and write its tables upgrades, release by release,
