@@ -149,6 +149,21 @@ void onPostgreSQL(TnSQLConnection& connection, Start command, std::vector<std::s
                  role));
     }
   }
+  // The runner's other tables, which a release writes as it runs.
+  const Registro own =
+      connection
+          .Query(
+              "select string_agg(upper(relname), ', ' order by relname) as NAMES, string_agg(format('%I', relname), "
+              "', ' order by relname) as WRITTEN from pg_class where relnamespace = 'public'::regnamespace and relkind "
+              "= 'r' and relname like 'dbmig\\_%' and relname <> 'dbmig_versao' and not (has_table_privilege(oid, "
+              "'SELECT') and has_table_privilege(oid, 'INSERT') and has_table_privilege(oid, 'UPDATE') and "
+              "has_table_privilege(oid, 'DELETE'))")
+          .First();
+  if (!own["NAMES"].IsNull()) {
+    lacking.push_back(
+        Format("the rights on the runner's own tables %s: grant select, insert, update, delete on %s to %s",
+               own["NAMES"].AsString(), own["WRITTEN"].AsString(), role));
+  }
   if (lacking.empty()) return;
   missing.insert(missing.end(), lacking.begin(), lacking.end());
   if (role == user) return;
@@ -427,31 +442,32 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       "format('%I', current_user)) as HELD_OWNER";
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format(
-          "select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
-          "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
-          "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
-          "c.relowner)::int as OWNER_SUPER, %s, "
-          "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
-          "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
-          "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
-          "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
-          "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
-          "pg_roles u where u.rolname = current_user and u.rolsuper) "
-          "union all select p.proname, 'function', format('public.%%I()', p.proname), "
-          "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
-          "(select rolsuper from pg_roles where oid = p.proowner)::int, %s, 1, '' from (values %s) as f(NAME, DROPPED) "
-          "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
-          "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
-          "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
-          "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
-          heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
+      Format("select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
+             "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
+             "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
+             "c.relowner)::int as OWNER_SUPER, pg_has_role(current_user, c.relowner, 'MEMBER')::int as MEMBER, %s, "
+             "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
+             "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
+             "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
+             "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
+             "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
+             "pg_roles u where u.rolname = current_user and u.rolsuper) "
+             "union all select p.proname, 'function', format('public.%%I()', p.proname), "
+             "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
+             "(select rolsuper from pg_roles where oid = p.proowner)::int, pg_has_role(current_user, p.proowner, "
+             "'MEMBER')::int, %s, 1, '' from (values %s) as f(NAME, DROPPED) "
+             "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
+             "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
+             "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
+             "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
+             heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
   if (rows.IsEmpty()) return;
   // What the role may not drop or change, by the role that owns it: every view, and the first tables; and what it
   // may not read or write.
   struct NotOwned {
     std::string written;
     bool superuser = false;
+    bool member = false;  ///< The upgrading role is a member that does not inherit its rights.
     std::vector<std::string> views;
     std::vector<std::string> tables;
     std::vector<std::string> functions;
@@ -470,6 +486,7 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       NotOwned& owned = notOwned[row["OWNER"].AsString()];
       owned.written = row["OWNER_WRITTEN"].AsString();
       owned.superuser = row["OWNER_SUPER"].AsInteger() != 0;
+      owned.member = row["MEMBER"].AsInteger() != 0;
       const std::string kind = row["KIND"].AsString();
       const std::string object = kind == "v" ? "view" : kind == "function" ? "function" : "table";
       if (kind == "function") {
@@ -497,10 +514,13 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     }
     // No role is to be made a member of a superuser's: what it owns goes instead to a role whose rights the upgrading
     // role has.
-    const std::string give = owned.superuser
-                                 ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role,
-                                          Join(owned.gifts, ", "))
-                                 : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
+    // A member that does not inherit the rights of its roles has the membership already.
+    const std::string give =
+        owned.member
+            ? Format("let %s inherit the rights of the roles it is a member of (alter role %s inherit)", role, role)
+        : owned.superuser ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role,
+                                   Join(owned.gifts, ", "))
+                          : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
     stops.push_back(Format(
         "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
         "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "

@@ -303,6 +303,45 @@ TEST_P(UpgradingRole, AFunctionThatTheReleaseOnlyDropsIsTheSchemaOwnersToDrop) {
   EXPECT_EQ(ownersOf("'estabaihs_estab'", "pg_proc", "proname", "proowner"), "");
 }
 
+// The upgrading role is a member of the role that owns everything, the runner's own tables too, but does not inherit
+// its rights. The check at the start names the runner's tables that it may not write, with the grant; then the release
+// stops before its first change with what lets the membership count, not with the membership that it has.
+TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItThrough) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string group = newRole("aplicacao");
+  asSuperuser(
+      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+             "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %0:s', "
+             "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
+             "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = 'public'::regnamespace "
+             "loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$; grant %0:s to %1:s; "
+             "alter role %1:s noinherit; grant create on schema public to %0:s",
+             group, role));
+  const auto before = contentsAsSuperuser();
+
+  // What the check at the start names, given in turn: the runner's own tables, and creating in public, which the
+  // owner of the database has only through a role that it does not inherit.
+  const std::regex grant("grant [a-z, ]+ on (schema )?[a-z_, ]+ to " + role);
+  std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr("the runner's own tables DBMIG_AVISO"), Not(HasSubstr("permission denied"))));
+  for (int tries = 0; tries < 3 && output.find("stopped before its first change") == std::string::npos; ++tries) {
+    for (auto at = std::sregex_iterator(output.begin(), output.end(), grant); at != std::sregex_iterator(); ++at)
+      asSuperuser(at->str());
+    output = fails("upgrade", "--to 21.3.2 --without-tables");
+  }
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.3.2 stopped before its first change"),
+                            HasSubstr(Format("which the role %s owns", group)),
+                            HasSubstr(Format("alter role %s inherit", role)),
+                            Not(HasSubstr(Format("grant %s to %s", group, role)))));
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  asSuperuser(Format("alter role %s inherit", role));
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(release(), "21.3.2");
+}
+
 // A role that owns nothing of the application's and may only read and write its tables upgrades, release by release,
 // a database that a superuser made and owns: each release either runs, or stops before its first change in the
 // runner's words, with the statements that give the role what it lacks. Once the superuser has run those, the role
