@@ -353,6 +353,37 @@ NeededOfAll neededByTheRelease() {
 
 namespace {
 
+/// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
+/// whatever it may alter.
+void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  std::vector<std::string> names;
+  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.push_back(ValorParaSQL(sequence));
+  if (names.empty()) return;
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
+             "g.rdb$generator_name in (%s) and g.rdb$owner_name <> current_user and not exists (select 1 from "
+             "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
+             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
+             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
+             "'RDB$DATABASE') order by 1",
+             Join(names, ", ")));
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> generators;
+  std::vector<std::string> grants;
+  std::string user;
+  for (const Registro& row : rows) {
+    user = row["USER_NAME"].AsString();
+    generators.push_back(row["NAME"].AsString());
+    grants.push_back(Format("grant usage on generator %s to user \"%s\"", row["NAME"].AsString(),
+                            StringReplace(user, "\"", "\"\"")));
+  }
+  stops.push_back(Format(
+      "this release draws from or sets the generator(s) %s, which the user %s may not use: give it their use (%s), "
+      "and upgrade again",
+      Join(generators, ", "), user, Join(grants, "; ")));
+}
+
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// triggers and defaults of the tables into which it inserts draw from. USAGE or UPDATE lets a role draw.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
@@ -401,6 +432,7 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
 }  // namespace
 
 void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (connection.TipoCon() == TTipoCon::Firebird) return generatorsTheUserMayNotUse(connection, stops);
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   NeededOfAll all = neededByTheRelease();
   sequenceRightsLacking(connection, all, stops);

@@ -1,7 +1,8 @@
 // PostgreSQL: a role that upgrades without being a superuser, where the application's objects belong to another
 // role. What it may not drop, change, refer to, read, write or draw from stops a release before its first change; what
 // a release makes, trigger functions too, belongs to the owner of the application's tables; the release's trigger code
-// reaches its own sequences and tables whatever the session's search path.
+// reaches its own sequences and tables whatever the session's search path. Firebird: a user who may not use a
+// generator that a release sets.
 
 #include <regex>
 #include <tuple>
@@ -419,6 +420,50 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
   for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
   EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
   EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+}
+
+class UpgradingUser : public Runner {};
+INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), serverName);
+
+// Firebird: 21.9.1 sets the generator GEN_CAMPOVALORESISS, the administrator's. A user who may alter any generator
+// and write every table, but was not given the use of that one, stops the release before its first change, naming the
+// generator and the grant; given it, the release runs.
+TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
+  administrator->ExecuteDirect(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+  for (const char* kind : {"table", "view", "generator", "exception"}) {
+    for (const char* right : {"create", "alter any", "drop any"})
+      administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
+  }
+  const auto before = contents();
+  const TnConnectionParams asAdministrator = *served;
+  const std::string administratorsPassword = password;
+  served->user = "CAIO";
+  password = served->password = "segredo";
+
+  EXPECT_THAT(fails("upgrade", "--to 21.9.1 --without-tables"),
+              AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
+                    HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
+                    HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
+                    Not(HasSubstr("no permission"))));
+  const TnConnectionParams asCaio = *served;
+  served = asAdministrator;
+  password = administratorsPassword;
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
+  served = asCaio;
+  password = "segredo";
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  served = asAdministrator;
+  password = administratorsPassword;
+  EXPECT_EQ(release(), "21.9.1");
 }
 
 }  // namespace
