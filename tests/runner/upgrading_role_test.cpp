@@ -31,6 +31,17 @@ class UpgradingRole : public Runner {
     return role;
   }
 
+  /// Every table, view, sequence and function of public, the runner's own too, given to `owner`.
+  void giveEverythingTo(const std::string& owner) const {
+    asSuperuser(
+        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+               "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to "
+               "%0:s', case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); "
+               "end loop; for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
+               "'public'::regnamespace loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
+               owner));
+  }
+
   /// The owner of each object of public named, "name:owner" in their order.
   std::string ownersOf(const std::string& names, const std::string& catalogue = "pg_class",
                        const std::string& name = "relname", const std::string& owner = "relowner") const {
@@ -139,13 +150,7 @@ TEST_P(UpgradingRole, TheTriggerFunctionsThatTheChainMakesBelongToTheApplication
   succeeds("init", "--sample");
   const std::string group = newRole("aplicacao");
   asSuperuser(Format("grant %0:s to %1:s; grant create on schema public to %0:s", group, role));
-  asSuperuser(
-      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
-             "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %0:s', "
-             "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
-             "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = 'public'::regnamespace "
-             "loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
-             group));
+  giveEverythingTo(group);
 
   succeeds("upgrade", "--without-tables");
 
@@ -312,14 +317,9 @@ TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItTh
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.3.1 --without-tables");
   const std::string group = newRole("aplicacao");
+  giveEverythingTo(group);
   asSuperuser(
-      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
-             "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %0:s', "
-             "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
-             "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = 'public'::regnamespace "
-             "loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$; grant %0:s to %1:s; "
-             "alter role %1:s noinherit; grant create on schema public to %0:s",
-             group, role));
+      Format("grant %0:s to %1:s; alter role %1:s noinherit; grant create on schema public to %0:s", group, role));
   const auto before = contentsAsSuperuser();
 
   // What the check at the start names, given in turn: the runner's own tables, and creating in public, which the
