@@ -44,6 +44,11 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
+/// By release, the tables whose definition it changes, which on PostgreSQL only their owner may, each with the
+/// triggers and indices that it makes or drops there ("*" for any other change).
+std::map<std::string, std::map<Name, std::set<Name>>> knownAltered;
+/// By release, the sequences that its statements draw from or set, each with "draw", "set" or both.
+std::map<std::string, std::map<Name, std::set<std::string>>> knownSequences;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
 /// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdates;
@@ -374,6 +379,13 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '^') {
       knownInsertedInto[fields[0]].insert(fields[1]);
       continue;
+    } else if (kind == 'O') {
+      knownAltered[fields[0]][fields[1]].insert(fields[3]);
+      continue;
+    } else if (kind == '$') {
+      if (fields[3] != "draw" && fields[3] != "set") throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownSequences[fields[0]][fields[1]].insert(fields[3]);
+      continue;
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
@@ -500,6 +512,8 @@ void unload() {
   knownWrittenUniques.clear();
   knownKeyless.clear();
   knownInsertedInto.clear();
+  knownAltered.clear();
+  knownSequences.clear();
   knownLiteralUpdates.clear();
   knownEditorUpdates.clear();
   knownCompared.clear();
@@ -670,6 +684,18 @@ std::set<Name> insertedIntoByRunning() {
   settleServer();
   const auto found = knownInsertedInto.find(runningRelease);
   return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
+}
+
+std::map<Name, std::set<Name>> alteredByRunning() {
+  settleServer();
+  const auto found = knownAltered.find(runningRelease);
+  return found == knownAltered.end() ? std::map<Name, std::set<Name>>{} : found->second;
+}
+
+std::map<Name, std::set<std::string>> sequencesUsedByRunning() {
+  settleServer();
+  const auto found = knownSequences.find(runningRelease);
+  return found == knownSequences.end() ? std::map<Name, std::set<std::string>>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
@@ -1738,8 +1764,79 @@ bool comparesWith(std::string_view sql, const Name& column, std::string_view val
   return false;
 }
 
+namespace {
+
+/// The table whose definition a statement changes, as 'O': `alter table T`, an index or a trigger made on it, a comment
+/// on it or its column. Named with the index or trigger, or "*". A column's place, which Firebird alone keeps, is none.
+/// A trigger dropped, whose statement may not name its table, is told by the schema editor.
+void recordAltered(std::string_view sql) {
+  const StatementScan scan(sql);
+  if (!scan.changesSchema()) return;
+  const std::vector<LeadingWord> words = scan.leadingWords(16);
+  const auto word = [&](std::size_t at) { return at < words.size() ? words[at].word : std::string(); };
+  const auto find = [&](std::size_t from, std::initializer_list<std::string_view> wanted) {
+    for (std::size_t at = from; at < words.size(); ++at) {
+      if (std::ranges::find(wanted, words[at].word) != wanted.end()) return at;
+    }
+    return words.size();
+  };
+  // A name after its schema: `public.T`.
+  const auto dotted = [&](std::size_t at) {
+    return at + 1 < words.size() && words[at + 1].begin == words[at].end + 1 && sql[words[at].end] == '.';
+  };
+  const auto nameAt = [&](std::size_t at) {
+    while (dotted(at)) ++at;
+    return word(at);
+  };
+  std::string table;
+  std::string name = "*";
+  if (word(0) == "ALTER" && word(1) == "TABLE") {
+    std::size_t at = 2;
+    while (word(at) == "IF" || word(at) == "EXISTS" || word(at) == "ONLY") ++at;
+    if (find(at, {"POSITION"}) < words.size()) return;
+    table = nameAt(at);
+  } else if (word(0) == "COMMENT" && word(1) == "ON" && (word(2) == "TABLE" || word(2) == "COLUMN")) {
+    table = word(2) == "TABLE" ? nameAt(3) : word(3);
+    if (word(2) == "COLUMN" && dotted(4)) table = word(4);
+  } else if (word(0) == "CREATE" || word(0) == "RECREATE") {
+    const std::size_t kind = find(1, {"INDEX", "TRIGGER", "TABLE", "VIEW", "FUNCTION", "PROCEDURE", "SEQUENCE"});
+    if (word(kind) != "INDEX" && word(kind) != "TRIGGER") return;
+    std::size_t at = kind + 1;
+    while (word(at) == "IF" || word(at) == "NOT" || word(at) == "EXISTS") ++at;
+    name = nameAt(at);
+    const std::size_t on = find(at + 1, word(kind) == "INDEX" ? std::initializer_list<std::string_view>{"ON"}
+                                                              : std::initializer_list<std::string_view>{"ON", "FOR"});
+    table = nameAt(on + 1);
+  }
+  if (table.empty() || table.starts_with('"') || table.starts_with("DBMIG_")) return;
+  lossRecorder(table, 'O', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(name));
+}
+
+/// The sequences that a statement draws from ("next value for S", or `gen_id(S, n)` where it runs alone) or sets (the
+/// host's `gen_id` within a block that it runs), as '$'. What a trigger or routine defines draws nothing now.
+void recordSequencesUsed(std::string_view sql) {
+  const std::string lower = LowerCase(std::string(sql));
+  if (lower.find("next value for") == std::string::npos && lower.find("gen_id") == std::string::npos) return;
+  const StatementScan scan(sql);
+  const std::string first = scan.firstWord();
+  if (scan.definesCodeOnly() || scan.definesABody() || first == "CREATE" || first == "ALTER" || first == "RECREATE")
+    return;
+  const std::string alone(sentOnFirebirdAloneByRunning(scan) ? firebirdAlone : std::string_view());
+  static const std::regex drawn(R"(next\s+value\s+for\s+([a-z0-9_$]+))");
+  static const std::regex generated(R"(gen_id\s*\(\s*([a-z0-9_$]+)\s*,)");
+  for (auto at = std::sregex_iterator(lower.begin(), lower.end(), drawn); at != std::sregex_iterator(); ++at)
+    lossRecorder(UpperCase((*at)[1].str()), '$', alone + "draw");
+  const char* how = first == "EXECUTE" ? "set" : "draw";
+  for (auto at = std::sregex_iterator(lower.begin(), lower.end(), generated); at != std::sregex_iterator(); ++at)
+    lossRecorder(UpperCase((*at)[1].str()), '$', alone + how);
+}
+
+}  // namespace
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;
+  recordAltered(sql);
+  recordSequencesUsed(sql);
   // What the schema editor sends is told by the editor itself, but for the change that it makes.
   // The rows that it writes for the release (a column's fill) are read and written as the release's own.
   if (editorAtWork > 0) {

@@ -210,6 +210,12 @@ std::map<Name, std::string> rowsChangedByRunning();
 /// The tables whose rows the running release inserts by statements of its own, each an insert of one table: a trigger
 /// of the customer's there meets the rows that it writes.
 std::set<Name> insertedIntoByRunning();
+/// The tables whose definition the running release changes in any way (`alter table`, an index or trigger made or
+/// dropped there, a comment): on PostgreSQL only a table's owner may. Each with the names of those indices and
+/// triggers, and "*" for any other change.
+std::map<Name, std::set<Name>> alteredByRunning();
+/// The sequences that the running release's statements draw from ("draw") or set ("set"), by name.
+std::map<Name, std::set<std::string>> sequencesUsedByRunning();
 /// The running release's updates that give each column they set a value written out, with a condition that reads
 /// only what was there when the release began and what it had not changed by then, each by its table: tried before
 /// the release's first change, they meet the customer's rows, checks and triggers as they will at their step.
@@ -364,6 +370,8 @@ class RefusalsTolerated {
 /// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line @ is an
 /// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line. A
 /// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
+/// A line O is a table whose definition it changes, named with the index or trigger that it makes there, "-" and
+/// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set").
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".

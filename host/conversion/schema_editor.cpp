@@ -2358,6 +2358,7 @@ void SchemaEditor::replaceTrigger(const Name& table, const Name& name, std::stri
 void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
   if (!findNamed(catalog_.triggers(table), name)) return;
   drops::recordBeforePartDropped(connection_, table);
+  drops::recordPartLost(table, 'O', "-" + name);
   // The table keeps all else, and its other triggers in their order.
   auto kept = catalog_.keep({table});
   run(dialect_.dropTrigger(table, name));

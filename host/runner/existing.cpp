@@ -921,7 +921,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       // The update's own condition came just before it.
       if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
-               kind == '&' || kind == '!' || kind == '?') {
+               kind == '&' || kind == '!' || kind == '?' || kind == 'O' || kind == '$') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       if (kind == '@') editorWrote.insert(table);
       if (kind == '&' || kind == '?') {

@@ -149,6 +149,21 @@ void onPostgreSQL(TnSQLConnection& connection, Start command, std::vector<std::s
                  role));
     }
   }
+  // The runner's other tables, which a release writes as it runs.
+  const Registro own =
+      connection
+          .Query(
+              "select string_agg(upper(relname), ', ' order by relname) as NAMES, string_agg(format('%I', relname), "
+              "', ' order by relname) as WRITTEN from pg_class where relnamespace = 'public'::regnamespace and relkind "
+              "= 'r' and relname like 'dbmig\\_%' and relname <> 'dbmig_versao' and not (has_table_privilege(oid, "
+              "'SELECT') and has_table_privilege(oid, 'INSERT') and has_table_privilege(oid, 'UPDATE') and "
+              "has_table_privilege(oid, 'DELETE'))")
+          .First();
+  if (!own["NAMES"].IsNull()) {
+    lacking.push_back(
+        Format("the rights on the runner's own tables %s: grant select, insert, update, delete on %s to %s",
+               own["NAMES"].AsString(), own["WRITTEN"].AsString(), role));
+  }
   if (lacking.empty()) return;
   missing.insert(missing.end(), lacking.begin(), lacking.end());
   if (role == user) return;
@@ -188,28 +203,138 @@ void checkAtStart(Start command) {
 namespace {
 
 /// What the running release does to a table or view of the application's that asks for a right of the role that
-/// upgrades: to drop or change it asks for its owner's, to read and write its rows asks for those rights on it.
+/// upgrades: to drop or change it asks for its owner's, to read and write its rows, or to make a key that refers to
+/// them, asks for those rights on it.
 struct Needed {
   bool owner = false;
-  std::set<std::string> rights;  ///< SELECT, INSERT, UPDATE, DELETE.
+  std::set<std::string> rights;  ///< SELECT, INSERT, UPDATE, DELETE, REFERENCES, TRIGGER.
 };
 
-std::map<std::string, Needed> neededByTheRelease() {
-  std::map<std::string, Needed> needed;
+/// What a release sends on PostgreSQL alone and only an owner may: the model of the chain, made on another server,
+/// never meets it.
+struct SentOnPostgreSQLAlone {
+  std::string_view release;
+  std::vector<std::string_view> tables;  ///< Whose triggers it switches off, drops or makes.
+  std::vector<std::pair<std::string_view, std::string_view>> triggersMade;  ///< Each with its table.
+  std::vector<std::string_view> functionsDropped;
+  /// It drops the history triggers that are left, on whichever table has them, and their functions.
+  bool historyTriggersDropped = false;
+  /// Those that it drops, each with its table, where they are.
+  std::vector<std::pair<std::string_view, std::string_view>> triggersDropped;
+};
+const std::vector<SentOnPostgreSQLAlone>& sentOnPostgreSQLAlone() {
+  static const std::vector<SentOnPostgreSQLAlone> releases{
+      // The history triggers of three tables go for good, as the decimal columns are converted.
+      {.release = "22.5.0",
+       .triggersDropped = {{"ESTABAIHS", "ESTAB"},
+                           {"ESTABAUHS", "ESTAB"},
+                           {"ESTABBDHS", "ESTAB"},
+                           {"FUNCCONTRATOAIHS", "FUNCCONTRATO"},
+                           {"FUNCCONTRATOAUHS", "FUNCCONTRATO"},
+                           {"FUNCCONTRATOBDHS", "FUNCCONTRATO"},
+                           {"FUNCSALARIOAIHS", "FUNCSALARIO"},
+                           {"FUNCSALARIOAUHS", "FUNCSALARIO"},
+                           {"FUNCSALARIOBDHS", "FUNCSALARIO"}}},
+      // The receipts of vacations keep their trigger, switched off.
+      {.release = "22.7.1", .tables = {"RECIBOFERIAS"}},
+      // The periods of calculation likewise; and what is left of the history structure goes.
+      {.release = "22.8.0", .tables = {"FUNCPERCALCULO"}, .historyTriggersDropped = true},
+      // The part-B totals' triggers, made anew with the code that keeps ECFMOVCONTAPARTEB, and the one function that
+      // served them before.
+      {.release = "23.2.0",
+       .tables = {"ECFLCTOPARTEBSEMREFLEXO"},
+       .triggersMade = {{"ECFLCTOPARTEBSEMREFLEXOBD", "ECFLCTOPARTEBSEMREFLEXO"},
+                        {"ECFLCTOPARTEBSEMREFLEXOAI", "ECFLCTOPARTEBSEMREFLEXO"},
+                        {"ECFLCTOPARTEBSEMREFLEXOAU", "ECFLCTOPARTEBSEMREFLEXO"},
+                        {"ECFLCTOPARTEBSEMREFLEXOBU", "ECFLCTOPARTEBSEMREFLEXO"}},
+       .functionsDropped = {"ecflctopartebsemreflexof"}},
+  };
+  return releases;
+}
+
+/// The tables and the trigger functions whose owner's rights the running release needs, and the rights on the tables.
+struct NeededOfAll {
+  std::map<std::string, Needed> relations;  ///< By the name in lower case.
+  std::set<std::string> functions;          ///< The same: those that it makes anew, which only their owner may.
+  std::set<std::string> functionsDropped;   ///< Those that it only drops, which the schema's owner may too.
+  bool historyTriggers = false;
+  std::vector<std::pair<std::string, std::string>> triggersDropped;  ///< Trigger and table, in lower case.
+  /// The sequences that its statements draw from (USAGE) or set (SELECT, UPDATE), by the name in lower case.
+  std::map<std::string, std::set<std::string>> sequences;
+  std::set<std::string> insertedInto;  ///< The tables into which it inserts rows, whose triggers and defaults draw.
+};
+
+NeededOfAll neededByTheRelease() {
+  NeededOfAll all;
+  std::map<std::string, Needed>& needed = all.relations;
   const auto at = [&](const std::string& name) -> Needed& { return needed[LowerCase(name)]; };
+  // An owner may have taken from itself the right to make triggers, which the server asks of it too: a trigger of
+  // the upgrade's keeps other sessions from a table that a release drops, empties of a column or a type, or deletes
+  // rows from.
+  const auto triggerOn = [&](const std::string& table) {
+    Needed& need = at(table);
+    need.owner = true;
+    need.rights.insert("TRIGGER");
+  };
+  // A trigger's code is a function named after the trigger and its table, which the trigger made anew replaces.
+  const auto triggerMade = [&](const std::string& trigger, const std::string& table) {
+    triggerOn(table);
+    all.functions.insert(LowerCase(Format("%s_%s", trigger, table)));
+  };
   for (const auto& entry : drops::viewsDroppedByRunning(true)) at(entry.first).owner = true;
-  for (const auto& entry : drops::droppedByRunning()) at(entry.first).owner = true;
-  for (const auto& entry : drops::partsDroppedByRunning()) at(entry.first).owner = true;
+  for (const auto& entry : drops::droppedByRunning()) triggerOn(entry.first);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    at(table).owner = true;
+    if (!parts.retyped.empty() || !parts.columns.empty()) triggerOn(table);
+    // A foreign key asks for the right to refer to the rows of the table that it refers to.
+    for (const Key& key : parts.keysMade) {
+      if (key.kind == Key::Kind::Foreign) at(key.refTable).rights.insert("REFERENCES");
+    }
+    for (const std::string& made : parts.madeAfterChanges) {
+      const auto words = Split(made, ' ');
+      if (words.size() == 5 && words[0] == "g") at(words[3]).rights.insert("REFERENCES");
+    }
+  }
   const auto added = drops::columnsAddedByEachRelease();
   if (const auto found = added.find(drops::running()); found != added.end()) {
     for (const auto& entry : found->second) at(entry.first).owner = true;
   }
+  // A trigger made or dropped there takes its function with it.
+  for (const auto& [table, names] : drops::alteredByRunning()) {
+    at(table).owner = true;
+    for (const Name& name : names) {
+      // A trigger dropped is marked so.
+      if (name.starts_with('-')) {
+        all.functionsDropped.insert(LowerCase(Format("%s_%s", name.substr(1), table)));
+      } else if (name != "*") {
+        all.functions.insert(LowerCase(Format("%s_%s", name, table)));
+      }
+    }
+  }
   // A trigger, an index or a key is made, and a trigger first dropped where it is, only by the table's owner.
   for (const drops::NameMade& name : drops::namesMadeByRunning()) {
-    if (std::string_view("IUFKHR").find(name.kind) != std::string_view::npos) at(name.table).owner = true;
+    if (name.kind == 'R') triggerMade(name.name, name.table);
+    if (std::string_view("IUFKH").find(name.kind) != std::string_view::npos) at(name.table).owner = true;
+  }
+  for (const SentOnPostgreSQLAlone& sent : sentOnPostgreSQLAlone()) {
+    if (sent.release != drops::running()) continue;
+    for (const std::string_view table : sent.tables) at(std::string(table)).owner = true;
+    for (const auto& [trigger, table] : sent.triggersMade) triggerMade(std::string(trigger), std::string(table));
+    for (const std::string_view function : sent.functionsDropped) all.functionsDropped.insert(std::string(function));
+    all.historyTriggers = all.historyTriggers || sent.historyTriggersDropped;
+    for (const auto& [trigger, table] : sent.triggersDropped)
+      all.triggersDropped.emplace_back(LowerCase(std::string(trigger)), LowerCase(std::string(table)));
   }
   for (const auto& entry : drops::writtenByRunning()) at(entry.first).rights.insert("SELECT");
-  for (const Name& table : drops::insertedIntoByRunning()) at(table).rights.insert("INSERT");
+  for (const Name& table : drops::insertedIntoByRunning()) {
+    at(table).rights.insert("INSERT");
+    all.insertedInto.insert(LowerCase(table));
+  }
+  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) {
+    std::set<std::string>& rights = all.sequences[LowerCase(sequence)];
+    if (uses.contains("draw")) rights.insert("USAGE");
+    if (uses.contains("set")) rights.insert({"SELECT", "UPDATE"});
+  }
   for (const auto& entry : drops::literalUpdatesOfRunning()) at(entry.first).rights.insert("UPDATE");
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
     if (how.find('u') != std::string::npos) at(table).rights.insert("UPDATE");
@@ -217,49 +342,167 @@ std::map<std::string, Needed> neededByTheRelease() {
     // sessions from the table, which only its owner may make.
     if (how.find_first_of("*wa") != std::string::npos) {
       at(table).rights.insert("DELETE");
-      at(table).owner = true;
+      triggerOn(table);
     }
   }
   std::erase_if(needed, [](const auto& entry) { return entry.first.starts_with("dbmig_"); });
-  return needed;
+  return all;
+}
+
+}  // namespace
+
+namespace {
+
+/// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
+/// whatever it may alter.
+void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  std::vector<std::string> names;
+  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.push_back(ValorParaSQL(sequence));
+  if (names.empty()) return;
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
+             "g.rdb$generator_name in (%s) and g.rdb$owner_name <> current_user and not exists (select 1 from "
+             "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
+             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
+             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
+             "'RDB$DATABASE') order by 1",
+             Join(names, ", ")));
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> generators;
+  std::vector<std::string> grants;
+  std::string user;
+  for (const Registro& row : rows) {
+    user = row["USER_NAME"].AsString();
+    generators.push_back(row["NAME"].AsString());
+    grants.push_back(Format("grant usage on generator %s to user \"%s\"", row["NAME"].AsString(),
+                            StringReplace(user, "\"", "\"\"")));
+  }
+  stops.push_back(Format(
+      "this release draws from or sets the generator(s) %s, which the user %s may not use: give it their use (%s), "
+      "and upgrade again",
+      Join(generators, ", "), user, Join(grants, "; ")));
+}
+
+/// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
+/// triggers and defaults of the tables into which it inserts draw from. USAGE or UPDATE lets a role draw.
+void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
+  std::vector<std::string> asked{"(null, '')"};
+  for (const auto& [name, rights] : all.sequences) {
+    asked.push_back(
+        Format("(%s, %s)", ValorParaSQL(name), ValorParaSQL(Join(std::vector(rights.begin(), rights.end()), ","))));
+  }
+  std::vector<std::string> tables{"null"};
+  for (const std::string& table : all.insertedInto) tables.push_back(ValorParaSQL(table));
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("with n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
+             "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
+             "all select s.relname::text, 'USAGE' from pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_proc "
+             "p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, 'nextval\\s*\\(\\s*''([^'']+)''', "
+             "'gi') m join pg_class s on s.oid = to_regclass(m[1]) and s.relkind = 'S' where c.relnamespace = "
+             "'public'::regnamespace and c.relname in (%s) and not t.tgisinternal and t.tgenabled <> 'D' union all "
+             "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
+             "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
+             "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
+             "'public'::regnamespace and c.relname in (%s)) select upper(s.relname) as NAME, format('%%I', "
+             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct r, ',' order by "
+             "r) as LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname "
+             "= n.NAME and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where "
+             "u.rolname = current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, r) or (r = 'USAGE' "
+             "and has_sequence_privilege(s.oid, 'UPDATE'))) group by s.relname order by 1",
+             Join(asked, ", "), Join(tables, ", "), Join(tables, ", ")));
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> lacking;
+  std::vector<std::string> grants;
+  std::string role;
+  for (const Registro& row : rows) {
+    role = row["ROLE_NAME"].AsString();
+    const std::string rights = StringReplace(row["LACKING"].AsString(), ",", ", ");
+    lacking.push_back(Format("%s on %s", rights, row["NAME"].AsString()));
+    grants.push_back(Format("grant %s on sequence %s to %s", LowerCase(rights), row["WRITTEN"].AsString(), role));
+  }
+  stops.push_back(Format(
+      "this release draws from or sets sequences, by its statements or by the triggers and defaults of the tables into "
+      "which it inserts, on which the role %s that upgrades lacks rights: %s. Upgrade as their owner, or give them "
+      "(%s), and upgrade again",
+      role, Join(lacking, "; "), Join(grants, "; ")));
 }
 
 }  // namespace
 
 void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (connection.TipoCon() == TTipoCon::Firebird) return generatorsTheUserMayNotUse(connection, stops);
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
-  const std::map<std::string, Needed> needed = neededByTheRelease();
-  if (needed.empty()) return;
-  std::vector<std::string> asked;
+  NeededOfAll all = neededByTheRelease();
+  sequenceRightsLacking(connection, all, stops);
+  // The triggers that it drops where they are, and those of the history structure that are left.
+  if (all.historyTriggers || !all.triggersDropped.empty()) {
+    std::vector<std::string> dropped{"(null, null)"};
+    for (const auto& [trigger, table] : all.triggersDropped)
+      dropped.push_back(Format("(%s, %s)", ValorParaSQL(trigger), ValorParaSQL(table)));
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection,
+             Format("select c.relname as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
+                    "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and ((%d = 1 and "
+                    "lower(t.tgname) in (lower(c.relname) || 'aihs', lower(c.relname) || 'auhs', lower(c.relname) || "
+                    "'bdhs')) or (lower(t.tgname), lower(c.relname)) in (values %s))",
+                    all.historyTriggers ? 1 : 0, Join(dropped, ", ")))) {
+      const std::string table = LowerCase(row["TABLE_NAME"].AsString());
+      all.relations[table].owner = true;
+      all.functionsDropped.insert(LowerCase(Format("%s_%s", row["NAME"].AsString(), table)));
+    }
+  }
+  const std::map<std::string, Needed>& needed = all.relations;
+  if (needed.empty() && all.functions.empty()) return;
+  std::vector<std::string> asked{"(null, 0, '')"};
   for (const auto& [name, need] : needed) {
     asked.push_back(Format("(%s, %d, %s)", ValorParaSQL(name), need.owner ? 1 : 0,
                            ValorParaSQL(Join(std::vector(need.rights.begin(), need.rights.end()), ","))));
   }
-  // A superuser holds every right; a role owns what a role that it has the rights of owns.
+  std::vector<std::string> functions{"(null, 0)"};
+  for (const std::string& function : all.functions) functions.push_back(Format("(%s, 0)", ValorParaSQL(function)));
+  for (const std::string& function : all.functionsDropped) {
+    if (!all.functions.contains(function)) functions.push_back(Format("(%s, 1)", ValorParaSQL(function)));
+  }
+  // A superuser holds every right; a role owns what a role that it has the rights of owns. What it lacks goes to the
+  // role that owns most of the application's tables among those whose rights it has.
+  const std::string heldOwner =
+      "coalesce((select format('%I', pg_get_userbyid(t.relowner)) from pg_class t where t.relnamespace = "
+      "'public'::regnamespace and t.relkind in ('r', 'p') and t.relname not like 'dbmig\\_%' and "
+      "pg_has_role(current_user, t.relowner, 'USAGE') group by t.relowner order by count(*) desc, t.relowner limit 1), "
+      "format('%I', current_user)) as HELD_OWNER";
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("select c.relname as NAME, c.relkind as KIND, format('%%I', c.relname) as WRITTEN, "
+      Format("select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
              "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
              "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
-             "c.relowner)::int as OWNER_SUPER, coalesce((select format('%%I', pg_get_userbyid(t.relowner)) from "
-             "pg_class t where t.relnamespace = 'public'::regnamespace and t.relkind in ('r', 'p') and t.relname not "
-             "like 'dbmig\\_%%' and pg_has_role(current_user, t.relowner, 'USAGE') group by t.relowner order by "
-             "count(*) desc, t.relowner limit 1), format('%%I', current_user)) as HELD_OWNER, "
+             "c.relowner)::int as OWNER_SUPER, pg_has_role(current_user, c.relowner, 'MEMBER')::int as MEMBER, %s, "
              "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
              "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
              "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
              "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
              "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
-             "pg_roles u where u.rolname = current_user and u.rolsuper) order by c.relname",
-             Join(asked, ", ")));
+             "pg_roles u where u.rolname = current_user and u.rolsuper) "
+             "union all select p.proname, 'function', format('public.%%I()', p.proname), "
+             "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
+             "(select rolsuper from pg_roles where oid = p.proowner)::int, pg_has_role(current_user, p.proowner, "
+             "'MEMBER')::int, %s, 1, '' from (values %s) as f(NAME, DROPPED) "
+             "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
+             "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
+             "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
+             "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
+             heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
   if (rows.IsEmpty()) return;
   // What the role may not drop or change, by the role that owns it: every view, and the first tables; and what it
   // may not read or write.
   struct NotOwned {
     std::string written;
     bool superuser = false;
+    bool member = false;  ///< The upgrading role is a member that does not inherit its rights.
     std::vector<std::string> views;
     std::vector<std::string> tables;
+    std::vector<std::string> functions;
     std::vector<std::string> gifts;  ///< What gives each to a role whose rights the upgrading role has.
   };
   std::map<std::string, NotOwned> notOwned;
@@ -269,14 +512,23 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
   for (const Registro& row : rows) {
     role = row["ROLE_NAME"].AsString();
     const std::string name = UpperCase(row["NAME"].AsString());
+    // What it may do to a table of its own is asked once it owns it: rights that it lacks meanwhile come with the
+    // owner's, and on a table that the release drops they would be the customer's, which go with it.
     if (row["NOT_OWNER"].AsInteger() != 0) {
       NotOwned& owned = notOwned[row["OWNER"].AsString()];
       owned.written = row["OWNER_WRITTEN"].AsString();
       owned.superuser = row["OWNER_SUPER"].AsInteger() != 0;
-      const bool view = row["KIND"].AsString() == "v";
-      (view ? owned.views : owned.tables).push_back(name);
-      owned.gifts.push_back(Format("alter %s %s owner to %s", view ? "view" : "table", row["WRITTEN"].AsString(),
-                                   row["HELD_OWNER"].AsString()));
+      owned.member = row["MEMBER"].AsInteger() != 0;
+      const std::string kind = row["KIND"].AsString();
+      const std::string object = kind == "v" ? "view" : kind == "function" ? "function" : "table";
+      if (kind == "function") {
+        owned.functions.push_back(LowerCase(name) + "()");
+      } else {
+        (kind == "v" ? owned.views : owned.tables).push_back(name);
+      }
+      owned.gifts.push_back(
+          Format("alter %s %s owner to %s", object, row["WRITTEN"].AsString(), row["HELD_OWNER"].AsString()));
+      continue;
     }
     const std::string rights = row["LACKING"].AsString();
     if (rights.empty()) continue;
@@ -289,12 +541,18 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     if (!owned.views.empty())
       what.push_back(Format("the view(s) %s, which it drops and makes again", Join(owned.views, ", ")));
     if (!owned.tables.empty()) what.push_back(Format("the table(s) %s", someOf(owned.tables)));
+    if (!owned.functions.empty()) {
+      what.push_back(Format("the trigger function(s) %s, which it makes anew or drops", Join(owned.functions, ", ")));
+    }
     // No role is to be made a member of a superuser's: what it owns goes instead to a role whose rights the upgrading
     // role has.
+    // A member that does not inherit the rights of its roles has the membership already.
     const std::string give =
-        owned.superuser
-            ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role, someOf(owned.gifts))
-            : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
+        owned.member
+            ? Format("let %s inherit the rights of the roles it is a member of (alter role %s inherit)", role, role)
+        : owned.superuser ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role,
+                                   Join(owned.gifts, ", "))
+                          : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
     stops.push_back(Format(
         "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
         "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "
@@ -303,7 +561,8 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
   }
   if (!lacking.empty()) {
     stops.push_back(Format(
-        "this release reads and writes rows of tables on which the role %s that upgrades lacks rights: %s. Upgrade as "
+        "this release reads and writes rows of tables, or makes keys that refer to them, on which the role %s that "
+        "upgrades lacks rights: %s. Upgrade as "
         "their owner, or give them (%s), and upgrade again",
         role, Join(lacking, "; "), Join(grants, "; ")));
   }

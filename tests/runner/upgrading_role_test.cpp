@@ -1,9 +1,14 @@
 // PostgreSQL: a role that upgrades without being a superuser, where the application's objects belong to another
-// role. What it may not drop, change, read or write stops a release before its first change; what a release makes,
-// trigger functions too, belongs to the owner of the application's tables; the release's trigger code reaches its own
-// sequences whatever the session's search path.
+// role. What it may not drop, change, refer to, read, write or draw from stops a release before its first change; what
+// a release makes, trigger functions too, belongs to the owner of the application's tables; the release's trigger code
+// reaches its own sequences and tables whatever the session's search path. Firebird: a user who may not use a
+// generator that a release sets.
+
+#include <regex>
+#include <tuple>
 
 #include "runner/runner_fixture.h"
+#include "support/chain.h"
 
 namespace tests {
 namespace {
@@ -24,6 +29,17 @@ class UpgradingRole : public Runner {
     const std::string role = Format("%s%d_%d", kind, static_cast<int>(getpid()), ++made);
     asSuperuser(Format("create role %s", role));
     return role;
+  }
+
+  /// Every table, view, sequence and function of public, the runner's own too, given to `owner`.
+  void giveEverythingTo(const std::string& owner) const {
+    asSuperuser(
+        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+               "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to "
+               "%0:s', case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); "
+               "end loop; for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
+               "'public'::regnamespace loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
+               owner));
   }
 
   /// The owner of each object of public named, "name:owner" in their order.
@@ -134,13 +150,7 @@ TEST_P(UpgradingRole, TheTriggerFunctionsThatTheChainMakesBelongToTheApplication
   succeeds("init", "--sample");
   const std::string group = newRole("aplicacao");
   asSuperuser(Format("grant %0:s to %1:s; grant create on schema public to %0:s", group, role));
-  asSuperuser(
-      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
-             "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %0:s', "
-             "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
-             "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = 'public'::regnamespace "
-             "loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
-             group));
+  giveEverythingTo(group);
 
   succeeds("upgrade", "--without-tables");
 
@@ -181,6 +191,30 @@ TEST_P(UpgradingRole, TheReleasesTriggersDrawFromTheApplicationsSequenceWhatever
   EXPECT_EQ(queried("select last_value || ' ' || is_called from cliente.genjobparametro"), "7000 false");
 }
 
+// 23.2.0's triggers on ECFLCTOPARTEBSEMREFLEXO keep the totals of ECFMOVCONTAPARTEB, which their code names bare.
+// A session whose search path puts a schema of the customer's with a table of that name first writes the totals of
+// public, and so does one whose search path leaves public out.
+TEST_P(UpgradingRole, TheReleasesTriggersWriteTheApplicationsTablesWhateverTheSearchPath) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 23.2.0 --without-tables");
+  execute("create schema cliente; create table cliente.ECFMOVCONTAPARTEB (like public.ECFMOVCONTAPARTEB)");
+  for (const auto& [path, seq, kind, value] :
+       {std::tuple{"cliente, public", 1, "CR", "100.00"}, std::tuple{"cliente", 2, "DB", "30.00"}}) {
+    CurrentConnection session(host::serverOf(GetParam()), database->params());
+    session.ExecuteDirect(Format("set search_path = %s", path));
+    session.ExecuteDirect(
+        Format("insert into public.ECFLCTOPARTEBSEMREFLEXO (CODIGOEMPRESA, TIPOIMPOSTO, "
+               "CODIGOCONTAB, DATALCTOFIS, SEQ, INDVALORLCTO, VALORLCTO) values (1, 'R', 7, "
+               "'2023-01-31', %d, '%s', %s)",
+               seq, kind, value));
+  }
+
+  EXPECT_EQ(queried("select string_agg(VLRCREDPARTEB || ' ' || VLRDEBPARTEB, ',') from public.ECFMOVCONTAPARTEB "
+                    "where CODIGOEMPRESA = 1 and CODIGOCONTAB = 7"),
+            "100.00 30.00");
+  EXPECT_EQ(queried("select count(*) from cliente.ECFMOVCONTAPARTEB"), "0");
+}
+
 // A policy of the customer's that the table forces on its owner: 21.4.0 reads and inserts rows of ESOCIALPRECED,
 // which the policy would hide or refuse. The stop names the policy and the table and says how to lift it, before any
 // of the release's checks meets it in the server's words.
@@ -205,6 +239,231 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
   execute("alter table ESOCIALPRECED no force row level security");
   succeeds("upgrade", "--to 21.4.0 --without-tables");
   EXPECT_EQ(release(), "21.4.0");
+}
+
+// What a release changes or refers to that another role owns, each where a model of the chain built on Firebird says
+// nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
+// function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
+// a sequence of another's that it sets and draws from (23.1.0), and one that a column of the customer's draws from in
+// a table into which it inserts (22.9.0).
+// Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
+// once that is done.
+TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* release;
+    const char* given;     ///< Statements, with the other role as %0:s and the upgrading role as %1:s.
+    const char* stopSays;  ///< With the same.
+    const char* remedy;
+  };
+  const Case cases[]{
+      {"21.3.1", "alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
+       "REFERENCES on CFGESTABFIS", "grant references on cfgestabfis to %1:s"},
+      {"22.7.1", "alter table RECIBOFERIAS owner to %0:s; grant all on RECIBOFERIAS to %1:s",
+       "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
+      {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
+       "the table(s) FUNCPERCALCULO, which the role %0:s owns", "grant %0:s to %1:s"},
+      {"22.9.0",
+       "create sequence CLI_NUMERACAO; alter table OPERACAOFIS add column CLI_NUMERO integer default "
+       "nextval('cli_numeracao')",
+       "USAGE on CLI_NUMERACAO", "grant usage on sequence cli_numeracao to %1:s"},
+      {"23.1.0", "alter sequence GEN_CAMPOVALORESISS owner to %0:s", "SELECT, UPDATE, USAGE on GEN_CAMPOVALORESISS",
+       "grant select, update, usage on sequence gen_campovaloresiss to %1:s"},
+      {"23.1.1", "alter table RENDIMENTOPAGORESIDEXT owner to %0:s; grant all on RENDIMENTOPAGORESIDEXT to %1:s",
+       "the table(s) RENDIMENTOPAGORESIDEXT, which the role %0:s owns", "grant %0:s to %1:s"},
+      {"23.2.0",
+       "alter table ECFLCTOPARTEBSEMREFLEXO owner to %0:s; grant all on ECFLCTOPARTEBSEMREFLEXO to %1:s; alter "
+       "function public.ecflctopartebsemreflexoau_ecflctopartebsemreflexo() owner to %0:s",
+       "the table(s) ECFLCTOPARTEBSEMREFLEXO, and the trigger function(s) "
+       "ecflctopartebsemreflexoau_ecflctopartebsemreflexo(), which it makes anew or drops, which the role %0:s owns",
+       "grant %0:s to %1:s"},
+  };
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  for (const Case& one : cases) {
+    succeeds("upgrade", "--to " + host::releaseText(pluginOf(one.release).previous()) + " --without-tables");
+    const std::string other = newRole("outro_dono");
+    asSuperuser(Format(one.given, other, role));
+    const auto before = contentsAsSuperuser();
+
+    EXPECT_THAT(fails("upgrade", Format("--to %s --without-tables", one.release)),
+                AllOf(HasSubstr(Format("release %s stopped before its first change", one.release)),
+                      HasSubstr(Format(one.stopSays, other, role)), HasSubstr(Format(one.remedy, other, role)),
+                      Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied"))))
+        << one.release;
+    EXPECT_EQ(difference(before, contentsAsSuperuser()), "") << one.release;
+
+    asSuperuser(Format(one.remedy, other, role));
+    succeeds("upgrade", Format("--to %s --without-tables", one.release));
+  }
+}
+
+// 22.5.0 drops ESTAB's history triggers on PostgreSQL, and their functions with them. The owner of the schema public,
+// here the owner of the database, may drop a function of another's there: the release runs.
+TEST_P(UpgradingRole, AFunctionThatTheReleaseOnlyDropsIsTheSchemaOwnersToDrop) {
+  upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.4.2 --without-tables");
+  asSuperuser(Format("alter function public.estabaihs_estab() owner to %s", newRole("outro_dono")));
+
+  succeeds("upgrade", "--to 22.5.0 --without-tables");
+  EXPECT_EQ(ownersOf("'estabaihs_estab'", "pg_proc", "proname", "proowner"), "");
+}
+
+// The upgrading role is a member of the role that owns everything, the runner's own tables too, but does not inherit
+// its rights. The check at the start names the runner's tables that it may not write, with the grant; then the release
+// stops before its first change with what lets the membership count, not with the membership that it has.
+TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItThrough) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string group = newRole("aplicacao");
+  giveEverythingTo(group);
+  asSuperuser(
+      Format("grant %0:s to %1:s; alter role %1:s noinherit; grant create on schema public to %0:s", group, role));
+  const auto before = contentsAsSuperuser();
+
+  // What the check at the start names, given in turn: the runner's own tables, and creating in public, which the
+  // owner of the database has only through a role that it does not inherit.
+  const std::regex grant("grant [a-z, ]+ on (schema )?[a-z_, ]+ to " + role);
+  std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr("the runner's own tables DBMIG_AVISO"), Not(HasSubstr("permission denied"))));
+  for (int tries = 0; tries < 3 && output.find("stopped before its first change") == std::string::npos; ++tries) {
+    for (auto at = std::sregex_iterator(output.begin(), output.end(), grant); at != std::sregex_iterator(); ++at)
+      asSuperuser(at->str());
+    output = fails("upgrade", "--to 21.3.2 --without-tables");
+  }
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.3.2 stopped before its first change"),
+                            HasSubstr(Format("which the role %s owns", group)),
+                            HasSubstr(Format("alter role %s inherit", role)),
+                            Not(HasSubstr(Format("grant %s to %s", group, role)))));
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  asSuperuser(Format("alter role %s inherit", role));
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(release(), "21.3.2");
+}
+
+// A role that owns nothing of the application's and may only read and write its tables upgrades, release by release,
+// a database that a superuser made and owns: each release either runs, or stops before its first change in the
+// runner's words, with the statements that give the role what it lacks. Once the superuser has run those, the role
+// runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser.
+TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNames) {
+  succeeds("init", "--sample");
+  const std::string role = newRole("sem_dono");
+  asSuperuser(Format("alter role %0:s login password 'segredo'; grant create on schema public to %0:s", role));
+  const TnConnectionParams superuser = database->params();
+  TnConnectionParams runner = superuser;
+  runner.user = role;
+  runner.password = "segredo";
+
+  const auto upgradeAsTheRole = [&](const std::string& release) {
+    served = runner;
+    password = runner.password;
+    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+    served.reset();
+    password = superuser.password;
+    return run;
+  };
+  const auto onTables = [&](const std::string& what) {
+    return Format(
+        "do $$ declare t record; begin for t in select relname from pg_class where relnamespace = "
+        "'public'::regnamespace and relkind in ('r', 'p') and relowner <> %s::regrole loop execute format(%s, "
+        "t.relname); end loop; end $$",
+        "'" + role + "'", "'" + StringReplace(Format(what, role), "'", "''") + "'");
+  };
+  // What a stop gives: the owner's place, rights, and the role's rights taken from a table that the release drops,
+  // which go with it as any role's would.
+  const std::regex given("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
+                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role + "|revoke all on [^ ]+ from " +
+                         role);
+  std::vector<std::string> midway;
+  std::vector<std::string> stops;
+  int stopsGiven = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string next = host::releaseText(plugin.release());
+    asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
+    for (int tries = 0; tries < 30; ++tries) {
+      const auto before = contentsAsSuperuser();
+      const auto [exitCode, output] = upgradeAsTheRole(next);
+      if (exitCode == 0) break;
+      if (output.find("stopped before its first change") == std::string::npos &&
+          output.find("Nothing was changed") == std::string::npos) {
+        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
+        break;
+      }
+      // The runner's own tables, which its first run makes, are no change of the release's.
+      std::vector<std::string> changed = Split(difference(before, contentsAsSuperuser()), '\n');
+      std::erase_if(changed,
+                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
+      EXPECT_THAT(changed, testing::IsEmpty()) << next;
+      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")))) << next;
+      // The rights taken away first: given the table, the role would lose its own.
+      std::vector<std::string> statements;
+      for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+        statements.push_back(at->str());
+      std::ranges::stable_partition(statements, [](const std::string& one) { return one.starts_with("revoke"); });
+      for (const std::string& statement : statements) asSuperuser(statement);
+      if (!statements.empty()) {
+        ++stopsGiven;
+        continue;
+      }
+      stops.push_back(next + ": " + output.substr(0, 900));
+      break;
+    }
+    // What the role may not do, the superuser does.
+    if (release() != next) {
+      asSuperuser(onTables("revoke all on %%I from %s"));
+      succeeds("upgrade", "--to " + next + " --without-tables");
+    }
+  }
+  std::cout << stopsGiven << " stops before the first change gave what they named\n";
+  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
+  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
+  EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+}
+
+class UpgradingUser : public Runner {};
+INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), serverName);
+
+// Firebird: 21.9.1 sets the generator GEN_CAMPOVALORESISS, the administrator's. A user who may alter any generator
+// and write every table, but was not given the use of that one, stops the release before its first change, naming the
+// generator and the grant; given it, the release runs.
+TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
+  administrator->ExecuteDirect(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+  for (const char* kind : {"table", "view", "generator", "exception"}) {
+    for (const char* right : {"create", "alter any", "drop any"})
+      administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
+  }
+  const auto before = contents();
+  const TnConnectionParams asAdministrator = *served;
+  const std::string administratorsPassword = password;
+  served->user = "CAIO";
+  password = served->password = "segredo";
+
+  EXPECT_THAT(fails("upgrade", "--to 21.9.1 --without-tables"),
+              AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
+                    HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
+                    HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
+                    Not(HasSubstr("no permission"))));
+  const TnConnectionParams asCaio = *served;
+  served = asAdministrator;
+  password = administratorsPassword;
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
+  served = asCaio;
+  password = "segredo";
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  served = asAdministrator;
+  password = administratorsPassword;
+  EXPECT_EQ(release(), "21.9.1");
 }
 
 }  // namespace

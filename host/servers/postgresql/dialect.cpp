@@ -990,8 +990,11 @@ where x.indexrelid = %1:s order by a.attnum)",
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
     const Name function = triggerFunction(trigger.table, trigger.name);
-    return {Format("create or replace function %s() returns trigger language plpgsql as $body$\n%s\n$body$", function,
-                   trigger.body),
+    // The code names the application's tables bare: whatever search path the session that fires it has (a customer's
+    // role with its own schema first, or without public), they are those of public.
+    return {Format("create or replace function %s() returns trigger language plpgsql set search_path = public, pg_temp "
+                   "as $body$\n%s\n$body$",
+                   function, trigger.body),
             Format("drop trigger if exists %s on %s", trigger.name, trigger.table),
             Format("create trigger %s %s on %s for each row execute function %s()", trigger.name,
                    triggerMoment(trigger), trigger.table, function)};
