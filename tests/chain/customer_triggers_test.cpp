@@ -264,13 +264,13 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::UpdatesOtherRows,
      Outcome::EndsWellWithRowsThatDiffer,
-     "the inserts whose rows are known only at their step are not tried before the release, and the try at the step "
-     "reads back only the row that it inserts: the other rows of the table that the trigger writes there are read by "
-     "no one"},
+     "an insert whose key a sequence draws inside the statement (the fields of the ISS values) is not summed around "
+     "it at its step: its own rows cannot be told from the others that the trigger writes"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
-     "an after-insert trigger whose code writes its table meets inserts known only at their step there"},
+     "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
+     "of the table around the statement stop the release, after its first change"},
     {{},
      Kind::WritesColumnNotSet,
      Outcome::EndsWellWithRowsThatDiffer,
@@ -278,6 +278,12 @@ const std::vector<KnownFinding> knownFindings{
      "release wrote before it, a fill of the schema editor's of another form, an update of a key) is judged by whether "
      "the trigger's code writes a column that the update sets; one that writes another column of the application's "
      "passes"},
+    {{},
+     Kind::WritesColumnNotSet,
+     Outcome::StopsAfterItsFirstChange,
+     "an update known only at its step (values that are no literals, a condition that reads what the release wrote "
+     "before it) meets the trigger there, where the sums of the table around the statement stop the release, after its "
+     "first change"},
 };
 
 /// A trigger planted on a table.
