@@ -7,6 +7,7 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
+#include "conversion/table_sums.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -30,21 +31,12 @@ std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(
   return std::pair{std::move(columns), select};
 }
 
-/// What the table holds beside what a statement of the running release writes there, summed up in one question: the
-/// count of its rows, and for each of the application's columns the sum of a digest of each row's key and value.
-/// The rows that the statement inserts are left out, and so are, in the columns that it sets, the rows that it picks.
-struct SchemaEditor::RestWatched {
-  Name table;
-  std::string reached;
+/// What the table holds beside what a statement of the running release writes there: each of the application's
+/// columns summed up; the rows that the statement inserts are left out, and so are, in the columns that it sets, the
+/// rows that it picks.
+struct SchemaEditor::RestWatched : TableSums {
   char event = 'i';
   Names triggers;
-  std::vector<Column> key;
-  std::string keyText;
-  /// Each column compared, and whether only outside the rows that the statement picks.
-  std::vector<std::pair<Column, bool>> compared;
-  std::optional<std::string> picked;
-  /// The rows that the insert writes, each by its key as a condition.
-  std::vector<std::string> inserted;
   /// For an insert of a select: the columns written and the select, run alone just before the insert for the keys of
   /// its rows.
   std::optional<std::pair<std::vector<std::string>, std::string>> selected;
@@ -58,107 +50,24 @@ std::string unquoted(const std::string& name) {
   return name.size() > 1 && name.front() == '"' ? StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"") : name;
 }
 
-/// A literal compared with a column: a number written bare is put in quotes where the column holds no number.
-std::string comparedWith(const std::string& literal, TipoCampo type) {
-  const bool number = type.type == TFieldType::Smallint || type.type == TFieldType::Integer ||
-                      type.type == TFieldType::Bigint || type.type == TFieldType::Numeric ||
-                      type.type == TFieldType::Double;
-  if (literal.empty() || literal.front() == '\'' || std::isalpha(static_cast<unsigned char>(literal.front())) != 0 ||
-      number)
-    return literal;
-  return "'" + literal + "'";
-}
-
 /// The rows that the inserts wrote, two hundred to a condition.
-std::vector<std::string> insertedInGroups(const RestWatched& rest) {
-  constexpr std::size_t together = 200;
-  std::vector<std::string> groups;
-  for (std::size_t first = 0; first < rest.inserted.size(); first += together) {
-    const auto begin = rest.inserted.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end =
-        rest.inserted.begin() + static_cast<std::ptrdiff_t>(std::min(rest.inserted.size(), first + together));
-    groups.push_back(Join(std::vector<std::string>(begin, end), " or "));
-  }
-  return groups;
-}
+constexpr std::size_t insertedTogether = 200;
+
+TnClientDataSet queried(TnSQLConnection& connection, std::string_view sql) { return connection.Query(sql); }
 
 std::vector<std::int64_t> digestOf(TnSQLConnection& connection, const RestWatched& rest) {
-  const Dialect& dialect = connection.Dialect();
-  std::vector<std::string> sums{"count(*) as N"};
-  for (std::size_t i = 0; i < rest.compared.size(); ++i) {
-    const auto& [column, outsidePicked] = rest.compared[i];
-    const std::string value = dialect.valueDigest(rest.keyText, dialect.reachable(connection, rest.table, column.name));
-    sums.push_back(outsidePicked ? Format("sum(case when (%s) then 0 else %s end) as D%d", *rest.picked, value,
-                                          static_cast<int>(i))
-                                 : Format("sum(%s) as D%d", value, static_cast<int>(i)));
-  }
-  const std::string select = Format("select %s from %s", Join(sums, ", "), rest.reached);
-  std::vector<std::int64_t> digest(sums.size(), 0);
-  const auto add = [&](const std::string& question, std::int64_t sign) {
-    const TnClientDataSet rows = connection.Query(question);
-    if (rows.IsEmpty()) return;
-    const Registro& row = rows.First();
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-      const Variant& value = row[i == 0 ? std::string("N") : Format("D%d", static_cast<int>(i - 1))];
-      if (!value.IsNull()) digest[i] += sign * std::stoll(value.AsString());
-    }
-  };
-  add(select, 1);
-  for (const std::string& group : insertedInGroups(rest)) add(Format("%s where %s", select, group), -1);
-  return digest;
+  return tableSums(connection, rest, insertedTogether, queried);
 }
-
-/// A value as a stop shows it.
-std::string shownValue(const Variant& value, TipoCampo type) {
-  if (value.IsNull()) return "null";
-  if (type.type == TFieldType::Blob || type.type == TFieldType::Clob) return "a text";
-  return isText(type) ? "'" + StringReplace(value.AsString(), "'", "''") + "'" : value.AsString();
-}
-
-/// A row by its key as a stop names it, with the digest and the value of each column of `which`, and whether the
-/// statement picks it.
-struct RowRead {
-  std::vector<std::string> digests;
-  std::vector<std::string> shown;
-  bool picked = false;
-};
 
 std::map<std::string, RowRead> rowsRead(TnSQLConnection& connection, const RestWatched& rest,
                                         const std::vector<std::size_t>& which, const std::string& where = {}) {
-  const Dialect& dialect = connection.Dialect();
-  std::vector<std::string> asked;
-  for (std::size_t i = 0; i < rest.key.size(); ++i)
-    asked.push_back(
-        Format("%s as K%d", dialect.reachable(connection, rest.table, rest.key[i].name), static_cast<int>(i)));
-  asked.push_back(rest.picked ? Format("case when (%s) then 1 else 0 end as P", *rest.picked) : std::string("0 as P"));
-  for (const std::size_t i : which) {
-    const std::string column = dialect.reachable(connection, rest.table, rest.compared[i].first.name);
-    asked.push_back(Format("%s as D%d", dialect.valueDigest(rest.keyText, column), static_cast<int>(i)));
-    asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
-  }
-  std::map<std::string, RowRead> rows;
-  for (const Registro& found : connection.Query(
-           Format("select %s from %s%s", Join(asked, ", "), rest.reached, where.empty() ? "" : " where " + where))) {
-    std::vector<std::string> key;
-    for (std::size_t i = 0; i < rest.key.size(); ++i)
-      key.push_back(
-          Format("%s = %s", rest.key[i].name, shownValue(found[Format("K%d", static_cast<int>(i))], rest.key[i].type)));
-    RowRead row;
-    row.picked = found["P"].AsInteger() == 1;
-    for (const std::size_t i : which) {
-      const Variant& digest = found[Format("D%d", static_cast<int>(i))];
-      row.digests.push_back(digest.IsNull() ? std::string() : digest.AsString());
-      row.shown.push_back(shownValue(found[Format("V%d", static_cast<int>(i))], rest.compared[i].first.type));
-    }
-    rows.emplace(Join(key, ", "), std::move(row));
-  }
-  return rows;
+  return host::rowsRead(connection, rest, which, where, queried);
 }
 
 /// The keys of the rows that the insert writes, as a stop names them.
 std::set<std::string> insertedKeys(TnSQLConnection& connection, const RestWatched& rest) {
   std::set<std::string> keys;
-  for (const std::string& group : insertedInGroups(rest)) {
+  for (const std::string& group : inGroups(rest.inserted, insertedTogether)) {
     for (const auto& [key, row] : rowsRead(connection, rest, {}, group)) keys.insert(key);
   }
   return keys;

@@ -12,6 +12,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "conversion/table_sums.h"
 #include "data/catalog.h"
 #include "data/escapes.h"
 #include "data/statement.h"
@@ -719,30 +720,10 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
 /// with their count, in one question; the rows that the release inserts are left out, and so are, in the columns that
 /// its updates set, the rows that they pick. Where a trigger of the customer's renumbers other rows or writes a column
 /// that the release does not, the sums differ, and the rows are then read one by one to tell which.
-struct Beside {
-  Name table;
-  std::string reached;
+struct Beside : TableSums {
   char event = 'i';
-  std::vector<Column> key;
-  std::string keyText;
   std::set<Name> updated;
-  /// Each column compared, and whether only outside the rows that the updates pick.
-  std::vector<std::pair<Column, bool>> compared;
-  std::optional<std::string> picked;
-  /// The conditions under which the rows that the release inserts are, by their key.
-  std::vector<std::string> inserted;
 };
-
-/// A literal of the model compared with a column: a number in quotes where the column holds no number.
-std::string comparedLiteral(const std::string& literal, TipoCampo type) {
-  const bool number = type.type == TFieldType::Smallint || type.type == TFieldType::Integer ||
-                      type.type == TFieldType::Bigint || type.type == TFieldType::Numeric ||
-                      type.type == TFieldType::Double;
-  if (literal.empty() || literal.front() == '\'' || std::isalpha(static_cast<unsigned char>(literal.front())) != 0 ||
-      number)
-    return literal;
-  return "'" + literal + "'";
-}
 
 /// What to compare of the table before and after a try of the release's inserts (`rows`) or updates ('u'); none
 /// where nothing of the customer's there may write it, the server cannot sum it up, or a row inserted has no key.
@@ -753,7 +734,10 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
                                        bool anyway = false) {
   const Dialect& dialect = connection.Dialect();
   if (!catalog.exists(ObjectKind::Table, table) || dialect.digestKey({}).empty()) return std::nullopt;
-  Beside beside{table, dialect.reachable(connection, table), event, {}, {}, {}, {}, {}, {}};
+  Beside beside;
+  beside.table = table;
+  beside.reached = dialect.reachable(connection, table);
+  beside.event = event;
   const std::vector<Column> columns = catalog.columns(table);
   std::set<Name> all;
   for (const Column& column : columns) {
@@ -811,7 +795,7 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
       const std::string field = dialect.reachable(connection, table, row.columns[i]);
       same.push_back(UpperCase(row.values[i]) == "NULL"
                          ? field + " is null"
-                         : Format("%s = %s", field, comparedLiteral(row.values[i], column->type)));
+                         : Format("%s = %s", field, comparedWith(row.values[i], column->type)));
     }
     if (same.empty()) return std::nullopt;
     beside.inserted.push_back("(" + Join(same, " and ") + ")");
@@ -855,44 +839,11 @@ std::map<Name, std::set<std::pair<Name, Name>>> writtenBesideBy(TnSQLConnection&
 }
 
 /// The rows that the release inserts, a few at a time, as a question about them takes them.
-std::vector<std::string> insertedInGroups(const Beside& beside) {
-  constexpr std::size_t together = 50;
-  std::vector<std::string> groups;
-  for (std::size_t first = 0; first < beside.inserted.size(); first += together) {
-    const auto end =
-        beside.inserted.begin() + static_cast<std::ptrdiff_t>(std::min(beside.inserted.size(), first + together));
-    groups.push_back(
-        Join(std::vector<std::string>(beside.inserted.begin() + static_cast<std::ptrdiff_t>(first), end), " or "));
-  }
-  return groups;
-}
+constexpr std::size_t insertedTogether = 50;
 
 /// The count of the rows and the sum of each column compared, leaving out the rows that the release inserts.
 std::vector<std::int64_t> digestOf(TnSQLConnection& connection, const Beside& beside) {
-  const Dialect& dialect = connection.Dialect();
-  std::vector<std::string> sums{"count(*) as N"};
-  for (std::size_t i = 0; i < beside.compared.size(); ++i) {
-    const auto& [column, outsidePicked] = beside.compared[i];
-    const std::string value =
-        dialect.valueDigest(beside.keyText, dialect.reachable(connection, beside.table, column.name));
-    sums.push_back(outsidePicked ? Format("sum(case when (%s) then 0 else %s end) as D%d", *beside.picked, value,
-                                          static_cast<int>(i))
-                                 : Format("sum(%s) as D%d", value, static_cast<int>(i)));
-  }
-  const std::string select = Format("select %s from %s", Join(sums, ", "), beside.reached);
-  std::vector<std::int64_t> digest(sums.size(), 0);
-  const auto add = [&](const std::string& question, std::int64_t sign) {
-    const TnClientDataSet rows = drops::asked(connection, question);
-    if (rows.IsEmpty()) return;
-    const Registro& row = rows.First();
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-      const Variant& value = row[i == 0 ? std::string("N") : Format("D%d", static_cast<int>(i - 1))];
-      if (!value.IsNull()) digest[i] += sign * std::stoll(value.AsString());
-    }
-  };
-  add(select, 1);
-  for (const std::string& group : insertedInGroups(beside)) add(Format("%s where %s", select, group), -1);
-  return digest;
+  return tableSums(connection, beside, insertedTogether, drops::asked);
 }
 
 /// What `ask` reads, in a savepoint of its own: none where the server refuses one of its questions (a type that it
@@ -910,53 +861,11 @@ auto readApart(TnSQLConnection& connection, const Read& ask) -> std::optional<de
   }
 }
 
-/// A value as a stop shows it.
-std::string shownHeld(const Variant& value, TipoCampo type) {
-  if (value.IsNull()) return "null";
-  if (type.type == TFieldType::Blob || type.type == TFieldType::Clob) return "a text";
-  return isText(type) ? "'" + StringReplace(value.AsString(), "'", "''") + "'" : value.AsString();
-}
-
-/// Each row by its key as a stop names it ("ESCRITURACAO = 2, EVENTO = 'R-2060'"), with the sum of each column
-/// compared of `which` in it, its value as shown, and whether the updates pick it.
-struct RowBeside {
-  std::vector<std::string> digests;
-  std::vector<std::string> shown;
-  bool picked = false;
-};
-/// `repeated`, where given, tells whether two rows hold the same key.
+using RowBeside = RowRead;
 std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
                                             const std::vector<std::size_t>& which, const std::string& where = {},
                                             bool* repeated = nullptr) {
-  const Dialect& dialect = connection.Dialect();
-  std::vector<std::string> asked;
-  for (std::size_t i = 0; i < beside.key.size(); ++i)
-    asked.push_back(
-        Format("%s as K%d", dialect.reachable(connection, beside.table, beside.key[i].name), static_cast<int>(i)));
-  asked.push_back(beside.picked ? Format("case when (%s) then 1 else 0 end as P", *beside.picked)
-                                : std::string("0 as P"));
-  for (const std::size_t i : which) {
-    const std::string column = dialect.reachable(connection, beside.table, beside.compared[i].first.name);
-    asked.push_back(Format("%s as D%d", dialect.valueDigest(beside.keyText, column), static_cast<int>(i)));
-    asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
-  }
-  std::map<std::string, RowBeside> rows;
-  for (const Registro& found : drops::asked(connection, Format("select %s from %s%s", Join(asked, ", "), beside.reached,
-                                                               where.empty() ? "" : " where " + where))) {
-    std::vector<std::string> key;
-    for (std::size_t i = 0; i < beside.key.size(); ++i)
-      key.push_back(Format("%s = %s", beside.key[i].name,
-                           shownHeld(found[Format("K%d", static_cast<int>(i))], beside.key[i].type)));
-    RowBeside row;
-    row.picked = found["P"].AsInteger() == 1;
-    for (const std::size_t i : which) {
-      const Variant& digest = found[Format("D%d", static_cast<int>(i))];
-      row.digests.push_back(digest.IsNull() ? std::string() : digest.AsString());
-      row.shown.push_back(shownHeld(found[Format("V%d", static_cast<int>(i))], beside.compared[i].first.type));
-    }
-    if (!rows.emplace(Join(key, ", "), std::move(row)).second && repeated != nullptr) *repeated = true;
-  }
-  return rows;
+  return rowsRead(connection, beside, which, where, drops::asked, repeated);
 }
 
 /// What a try left other than it was beside the release, read while the try is in: the columns whose sums differ,
@@ -997,7 +906,7 @@ std::optional<SeenBeside> seenBeside(TnSQLConnection& connection, const Beside& 
     seen.after.clear();
     return seen;
   }
-  for (const std::string& group : insertedInGroups(seen.beside)) {
+  for (const std::string& group : inGroups(seen.beside.inserted, insertedTogether)) {
     for (auto& [key, row] : rowsBeside(connection, seen.beside, {}, group)) seen.insertedKeys.insert(key);
   }
   return seen;
