@@ -7,9 +7,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 
-#include "platform/native_files.h"
 #include "servers/firebird/firebird.h"
 
 namespace host::firebird {
@@ -24,46 +22,6 @@ void ensureLockFolder() {
   mkdir(own.c_str(), S_IRWXU);
   if (struct stat folder{}; lstat(own.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == geteuid()) {
     setenv("FIREBIRD_LOCK", own.c_str(), /*replace=*/0);
-  }
-}
-
-/// The memory that the embedded engine may keep for its sorts, where the installation lets it keep 64 MB: a sort of
-/// more goes on in a temporary file.
-constexpr std::string_view sortMemory = "8M";
-
-/// The engine in this process reads its settings from the folder that FIREBIRD names, or else from the installation's.
-/// Here it gets one of this process's own: the same plug-ins, character sets and messages, through links, and the
-/// installation's settings, with one before them, since the engine takes the first of two. Building an index or
-/// ordering a table of a million rows would otherwise take up to 64 MB more, on top of the pages in the cache: held
-/// to less, such a sort writes what does not fit into the temporary folder, which the engine reads back at once.
-/// Nothing of it is written into a database. Where the folder cannot be made, the engine keeps to the installation's.
-void ownEngineSettings(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  const char* named = std::getenv("FIREBIRD");
-  const fs::path installed =
-      named != nullptr && *named != '\0' ? fs::path(named) : installedFile("firebird.msg").parent_path();
-  std::error_code failed;
-  if (installed.empty() || !fs::is_directory(installed, failed)) return;
-  const fs::path own = folder / "engine";
-  const auto made = [&] {
-    if (!fs::create_directory(own, failed)) return false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(installed, failed)) {
-      if (entry.path().filename() == "firebird.conf") continue;
-      fs::create_symlink(entry.path(), own / entry.path().filename(), failed);
-      if (failed) return false;
-    }
-    if (failed) return false;
-    std::ofstream settings(own / "firebird.conf");
-    settings << "TempCacheLimit = " << sortMemory << '\n';
-    if (const fs::path theirs = installed / "firebird.conf"; fs::exists(theirs, failed))
-      settings << "include " << theirs.string() << '\n';
-    settings.close();
-    return !settings.fail();
-  };
-  if (made()) {
-    setenv("FIREBIRD", own.c_str(), /*replace=*/1);
-  } else {
-    fs::remove_all(own, failed);
   }
 }
 
@@ -94,7 +52,6 @@ OwnLockFolder::OwnLockFolder() {
   if (mkdtemp(folder.data()) == nullptr) return;
   path_ = folder;
   setenv("FIREBIRD_LOCK", folder.c_str(), /*replace=*/1);
-  ownEngineSettings(path_);
 }
 
 OwnLockFolder::~OwnLockFolder() {
