@@ -3195,6 +3195,18 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           tooLong.longest = std::max(tooLong.longest, measured(*text));
         }
       }
+      // The rows that an update's condition picks, as a stop names them.
+      const auto rowsPickedBy = [&](const std::string& update) {
+        const auto condition = StatementScan(update).updateCondition(table);
+        std::string picked;
+        try {
+          if (condition) picked = firstRows(table, *condition);
+        } catch (const std::exception&) {
+          // A condition that this server does not take is shown as it is.
+        }
+        if (picked.empty() && condition) picked = "where " + *condition;
+        return picked.empty() ? std::string("every row") : picked;
+      };
       // The updates that write a text too long for it, asked for the rows that their conditions pick.
       const auto updated = updates.find(table);
       for (const std::string& update :
@@ -3203,15 +3215,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           if (UpperCase(set) != name || measured(text) <= static_cast<std::size_t>(column.type.size)) continue;
           // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
           // are named where there are any.
-          const auto condition = StatementScan(update).updateCondition(table);
-          std::string picked;
-          try {
-            if (condition) picked = firstRows(table, *condition);
-          } catch (const std::exception&) {
-            // A condition that this server does not take is shown as it is.
-          }
-          if (picked.empty() && condition) picked = "where " + *condition;
-          tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
+          tooLong.rows.push_back(rowsPickedBy(update));
           tooLong.longest = std::max(tooLong.longest, measured(text));
           tooLong.byUpdate = true;
         }
@@ -3239,15 +3243,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                ++found) {
             const std::size_t held = digits((*found)[2].str());
             if (UpperCase((*found)[1].str()) != name || held <= allowed) continue;
-            const auto condition = StatementScan(update).updateCondition(table);
-            std::string picked;
-            try {
-              if (condition) picked = firstRows(table, *condition);
-            } catch (const std::exception&) {
-              // A condition that this server does not take is shown as it is.
-            }
-            if (picked.empty() && condition) picked = "where " + *condition;
-            tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
+            tooLong.rows.push_back(rowsPickedBy(update));
             tooLong.longest = std::max(tooLong.longest, held);
             tooLong.byUpdate = true;
           }
