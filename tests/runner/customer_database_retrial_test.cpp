@@ -1,0 +1,189 @@
+// A customer's database with objects of the customer's own over the tables that a release writes at its steps: each
+// stops the release, at its step or before its first change, with the customer's rows as they were, or lets it
+// through with those rows as they were.
+
+#include <csignal>
+#include <thread>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseRetrial : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// Every row that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// The first day of this month, as a date written out: the releases copy the pay items of the last 36 months.
+  static std::string thisMonth() {
+    const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    const unsigned month = static_cast<unsigned>(today.month());
+    return Format("date '%d-%s%d-01'", static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month));
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseRetrial);
+
+constexpr const char* settingsRead = "select * from ESOCIALCFG order by 1";
+
+// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there. A trigger of the
+// customer's after each insert there that counts them in a column of another of the application's tables changes that
+// table's rows as the release runs: the release stops, naming the trigger, with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseRetrial, DISABLED_ATriggerAtTheStepThatWritesAnotherApplicationTableStopsTheRelease) {
+  at("21.7.0");
+  const std::vector<std::string> before = rows(settingsRead);
+  ASSERT_FALSE(before.empty());
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_conta after insert on MOTIVO for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for MOTIVO after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(rows(settingsRead), before);
+}
+
+// A trigger of the customer's after each insert into MOTIVO that writes the row's own values back changes nothing:
+// 21.7.1 runs with every table as the release leaves it alone. A runner killed as it inserts its reasons there, its
+// sums of MOTIVO being taken around them, leaves nothing of that step: the next upgrade finishes with the same rows.
+TEST_P(CustomerDatabaseRetrial, ATriggerThatWritesTheRowsOwnValuesBackLetsTheReleaseThroughAlsoAfterAKill) {
+  at("21.7.0");
+  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
+        "new.DESCRMOTIVO where CODIGOMOTIVO = new.CODIGOMOTIVO; return null; end $$",
+        "create trigger cli_devolve after insert on MOTIVO for each row execute function cli_devolve()"},
+       {"create trigger CLI_DEVOLVE for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = "
+        "new.DESCRMOTIVO where CODIGOMOTIVO = new.CODIGOMOTIVO; end"});
+  std::vector<std::string> calm;
+  onACopy([&] {
+    const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_DEVOLVE"))) << ending(output);
+    calm = applicationsContents();
+  });
+  ASSERT_FALSE(calm.empty());
+  for (const int afterMilliseconds : {0, 5, 20}) {
+    SCOPED_TRACE(afterMilliseconds);
+    onACopy([&] {
+      const int status =
+          upgradeAnd("--to 21.7.1 --without-tables", "21.7.1: Criando Registro na tabela MOTIVO", [&](pid_t runner) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+            kill(runner, SIGKILL);
+          });
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+    });
+  }
+}
+
+class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLRetrial, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+constexpr const char* reasonsRead = "select CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO from MOTIVO order by 1";
+
+// A customer's trigger on MOTIVO that rewrites the reason 1 as 21.7.1 inserts its reasons at its step, as a customer
+// would write it on PostgreSQL: once for the statement, for each row under a condition, or through a function of its
+// own that it calls. Each stops the release at that step naming the trigger, with MOTIVO as it was.
+TEST_P(PostgreSQLRetrial, ATriggerAtTheStepWrittenAsACustomerWouldStopsTheRelease) {
+  at("21.7.0");
+  struct Case {
+    const char* trigger;
+    std::vector<std::string> made;
+  };
+  const std::string rewrite = "update MOTIVO set DESCRMOTIVO = 'G06' where CODIGOMOTIVO = 1";
+  for (const Case& each :
+       {Case{"cli_stmt",
+             {"create function cli_stmt() returns trigger language plpgsql as $$ begin " + rewrite +
+                  "; return null; end $$",
+              "create trigger cli_stmt after insert on MOTIVO for each statement execute function cli_stmt()"}},
+        Case{"cli_when",
+             {"create function cli_when() returns trigger language plpgsql as $$ begin " + rewrite +
+                  "; return null; end $$",
+              "create trigger cli_when after insert on MOTIVO for each row when (new.CODIGOMOTIVO <> 1) execute "
+              "function cli_when()"}},
+        Case{"cli_chama",
+             {"create function cli_reescreve() returns void language sql as $$ " + rewrite + " $$",
+              "create function cli_chama() returns trigger language plpgsql as $$ begin perform cli_reescreve(); "
+              "return null; end $$",
+              "create trigger cli_chama after insert on MOTIVO for each row execute function cli_chama()"}}}) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      const std::vector<std::string> before = rows(reasonsRead);
+      for (const std::string& sql : each.made) execute(sql);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.trigger))) << ending(output);
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(rows(reasonsRead), before);
+    });
+  }
+}
+
+class FirebirdRetrial : public CustomerDatabaseRetrial {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdRetrial, testing::Values(TTipoCon::Firebird), serverName);
+
+constexpr const char* fixedItemsRead =
+    "select CODIGOPERCALCULO, SEQ, VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9002 order by 1, 2";
+
+// 21.7.1 copies on Firebird the fixed pay items of the periods of the last 36 months into HISTEVENTOFIXO, by an insert
+// of a select. A trigger of the customer's after each insert there that adds to a pay item of an older period changes
+// a row that the release does not write: the release stops at that step naming the trigger, with the older item as it
+// was, whether the copy writes one row or more than a thousand.
+TEST_P(FirebirdRetrial, ATriggerAtACopyOfManyRowsThatChangesAnotherRowStopsTheRelease) {
+  at("21.7.0");
+  for (
+      const std::string& sql : std::vector<std::string>{
+          "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9002, 1, "
+          "date '2001-01-01')",
+          "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, 9002, "
+          "1, 1)",
+          "insert into HISTEVENTOFIXO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO, "
+          "ORIGEMDADO) values (1, 9002, 1, 1, 1, 5, 1)",
+          "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
+              thisMonth() + ")",
+          std::string("insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) "
+                      "values (1, 9003, 1, 1)"),
+          std::string("create trigger CLI_SOMA for HISTEVENTOFIXO after insert as begin update HISTEVENTOFIXO set "
+                      "VALOREVENTO = VALOREVENTO + 1 where CODIGOPERCALCULO = 9002; end")})
+    execute(sql);
+  for (const int items : {1, 1001}) {
+    SCOPED_TRACE(items);
+    onACopy([&] {
+      execute(Format(
+          "execute block as declare i integer = 0; begin while (i < %d) do begin insert into EVENTOFIXO "
+          "(CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91 + :i, 1, 10.5); i = i + "
+          "1; end end",
+          items));
+      const std::vector<std::string> before = rows(fixedItemsRead);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SOMA")) << ending(output);
+      EXPECT_EQ(rows(fixedItemsRead), before);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
