@@ -35,6 +35,14 @@ class CustomerDatabaseRetrial : public CustomerObjectsFixture {
     return kept;
   }
 
+  /// ESOCIALEVENTO.DATAFINAL on a domain of the customer's that is NOT NULL, every row given an end first.
+  void madeEndsNotNullByADomain() const {
+    for (const char* sql : {"create domain CLI_FIM as date not null",
+                            "update ESOCIALEVENTO set DATAFINAL = date '2099-12-31' where DATAFINAL is null",
+                            "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"})
+      execute(sql);
+  }
+
   /// The first day of this month, as a date written out: the releases copy the pay items of the last 36 months.
   static std::string thisMonth() {
     const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -98,6 +106,47 @@ TEST_P(CustomerDatabaseRetrial, ATriggerThatWritesTheRowsOwnValuesBackLetsTheRel
   }
 }
 
+// 21.7.1 gives three eSocial events their official natures, each by an update of values written out, tried before
+// the release. A trigger of the customer's after each update there that counts the changes in ESOCIALCFG stops the
+// release before its first change, naming the trigger, with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseRetrial,
+       ATriggerAtATriedUpdateThatWritesAnotherApplicationTableStopsTheReleaseBeforeItsFirstChange) {
+  at("21.7.0");
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
+// 21.3.2 inserts the eSocial event 6108 without an end. Where the customer put ESOCIALEVENTO.DATAFINAL on a domain of
+// its own that is NOT NULL, with every row given an end, the release stops before its first change naming the column,
+// the domain and the row; once the statements that it gives are run, the release runs.
+TEST_P(CustomerDatabaseRetrial, ANotNullDomainThatTheReleasesRowMeetsStopsItBeforeItsFirstChange) {
+  at("21.3.1");
+  madeEndsNotNullByADomain();
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.DATAFINAL")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("ALTER DOMAIN CLI_FIM DROP NOT NULL")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+  for (const char* told :
+       {"alter domain CLI_FIM drop not null", "alter table ESOCIALEVENTO alter column DATAFINAL drop not null"}) {
+    if (UpperCase(output).find(UpperCase(told)) != std::string::npos) {
+      EXPECT_NO_THROW(execute(told)) << told;
+    }
+  }
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+}
+
 class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLRetrial, testing::Values(TTipoCon::PostgreSQL), serverName);
 
@@ -139,6 +188,22 @@ TEST_P(PostgreSQLRetrial, ATriggerAtTheStepWrittenAsACustomerWouldStopsTheReleas
       EXPECT_EQ(rows(reasonsRead), before);
     });
   }
+}
+
+// 22.6.1 gives the banks without a limit of electronic transfers one of 5000. Where the customer put the limit on a
+// domain of its own of numeric(5,2), that value does not fit: the release stops before its first change naming the
+// column and the banks, not midway on the server's "numeric field overflow".
+TEST_P(PostgreSQLRetrial, ANumberThatANarrowedDomainCannotHoldStopsTheReleaseBeforeItsFirstChange) {
+  at("22.6.0");
+  execute("create domain CLI_VALOR as numeric(5,2)");
+  execute("alter table BANCO alter VALORTRANSFELETRONICA type CLI_VALOR");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("BANCO.VALORTRANSFELETRONICA")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("numeric field overflow"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
 }
 
 class FirebirdRetrial : public CustomerDatabaseRetrial {};
@@ -183,6 +248,19 @@ TEST_P(FirebirdRetrial, ATriggerAtACopyOfManyRowsThatChangesAnotherRowStopsTheRe
       EXPECT_EQ(rows(fixedItemsRead), before);
     });
   }
+}
+
+// On Firebird a column's NOT NULL that comes from its domain stays where the column's own is dropped: the stop over
+// 21.3.2's event 6108 gives the domain's statement alone, not a second stop whose statement changes nothing.
+TEST_P(FirebirdRetrial, DISABLED_ANotNullOfADomainIsToldOnceWithTheStatementThatDropsIt) {
+  at("21.3.1");
+  madeEndsNotNullByADomain();
+
+  const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("ALTER DOMAIN CLI_FIM DROP NOT NULL")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("alter table ESOCIALEVENTO alter column DATAFINAL drop not null")))
+      << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("validation error"))) << ending(output);
 }
 
 }  // namespace
