@@ -147,6 +147,47 @@ TEST_P(CustomerDatabaseRetrial, ANotNullDomainThatTheReleasesRowMeetsStopsItBefo
   succeeds("upgrade", "--to 21.3.2 --without-tables");
 }
 
+// A session of the application's that connects while an upgrade runs, as 21.7.0 ends, holds an open change of the
+// eSocial event 1619, which 21.7.1 then gives its official nature. The tries before 21.7.1 meet its lock: the release
+// stops there, before its first change, naming the session, and not at its step after its first change; once that
+// session has ended, the next upgrade finishes with the rows of a run that met no session.
+TEST_P(CustomerDatabaseRetrial, DISABLED_ASessionThatCameMidwayStopsTheNextReleaseBeforeItsFirstChange) {
+  at("21.6.2");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  // A lock waited on gives up after five seconds, not the test server's sixty.
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const auto started = std::chrono::steady_clock::now();
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
+    // Read, so that the update is sent now and its lock held.
+    other->Query("select count(*) from ESOCIALEVENTO");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50)) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLRetrial, testing::Values(TTipoCon::PostgreSQL), serverName);
 
