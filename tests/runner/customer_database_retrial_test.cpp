@@ -54,24 +54,32 @@ class CustomerDatabaseRetrial : public CustomerObjectsFixture {
 ON_BOTH_SERVERS(CustomerDatabaseRetrial);
 
 constexpr const char* settingsRead = "select * from ESOCIALCFG order by 1";
+constexpr const char* reasonsRead = "select CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO from MOTIVO order by 1";
 
-// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there. A trigger of the
-// customer's after each insert there that counts them in a column of another of the application's tables changes that
-// table's rows as the release runs: the release stops, naming the trigger, with ESOCIALCFG as it was.
+// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there, and ends
+// reasons of dismissal in ESOCIALMOTIVODESLIG row by row with dates read there. A trigger of the customer's after each
+// insert or update there that counts them in a column of another of the application's tables changes that table's
+// rows as the release runs: the release stops, naming the trigger, with ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseRetrial, DISABLED_ATriggerAtTheStepThatWritesAnotherApplicationTableStopsTheRelease) {
   at("21.7.0");
   const std::vector<std::string> before = rows(settingsRead);
   ASSERT_FALSE(before.empty());
-  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-        "create trigger cli_conta after insert on MOTIVO for each row execute function cli_conta()"},
-       {"create trigger CLI_CONTA for MOTIVO after insert as begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; end"});
+  for (const auto& [table, event] : {std::pair{"MOTIVO", "insert"}, std::pair{"ESOCIALMOTIVODESLIG", "update"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after %s on %s for each row execute function cli_conta()", event, table)},
+           {Format("create trigger CLI_CONTA for %s after %s as begin update ESOCIALCFG set FASEAMENTO = "
+                   "coalesce(FASEAMENTO, 0) + 1; end",
+                   table, event)});
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
-  EXPECT_GT(exitCode, 0) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-  EXPECT_EQ(rows(settingsRead), before);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_EQ(rows(settingsRead), before);
+    });
+  }
 }
 
 // A trigger of the customer's after each insert into MOTIVO that writes the row's own values back changes nothing:
@@ -188,10 +196,70 @@ TEST_P(CustomerDatabaseRetrial, DISABLED_ASessionThatCameMidwayStopsTheNextRelea
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// A customer who numbers the fiscal operations in a column of its own, by a trigger before each insert that draws
+// from a sequence of its own, writes nothing of the application's: 21.4.1's operations, tried before the release and
+// inserted at their step, go in with the release's values, and each has a number of the customer's.
+TEST_P(CustomerDatabaseRetrial, ACustomersOwnNumberDrawnFromASequenceAtInsertsLetsTheReleaseThrough) {
+  at("21.4.0");
+  const std::string operations =
+      "select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS between 74000 and 74999 "
+      "order by 1";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.1 --without-tables");
+    calm = rows(operations);
+  });
+  ASSERT_FALSE(calm.empty());
+  make({"create sequence cli_num", "alter table OPERACAOFIS add CLI_NUM integer",
+        "create function cli_numera() returns trigger language plpgsql as $$ begin new.CLI_NUM := nextval('cli_num'); "
+        "return new; end $$",
+        "create trigger cli_numera before insert on OPERACAOFIS for each row execute function cli_numera()"},
+       {"create sequence CLI_NUM", "alter table OPERACAOFIS add CLI_NUM integer",
+        "create trigger CLI_NUMERA for OPERACAOFIS before insert as begin new.CLI_NUM = next value for CLI_NUM; end"});
+
+  const std::string numbered = "select count(*) from OPERACAOFIS where CLI_NUM is not null";
+  ASSERT_EQ(query(numbered), "0");
+
+  const std::string output = succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_NUMERA"))) << ending(output);
+  EXPECT_EQ(rows(operations), calm);
+  EXPECT_NE(query(numbered), "0");
+}
+
+// Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
+// trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
+// reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
+// first still there, and MOTIVO as a run without triggers leaves it.
+TEST_P(CustomerDatabaseRetrial, DISABLED_OfTwoTriggersAtTheStepTheStopNamesAndDropsOnlyTheOneThatChangedRows) {
+  at("21.7.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = rows(reasonsRead);
+  });
+  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCRMOTIVO := "
+        "trim(new.DESCRMOTIVO); return new; end $$",
+        "create trigger cli_apara before insert on MOTIVO for each row execute function cli_apara()",
+        "create function cli_outro() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
+        "'G06' where CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; return null; end $$",
+        "create trigger cli_outro after insert on MOTIVO for each row execute function cli_outro()"},
+       {"create trigger CLI_APARA for MOTIVO before insert as begin new.DESCRMOTIVO = trim(new.DESCRMOTIVO); end",
+        "create trigger CLI_OUTRO for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = 'G06' where "
+        "CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; end"});
+
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_OUTRO")) << ending(output);
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(reasonsRead), calm);
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from rdb$triggers where rdb$trigger_name = 'CLI_APARA'"
+                               : "select count(*) from pg_trigger where tgname = 'cli_apara'"),
+            "1");
+}
+
 class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLRetrial, testing::Values(TTipoCon::PostgreSQL), serverName);
-
-constexpr const char* reasonsRead = "select CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO from MOTIVO order by 1";
 
 // A customer's trigger on MOTIVO that rewrites the reason 1 as 21.7.1 inserts its reasons at its step, as a customer
 // would write it on PostgreSQL: once for the statement, for each row under a condition, or through a function of its
