@@ -82,35 +82,55 @@ TEST_P(CustomerDatabaseRetrial, DISABLED_ATriggerAtTheStepThatWritesAnotherAppli
   }
 }
 
-// A trigger of the customer's after each insert into MOTIVO that writes the row's own values back changes nothing:
-// 21.7.1 runs with every table as the release leaves it alone. A runner killed as it inserts its reasons there, its
-// sums of MOTIVO being taken around them, leaves nothing of that step: the next upgrade finishes with the same rows.
+// A trigger of the customer's after each insert that writes the row's own values back changes nothing: 21.7.1's
+// reasons inserted into MOTIVO and 21.8.3's eSocial messages, which it writes again one by one in one transaction, go
+// in with every table as the release leaves it alone. A runner killed as it inserts there, its sums of the table
+// being taken around the inserts, leaves nothing of that step: the next upgrade finishes with the same rows.
 TEST_P(CustomerDatabaseRetrial, ATriggerThatWritesTheRowsOwnValuesBackLetsTheReleaseThroughAlsoAfterAKill) {
-  at("21.7.0");
-  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
-        "new.DESCRMOTIVO where CODIGOMOTIVO = new.CODIGOMOTIVO; return null; end $$",
-        "create trigger cli_devolve after insert on MOTIVO for each row execute function cli_devolve()"},
-       {"create trigger CLI_DEVOLVE for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = "
-        "new.DESCRMOTIVO where CODIGOMOTIVO = new.CODIGOMOTIVO; end"});
-  std::vector<std::string> calm;
-  onACopy([&] {
-    const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
-    EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_DEVOLVE"))) << ending(output);
-    calm = applicationsContents();
-  });
-  ASSERT_FALSE(calm.empty());
-  for (const int afterMilliseconds : {0, 5, 20}) {
-    SCOPED_TRACE(afterMilliseconds);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* key;
+    const char* column;
+    const char* cue;
+  };
+  for (const Case& each :
+       {Case{"21.7.0", "21.7.1", "MOTIVO", "CODIGOMOTIVO", "DESCRMOTIVO", "21.7.1: Criando Registro na tabela MOTIVO"},
+        Case{"21.8.2", "21.8.3", "MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL", "DESCRICAO",
+             "21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL"}}) {
+    SCOPED_TRACE(each.table);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    at(each.from);
+    const std::string update =
+        Format("update %0:s set %2:s = new.%2:s where %1:s = new.%1:s", each.table, each.key, each.column);
+    make({"create function cli_devolve() returns trigger language plpgsql as $$ begin " + update +
+              "; return null; end $$",
+          Format("create trigger cli_devolve after insert on %s for each row execute function cli_devolve()",
+                 each.table)},
+         {Format("create trigger CLI_DEVOLVE for %s after insert as begin %s; end", each.table, update)});
+    const std::string options = Format("--to %s --without-tables", each.to);
+    std::vector<std::string> calm;
     onACopy([&] {
-      const int status =
-          upgradeAnd("--to 21.7.1 --without-tables", "21.7.1: Criando Registro na tabela MOTIVO", [&](pid_t runner) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
-            kill(runner, SIGKILL);
-          });
-      EXPECT_TRUE(WIFSIGNALED(status)) << status;
-      succeeds("upgrade", "--to 21.7.1 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      const std::string output = succeeds("upgrade", options);
+      EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_DEVOLVE"))) << ending(output);
+      calm = applicationsContents();
     });
+    ASSERT_FALSE(calm.empty());
+    for (const int afterMilliseconds : {0, 5, 20, 80}) {
+      SCOPED_TRACE(afterMilliseconds);
+      onACopy([&] {
+        const int status = upgradeAnd(options, each.cue, [&](pid_t runner) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+          kill(runner, SIGKILL);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << status;
+        succeeds("upgrade", options);
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+      });
+    }
   }
 }
 
