@@ -335,6 +335,32 @@ TEST_P(PostgreSQLRetrial, ANumberThatANarrowedDomainCannotHoldStopsTheReleaseBef
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// The customer numbers the fiscal operations in a column of its own whose default draws from a sequence of another
+// role's, which the upgrading role may not use. 21.4.1's inserts of its operations would be refused at their step:
+// the release stops before its first change naming the sequence and the grant that lets it through, not midway on
+// the server's "permission denied"; once given, the release runs.
+TEST_P(PostgreSQLRetrial, ACustomersSequenceThatTheRoleMayNotUseAtTheReleasesInsertsStopsItBeforeItsFirstChange) {
+  const std::string role = upgradeAsOwner();
+  at("21.4.0");
+  const std::string other = Format("cli_outro%d", static_cast<int>(getpid()));
+  asSuperuser(
+      Format("do $$ begin if not exists (select 1 from pg_roles where rolname = '%0:s') then create role %0:s; "
+             "end if; end $$",
+             other));
+  asSuperuser(Format("create sequence cli_num; alter sequence cli_num owner to %s", other));
+  asSuperuser("alter table OPERACAOFIS add CLI_NUM integer default nextval('cli_num')");
+  const auto before = contentsAsSuperuser();
+
+  const std::string output = fails("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_NUM")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("permission denied"))) << ending(output);
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  asSuperuser(Format("grant usage on sequence cli_num to %s", role));
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+}
+
 class FirebirdRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdRetrial, testing::Values(TTipoCon::Firebird), serverName);
 
