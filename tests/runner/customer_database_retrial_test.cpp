@@ -361,6 +361,39 @@ TEST_P(PostgreSQLRetrial, ACustomersSequenceThatTheRoleMayNotUseAtTheReleasesIns
   succeeds("upgrade", "--to 21.4.1 --without-tables");
 }
 
+// An audit of the customer's once for each statement, into a table of its own, on MOTIVO, whose reasons 21.7.1
+// inserts at its step, and on ESOCIALEVENTO, whose natures it updates after trying them, writes nothing of the
+// application's: the release runs with the rows that it gives alone, and the audit holds its lines.
+TEST_P(PostgreSQLRetrial, AnAuditOfEachStatementIntoACustomersTableLetsTheReleaseThrough) {
+  at("21.7.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+  });
+  for (
+      const char* sql :
+      {"create table CLI_AUDITORIA (ID serial primary key, TABELA text, OPERACAO text, QUANDO timestamp default now())",
+       "create function cli_audita() returns trigger language plpgsql as $$ begin insert into CLI_AUDITORIA "
+       "(TABELA, OPERACAO) values (TG_TABLE_NAME, TG_OP); return null; end $$",
+       "create trigger cli_audita after insert or update or delete on MOTIVO for each statement execute function "
+       "cli_audita()",
+       "create trigger cli_audita after insert or update or delete on ESOCIALEVENTO for each statement execute "
+       "function cli_audita()"})
+    execute(sql);
+
+  const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_AUDITA"))) << ending(output);
+  std::vector<std::string> theApplications;
+  for (std::string& line : applicationsContents()) {
+    const std::string upper = UpperCase(line);
+    if (!upper.starts_with("CLI_") && upper.find(" TRIGGER CLI_") == std::string::npos)
+      theApplications.push_back(std::move(line));
+  }
+  EXPECT_EQ(difference(calm, theApplications), "");
+  EXPECT_NE(query("select count(*) from CLI_AUDITORIA where TABELA = 'motivo'"), "0");
+}
+
 class FirebirdRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdRetrial, testing::Values(TTipoCon::Firebird), serverName);
 
