@@ -135,22 +135,30 @@ TEST_P(CustomerDatabaseRetrial, ATriggerThatWritesTheRowsOwnValuesBackLetsTheRel
 }
 
 // 21.7.1 gives three eSocial events their official natures, each by an update of values written out, tried before
-// the release. A trigger of the customer's after each update there that counts the changes in ESOCIALCFG stops the
-// release before its first change, naming the trigger, with ESOCIALCFG as it was.
+// the release. A trigger of the customer's after each update there that writes another of the application's tables,
+// one with a key (it counts the changes in ESOCIALCFG) or one without (it marks the eSocial data of the company in
+// ESOCIALDADOS), stops the release before its first change, naming the trigger and the table, with every row as it was.
 TEST_P(CustomerDatabaseRetrial,
        ATriggerAtATriedUpdateThatWritesAnotherApplicationTableStopsTheReleaseBeforeItsFirstChange) {
   at("21.7.0");
-  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
-       {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; end"});
-  const auto before = contents();
+  for (const auto& [table, write] :
+       {std::pair{"ESOCIALCFG", "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"},
+        std::pair{"ESOCIALDADOS", "update ESOCIALDADOS set VALOR = 'alterado' where CODIGOEMPRESA = 1"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      make({Format("create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+                   write),
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin %s; end", write)});
+      const auto before = contents();
 
-  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-  EXPECT_EQ(difference(before, contents()), "");
+      const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(table)) << ending(output);
+      EXPECT_EQ(difference(before, contents()), "");
+    });
+  }
 }
 
 // 21.3.2 inserts the eSocial event 6108 without an end. Where the customer put ESOCIALEVENTO.DATAFINAL on a domain of
@@ -276,6 +284,22 @@ TEST_P(CustomerDatabaseRetrial, DISABLED_OfTwoTriggersAtTheStepTheStopNamesAndDr
   EXPECT_EQ(query(onFirebird() ? "select count(*) from rdb$triggers where rdb$trigger_name = 'CLI_APARA'"
                                : "select count(*) from pg_trigger where tgname = 'cli_apara'"),
             "1");
+}
+
+// 21.3.2 inserts the eSocial event 6108 without an end. Where the customer gave ESOCIALEVENTO.DATAFINAL a domain of
+// its own whose default is the day of the insert, the row takes that day instead of the application's null: a notice
+// tells it, naming the column and the row.
+TEST_P(CustomerDatabaseRetrial, ADomainsDefaultOfTheDayThatFillsTheReleasesRowIsTold) {
+  at("21.3.1");
+  execute("create domain CLI_HOJE as date default current_date");
+  execute("alter table ESOCIALEVENTO alter DATAFINAL type CLI_HOJE");
+
+  const std::string output = succeeds("upgrade", "--to 21.3.2 --without-tables");
+  ASSERT_NE(query("select coalesce(cast(DATAFINAL as varchar(10)), 'null') from ESOCIALEVENTO where "
+                  "CODIGOEVENTOESOCIAL = 6108"),
+            "null");
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.DATAFINAL")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIAL = 6108)")) << ending(output);
 }
 
 class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
