@@ -331,6 +331,32 @@ TEST_P(CustomerDatabaseRetrial, OfAGuardAndAnAuditAtTriedInsertsTheStopNamesTheG
   EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
 }
 
+// The same two triggers as at the step, on OPERACAOFIS, whose operations 21.4.1 inserts after trying them: one that
+// trims the description of each operation inserted and one that rewrites the description of the operation 1. The stop
+// before the first change names the second alone.
+TEST_P(CustomerDatabaseRetrial, DISABLED_OfTwoTriggersAtTriedInsertsTheStopNamesOnlyTheOneThatChangedRows) {
+  at("21.4.0");
+  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
+        "trim(new.DESCROPERACAOFIS); return new; end $$",
+        "create trigger cli_apara before insert on OPERACAOFIS for each row execute function cli_apara()",
+        "create function cli_outro() returns trigger language plpgsql as $$ begin update OPERACAOFIS set "
+        "DESCROPERACAOFIS = 'G06' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS) and "
+        "CODIGOOPERACAOFIS <> new.CODIGOOPERACAOFIS; return null; end $$",
+        "create trigger cli_outro after insert on OPERACAOFIS for each row execute function cli_outro()"},
+       {"create trigger CLI_APARA for OPERACAOFIS before insert as begin new.DESCROPERACAOFIS = "
+        "trim(new.DESCROPERACAOFIS); end",
+        "create trigger CLI_OUTRO for OPERACAOFIS after insert as begin update OPERACAOFIS set DESCROPERACAOFIS = "
+        "'G06' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS) and CODIGOOPERACAOFIS <> "
+        "new.CODIGOOPERACAOFIS; end"});
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_OUTRO")) << ending(output);
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 class PostgreSQLRetrial : public CustomerDatabaseRetrial {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLRetrial, testing::Values(TTipoCon::PostgreSQL), serverName);
 
