@@ -530,5 +530,25 @@ TEST_P(FirebirdRetrial, DISABLED_ANotNullOfADomainIsToldOnceWithTheStatementThat
   EXPECT_THAT(output, testing::Not(HasSubstr("validation error"))) << ending(output);
 }
 
+// On Firebird a customer who narrows a column by making it anew may make it on a domain of its own in the character
+// set NONE, which holds bytes. 21.4.1 inserts the annex 502/152, whose text has 68 characters and 69 bytes (an Ã),
+// into ANEXORS: under a DESCRANEXO of such a domain of 68 bytes the release stops before its first change, naming the
+// column, not midway on the server's "string right truncation".
+TEST_P(FirebirdRetrial, AColumnNarrowedInBytesByADomainStopsTheReleaseBeforeItsFirstChange) {
+  at("21.4.0");
+  for (const char* sql :
+       {"create domain CLI_TEXTO68 as varchar(68) character set none", "alter table ANEXORS add D2 CLI_TEXTO68",
+        "update ANEXORS set D2 = DESCRANEXO", "alter table ANEXORS drop DESCRANEXO",
+        "alter table ANEXORS alter D2 to DESCRANEXO", "alter table ANEXORS alter DESCRANEXO position 3"})
+    execute(sql);
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("ANEXORS.DESCRANEXO")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("string right truncation"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 }  // namespace
 }  // namespace tests
