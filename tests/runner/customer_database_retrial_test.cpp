@@ -550,5 +550,34 @@ TEST_P(FirebirdRetrial, AColumnNarrowedInBytesByADomainStopsTheReleaseBeforeItsF
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// A Firebird database of a Latin-1 application keeps its texts in the character set NONE, bytes as that application
+// wrote them: the customer remade ESOCIALMOTIVODESLIG.DESCRICAOMOTIVODESLIG so, and one reason of dismissal holds a
+// Latin-1 'ã'. A trigger before each update there that rewrites the description that 21.7.1's update of another
+// reason leaves as it is stops the release at that step, naming the trigger, with that reason as it was.
+TEST_P(FirebirdRetrial, DISABLED_ATriggerAtTheStepOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
+  at("21.7.0");
+  for (const char* sql :
+       {"alter table ESOCIALMOTIVODESLIG add D2 varchar(1000) character set none",
+        "update ESOCIALMOTIVODESLIG set D2 = DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG drop DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG alter D2 to DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG alter DESCRICAOMOTIVODESLIG position 2",
+        "update ESOCIALMOTIVODESLIG set DESCRICAOMOTIVODESLIG = cast('Rescis' as varchar(6) character set none) || "
+        "cast(x'E3' as varchar(1) character set none) || cast('o' as varchar(1) character set none) where "
+        "CODIGOMOTIVODESLIG = 2",
+        "create trigger CLI_DESCR for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is "
+        "not distinct from old.DESCRICAOMOTIVODESLIG) then new.DESCRICAOMOTIVODESLIG = 'G06'; end"})
+    execute(sql);
+  const std::string read =
+      "select CODIGOMOTIVODESLIG, cast(DESCRICAOMOTIVODESLIG as varchar(1000) character set octets) from "
+      "ESOCIALMOTIVODESLIG order by 1";
+  const std::vector<std::string> before = rows(read);
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
+  EXPECT_EQ(rows(read), before);
+}
+
 }  // namespace
 }  // namespace tests
