@@ -551,32 +551,51 @@ TEST_P(FirebirdRetrial, AColumnNarrowedInBytesByADomainStopsTheReleaseBeforeItsF
 }
 
 // A Firebird database of a Latin-1 application keeps its texts in the character set NONE, bytes as that application
-// wrote them: the customer remade ESOCIALMOTIVODESLIG.DESCRICAOMOTIVODESLIG so, and one reason of dismissal holds a
-// Latin-1 'ã'. A trigger before each update there that rewrites the description that 21.7.1's update of another
-// reason leaves as it is stops the release at that step, naming the trigger, with that reason as it was.
-TEST_P(FirebirdRetrial, DISABLED_ATriggerAtTheStepOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
+// wrote them: the customer remade a description of the application's so, and one row holds a Latin-1 'ã'. A trigger
+// before each update there that rewrites the description where an update leaves it as it is meets 21.7.1's update of
+// a reason of dismissal in ESOCIALMOTIVODESLIG at its step, and its tried updates of the natures of ESOCIALEVENTO: the
+// first stops the release at that step, the second before its first change, each naming the trigger, with the rows
+// as they were.
+TEST_P(FirebirdRetrial, DISABLED_ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
   at("21.7.0");
-  for (const char* sql :
-       {"alter table ESOCIALMOTIVODESLIG add D2 varchar(1000) character set none",
-        "update ESOCIALMOTIVODESLIG set D2 = DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG drop DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG alter D2 to DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG alter DESCRICAOMOTIVODESLIG position 2",
-        "update ESOCIALMOTIVODESLIG set DESCRICAOMOTIVODESLIG = cast('Rescis' as varchar(6) character set none) || "
-        "cast(x'E3' as varchar(1) character set none) || cast('o' as varchar(1) character set none) where "
-        "CODIGOMOTIVODESLIG = 2",
-        "create trigger CLI_DESCR for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is "
-        "not distinct from old.DESCRICAOMOTIVODESLIG) then new.DESCRICAOMOTIVODESLIG = 'G06'; end"})
-    execute(sql);
-  const std::string read =
-      "select CODIGOMOTIVODESLIG, cast(DESCRICAOMOTIVODESLIG as varchar(1000) character set octets) from "
-      "ESOCIALMOTIVODESLIG order by 1";
-  const std::vector<std::string> before = rows(read);
+  struct Case {
+    const char* table;
+    const char* key;
+    const char* column;
+    int position;
+    const char* stop;
+  };
+  for (const Case& each :
+       {Case{"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG", 2, "[Tt]his step changed nothing"},
+        Case{"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "DESCRICAO", 4,
+             "stopped before its first change, and changed nothing"}}) {
+    SCOPED_TRACE(each.table);
+    onACopy([&] {
+      for (const std::string& sql : std::vector<std::string>{
+               Format("alter table %s add D2 varchar(1000) character set none", each.table),
+               Format("update %s set D2 = %s", each.table, each.column),
+               Format("alter table %s drop %s", each.table, each.column),
+               Format("alter table %s alter D2 to %s", each.table, each.column),
+               Format("alter table %s alter %s position %d", each.table, each.column, each.position),
+               Format("update %s set %s = cast('Rescis' as varchar(6) character set none) || cast(x'E3' as "
+                      "varchar(1) character set none) || cast('o' as varchar(1) character set none) where %s = "
+                      "(select min(%s) from %s)",
+                      each.table, each.column, each.key, each.key, each.table),
+               Format("create trigger CLI_DESCR for %0:s before update as begin if (new.%1:s is not distinct from "
+                      "old.%1:s) then new.%1:s = 'G06'; end",
+                      each.table, each.column)})
+        execute(sql);
+      const std::string read = Format("select %s, cast(%s as varchar(1000) character set octets) from %s order by 1",
+                                      each.key, each.column, each.table);
+      const std::vector<std::string> before = rows(read);
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
-  EXPECT_GT(exitCode, 0) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
-  EXPECT_EQ(rows(read), before);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(each.stop)) << ending(output);
+      EXPECT_EQ(rows(read), before);
+    });
+  }
 }
 
 }  // namespace
