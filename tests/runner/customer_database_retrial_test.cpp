@@ -598,5 +598,31 @@ TEST_P(FirebirdRetrial, DISABLED_ATriggerOnATableWithLatinBytesInACharacterSetNo
   }
 }
 
+// The same Latin-1 bytes in the table that a trigger writes: ESOCIALDADOS.VALOR remade in NONE, one value holding a
+// Latin-1 'ã', and a trigger of the customer's after each update of ESOCIALEVENTO, whose natures 21.7.1 updates
+// after trying them, that marks the company's eSocial data there. The release stops before its first change naming
+// the trigger, with ESOCIALDADOS as it was.
+TEST_P(FirebirdRetrial,
+       DISABLED_ATriggerThatWritesATableWithLatinBytesInACharacterSetNoneStopsTheReleaseBeforeItsFirstChange) {
+  at("21.7.0");
+  for (const char* sql :
+       {"alter table ESOCIALDADOS add D2 varchar(255) character set none", "update ESOCIALDADOS set D2 = VALOR",
+        "alter table ESOCIALDADOS drop VALOR", "alter table ESOCIALDADOS alter D2 to VALOR",
+        "update ESOCIALDADOS set VALOR = cast('S' as varchar(1) character set none) || cast(x'E3' as varchar(1) "
+        "character set none) || cast('o' as varchar(1) character set none) where CAMPO = (select min(CAMPO) from "
+        "ESOCIALDADOS)",
+        "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update ESOCIALDADOS set VALOR = 'alterado' "
+        "where CODIGOEMPRESA = 1; end"})
+    execute(sql);
+  const std::string marked = "select count(*) from ESOCIALDADOS where VALOR = 'alterado'";
+  ASSERT_EQ(query(marked), "0");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(query(marked), "0");
+}
+
 }  // namespace
 }  // namespace tests
