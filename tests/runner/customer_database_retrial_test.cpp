@@ -624,5 +624,29 @@ TEST_P(FirebirdRetrial,
   EXPECT_EQ(query(marked), "0");
 }
 
+// The natures of ESOCIALEVENTO kept in the character set NONE, as a Latin-1 application wrote them: 1619's holds
+// "Ajuda compensatória" with a Latin-1 'ó'. 21.7.1 gives it its official text and tells what it held: the release
+// finishes, with the official text there and the notice written, and not on a refusal of the runner's own record of
+// that notice that every rerun meets again.
+TEST_P(FirebirdRetrial, DISABLED_ANoticeOfATextHeldInLatinBytesLetsTheReleaseFinish) {
+  at("21.7.0");
+  for (const char* sql :
+       {"alter table ESOCIALEVENTO add D2 varchar(255) character set none", "update ESOCIALEVENTO set D2 = NATUREZA",
+        "alter table ESOCIALEVENTO drop NATUREZA", "alter table ESOCIALEVENTO alter D2 to NATUREZA",
+        "alter table ESOCIALEVENTO alter NATUREZA position 2",
+        "update ESOCIALEVENTO set NATUREZA = cast('Ajuda compensat' as varchar(15) character set none) || cast(x'F3' "
+        "as varchar(1) character set none) || cast('ria' as varchar(3) character set none) where CODIGOEVENTOESOCIAL "
+        "= 1619"})
+    execute(sql);
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Malformed string"))) << ending(output);
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_THAT(query("select NATUREZA from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1619"),
+              HasSubstr("Programa Emergencial"));
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.NATUREZA: 1 código(s) receberam o texto oficial")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
