@@ -2,10 +2,12 @@
 // stops the release, at its step or before its first change, with the customer's rows as they were, or lets it
 // through with those rows as they were.
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
 #include "runner/customer_objects_fixture.h"
+#include "support/postgresql_server.h"
 
 namespace tests {
 namespace {
@@ -471,6 +473,51 @@ TEST_P(PostgreSQLRetrial, AnAuditOfEachStatementIntoACustomersTableLetsTheReleas
   }
   EXPECT_EQ(difference(calm, theApplications), "");
   EXPECT_NE(query("select count(*) from CLI_AUDITORIA where TABELA = 'motivo'"), "0");
+}
+
+// 21.8.3 writes the eSocial messages again, one by one in one transaction, into MENSAGEMSISTEMAESOCIAL, whose trigger
+// of the customer's writes each row's own values back: the table is summed up as the step begins and as it commits.
+// The runner killed while the server is summing it up, seen from another database of the server, leaves nothing of
+// that step: the next upgrade finishes with every table as a run that was not killed leaves it.
+TEST_P(PostgreSQLRetrial, AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLeavesNothingOfThatStep) {
+  at("21.8.2");
+  for (const char* sql :
+       {"create function cli_devolve() returns trigger language plpgsql as $$ begin update MENSAGEMSISTEMAESOCIAL set "
+        "DESCRICAO = new.DESCRICAO where CODIGOMSGSISTEMAESOCIAL = new.CODIGOMSGSISTEMAESOCIAL; return null; end $$",
+        "create trigger cli_devolve after insert on MENSAGEMSISTEMAESOCIAL for each row execute function "
+        "cli_devolve()"})
+    execute(sql);
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.8.3 --without-tables");
+    calm = applicationsContents();
+  });
+  std::atomic<pid_t> runner = 0;
+  std::atomic<bool> killed = false;
+  {
+    // Through the server's own database: a session in the upgrade's would keep the upgrade from starting.
+    std::jthread watcher([&](const std::stop_token& stop) {
+      TnSQLConnection watching(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params());
+      watching.Open();
+      while (!stop.stop_requested() && !killed) {
+        if (runner != 0 && !watching
+                                .Query("select 1 from pg_stat_activity where state = 'active' and query like "
+                                       "'%substr(md5(%' and pid <> pg_backend_pid()")
+                                .IsEmpty()) {
+          killed = kill(runner, SIGKILL) == 0;
+        }
+      }
+    });
+    // From the step's own line on: the tries before the release sum up tables too.
+    const int status = upgradeWatching("--to 21.8.3 --without-tables", [&](std::string_view line, pid_t process) {
+      if (line.starts_with("21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL")) runner = process;
+    });
+    watcher.request_stop();
+    ASSERT_TRUE(killed) << status;
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  }
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
 class FirebirdRetrial : public CustomerDatabaseRetrial {};
