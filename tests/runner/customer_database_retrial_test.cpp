@@ -695,5 +695,45 @@ TEST_P(FirebirdRetrial, DISABLED_ANoticeOfATextHeldInLatinBytesLetsTheReleaseFin
   EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.NATUREZA: 1 código(s) receberam o texto oficial")) << ending(output);
 }
 
+// The same on a Firebird server, the watcher attached once the step has begun, where the upgrade's checks of other
+// sessions are behind it.
+TEST_P(FirebirdRetrial, AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLeavesNothingOfThatStep) {
+  at("21.8.2");
+  execute(
+      "create trigger CLI_DEVOLVE for MENSAGEMSISTEMAESOCIAL after insert as begin update MENSAGEMSISTEMAESOCIAL "
+      "set DESCRICAO = new.DESCRICAO where CODIGOMSGSISTEMAESOCIAL = new.CODIGOMSGSISTEMAESOCIAL; end");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.8.3 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  std::atomic<pid_t> runner = 0;
+  std::atomic<bool> killed = false;
+  {
+    std::jthread watcher([&](const std::stop_token& stop) {
+      while (!stop.stop_requested() && runner == 0) std::this_thread::yield();
+      if (stop.stop_requested()) return;
+      const auto watching = session();
+      while (!stop.stop_requested() && !killed) {
+        if (!watching
+                 ->Query("select 1 from mon$statements where mon$state = 1 and mon$sql_text containing 'hash(' and "
+                         "mon$attachment_id <> current_connection")
+                 .IsEmpty()) {
+          killed = kill(runner, SIGKILL) == 0;
+        }
+      }
+    });
+    const int status = upgradeWatching("--to 21.8.3 --without-tables", [&](std::string_view line, pid_t process) {
+      if (line.starts_with("21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL")) runner = process;
+    });
+    watcher.request_stop();
+    ASSERT_TRUE(killed) << status;
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  }
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
