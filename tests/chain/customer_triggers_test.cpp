@@ -263,21 +263,9 @@ const std::vector<KnownFinding> knownFindings{
      "change"},
     {{},
      Kind::UpdatesOtherRows,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "an insert whose key a sequence draws inside the statement (the fields of the ISS values) is not summed around "
-     "it at its step: its own rows cannot be told from the others that the trigger writes"},
-    {{},
-     Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
      "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
      "of the table around the statement stop the release, after its first change"},
-    {{},
-     Kind::WritesColumnNotSet,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "an update that is not tried before the release (values that are no literals, a condition that reads what the "
-     "release wrote before it, a fill of the schema editor's of another form, an update of a key) is judged by whether "
-     "the trigger's code writes a column that the update sets; one that writes another column of the application's "
-     "passes"},
     {{},
      Kind::WritesColumnNotSet,
      Outcome::StopsAfterItsFirstChange,
