@@ -235,11 +235,12 @@ class SchemaEditor {
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
   /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
   std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;
-  /// The table of a statement of the running release that inserts into or updates it, where a trigger of the
-  /// customer's is there; none otherwise, or where the statement is not watched.
-  std::optional<Name> tableWithCustomersTriggers(const StatementScan& scan) const;
+  /// The table of a statement of the running release that inserts into or updates it (or, with `orMerges`, merges
+  /// into it or inserts or updates as the row is there or not), where a trigger of the customer's is there; none
+  /// otherwise, or where the statement is not watched.
+  std::optional<Name> tableWithCustomersTriggers(const StatementScan& scan, bool orMerges = false) const;
   /// The other tables of the application's that the customer's triggers on the table of `sql` may write, by their
-  /// code, at it; none where the tries before the release summed them up around it.
+  /// code, at it; none where the tries before the release summed them up around its inserts.
   std::vector<WrittenElsewhere> writtenElsewhere(std::string_view sql) const;
   /// Whether every update that the running release makes of the table gives values written out and was tried before
   /// the release, with the rest of the table read back once they were in.

@@ -46,6 +46,8 @@ struct SchemaEditor::RestWatched : TableSums {
   /// For an update whose trigger of the customer's runs after its rows and was let through before the release: the
   /// condition of the rows that it picks and that hold otherwise than it writes them, which a trigger wrote over.
   std::optional<std::string> writtenAs;
+  /// Of `triggers`, those that run before each row inserted and write no rows of the table, in capitals.
+  std::set<Name> onlyItsRow;
 };
 
 /// Another table of the application's that the customer's triggers on the table of a statement of the running release
@@ -279,13 +281,15 @@ bool SchemaEditor::updatesReadBackBeforeTheRelease(const Name& table) const {
          !customersTriggersWriteOutsideTheTransaction(table) && dialect_.rulesOn(connection_, table, 'u').empty();
 }
 
-std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan) const {
+std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
   if (!drops::loaded() || drops::running().empty() || drops::recording() || dialect_.digestKey({}).empty())
     return std::nullopt;
   const std::string verb = scan.firstWord();
-  if ((verb != "INSERT" && verb != "UPDATE") || !scan.changesRowsOnly() || scan.mayHoldSeveral()) return std::nullopt;
+  if ((verb != "INSERT" && verb != "UPDATE" && (!orMerges || verb != "MERGE")) || !scan.changesRowsOnly() ||
+      scan.mayHoldSeveral())
+    return std::nullopt;
   const std::vector<LeadingWord> leading = scan.leadingWords(2);
-  if (leading.size() > 1 && UpperCase(leading[1].word) == "OR") return std::nullopt;
+  if (!orMerges && leading.size() > 1 && UpperCase(leading[1].word) == "OR") return std::nullopt;
   const Name table = scan.changedTable();
   if (table.empty() || table.starts_with("DBMIG_") || withoutCustomersTriggers(table).value_or(false) ||
       !catalog_.exists(ObjectKind::Table, table))
@@ -301,19 +305,18 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
 
 std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::string_view sql) const {
   const StatementScan scan(sql);
-  const auto found = tableWithCustomersTriggers(scan);
+  const auto found = tableWithCustomersTriggers(scan, true);
   if (!found) return {};
   const Name& table = *found;
-  const char event = scan.firstWord() == "INSERT" ? 'i' : 'u';
-  // The tries before the release summed up the other tables that the triggers write at the release's rows there.
+  // A merge, or an insert or update of the one or the other, may do either: 'm'.
+  const std::vector<LeadingWord> leading = scan.leadingWords(2);
+  const char event = scan.firstWord() == "MERGE" || (leading.size() > 1 && UpperCase(leading[1].word) == "OR") ? 'm'
+                     : scan.firstWord() == "INSERT"                                                            ? 'i'
+                                                                                                               : 'u';
+  // The tries before the release summed up the other tables that the triggers write at the release's inserts there.
+  // Not so an update's: the server may have refused its try (a NOT NULL that a later step of the release drops), and
+  // the trigger met no row.
   if (event == 'i' && insertsTriedBeforeTheReleaseOn(table)) return {};
-  if (event == 'u') {
-    const auto tried = drops::literalUpdatesOfRunning();
-    const auto literal = tried.find(table);
-    if (literal != tried.end() &&
-        std::ranges::any_of(literal->second, [&](const std::string& update) { return Trim(update) == Trim(sql); }))
-      return {};
-  }
   // The customer's triggers stay as they are while the release runs: what their code writes is read once for each
   // table and kind of statement.
   static std::map<std::tuple<std::string, std::uint64_t, Name, char>, std::map<Name, Names>> judged;
@@ -321,9 +324,11 @@ std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::
   if (first) {
     const drops::Expected theApplications = drops::theApplicationsOn(table);
     for (const Trigger& trigger : catalog_.triggers(table)) {
+      const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
+                                           dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
+                                     : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
       if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") ||
-          !dialect_.triggerRunsAt(connection_, table, trigger.name, event))
+          UpperCase(trigger.name).starts_with("DBMIG_") || !runs)
         continue;
       // One whose code cannot be read is judged on its own table alone.
       const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
@@ -413,6 +418,18 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
   if (first) kept->second = customersTriggersChangingTheRest(table, rest->event, updated, all);
   rest->triggers = kept->second;
   if (rest->triggers.empty()) return nullptr;
+  if (rest->event == 'i') {
+    // One that runs before each row inserted and whose code writes no rows of the table gives values to that row
+    // alone: it writes nothing of the rows beside the insert's, unless it moves the row to another key.
+    std::optional<TriggerCode::Routines> routines;
+    const TriggerCode code = customersTriggerCode(table, routines);
+    for (const Name& trigger : rest->triggers) {
+      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
+      if (triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
+          !code.writesTheTable(triggersCode))
+        rest->onlyItsRow.insert(UpperCase(trigger));
+    }
+  }
   // What the tries before the release read back of a trigger that runs before each row is known; one that runs after
   // the rows and writes the table is let through before the release where they saw nothing, and is summed up here.
   if (triedBefore && std::ranges::all_of(rest->triggers, [&](const Name& trigger) {
@@ -567,7 +584,14 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
     }
     Statements mend;
     std::vector<std::string> theirs;
-    for (const Name& trigger : rest.triggers) {
+    // Where the table holds as many rows beside the insert's as before, no row went to another key: those that give
+    // values only to the row inserted wrote nothing of what differs, and stay.
+    Names guilty = rest.triggers;
+    if (!differing.empty() && after[0] == before[0]) {
+      std::erase_if(guilty, [&](const Name& trigger) { return rest.onlyItsRow.contains(UpperCase(trigger)); });
+      if (guilty.empty()) guilty = rest.triggers;
+    }
+    for (const Name& trigger : guilty) {
       const std::string name = dialect.reachableObject(connection, rest.table, trigger);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, rest.reached, name);
       const bool runsBefore = rest.event == 'u' ? dialect.triggerRunsBeforeUpdate(connection, rest.table, trigger)
@@ -688,8 +712,11 @@ std::optional<std::string> elsewhereChanged(TnSQLConnection& connection, const E
           "this release %s rows of the table %s at this step, and what the customer made over it writes another "
           "table of the application's there, %s, which the statement does not write (%s %s): %s. Read back in the "
           "step's transaction, %s",
-          elsewhere.event == 'u' ? "updates" : "inserts", shownName(on), shownName(one.reached),
-          named.size() == 1 ? "the column" : "the columns", Join(named, ", "), Join(theirs, ", "), Join(told, "; ")));
+          elsewhere.event == 'u'   ? "updates"
+          : elsewhere.event == 'i' ? "inserts"
+                                   : "writes",
+          shownName(on), shownName(one.reached), named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
+          Join(theirs, ", "), Join(told, "; ")));
       tables.push_back(shownName(one.reached));
     }
     stop = Format(
@@ -857,8 +884,10 @@ void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function
   const bool own = !connection.InTransaction();
   if (own) connection.StartTransaction();
   try {
-    const std::optional<Elsewhere> elsewhere =
-        elsewhereBefore(connection, writtenElsewhere(sql), StatementScan(sql).firstWord() == "INSERT" ? 'i' : 'u');
+    const std::optional<Elsewhere> elsewhere = elsewhereBefore(connection, writtenElsewhere(sql),
+                                                               StatementScan(sql).firstWord() == "UPDATE"   ? 'u'
+                                                               : StatementScan(sql).firstWord() == "INSERT" ? 'i'
+                                                                                                            : 'm');
     std::optional<std::vector<std::int64_t>> before;
     if (rest)
       unnoted(connection, [&] {

@@ -150,6 +150,33 @@ TEST_P(TriggersAtTheStep, ATriggerAtTheStepThatWritesAnotherApplicationTableStop
   EXPECT_EQ(rows(phases), calm);
 }
 
+// Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
+// trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
+// reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
+// first still there, and MOTIVO as a run without triggers leaves it.
+TEST_P(TriggersAtTheStep, OfTwoTriggersAtTheStepTheStopNamesAndDropsOnlyTheOneThatChangedRows) {
+  at("21.7.0");
+  const std::vector<std::string> calm = calmAt("21.7.1", reasons);
+  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCRMOTIVO := "
+        "trim(new.DESCRMOTIVO); return new; end $$",
+        "create trigger cli_apara before insert on MOTIVO for each row execute function cli_apara()",
+        "create function cli_outro() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
+        "'G06' where CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; return null; end $$",
+        "create trigger cli_outro after insert on MOTIVO for each row execute function cli_outro()"},
+       {"create trigger CLI_APARA for MOTIVO before insert as begin new.DESCRMOTIVO = trim(new.DESCRMOTIVO); end",
+        "create trigger CLI_OUTRO for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = 'G06' where "
+        "CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; end"});
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_OUTRO")) << ending(output);
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(reasons), calm);
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from rdb$triggers where rdb$trigger_name = 'CLI_APARA'"
+                               : "select count(*) from pg_trigger where tgname = 'cli_apara'"),
+            "1");
+}
+
 // Steps that the tries before a release cannot take: the fill of a column sent with the column's making (21.7.0 marks
 // the salaries of dismissals of one kind), an update that moves rows to other keys (21.9.0 moves the start of the PPP
 // settings of 1990) and inserts whose key a sequence draws in the statement (21.9.1's values of the ISS fields). A
