@@ -150,6 +150,44 @@ TEST_P(TriggersAtTheStep, ATriggerAtTheStepThatWritesAnotherApplicationTableStop
   EXPECT_EQ(rows(phases), calm);
 }
 
+// The same trigger where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an
+// update whose try the server refuses (the column takes no null until a later step of the release), and, on Firebird,
+// 21.7.0 merges the job of the exchange rates into JOBCADASTRO. Each stops at that step with ESOCIALCFG as it was.
+TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsTheRelease) {
+  constexpr const char* phases = "select * from ESOCIALCFG order by 1";
+  struct Case {
+    const char* from;
+    const char* release;
+    const char* table;
+    bool onPostgreSQL;
+  };
+  succeeds("init", "--sample");
+  for (const Case& each :
+       {Case{"21.2.1", "21.3.0", "FERIASEVDCTO", true}, Case{"21.6.2", "21.7.0", "JOBCADASTRO", false}}) {
+    SCOPED_TRACE(each.table);
+    if (!onFirebird() && !each.onPostgreSQL) continue;
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      const std::vector<std::string> calm = calmAt(each.release, phases);
+      const std::vector<std::string> before = rows(phases);
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                   each.table)},
+           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
+                   "= coalesce(FASEAMENTO, 0) + 1; end",
+                   each.table)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
+      EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runCommandsOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_EQ(rows(phases), calm);
+    });
+  }
+}
+
 // Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
 // trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
 // reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
