@@ -215,12 +215,49 @@ TEST_P(TriggersAtTheStep, OfTwoTriggersAtTheStepTheStopNamesAndDropsOnlyTheOneTh
             "1");
 }
 
-// Steps that the tries before a release cannot take: the fill of a column sent with the column's making (21.7.0 marks
-// the salaries of dismissals of one kind), an update that moves rows to other keys (21.9.0 moves the start of the PPP
-// settings of 1990) and inserts whose key a sequence draws in the statement (21.9.1's values of the ISS fields). A
-// trigger before each update that rewrites a column that the update leaves as it is, and one after each insert that
-// rewrites another value, each stop the release at that step with every row as it was (the new column gone with the
-// fill), naming the trigger; once it is dropped, the release finishes as without it.
+// 21.7.0 makes the column CONSIDERARHISTSAL of RESCISAO and fills it for the dismissals of one kind (TIPORESCISAO 5),
+// with the column's making. The fill is tried before the release as an update of those rows that writes a column
+// with its own value: a trigger before each update that rewrites TIPORESCISAO where the update leaves it stops the
+// release before its first change, naming the trigger and the row; one that only keeps TIPORESCISAO where an update
+// would empty it lets the release through, with the rows of a run without it.
+TEST_P(TriggersAtTheStep, AFillUnderAConditionIsTriedBeforeTheRelease) {
+  constexpr const char* ended = "select * from RESCISAO order by 1, 2, 3";
+  at("21.6.2");
+  const std::vector<std::string> calm = calmAt("21.7.0", ended);
+  onACopy([&] {
+    make({"create function cli_fim() returns trigger language plpgsql as $$ begin if new.TIPORESCISAO is null then "
+          "new.TIPORESCISAO := old.TIPORESCISAO; end if; return new; end $$",
+          "create trigger cli_fim before update on RESCISAO for each row execute function cli_fim()"},
+         {"create trigger CLI_FIM for RESCISAO before update as begin if (new.TIPORESCISAO is null) then "
+          "new.TIPORESCISAO = old.TIPORESCISAO; end"});
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(rows(ended), calm);
+  });
+  const std::vector<std::string> before = rows(ended);
+  make({"create function cli_tipo() returns trigger language plpgsql as $$ begin if new.TIPORESCISAO is not distinct "
+        "from old.TIPORESCISAO then new.TIPORESCISAO := 12; end if; return new; end $$",
+        "create trigger cli_tipo before update on RESCISAO for each row execute function cli_tipo()"},
+       {"create trigger CLI_TIPO for RESCISAO before update as begin if (new.TIPORESCISAO is not distinct from "
+        "old.TIPORESCISAO) then new.TIPORESCISAO = 12; end"});
+  const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_TIPO")) << ending(output);
+  EXPECT_THAT(output,
+              HasSubstr("Tried and undone before the release, the row (CODIGOEMPRESA = 1, CODIGOPERCALCULO = 1, "
+                        "CODIGOFUNCCONTR = 2) holds TIPORESCISAO 12 where it held 5"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(release(), "21.6.2");
+  EXPECT_EQ(rows(ended), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(rows(ended), calm);
+}
+
+// Steps that the tries before a release cannot take: an update that moves rows to other keys (21.9.0 moves the start
+// of the PPP settings of 1990) and inserts whose key a sequence draws in the statement (21.9.1's values of the ISS
+// fields). A trigger before each update that rewrites a column that the update leaves as it is, and one after each
+// insert that rewrites another value, each stop the release at that step with every row as it was, naming the
+// trigger; once it is dropped, the release finishes as without it.
 TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThere) {
   struct Case {
     const char* from;
@@ -232,17 +269,6 @@ TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThe
     const char* told;
   };
   const std::vector<Case> cases{
-      {"21.6.2",
-       "21.7.0",
-       "CLI_TIPO",
-       "select * from RESCISAO order by 1, 2, 3",
-       {"create function cli_tipo() returns trigger language plpgsql as $$ begin if new.TIPORESCISAO is not distinct "
-        "from old.TIPORESCISAO then new.TIPORESCISAO := 12; end if; return new; end $$",
-        "create trigger cli_tipo before update on RESCISAO for each row execute function cli_tipo()"},
-       {"create trigger CLI_TIPO for RESCISAO before update as begin if (new.TIPORESCISAO is not distinct from "
-        "old.TIPORESCISAO) then new.TIPORESCISAO = 12; end"},
-       "the row \\(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 1, CODIGOFUNCCONTR = 2\\) holds TIPORESCISAO 12 where it "
-       "held 5"},
       {"21.8.3",
        "21.9.0",
        "CLI_USO",
