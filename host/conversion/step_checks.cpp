@@ -617,6 +617,35 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
   return stop;
 }
 
+/// The stop where the server cannot sum up a table that the customer's triggers on `on` may write at the statement
+/// (a text that it cannot read in its character set): what they do there cannot be seen, and the statement is not sent.
+std::string unsummed(TnSQLConnection& connection, char event, const Name& on, const Names& triggers,
+                     const std::string& table, const EDatabaseError& error, bool ofOneStatement) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, on);
+  std::vector<std::string> theirs;
+  Statements mend;
+  for (const Name& trigger : triggers) {
+    const std::string name = dialect.reachableObject(connection, on, trigger);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+    theirs.push_back(Format("the trigger %s on %s%s", shownName(name), shownName(reached), drop.note));
+    for (const std::string& statement : drop.drop) {
+      if (!contains(mend, statement)) mend.push_back(statement);
+    }
+  }
+  return Format(
+      "this release %s rows of the table %s at this step, and what the customer made over it may write there what the "
+      "release does not: %s. The server cannot sum up the rows of %s to tell what it changes (%s).\nThe release "
+      "stopped at this step, %s: this step changed nothing, what the release did before it stays, and the next "
+      "upgrade goes on from here. Give the table's texts a character set that holds their bytes, or drop them (%s), "
+      "and upgrade again",
+      event == 'u'   ? "updates"
+      : event == 'i' ? "inserts"
+                     : "writes",
+      shownName(reached), Join(theirs, ", "), shownName(table), Trim(error.what()),
+      ofOneStatement ? "before its statement" : "and the step's inserts were undone", Join(mend, "; "));
+}
+
 constexpr const char* savepointElsewhere = "DBMIG_PASSO_OUTRAS";
 
 /// The other tables of the application's that the triggers at a statement may write, each with its sums before it,
@@ -630,19 +659,23 @@ std::optional<Elsewhere> elsewhereBefore(TnSQLConnection& connection, std::vecto
                                          char event) {
   if (written.empty()) return std::nullopt;
   Elsewhere elsewhere{event, {}};
+  std::optional<std::string> stop;
   unnoted(connection, [&] {
     connection.ExecuteDirect(Format("savepoint %s", savepointElsewhere));
     for (WrittenElsewhere& one : written) {
       try {
         std::vector<std::int64_t> before = tableSums(connection, one, insertedTogether, queried);
         elsewhere.tables.emplace_back(std::move(one), std::move(before));
-      } catch (const EDatabaseError&) {
-        // A table that the server cannot sum up so (a type that it cannot write as a text) is not watched.
+      } catch (const EDatabaseError& error) {
+        // A table that the server cannot sum up so (a text that it cannot read in its character set) is not passed
+        // unwatched.
         connection.ExecuteDirect(Format("rollback to savepoint %s", savepointElsewhere));
+        if (!stop) stop = unsummed(connection, event, one.on, one.triggers, one.reached, error, true);
       }
     }
-    if (elsewhere.tables.empty()) connection.ExecuteDirect(Format("release savepoint %s", savepointElsewhere));
+    if (elsewhere.tables.empty() || stop) connection.ExecuteDirect(Format("release savepoint %s", savepointElsewhere));
   });
+  if (stop) throw Exception(*stop);
   if (elsewhere.tables.empty()) return std::nullopt;
   return elsewhere;
 }
@@ -850,19 +883,20 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   watched->savepoint = Format("DBMIG_RESTO_%d", ++made);
   std::vector<std::string> first = std::move(rest->inserted);
   watched->rest = std::move(*rest);
-  bool summed = false;
+  std::optional<std::string> stop;
   unnoted(connection, [&] {
     connection.ExecuteDirect(Format("savepoint %s", watched->savepoint));
     try {
       // The rows under the keys that the inserts write are not there yet: a refusal of one fails the transaction.
       watched->before = digestOf(connection, watched->rest);
-      summed = true;
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& error) {
       connection.ExecuteDirect(Format("rollback to savepoint %s", watched->savepoint));
       connection.ExecuteDirect(Format("release savepoint %s", watched->savepoint));
+      stop =
+          unsummed(connection, 'i', watched->rest.table, watched->rest.triggers, watched->rest.reached, error, false);
     }
   });
-  if (!summed) return;
+  if (stop) throw Exception(*stop);
   watched->rest.inserted = std::move(first);
   if (auto row = rowOf(watched->rest, sql)) watched->rows.push_back(std::move(*row));
   all[key] = watched;
@@ -889,6 +923,7 @@ void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function
                                                                : StatementScan(sql).firstWord() == "INSERT" ? 'i'
                                                                                                             : 'm');
     std::optional<std::vector<std::int64_t>> before;
+    std::optional<std::string> unsummedStop;
     if (rest)
       unnoted(connection, [&] {
         connection.ExecuteDirect(Format("savepoint %s", savepoint));
@@ -925,13 +960,19 @@ void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function
                                                       : Format("(%s > %s)", *rest->drawnKey, highest.AsString()));
           }
           before = digestOf(connection, *rest);
-        } catch (const EDatabaseError&) {
-          // A table that the server cannot sum up so (a type that it cannot write as a text) is not watched.
+        } catch (const EDatabaseError& error) {
+          // A table that the server cannot sum up so (a text that it cannot read in its character set) is not passed
+          // unwatched.
           connection.ExecuteDirect(Format("rollback to savepoint %s", savepoint));
           before.reset();
+          unsummedStop = unsummed(connection, rest->event, rest->table, rest->triggers, rest->reached, error, true);
         }
         if (!before) connection.ExecuteDirect(Format("release savepoint %s", savepoint));
       });
+    if (unsummedStop) {
+      if (own) connection.RollBack();
+      throw Exception(*unsummedStop);
+    }
     send();
     if (before && rest->drawnKey) {
       // A key drawn below the highest, or rows that a trigger added above it too, leave the insert's row untold: the
