@@ -84,6 +84,16 @@ bool writtenNotNull(const std::string& expression) {
 
 }  // namespace
 
+Journal::Sending SchemaEditor::fillWatched(const std::string& fill) const {
+  if (fill.empty()) return {};
+  // Sent with the change of its column, the fill is the release's update of the table all the same: a trigger of the
+  // customer's that writes there what the fill does not is seen as at any step, and the change is undone.
+  return [this, fill](const std::string& sql, const std::function<void()>& send) {
+    if (sql != fill) return send();
+    sendWatchingTheRest(sql, send, true);
+  };
+}
+
 Column SchemaEditor::column(const Name& table, const Name& field) const {
   return column(table, catalog_.columns(table), field);
 }
@@ -130,7 +140,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   learned.insert(move.empty() ? learned.end() : learned.begin() + (std::max(options.position, 1) - 1), added);
   auto kept = catalog_.keep({table});
   kept.columns[table] = std::move(learned);
-  journal_.run(statements, Statements{dialect_.dropColumn(table, field)});
+  journal_.run(statements, Statements{dialect_.dropColumn(table, field)}, fillWatched(options.fill));
   catalog_.putBack(std::move(kept), {field});
 }
 
@@ -581,7 +591,7 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
   // Where keys over the column are taken away for the change and made again, they are read again too.
   auto kept = dialect_.keysBlockNotNull() ? Catalog::Kept{} : catalog_.keep({table});
   kept.columns[table] = std::move(learned);
-  run(statements);
+  journal_.run(statements, Statements{}, fillWatched(options.fill));
   catalog_.putBack(std::move(kept), {});
 }
 

@@ -10,15 +10,15 @@ namespace host {
 
 using SchemaChanges = Dialect::SchemaChanges;
 
-void Journal::run(const Statements& statements, const std::optional<Statements>& undo) {
+void Journal::run(const Statements& statements, const std::optional<Statements>& undo, const Sending& sending) {
   if (statements.empty()) return;
   // A change of the schema, with what it copies or fills on the way: no change of the rows of the release's own.
   const drops::EditorAtWork editing;
-  if (statements.size() == 1) return connection_.ExecuteDirect(statements.front());
+  if (statements.size() == 1) return send(statements.front(), sending);
 
   if (dialect_.schemaChanges() == SchemaChanges::Transactional) {
     Transaction transaction(connection_);
-    for (const std::string& sql : statements) connection_.ExecuteDirect(sql);
+    for (const std::string& sql : statements) send(sql, sending);
     return transaction.commit();
   }
 
@@ -31,15 +31,16 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
   try {
     Transaction transaction(connection_);
     write(statements);
-    commitStatement(0, statements.front());
+    commitStatement(0, statements.front(), {}, sending);
   } catch (const EDatabaseError&) {
     // Even a refused statement has committed the list, and the next call would go on with it.
     if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting && connection_.Connected()) write({});
     throw;
   }
   try {
-    runFrom(1, statements);
-  } catch (const EDatabaseError&) {
+    runFrom(1, statements, sending);
+  } catch (const Exception&) {
+    // A refusal of the server's, or a stop of what sent the statement: the change is undone as far as it went.
     if (!undo || !connection_.Connected()) throw;
     Transaction transaction(connection_);
     write(*undo);
@@ -75,8 +76,14 @@ void Journal::write(const Statements& statements) {
   }
 }
 
-void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated) {
-  connection_.ExecuteDirect(sql, tolerated);
+void Journal::send(const std::string& sql, const Sending& sending, ErrosTolerados tolerated) {
+  if (!sending) return connection_.ExecuteDirect(sql, tolerated);
+  sending(sql, [&] { connection_.ExecuteDirect(sql, tolerated); });
+}
+
+void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated,
+                              const Sending& sending) {
+  send(sql, sending, tolerated);
   connection_.ExecuteDirect(Format("delete from %s where ORDEM = %d", table, place));
   try {
     connection_.Commit();
@@ -85,10 +92,10 @@ void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosT
   }
 }
 
-void Journal::runFrom(std::size_t place, const Statements& statements) {
+void Journal::runFrom(std::size_t place, const Statements& statements, const Sending& sending) {
   for (; place < statements.size(); ++place) {
     const Transaction transaction(connection_);
-    commitStatement(static_cast<std::int64_t>(place), statements[place]);
+    commitStatement(static_cast<std::int64_t>(place), statements[place], {}, sending);
   }
   mayHavePending_ = false;
 }

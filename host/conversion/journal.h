@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "data/catalog.h"
@@ -16,8 +17,13 @@ class Journal {
 
   explicit Journal(TnSQLConnection& connection) : connection_(connection), dialect_(connection.Dialect()) {}
 
-  /// When the server refuses one after the first, `undo` replaces the rest. Without it, the rest stays to be done.
-  void run(const Statements& statements, const std::optional<Statements>& undo);
+  /// How a statement of the change goes to the server: `send` sends it, and what sends it may check the rows around
+  /// it, and stop the change by raising.
+  using Sending = std::function<void(const std::string& sql, const std::function<void()>& send)>;
+
+  /// When the server refuses one after the first, or `sending` stops one, `undo` replaces the rest. Without it, the
+  /// rest stays to be done.
+  void run(const Statements& statements, const std::optional<Statements>& undo, const Sending& sending = {});
 
   /// Runs what an earlier change left, and tells how many statements that took. Costs nothing when it is known that
   /// there is none.
@@ -26,8 +32,10 @@ class Journal {
  private:
   void write(const Statements& statements);
   /// Ends the open transaction with the statement at `place`, which it strikes off.
-  void commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated = {});
-  void runFrom(std::size_t place, const Statements& statements);
+  void commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated = {},
+                       const Sending& sending = {});
+  void runFrom(std::size_t place, const Statements& statements, const Sending& sending = {});
+  void send(const std::string& sql, const Sending& sending, ErrosTolerados tolerated = {});
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;

@@ -1637,6 +1637,11 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // comment or a text, leaves them as the release wrote them; so does one that runs before each row and gives values
   // only to columns that the release leaves alone.
   const bool meetsInserts = changes.inserts;
+  std::optional<bool> updatesTried;
+  const auto updatesSeen = [&] {
+    if (!updatesTried) updatesTried = updatesReadBackBeforeTheRelease(table);
+    return *updatesTried;
+  };
   std::optional<TriggerCode::Routines> routines;
   const TriggerCode code = customersTriggerCode(table, routines);
   // The columns that the release's rows with their values written out give values to; a trigger before each row
@@ -1689,10 +1694,10 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
                               (!atTheStep || !triggersCode()) && code.mayWriteColumns(triggersCode(), inserted);
     // So does the try of the rows at their step, which reads them back after every trigger has run, for one that
-    // runs after them.
+    // runs after them; and so do the tries of the updates, where each was tried and its step reads its rows back.
     const bool runsAfter =
         !onDelete && !runsBeforeUpdate &&
-        ((updatesItsColumns && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+        ((updatesItsColumns && !updatesSeen() && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
          (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') &&
           (!atTheStep || !triggersCode() || dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.

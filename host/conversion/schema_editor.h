@@ -77,6 +77,9 @@ class SchemaEditor {
   /// the first of them into the table, and as it commits or before a statement of another kind that may write the
   /// table; the stop then undoes the step's inserts.
   void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send, bool toleratesNothing) const;
+  /// How a change of a column sends the fill `fill` that goes with it: watched as `sendWatchingTheRest` watches a
+  /// step's update. None where there is no fill.
+  Journal::Sending fillWatched(const std::string& fill) const;
   /// Whether the statement, tolerating nothing, may go out with others in one series: it is summed up with the
   /// transaction's inserts or not at all, and compares no table that the transaction watches. One that may is to be
   /// given to `watchInTheTransaction` before it is sent.
@@ -87,6 +90,8 @@ class SchemaEditor {
   Watch watchOf(std::string_view sql, bool toleratesNothing) const;
   /// What it sums up of the table.
   struct RestWatched;
+  /// What it sums up of another table that the customer's triggers there may write.
+  struct WrittenElsewhere;
   /// Keeps, before the running release's first change, which of the tables whose rows it changes have a trigger of
   /// the customer's, as the catalogue holds them then: the release's own changes of their schema make none, and a
   /// step that updates one without asks the catalogue nothing again for it.
@@ -230,6 +235,16 @@ class SchemaEditor {
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
   /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
   std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;
+  /// The table of a statement of the running release that inserts into or updates it (or, with `orMerges`, merges
+  /// into it or inserts or updates as the row is there or not), where a trigger of the customer's is there; none
+  /// otherwise, or where the statement is not watched.
+  std::optional<Name> tableWithCustomersTriggers(const StatementScan& scan, bool orMerges = false) const;
+  /// The other tables of the application's that the customer's triggers on the table of `sql` may write, by their
+  /// code, at it; none where the tries before the release summed them up around its inserts.
+  std::vector<WrittenElsewhere> writtenElsewhere(std::string_view sql) const;
+  /// Whether every update that the running release makes of the table gives values written out and was tried before
+  /// the release, with the rest of the table read back once they were in.
+  bool updatesReadBackBeforeTheRelease(const Name& table) const;
   /// Whether the running release took the customer's column for its own.
   static bool takenByRunning(const Name& table, const Name& field);
   /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that

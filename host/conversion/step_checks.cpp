@@ -40,11 +40,69 @@ struct SchemaEditor::RestWatched : TableSums {
   /// For an insert of a select: the columns written and the select, run alone just before the insert for the keys of
   /// its rows.
   std::optional<std::pair<std::vector<std::string>, std::string>> selected;
+  /// For an insert of one row whose key, of one whole number, the statement draws as it runs (from a sequence, as a
+  /// rule): the key's column, as reached. The row is then the one above the table's highest key before it.
+  std::optional<std::string> drawnKey;
+  /// For an update whose trigger of the customer's runs after its rows and was let through before the release: the
+  /// condition of the rows that it picks and that hold otherwise than it writes them, which a trigger wrote over.
+  std::optional<std::string> writtenAs;
+  /// Of `triggers`, those that run before each row inserted and write no rows of the table, in capitals.
+  std::set<Name> onlyItsRow;
+};
+
+/// Another table of the application's that the customer's triggers on the table of a statement of the running release
+/// may write, as their code says: each of its columns summed up around the statement.
+struct SchemaEditor::WrittenElsewhere : TableSums {
+  Name on;         ///< The table of the statement, on which the triggers are.
+  Names triggers;  ///< Those of them whose code writes this table.
 };
 
 namespace {
 
 using RestWatched = SchemaEditor::RestWatched;
+using WrittenElsewhere = SchemaEditor::WrittenElsewhere;
+
+bool wholeNumber(TipoCampo type) {
+  return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint;
+}
+
+/// The columns that an update of one table sets, each with its value, where every value is written out; none otherwise.
+std::optional<std::vector<std::pair<std::string, std::string>>> valuesSet(std::string_view sql) {
+  static const std::regex update(R"re(^\s*update\s+\S+\s+set\s+([\s\S]*?)\s+where\s[\s\S]*$)re", std::regex::icase);
+  const std::string statement(sql);
+  std::smatch found;
+  if (!std::regex_match(statement, found, update)) return std::nullopt;
+  const std::string list = found[1].str();
+  std::vector<std::pair<std::string, std::string>> set;
+  int depth = 0;
+  bool quoted = false;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at <= list.size(); ++at) {
+    const char c = at < list.size() ? list[at] : ',';
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (c != ',' || depth != 0) continue;
+    const std::string piece = list.substr(from, at - from);
+    from = at + 1;
+    const auto equals = piece.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    const std::vector<std::string> value = literalsOf(piece.substr(equals + 1));
+    if (value.size() != 1 || value.front().empty()) return std::nullopt;
+    set.emplace_back(Trim(piece.substr(0, equals)), value.front());
+  }
+  return set;
+}
+
+/// Whether `condition` names one of `columns` (in capitals).
+bool readsAny(const std::string& condition, const std::set<Name>& columns) {
+  static const std::regex word(R"([A-Za-z_][A-Za-z0-9_$]*)");
+  for (auto found = std::sregex_iterator(condition.begin(), condition.end(), word); found != std::sregex_iterator();
+       ++found) {
+    if (columns.contains(UpperCase(found->str()))) return true;
+  }
+  return false;
+}
 
 std::string unquoted(const std::string& name) {
   return name.size() > 1 && name.front() == '"' ? StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"") : name;
@@ -74,7 +132,7 @@ std::set<std::string> insertedKeys(TnSQLConnection& connection, const RestWatche
 }
 
 /// The rows that differ between the two reads, as a stop tells them, a few of them and the count of the others.
-std::vector<std::string> rowsTold(const RestWatched& rest, const std::vector<std::size_t>& which,
+std::vector<std::string> rowsTold(const TableSums& rest, const std::vector<std::size_t>& which,
                                   const std::map<std::string, RowRead>& before,
                                   const std::map<std::string, RowRead>& after, const std::set<std::string>& inserted) {
   constexpr int named = 3;
@@ -133,8 +191,8 @@ void unnoted(TnSQLConnection& connection, const std::function<void()>& ask) {
 
 constexpr const char* savepoint = "DBMIG_PASSO_RESTO";
 
-/// The tables whose rows the running release changes, each with whether a trigger of the customer's is on it, as
-/// kept before its first change.
+/// The tables whose rows the running release changes or fills, each with whether a trigger of the customer's is on it,
+/// as kept before its first change.
 struct CustomersTriggersOfTheRelease {
   std::string release;
   std::map<Name, bool> tables;
@@ -159,7 +217,14 @@ std::optional<bool> withoutCustomersTriggers(const Name& table) {
 
 void SchemaEditor::noteTablesWithCustomersTriggers() const {
   CustomersTriggersOfTheRelease kept{drops::running(), {}};
-  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+  // The tables that the schema editor's fills update among them; one that the release makes has none.
+  std::set<Name> tables;
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) tables.insert(table);
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) {
+    tables.insert(table);
+    if (!catalog_.exists(ObjectKind::Table, table)) kept.tables[UpperCase(table)] = false;
+  }
+  for (const Name& table : tables) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const drops::Expected theApplications = drops::theApplicationsOn(table);
     kept.tables[UpperCase(table)] = std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
@@ -169,29 +234,162 @@ void SchemaEditor::noteTablesWithCustomersTriggers() const {
   customersTriggersOfTheRelease() = std::move(kept);
 }
 
-std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string_view sql) const {
+bool SchemaEditor::updatesReadBackBeforeTheRelease(const Name& table) const {
+  const auto literal = drops::literalUpdatesOfRunning();
+  const auto found = literal.find(table);
+  if (found == literal.end() || found->second.empty() || drops::editorUpdatesOfRunning().contains(table)) return false;
+  // The tries read the rest of the table once its updates are in: not where one sets every column or one of the key,
+  // which moves rows to other keys, nor where one names a column that the release adds.
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  if (updated.contains("*")) return false;
+  if (const auto primary = catalog_.primaryKey(table)) {
+    for (const Name& field : primary->fields) {
+      if (std::ranges::any_of(updated, [&](const Name& column) { return UpperCase(column) == UpperCase(field); }))
+        return false;
+    }
+  }
+  const auto parts = drops::partsDroppedByRunning();
+  const auto part = parts.find(UpperCase(table));
+  std::set<Name> setLiterally;
+  std::vector<std::string> literalConditions;
+  for (const std::string& sql : found->second) {
+    const StatementScan scan(sql);
+    bool namesAnAdded = false;
+    if (part != parts.end())
+      scan.forEachWord(
+          [&](const std::string& word) { namesAnAdded = namesAnAdded || part->second.added.contains(word); });
+    // Its step reads its rows back: it gives values written out to rows that a condition which reads none of its
+    // columns picks.
+    if (namesAnAdded || !valuesSet(sql)) return false;
+    const std::set<Name> set = [&] {
+      std::set<Name> columns;
+      for (const std::string& column : scan.columnsSet(table).value_or(std::vector<std::string>{}))
+        columns.insert(UpperCase(column));
+      return columns;
+    }();
+    const auto condition = scan.updateCondition(table);
+    if (!condition || readsAny(*condition, set)) return false;
+    setLiterally.insert(set.begin(), set.end());
+    literalConditions.push_back(Trim(*condition));
+  }
+  // Every update there is one of those, and no trigger of the customer's writes where an undone try does not reach.
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  return !conditions.empty() &&
+         std::ranges::all_of(updated, [&](const Name& column) { return setLiterally.contains(UpperCase(column)); }) &&
+         std::ranges::all_of(
+             conditions, [&](const std::string& condition) { return contains(literalConditions, Trim(condition)); }) &&
+         !customersTriggersWriteOutsideTheTransaction(table) && dialect_.rulesOn(connection_, table, 'u').empty();
+}
+
+std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
   if (!drops::loaded() || drops::running().empty() || drops::recording() || dialect_.digestKey({}).empty())
-    return nullptr;
-  const StatementScan scan(sql);
+    return std::nullopt;
   const std::string verb = scan.firstWord();
-  if ((verb != "INSERT" && verb != "UPDATE") || !scan.changesRowsOnly() || scan.mayHoldSeveral()) return nullptr;
+  if ((verb != "INSERT" && verb != "UPDATE" && (!orMerges || verb != "MERGE")) || !scan.changesRowsOnly() ||
+      scan.mayHoldSeveral())
+    return std::nullopt;
   const std::vector<LeadingWord> leading = scan.leadingWords(2);
-  if (leading.size() > 1 && UpperCase(leading[1].word) == "OR") return nullptr;
+  if (!orMerges && leading.size() > 1 && UpperCase(leading[1].word) == "OR") return std::nullopt;
   const Name table = scan.changedTable();
   if (table.empty() || table.starts_with("DBMIG_") || withoutCustomersTriggers(table).value_or(false) ||
       !catalog_.exists(ObjectKind::Table, table))
-    return nullptr;
+    return std::nullopt;
   // Asked first, of what the catalogue holds already: a table without a trigger of the customer's is sent alone.
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   if (std::ranges::none_of(catalog_.triggers(table), [&](const Trigger& trigger) {
         return trigger.active && !theApplications.triggers.contains(trigger.name);
       }))
-    return nullptr;
+    return std::nullopt;
+  return table;
+}
+
+std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::string_view sql) const {
+  const StatementScan scan(sql);
+  const auto found = tableWithCustomersTriggers(scan, true);
+  if (!found) return {};
+  const Name& table = *found;
+  // A merge, or an insert or update of the one or the other, may do either: 'm'.
+  const std::vector<LeadingWord> leading = scan.leadingWords(2);
+  const char event = scan.firstWord() == "MERGE" || (leading.size() > 1 && UpperCase(leading[1].word) == "OR") ? 'm'
+                     : scan.firstWord() == "INSERT"                                                            ? 'i'
+                                                                                                               : 'u';
+  // The tries before the release summed up the other tables that the triggers write at the release's inserts there.
+  // Not so an update's: the server may have refused its try (a NOT NULL that a later step of the release drops), and
+  // the trigger met no row.
+  if (event == 'i' && insertsTriedBeforeTheReleaseOn(table)) return {};
+  // The customer's triggers stay as they are while the release runs: what their code writes is read once for each
+  // table and kind of statement.
+  static std::map<std::tuple<std::string, std::uint64_t, Name, char>, std::map<Name, Names>> judged;
+  const auto [kept, first] = judged.try_emplace({drops::running(), connection_.Serial(), UpperCase(table), event});
+  if (first) {
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
+                                           dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
+                                     : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
+      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
+          UpperCase(trigger.name).starts_with("DBMIG_") || !runs)
+        continue;
+      // One whose code cannot be read is judged on its own table alone.
+      const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
+      if (!code) continue;
+      std::set<Name> named;
+      StatementScan(*code).forEachWord([&](const std::string& word) {
+        if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
+      });
+      for (const Name& other : named) {
+        if (!catalog_.exists(ObjectKind::Table, other)) continue;
+        const std::vector<Column> columns = catalog_.columns(other);
+        if (std::ranges::none_of(
+                columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
+          continue;
+        std::optional<TriggerCode::Routines> routines;
+        if (customersTriggerCode(other, routines).writesTheTable(code)) kept->second[other].push_back(trigger.name);
+      }
+    }
+  }
+  std::vector<WrittenElsewhere> watched;
+  for (const auto& [other, triggers] : kept->second) {
+    WrittenElsewhere one;
+    one.table = other;
+    one.reached = dialect_.reachable(connection_, other);
+    one.on = table;
+    one.triggers = triggers;
+    const std::vector<Column> columns = catalog_.columns(other);
+    std::vector<std::string> keyReached;
+    if (const auto primary = catalog_.primaryKey(other)) {
+      for (const Name& field : primary->fields) {
+        if (const auto column = findNamed(columns, field)) {
+          one.key.push_back(*column);
+          keyReached.push_back(dialect_.reachable(connection_, other, field));
+        }
+      }
+      if (one.key.size() != primary->fields.size()) {
+        one.key.clear();
+        keyReached.clear();
+      }
+    }
+    one.keyText = dialect_.digestKey(keyReached);
+    for (const Column& column : columns) {
+      if (theApplicationsColumn(other, columns, column.name)) one.compared.emplace_back(column, false);
+    }
+    if (!one.compared.empty()) watched.push_back(std::move(one));
+  }
+  return watched;
+}
+
+std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string_view sql) const {
+  const StatementScan scan(sql);
+  const auto withTriggers = tableWithCustomersTriggers(scan);
+  if (!withTriggers) return nullptr;
+  const Name& table = *withTriggers;
+  const std::string verb = scan.firstWord();
   auto rest = std::make_unique<RestWatched>();
   rest->table = table;
   rest->reached = dialect_.reachable(connection_, table);
   rest->event = verb == "INSERT" ? 'i' : 'u';
   std::set<Name> updated;
+  bool triedBefore = false;
   if (rest->event == 'i') {
     // What the tries before the release did to the table was read there.
     if (insertsTriedBeforeTheReleaseOn(table)) return nullptr;
@@ -200,10 +398,11 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
     if (!set) return nullptr;
     for (const std::string& column : *set) updated.insert(UpperCase(column));
     const auto tried = drops::literalUpdatesOfRunning();
-    if (const auto found = tried.find(table);
+    const auto found = tried.find(table);
+    triedBefore =
         found != tried.end() &&
-        std::ranges::any_of(found->second, [&](const std::string& update) { return Trim(update) == Trim(sql); }))
-      return nullptr;
+        std::ranges::any_of(found->second, [&](const std::string& update) { return Trim(update) == Trim(sql); }) &&
+        updatesReadBackBeforeTheRelease(table);
   }
   const std::vector<Column> columns = catalog_.columns(table);
   std::set<Name> all;
@@ -219,6 +418,24 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
   if (first) kept->second = customersTriggersChangingTheRest(table, rest->event, updated, all);
   rest->triggers = kept->second;
   if (rest->triggers.empty()) return nullptr;
+  if (rest->event == 'i') {
+    // One that runs before each row inserted and whose code writes no rows of the table gives values to that row
+    // alone: it writes nothing of the rows beside the insert's, unless it moves the row to another key.
+    std::optional<TriggerCode::Routines> routines;
+    const TriggerCode code = customersTriggerCode(table, routines);
+    for (const Name& trigger : rest->triggers) {
+      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
+      if (triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
+          !code.writesTheTable(triggersCode))
+        rest->onlyItsRow.insert(UpperCase(trigger));
+    }
+  }
+  // What the tries before the release read back of a trigger that runs before each row is known; one that runs after
+  // the rows and writes the table is let through before the release where they saw nothing, and is summed up here.
+  if (triedBefore && std::ranges::all_of(rest->triggers, [&](const Name& trigger) {
+        return dialect_.triggerRunsBeforeUpdate(connection_, table, trigger);
+      }))
+    return nullptr;
   std::vector<std::string> keyReached;
   if (const auto primary = catalog_.primaryKey(table)) {
     for (const Name& field : primary->fields) {
@@ -247,6 +464,18 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
         readsASetColumn = readsASetColumn || updated.contains(UpperCase(found->str()));
       if (!readsASetColumn && !Trim(*condition).empty()) rest->picked = *condition;
     }
+    if (triedBefore && rest->picked) {
+      std::vector<std::string> other;
+      for (const auto& [column, value] : valuesSet(sql).value_or(std::vector<std::pair<std::string, std::string>>{})) {
+        const auto field = findNamed(columns, column.starts_with('"') ? unquoted(column) : UpperCase(column));
+        if (!field) continue;
+        const std::string reached = dialect_.reachable(connection_, table, field->name);
+        other.push_back(UpperCase(value) == "NULL"
+                            ? reached + " is not null"
+                            : Format("%s is null or %s <> %s", reached, reached, comparedWith(value, field->type)));
+      }
+      if (!other.empty()) rest->writtenAs = Format("(%s) and (%s)", *rest->picked, Join(other, " or "));
+    }
   } else {
     // The rows that it inserts are left out by their key: one whose key it does not write out, or that has none,
     // cannot be.
@@ -258,11 +487,15 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
             literal->columns, [&](const Name& column) { return UpperCase(unquoted(column)) == UpperCase(field.name); });
         if (at == literal->columns.end()) return nullptr;
         const std::string& value = literal->values[static_cast<std::size_t>(at - literal->columns.begin())];
+        if (value.empty() && rest->key.size() == 1 && wholeNumber(field.type)) {
+          rest->drawnKey = keyReached.front();
+          break;
+        }
         if (value.empty() || UpperCase(value) == "NULL") return nullptr;
         same.push_back(
             Format("%s = %s", dialect_.reachable(connection_, table, field.name), comparedWith(value, field.type)));
       }
-      rest->inserted.push_back("(" + Join(same, " and ") + ")");
+      if (!rest->drawnKey) rest->inserted.push_back("(" + Join(same, " and ") + ")");
     } else if (auto selected = insertOfASelect(sql)) {
       if (!std::ranges::all_of(rest->key, [&](const Column& field) {
             return std::ranges::any_of(selected->first, [&](const std::string& column) {
@@ -299,39 +532,66 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
   std::optional<std::string> stop;
   unnoted(connection, [&] {
     const std::vector<std::int64_t> after = digestOf(connection, rest);
-    if (after == before) {
+    const std::string writtenOver =
+        rest.writtenAs
+            ? connection.Query(Format("select count(*) as N from %s where %s", rest.reached, *rest.writtenAs))
+                  .First()["N"]
+                  .AsString()
+            : std::string("0");
+    if (after == before && writtenOver == "0") {
       connection.ExecuteDirect(Format("release savepoint %s", savepointName));
       return;
     }
     std::vector<std::size_t> differing;
-    for (std::size_t i = 1; i < after.size(); ++i) {
-      if (after[i] != before[i]) differing.push_back(i - 1);
-    }
-    // Rows came or went: every column tells it.
-    if (differing.empty()) {
-      for (std::size_t i = 0; i < rest.compared.size(); ++i) differing.push_back(i);
+    if (after != before) {
+      for (std::size_t i = 1; i < after.size(); ++i) {
+        if (after[i] != before[i]) differing.push_back(i - 1);
+      }
+      // Rows came or went: every column tells it.
+      if (differing.empty()) {
+        for (std::size_t i = 0; i < rest.compared.size(); ++i) differing.push_back(i);
+      }
     }
     std::map<std::string, RowRead> rowsAfter;
     std::set<std::string> keysInserted;
-    if (!rest.key.empty()) {
+    if (!rest.key.empty() && !differing.empty()) {
       rowsAfter = rowsRead(connection, rest, differing);
       keysInserted = insertedKeys(connection, rest);
     }
     connection.ExecuteDirect(Format("rollback to savepoint %s", savepointName));
     std::vector<std::string> told;
-    if (!rest.key.empty())
+    if (!rest.key.empty() && !differing.empty())
       told = rowsTold(rest, differing, rowsRead(connection, rest, differing), rowsAfter, keysInserted);
     std::vector<std::string> named;
     for (const std::size_t i : differing) named.push_back(rest.compared[i].first.name);
-    if (told.empty()) {
+    if (told.empty() && !differing.empty()) {
       told.push_back(after[0] != before[0]
                          ? Format("the table held %s rows beside those of the release, and holds %s",
                                   std::to_string(before[0]), std::to_string(after[0]))
                          : Format("the columns %s of its rows, summed up, differ", Join(named, ", ")));
     }
+    if (writtenOver != "0") {
+      // What the trigger wrote over is what the statement itself writes, in the rows that it picks.
+      std::vector<std::string> set;
+      for (const auto& [column, outsidePicked] : rest.compared) {
+        if (outsidePicked) set.push_back(column.name);
+      }
+      told.push_back(Format("%s of the rows that it updates %s other values than it writes in %s", writtenOver,
+                            writtenOver == "1" ? "holds" : "hold", Join(set, ", ")));
+      for (const std::string& column : set) {
+        if (!contains(named, column)) named.push_back(column);
+      }
+    }
     Statements mend;
     std::vector<std::string> theirs;
-    for (const Name& trigger : rest.triggers) {
+    // Where the table holds as many rows beside the insert's as before, no row went to another key: those that give
+    // values only to the row inserted wrote nothing of what differs, and stay.
+    Names guilty = rest.triggers;
+    if (!differing.empty() && after[0] == before[0]) {
+      std::erase_if(guilty, [&](const Name& trigger) { return rest.onlyItsRow.contains(UpperCase(trigger)); });
+      if (guilty.empty()) guilty = rest.triggers;
+    }
+    for (const Name& trigger : guilty) {
       const std::string name = dialect.reachableObject(connection, rest.table, trigger);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, rest.reached, name);
       const bool runsBefore = rest.event == 'u' ? dialect.triggerRunsBeforeUpdate(connection, rest.table, trigger)
@@ -353,6 +613,150 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
                           : ", of rows that it does not insert",
         Join(theirs, ", "), Join(told, "; "), ofOneStatement ? "its statement was" : "the step's inserts were",
         Join(mend, "; "));
+  });
+  return stop;
+}
+
+/// The stop where the server cannot sum up a table that the customer's triggers on `on` may write at the statement
+/// (a text that it cannot read in its character set): what they do there cannot be seen, and the statement is not sent.
+std::string unsummed(TnSQLConnection& connection, char event, const Name& on, const Names& triggers,
+                     const std::string& table, const EDatabaseError& error, bool ofOneStatement) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, on);
+  std::vector<std::string> theirs;
+  Statements mend;
+  for (const Name& trigger : triggers) {
+    const std::string name = dialect.reachableObject(connection, on, trigger);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+    theirs.push_back(Format("the trigger %s on %s%s", shownName(name), shownName(reached), drop.note));
+    for (const std::string& statement : drop.drop) {
+      if (!contains(mend, statement)) mend.push_back(statement);
+    }
+  }
+  return Format(
+      "this release %s rows of the table %s at this step, and what the customer made over it may write there what the "
+      "release does not: %s. The server cannot sum up the rows of %s to tell what it changes (%s).\nThe release "
+      "stopped at this step, %s: this step changed nothing, what the release did before it stays, and the next "
+      "upgrade goes on from here. Give the table's texts a character set that holds their bytes, or drop them (%s), "
+      "and upgrade again",
+      event == 'u'   ? "updates"
+      : event == 'i' ? "inserts"
+                     : "writes",
+      shownName(reached), Join(theirs, ", "), shownName(table), Trim(error.what()),
+      ofOneStatement ? "before its statement" : "and the step's inserts were undone", Join(mend, "; "));
+}
+
+constexpr const char* savepointElsewhere = "DBMIG_PASSO_OUTRAS";
+
+/// The other tables of the application's that the triggers at a statement may write, each with its sums before it,
+/// taken in the savepoint `savepointElsewhere`.
+struct Elsewhere {
+  char event = 'i';
+  std::vector<std::pair<WrittenElsewhere, std::vector<std::int64_t>>> tables;
+};
+
+std::optional<Elsewhere> elsewhereBefore(TnSQLConnection& connection, std::vector<WrittenElsewhere> written,
+                                         char event) {
+  if (written.empty()) return std::nullopt;
+  Elsewhere elsewhere{event, {}};
+  std::optional<std::string> stop;
+  unnoted(connection, [&] {
+    connection.ExecuteDirect(Format("savepoint %s", savepointElsewhere));
+    for (WrittenElsewhere& one : written) {
+      try {
+        std::vector<std::int64_t> before = tableSums(connection, one, insertedTogether, queried);
+        elsewhere.tables.emplace_back(std::move(one), std::move(before));
+      } catch (const EDatabaseError& error) {
+        // A table that the server cannot sum up so (a text that it cannot read in its character set) is not passed
+        // unwatched.
+        connection.ExecuteDirect(Format("rollback to savepoint %s", savepointElsewhere));
+        if (!stop) stop = unsummed(connection, event, one.on, one.triggers, one.reached, error, true);
+      }
+    }
+    if (elsewhere.tables.empty() || stop) connection.ExecuteDirect(Format("release savepoint %s", savepointElsewhere));
+  });
+  if (stop) throw Exception(*stop);
+  if (elsewhere.tables.empty()) return std::nullopt;
+  return elsewhere;
+}
+
+/// Where a table that the triggers may write holds otherwise than before the statement, what the stop says, with the
+/// rows read while the statement's changes are in and once they are undone; none where each holds the same, and the
+/// savepoint is released.
+std::optional<std::string> elsewhereChanged(TnSQLConnection& connection, const Elsewhere& elsewhere) {
+  const Dialect& dialect = connection.Dialect();
+  std::optional<std::string> stop;
+  unnoted(connection, [&] {
+    struct Changed {
+      const WrittenElsewhere* table;
+      std::vector<std::int64_t> before;
+      std::vector<std::int64_t> after;
+      std::vector<std::size_t> which;
+      std::map<std::string, RowRead> rowsAfter;
+    };
+    std::vector<Changed> changed;
+    for (const auto& [one, before] : elsewhere.tables) {
+      std::vector<std::int64_t> after = tableSums(connection, one, insertedTogether, queried);
+      if (after == before) continue;
+      Changed table{&one, before, std::move(after), {}, {}};
+      for (std::size_t i = 1; i < table.after.size(); ++i) {
+        if (table.after[i] != table.before[i]) table.which.push_back(i - 1);
+      }
+      // Rows came or went: every column tells it.
+      if (table.which.empty()) {
+        for (std::size_t i = 0; i < one.compared.size(); ++i) table.which.push_back(i);
+      }
+      if (!one.key.empty()) table.rowsAfter = host::rowsRead(connection, one, table.which, {}, queried);
+      changed.push_back(std::move(table));
+    }
+    if (changed.empty()) {
+      connection.ExecuteDirect(Format("release savepoint %s", savepointElsewhere));
+      return;
+    }
+    connection.ExecuteDirect(Format("rollback to savepoint %s", savepointElsewhere));
+    std::vector<std::string> each;
+    std::vector<std::string> tables;
+    Statements mend;
+    for (const Changed& table : changed) {
+      const WrittenElsewhere& one = *table.table;
+      std::vector<std::string> told;
+      if (!one.key.empty())
+        told =
+            rowsTold(one, table.which, host::rowsRead(connection, one, table.which, {}, queried), table.rowsAfter, {});
+      std::vector<std::string> named;
+      for (const std::size_t i : table.which) named.push_back(one.compared[i].first.name);
+      if (told.empty()) {
+        told.push_back(table.after[0] != table.before[0]
+                           ? Format("the table held %s rows, and holds %s", std::to_string(table.before[0]),
+                                    std::to_string(table.after[0]))
+                           : Format("the columns %s of its rows, summed up, differ", Join(named, ", ")));
+      }
+      std::vector<std::string> theirs;
+      const std::string on = dialect.reachable(connection, one.on);
+      for (const Name& trigger : one.triggers) {
+        const std::string name = dialect.reachableObject(connection, one.on, trigger);
+        const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, on, name);
+        theirs.push_back(Format("the trigger %s on %s%s", shownName(name), shownName(on), drop.note));
+        for (const std::string& statement : drop.drop) {
+          if (!contains(mend, statement)) mend.push_back(statement);
+        }
+      }
+      each.push_back(Format(
+          "this release %s rows of the table %s at this step, and what the customer made over it writes another "
+          "table of the application's there, %s, which the statement does not write (%s %s): %s. Read back in the "
+          "step's transaction, %s",
+          elsewhere.event == 'u'   ? "updates"
+          : elsewhere.event == 'i' ? "inserts"
+                                   : "writes",
+          shownName(on), shownName(one.reached), named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
+          Join(theirs, ", "), Join(told, "; ")));
+      tables.push_back(shownName(one.reached));
+    }
+    stop = Format(
+        "%s.\nThe release stopped at this step, and its statement was undone: this step changed nothing, what the "
+        "release did before it stays, and the next upgrade goes on from here. Change them to leave %s as %s, or drop "
+        "them (%s), and upgrade again",
+        Join(each, ".\n"), Join(tables, " and "), tables.size() == 1 ? "it is" : "they are", Join(mend, "; "));
   });
   return stop;
 }
@@ -437,12 +841,15 @@ void settleBefore(TnSQLConnection& connection, const StatementScan& scan, const 
 }  // namespace
 
 SchemaEditor::Watch SchemaEditor::watchOf(std::string_view sql, bool toleratesNothing) const {
+  // Another table that a trigger may write is summed up around the statement alone.
+  if (!writtenElsewhere(sql).empty()) return Watch::Statement;
   const std::unique_ptr<RestWatched> rest = restWatched(sql);
   if (!rest) return Watch::None;
   // Inserts under keys written out, in a transaction, of which a refusal would fail the transaction, are summed up
   // together: a step that inserts its rows one by one costs two readings of the table and not two a row.
-  return connection_.InTransaction() && toleratesNothing && rest->event == 'i' && !rest->selected ? Watch::Transaction
-                                                                                                  : Watch::Statement;
+  return connection_.InTransaction() && toleratesNothing && rest->event == 'i' && !rest->selected && !rest->drawnKey
+             ? Watch::Transaction
+             : Watch::Statement;
 }
 
 bool SchemaEditor::sentTogether(std::string_view sql) const {
@@ -476,19 +883,20 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   watched->savepoint = Format("DBMIG_RESTO_%d", ++made);
   std::vector<std::string> first = std::move(rest->inserted);
   watched->rest = std::move(*rest);
-  bool summed = false;
+  std::optional<std::string> stop;
   unnoted(connection, [&] {
     connection.ExecuteDirect(Format("savepoint %s", watched->savepoint));
     try {
       // The rows under the keys that the inserts write are not there yet: a refusal of one fails the transaction.
       watched->before = digestOf(connection, watched->rest);
-      summed = true;
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& error) {
       connection.ExecuteDirect(Format("rollback to savepoint %s", watched->savepoint));
       connection.ExecuteDirect(Format("release savepoint %s", watched->savepoint));
+      stop =
+          unsummed(connection, 'i', watched->rest.table, watched->rest.triggers, watched->rest.reached, error, false);
     }
   });
-  if (!summed) return;
+  if (stop) throw Exception(*stop);
   watched->rest.inserted = std::move(first);
   if (auto row = rowOf(watched->rest, sql)) watched->rows.push_back(std::move(*row));
   all[key] = watched;
@@ -510,48 +918,79 @@ void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function
   const bool own = !connection.InTransaction();
   if (own) connection.StartTransaction();
   try {
+    const std::optional<Elsewhere> elsewhere = elsewhereBefore(connection, writtenElsewhere(sql),
+                                                               StatementScan(sql).firstWord() == "UPDATE"   ? 'u'
+                                                               : StatementScan(sql).firstWord() == "INSERT" ? 'i'
+                                                                                                            : 'm');
     std::optional<std::vector<std::int64_t>> before;
-    unnoted(connection, [&] {
-      connection.ExecuteDirect(Format("savepoint %s", savepoint));
-      try {
-        if (rest->selected) {
-          // The rows that the select gives alone, just before the insert runs it: those that the insert writes.
-          constexpr std::size_t mostRows = 1000;
-          const auto& [written, select] = *rest->selected;
-          std::vector<std::string> aliases;
-          for (std::size_t i = 0; i < written.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
-          const TnClientDataSet rows = connection.Query(
-              dialect_.limitRows(Format("select * from (%s) DBMIG_SELECAO (%s)", select, Join(aliases, ", ")),
-                                 std::to_string(mostRows + 1)));
-          if (rows.RecordCount() > mostRows) return;
-          for (const Registro& row : rows) {
-            std::vector<std::string> same;
-            for (const Column& field : rest->key) {
-              const auto at = std::ranges::find_if(written, [&](const std::string& column) {
-                return UpperCase(unquoted(column)) == UpperCase(field.name);
-              });
-              const Variant& value = row[aliases[static_cast<std::size_t>(at - written.begin())]];
-              if (value.IsNull()) return;
-              same.push_back(
-                  Format("%s = %s", dialect_.reachable(connection, rest->table, field.name), ValorParaSQL(value)));
+    std::optional<std::string> unsummedStop;
+    if (rest)
+      unnoted(connection, [&] {
+        connection.ExecuteDirect(Format("savepoint %s", savepoint));
+        try {
+          if (rest->selected) {
+            // The rows that the select gives alone, just before the insert runs it: those that the insert writes.
+            constexpr std::size_t mostRows = 1000;
+            const auto& [written, select] = *rest->selected;
+            std::vector<std::string> aliases;
+            for (std::size_t i = 0; i < written.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
+            const TnClientDataSet rows = connection.Query(
+                dialect_.limitRows(Format("select * from (%s) DBMIG_SELECAO (%s)", select, Join(aliases, ", ")),
+                                   std::to_string(mostRows + 1)));
+            if (rows.RecordCount() > mostRows) return;
+            for (const Registro& row : rows) {
+              std::vector<std::string> same;
+              for (const Column& field : rest->key) {
+                const auto at = std::ranges::find_if(written, [&](const std::string& column) {
+                  return UpperCase(unquoted(column)) == UpperCase(field.name);
+                });
+                const Variant& value = row[aliases[static_cast<std::size_t>(at - written.begin())]];
+                if (value.IsNull()) return;
+                same.push_back(
+                    Format("%s = %s", dialect_.reachable(connection, rest->table, field.name), ValorParaSQL(value)));
+              }
+              rest->inserted.push_back("(" + Join(same, " and ") + ")");
             }
-            rest->inserted.push_back("(" + Join(same, " and ") + ")");
           }
+          if (rest->drawnKey) {
+            // Keys are drawn upwards: the row that the insert writes is the one above the highest key there now.
+            const Variant highest =
+                connection.Query(Format("select max(%s) as M from %s", *rest->drawnKey, rest->reached)).First()["M"];
+            rest->inserted.push_back(highest.IsNull() ? Format("(%s is not null)", *rest->drawnKey)
+                                                      : Format("(%s > %s)", *rest->drawnKey, highest.AsString()));
+          }
+          before = digestOf(connection, *rest);
+        } catch (const EDatabaseError& error) {
+          // A table that the server cannot sum up so (a text that it cannot read in its character set) is not passed
+          // unwatched.
+          connection.ExecuteDirect(Format("rollback to savepoint %s", savepoint));
+          before.reset();
+          unsummedStop = unsummed(connection, rest->event, rest->table, rest->triggers, rest->reached, error, true);
         }
-        before = digestOf(connection, *rest);
-      } catch (const EDatabaseError&) {
-        // A table that the server cannot sum up so (a type that it cannot write as a text) is not watched.
-        connection.ExecuteDirect(Format("rollback to savepoint %s", savepoint));
-        before.reset();
-      }
-      if (!before) connection.ExecuteDirect(Format("release savepoint %s", savepoint));
-    });
-    send();
-    if (!before) {
-      if (own) connection.Commit();
-      return;
+        if (!before) connection.ExecuteDirect(Format("release savepoint %s", savepoint));
+      });
+    if (unsummedStop) {
+      if (own) connection.RollBack();
+      throw Exception(*unsummedStop);
     }
-    if (const auto stop = restChanged(connection, *rest, *before, savepoint, true)) {
+    send();
+    if (before && rest->drawnKey) {
+      // A key drawn below the highest, or rows that a trigger added above it too, leave the insert's row untold: the
+      // table is then not judged.
+      unnoted(connection, [&] {
+        if (connection.Query(Format("select count(*) as N from %s where %s", rest->reached, rest->inserted.front()))
+                .First()["N"]
+                .AsString() == "1")
+          return;
+        connection.ExecuteDirect(Format("release savepoint %s", savepoint));
+        before.reset();
+      });
+    }
+    // The table's own savepoint, taken after the others', goes first.
+    std::optional<std::string> stop;
+    if (before) stop = restChanged(connection, *rest, *before, savepoint, true);
+    if (!stop && elsewhere) stop = elsewhereChanged(connection, *elsewhere);
+    if (stop) {
       if (own) connection.RollBack();
       throw Exception(*stop);
     }

@@ -999,7 +999,8 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
 }
 
 /// The schema editor's fills of the columns that the running release adds to `table` and that it has not yet, of the
-/// usual form (`update T set F = v where F is null`, or of every row), each as the update of every row that it is: one
+/// usual form (`update T set F = v where F is null`, or of every row), each as the update of every row that it is, or
+/// under a condition that names no column still to be added, as the update of the rows that it picks: one
 /// that sets a column of the application's there to its own value, which the customer's triggers that run at each row
 /// updated meet as they meet the fill. The column is none that a key, a unique index or the server makes, nor one
 /// that a trigger of the customer's runs at the updates of alone; none where the table has no such column.
@@ -1015,8 +1016,17 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
     const StatementScan scan(fill);
     const auto set = scan.columnsSet(table);
     if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
-    const auto condition = scan.updateCondition(table);
-    if (condition && UpperCase(Trim(*condition)) != UpperCase(set->front()) + " IS NULL") continue;
+    // A fill of every row that the column takes null in, which is every row as the column is made; or of the rows that
+    // a condition which names no column that the release has yet to add picks, as they are now.
+    std::optional<std::string> condition = scan.updateCondition(table);
+    if (condition && UpperCase(Trim(*condition)) == UpperCase(set->front()) + " IS NULL") condition.reset();
+    if (condition) {
+      bool namesOneToBeAdded = false;
+      StatementScan(*condition).forEachWord([&](const std::string& word) {
+        namesOneToBeAdded = namesOneToBeAdded || (parts->added.contains(word) && !there(word));
+      });
+      if (namesOneToBeAdded || Trim(*condition).empty()) continue;
+    }
     if (!alike) {
       std::set<Name> left;
       for (const Key& key : catalog.keys(table)) left.insert(key.fields.begin(), key.fields.end());
@@ -1041,7 +1051,7 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
       const std::string field = dialect.reachable(connection, table, usable->name);
       alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);
     }
-    tried.push_back(*alike);
+    tried.push_back(condition ? Format("%s where %s", *alike, *condition) : *alike);
   }
   return tried;
 }

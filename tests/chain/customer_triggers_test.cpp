@@ -32,14 +32,15 @@ using enum TTipoCon;
 
 /// What the customer's trigger does.
 enum class Kind {
-  RewritesInsertedRow,     ///< Before insert, gives a column of the row another value.
-  UpdatesOtherRows,        ///< After insert, updates another row of its table.
-  WritesColumnNotSet,      ///< Before update, writes a column that the update left as it was.
-  RefusesUpdates,          ///< Before update, raises: a guard over closed rows.
-  DeferredWritesItsRow,    ///< PostgreSQL: a constraint trigger deferred to the commit that updates its row.
-  LogsIntoItsOwnTable,     ///< After each insert, update and delete, a line in a log of the customer's, by a sequence.
-  ArchivesDeletedRows,     ///< After delete, a copy of the row's key in a table of the customer's.
-  BeforeUpdateOfUnwritten  ///< PostgreSQL: before update of a column that the release does not set; writes another.
+  RewritesInsertedRow,      ///< Before insert, gives a column of the row another value.
+  UpdatesOtherRows,         ///< After insert, updates another row of its table.
+  WritesColumnNotSet,       ///< Before update, writes a column that the update left as it was.
+  RefusesUpdates,           ///< Before update, raises: a guard over closed rows.
+  DeferredWritesItsRow,     ///< PostgreSQL: a constraint trigger deferred to the commit that updates its row.
+  LogsIntoItsOwnTable,      ///< After each insert, update and delete, a line in a log of the customer's, by a sequence.
+  ArchivesDeletedRows,      ///< After delete, a copy of the row's key in a table of the customer's.
+  BeforeUpdateOfUnwritten,  ///< PostgreSQL: before update of a column that the release does not set; writes another.
+  WritesAnotherTable        ///< After insert or update, counts in a column of another table of the application's.
 };
 
 bool changesNothing(Kind kind) {
@@ -57,6 +58,7 @@ std::string_view nameOf(Kind kind) {
     case Kind::LogsIntoItsOwnTable: return "audit log into a table of the customer's, keyed by a sequence";
     case Kind::ArchivesDeletedRows: return "after delete archiving the row into a table of the customer's";
     case Kind::BeforeUpdateOfUnwritten: return "before update of a column that the release does not set";
+    case Kind::WritesAnotherTable: return "after insert or update, counts in ESOCIALCFG";
   }
   return {};
 }
@@ -71,6 +73,7 @@ std::string_view shortNameOf(Kind kind) {
     case Kind::LogsIntoItsOwnTable: return "LG";
     case Kind::ArchivesDeletedRows: return "AD";
     case Kind::BeforeUpdateOfUnwritten: return "UO";
+    case Kind::WritesAnotherTable: return "WA";
   }
   return {};
 }
@@ -263,27 +266,21 @@ const std::vector<KnownFinding> knownFindings{
      "change"},
     {{},
      Kind::UpdatesOtherRows,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "an insert whose key a sequence draws inside the statement (the fields of the ISS values) is not summed around "
-     "it at its step: its own rows cannot be told from the others that the trigger writes"},
-    {{},
-     Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
      "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
      "of the table around the statement stop the release, after its first change"},
-    {{},
-     Kind::WritesColumnNotSet,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "an update that is not tried before the release (values that are no literals, a condition that reads what the "
-     "release wrote before it, a fill of the schema editor's of another form, an update of a key) is judged by whether "
-     "the trigger's code writes a column that the update sets; one that writes another column of the application's "
-     "passes"},
     {{},
      Kind::WritesColumnNotSet,
      Outcome::StopsAfterItsFirstChange,
      "an update known only at its step (values that are no literals, a condition that reads what the release wrote "
      "before it) meets the trigger there, where the sums of the table around the statement stop the release, after its "
      "first change"},
+    {{},
+     Kind::WritesAnotherTable,
+     Outcome::StopsAfterItsFirstChange,
+     "a trigger that writes another table of the application's meets the release's changes known only at their step "
+     "(rows read there, fills of the columns that it adds, updates whose try was refused), where the sums of that "
+     "table around the statement stop the release, after its first change"},
 };
 
 /// A trigger planted on a table.
@@ -463,6 +460,18 @@ class CustomerTriggers : public Runner {
           Format("create or replace function %s() returns trigger language plpgsql as $$ begin %s end $$", name, body));
     };
     switch (kind) {
+      case Kind::WritesAnotherTable: {
+        if (table == "ESOCIALCFG") return std::nullopt;
+        const std::string body = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+        if (onPostgreSQL()) {
+          function(body + "; return null;");
+          sql.push_back(Format("create trigger %s after insert or update on %s for each row execute function %s()",
+                               name, on, name));
+        } else {
+          sql.push_back(Format("create trigger %s for %s after insert or update as begin %s; end", name, on, body));
+        }
+        break;
+      }
       case Kind::RewritesInsertedRow: {
         if (!chosen) return std::nullopt;
         const std::string c = field(chosen->column);
@@ -653,6 +662,11 @@ class CustomerTriggers : public Runner {
             }
           }
           before = after;
+          if (kinds.front() == Kind::WritesAnotherTable) {
+            execute("update ESOCIALCFG set FASEAMENTO = 1");
+            std::erase_if(standing, [](const std::string& id) { return id.starts_with("ESOCIALCFG|"); });
+            before = state();
+          }
           break;
         }
         ++stops;
@@ -748,6 +762,8 @@ class CustomerTriggers : public Runner {
   std::vector<Finding> findings;
 };
 ON_BOTH_SERVERS(CustomerTriggers);
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTable) { check({Kind::WritesAnotherTable}); }
 
 TEST_P(CustomerTriggers, BeforeInsertRewritingAColumnOfTheRow) { check({Kind::RewritesInsertedRow}); }
 

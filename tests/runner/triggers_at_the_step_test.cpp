@@ -123,6 +123,264 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
   }
 }
 
+// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there. A trigger of the
+// customer's after each insert there that counts them in a column of another of the application's tables stops the
+// release at that step, naming the trigger and the row it changed, with that table as it was; once the trigger is
+// dropped, the release finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerAtTheStepThatWritesAnotherApplicationTableStopsTheRelease) {
+  constexpr const char* phases = "select * from ESOCIALCFG order by 1";
+  at("21.7.0");
+  const std::vector<std::string> calm = calmAt("21.7.1", phases);
+  const std::vector<std::string> before = rows(phases);
+  ASSERT_FALSE(before.empty());
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_conta after insert on MOTIVO for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for MOTIVO after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON MOTIVO")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG.*holds FASEAMENTO"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(rows(phases), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(phases), calm);
+}
+
+// The same trigger where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an
+// update whose try the server refuses (the column takes no null until a later step of the release), and, on Firebird,
+// 21.7.0 merges the job of the exchange rates into JOBCADASTRO. Each stops at that step with ESOCIALCFG as it was.
+TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsTheRelease) {
+  constexpr const char* phases = "select * from ESOCIALCFG order by 1";
+  struct Case {
+    const char* from;
+    const char* release;
+    const char* table;
+    bool onPostgreSQL;
+  };
+  succeeds("init", "--sample");
+  for (const Case& each :
+       {Case{"21.2.1", "21.3.0", "FERIASEVDCTO", true}, Case{"21.6.2", "21.7.0", "JOBCADASTRO", false}}) {
+    SCOPED_TRACE(each.table);
+    if (!onFirebird() && !each.onPostgreSQL) continue;
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      const std::vector<std::string> calm = calmAt(each.release, phases);
+      const std::vector<std::string> before = rows(phases);
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                   each.table)},
+           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
+                   "= coalesce(FASEAMENTO, 0) + 1; end",
+                   each.table)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
+      EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runCommandsOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_EQ(rows(phases), calm);
+    });
+  }
+}
+
+// A Firebird database of a Latin-1 application keeps its texts in the character set NONE, bytes as that application
+// wrote them: the customer remade the description of the reasons of dismissal so, and one row holds a Latin-1 byte.
+// Where the server cannot sum the table up, a trigger before each update there that rewrites the description where
+// an update leaves it as it is still stops 21.7.1 at its update of a reason, before the statement, with the rows as
+// they were; once it is dropped, the release runs.
+TEST_P(TriggersAtTheStep, ATriggerOnATableWithTextsInACharacterSetNoneStopsTheReleaseThere) {
+  if (!onFirebird()) GTEST_SKIP() << "a character set of bytes alone is Firebird's";
+  at("21.7.0");
+  for (const char* sql :
+       {"alter table ESOCIALMOTIVODESLIG add D2 varchar(1000) character set none",
+        "update ESOCIALMOTIVODESLIG set D2 = DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG drop DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG alter D2 to DESCRICAOMOTIVODESLIG",
+        "alter table ESOCIALMOTIVODESLIG alter DESCRICAOMOTIVODESLIG position 2",
+        "update ESOCIALMOTIVODESLIG set DESCRICAOMOTIVODESLIG = cast('Rescis' as varchar(6) character set none) || "
+        "cast(x'E3' as varchar(1) character set none) || cast('o' as varchar(1) character set none) where "
+        "CODIGOMOTIVODESLIG = (select min(CODIGOMOTIVODESLIG) from ESOCIALMOTIVODESLIG)",
+        "create trigger CLI_DESCR for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is not "
+        "distinct from old.DESCRICAOMOTIVODESLIG) then new.DESCRICAOMOTIVODESLIG = 'G06'; end"})
+    execute(sql);
+  constexpr const char* read =
+      "select CODIGOMOTIVODESLIG, cast(DESCRICAOMOTIVODESLIG as varchar(1000) character set octets), DATATERMINO from "
+      "ESOCIALMOTIVODESLIG order by 1";
+  const std::vector<std::string> before = rows(read);
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(rows(read), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+}
+
+// Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
+// trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
+// reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
+// first still there, and MOTIVO as a run without triggers leaves it.
+TEST_P(TriggersAtTheStep, OfTwoTriggersAtTheStepTheStopNamesAndDropsOnlyTheOneThatChangedRows) {
+  at("21.7.0");
+  const std::vector<std::string> calm = calmAt("21.7.1", reasons);
+  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCRMOTIVO := "
+        "trim(new.DESCRMOTIVO); return new; end $$",
+        "create trigger cli_apara before insert on MOTIVO for each row execute function cli_apara()",
+        "create function cli_outro() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
+        "'G06' where CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; return null; end $$",
+        "create trigger cli_outro after insert on MOTIVO for each row execute function cli_outro()"},
+       {"create trigger CLI_APARA for MOTIVO before insert as begin new.DESCRMOTIVO = trim(new.DESCRMOTIVO); end",
+        "create trigger CLI_OUTRO for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = 'G06' where "
+        "CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; end"});
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_OUTRO")) << ending(output);
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(reasons), calm);
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from rdb$triggers where rdb$trigger_name = 'CLI_APARA'"
+                               : "select count(*) from pg_trigger where tgname = 'cli_apara'"),
+            "1");
+}
+
+// 21.7.0 makes the column CONSIDERARHISTSAL of RESCISAO and fills it for the dismissals of one kind (TIPORESCISAO 5),
+// with the column's making. The fill is tried before the release as an update of those rows that writes a column
+// with its own value: a trigger before each update that rewrites TIPORESCISAO where the update leaves it stops the
+// release before its first change, naming the trigger and the row; one that only keeps TIPORESCISAO where an update
+// would empty it lets the release through, with the rows of a run without it.
+TEST_P(TriggersAtTheStep, AFillUnderAConditionIsTriedBeforeTheRelease) {
+  constexpr const char* ended = "select * from RESCISAO order by 1, 2, 3";
+  at("21.6.2");
+  const std::vector<std::string> calm = calmAt("21.7.0", ended);
+  onACopy([&] {
+    make({"create function cli_fim() returns trigger language plpgsql as $$ begin if new.TIPORESCISAO is null then "
+          "new.TIPORESCISAO := old.TIPORESCISAO; end if; return new; end $$",
+          "create trigger cli_fim before update on RESCISAO for each row execute function cli_fim()"},
+         {"create trigger CLI_FIM for RESCISAO before update as begin if (new.TIPORESCISAO is null) then "
+          "new.TIPORESCISAO = old.TIPORESCISAO; end"});
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(rows(ended), calm);
+  });
+  const std::vector<std::string> before = rows(ended);
+  make({"create function cli_tipo() returns trigger language plpgsql as $$ begin if new.TIPORESCISAO is not distinct "
+        "from old.TIPORESCISAO then new.TIPORESCISAO := 12; end if; return new; end $$",
+        "create trigger cli_tipo before update on RESCISAO for each row execute function cli_tipo()"},
+       {"create trigger CLI_TIPO for RESCISAO before update as begin if (new.TIPORESCISAO is not distinct from "
+        "old.TIPORESCISAO) then new.TIPORESCISAO = 12; end"});
+  const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_TIPO")) << ending(output);
+  EXPECT_THAT(output,
+              HasSubstr("Tried and undone before the release, the row (CODIGOEMPRESA = 1, CODIGOPERCALCULO = 1, "
+                        "CODIGOFUNCCONTR = 2) holds TIPORESCISAO 12 where it held 5"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(release(), "21.6.2");
+  EXPECT_EQ(rows(ended), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(rows(ended), calm);
+}
+
+// Steps that the tries before a release cannot take: an update that moves rows to other keys (21.9.0 moves the start
+// of the PPP settings of 1990) and inserts whose key a sequence draws in the statement (21.9.1's values of the ISS
+// fields). A trigger before each update that rewrites a column that the update leaves as it is, and one after each
+// insert that rewrites another value, each stop the release at that step with every row as it was, naming the
+// trigger; once it is dropped, the release finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThere) {
+  struct Case {
+    const char* from;
+    const char* release;
+    const char* trigger;
+    const char* read;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"21.8.3",
+       "21.9.0",
+       "CLI_USO",
+       settings,
+       {"create function cli_uso() returns trigger language plpgsql as $$ begin if new.UTILIZAPPPSST is not distinct "
+        "from old.UTILIZAPPPSST then new.UTILIZAPPPSST := coalesce(old.UTILIZAPPPSST, 0) + 7; end if; return new; "
+        "end $$",
+        "create trigger cli_uso before update on CFGPPPSST for each row execute function cli_uso()"},
+       {"create trigger CLI_USO for CFGPPPSST before update as begin if (new.UTILIZAPPPSST is not distinct from "
+        "old.UTILIZAPPPSST) then new.UTILIZAPPPSST = coalesce(old.UTILIZAPPPSST, 0) + 7; end"},
+       "the columns? [A-Z, ]*UTILIZAPPPSST"},
+      {"21.9.0",
+       "21.9.1",
+       "CLI_VALOR",
+       "select * from CAMPOVALORESISS order by 1",
+       {"create function cli_valor() returns trigger language plpgsql as $$ begin update CAMPOVALORESISS set "
+        "TIPOVALOR = 'G' where CODIGOVALOR = 1 and CODIGOVALOR <> new.CODIGOVALOR; return null; end $$",
+        "create trigger cli_valor after insert on CAMPOVALORESISS for each row execute function cli_valor()"},
+       {"create trigger CLI_VALOR for CAMPOVALORESISS after insert as begin update CAMPOVALORESISS set TIPOVALOR = "
+        "'G' where CODIGOVALOR = 1 and CODIGOVALOR <> new.CODIGOVALOR; end"},
+       "the row \\(CODIGOVALOR = 1\\) holds TIPOVALOR 'G' where it held '[^']+'"},
+  };
+  succeeds("init", "--sample");
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      const std::vector<std::string> calm = calmAt(each.release, each.read);
+      const std::vector<std::string> before = rows(each.read);
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing")) << ending(output);
+      EXPECT_EQ(release(), each.from);
+      EXPECT_EQ(rows(each.read), before);
+      runCommandsOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_EQ(rows(each.read), calm);
+    });
+  }
+}
+
+// 21.4.0 moves the events after R-2055 in ESOCIALPRECED one place on, row by row, and inserts R-2055; the updates and
+// the insert are tried before the release. A trigger after each insert or update whose code writes the table, but
+// which only writes the other rows' values back as they are, lets the release through; one that writes the release's
+// order back to what it was, which no sum of the rest of the table shows, stops it at that step with its rows as they
+// were.
+TEST_P(TriggersAtTheStep, ATriggerAfterTheUpdatesIsJudgedByWhatTheyLeave) {
+  constexpr const char* orders = "select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED order by 1, 2";
+  at("21.3.3");
+  const std::vector<std::string> calm = calmAt("21.4.0", orders);
+  onACopy([&] {
+    make({"create function cli_mesmo() returns trigger language plpgsql as $$ begin if TG_OP = 'INSERT' then update "
+          "ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = new.ESCRITURACAO and EVENTO <> new.EVENTO; end if; "
+          "return null; end $$",
+          "create trigger cli_mesmo after insert or update on ESOCIALPRECED for each row execute function cli_mesmo()"},
+         {"create trigger CLI_MESMO for ESOCIALPRECED after insert or update as begin if (inserting) then update "
+          "ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = new.ESCRITURACAO and EVENTO <> new.EVENTO; end"});
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    EXPECT_EQ(rows(orders), calm);
+  });
+  const std::vector<std::string> before = rows(orders);
+  make({"create function cli_volta() returns trigger language plpgsql as $$ begin if new.ORDEM > old.ORDEM then update "
+        "ESOCIALPRECED set ORDEM = old.ORDEM where ESCRITURACAO = new.ESCRITURACAO and EVENTO = new.EVENTO; end if; "
+        "return null; end $$",
+        "create trigger cli_volta after update on ESOCIALPRECED for each row execute function cli_volta()"},
+       {"create trigger CLI_VOLTA for ESOCIALPRECED after update as begin if (new.ORDEM > old.ORDEM) then update "
+        "ESOCIALPRECED set ORDEM = old.ORDEM where ESCRITURACAO = new.ESCRITURACAO and EVENTO = new.EVENTO; end"});
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_VOLTA")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("1 of the rows that it updates holds other values than it writes in ORDEM"))
+      << ending(output);
+  EXPECT_EQ(rows(orders), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(rows(orders), calm);
+}
+
 // A trigger that trims the description of each reason inserted, one that keeps the description of a dismissal where an
 // update would empty it, an audit of each reason inserted into a table of the customer's, an audit of the updates
 // of the settings, whose key 21.9.0 updates, and an audit of the eSocial messages, which 21.8.3 inserts one by one in
