@@ -2258,6 +2258,23 @@ std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
   return {written};
 }
 
+std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update) {
+  const std::string_view sql = trimmedOf(update);
+  static const std::regex head(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, head)) return {};
+  const std::size_t set = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
+  const std::size_t end = top.each.empty() ? sql.size() : top.each.front().second;
+  const auto assignments = assignmentsOf(sql, set, end);
+  if (!assignments) return {};
+  std::vector<std::pair<Name, std::string>> values;
+  for (std::size_t i = 0; i < assignments->first.size(); ++i) {
+    if (writtenOut(assignments->second[i])) values.emplace_back(assignments->first[i], assignments->second[i]);
+  }
+  return values;
+}
+
 void recordWrittenFromReads(std::string_view sql) {
   if (!lossRecorder) return;
   if (runningRelease != copiesOf) {

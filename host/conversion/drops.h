@@ -400,6 +400,9 @@ std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string&
 std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table);
 /// The assignments of an update whose value is a text written out, each with its column and the text without quotes.
 std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
+/// The assignments of an update whose value is written out (a text, a number, null, a date), each with its column and
+/// the value as the statement writes it.
+std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update);
 
 /// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird

@@ -2858,6 +2858,15 @@ std::optional<std::string> textWrittenOut(const std::string& value) {
 
 bool isNullWrittenOut(const std::string& value) { return UpperCase(Trim(value)) == "NULL"; }
 
+/// The text that a value written out gives a text column: a text's own, or a number as it is written, which the
+/// server turns into those characters.
+std::optional<std::string> writtenAsText(const std::string& value) {
+  if (auto text = textWrittenOut(value)) return text;
+  static const std::regex number(R"re(^\s*-?[0-9]+(\.[0-9]+)?\s*$)re");
+  if (std::regex_match(value, number)) return Trim(value);
+  return std::nullopt;
+}
+
 /// A row that the release inserts, by its key where it has one, or else by the values that it gives.
 std::string shownRowOf(const drops::RowInserted& row) {
   if (row.keyColumns > 0) return shownKeyOf(row);
@@ -3100,6 +3109,24 @@ bool SchemaEditor::inBytesOnFirebird(const Name& table, const Name& column) cons
   }
 }
 
+std::pair<bool, bool> SchemaEditor::notNullsOf(const Name& table, const Column& column, bool hasDomain) const {
+  if (!hasDomain) return {true, false};
+  if (dialect_.kind() != TTipoCon::Firebird) return {column.notNull, !column.notNull};
+  try {
+    const auto rows = drops::askedOfTheCatalogue(
+        connection_, Format("select coalesce(r.rdb$null_flag, 0) as OWN, coalesce(f.rdb$null_flag, 0) as DOMAIN_FLAG "
+                            "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                            "where r.rdb$relation_name = %s and r.rdb$field_name = %s",
+                            ValorParaSQL(Variant(table)), ValorParaSQL(Variant(column.name))));
+    if (rows.IsEmpty()) return {true, false};
+    const bool own = rows.First()["OWN"].AsInteger() == 1;
+    const bool ofTheDomain = rows.First()["DOMAIN_FLAG"].AsInteger() == 1;
+    return {own || !ofTheDomain, ofTheDomain};
+  } catch (const std::exception&) {
+    return {true, false};
+  }
+}
+
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
   std::vector<RowsRefused> refused;
   if (drops::recording()) return refused;
@@ -3189,7 +3216,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
-        if (const auto text = textWrittenOut(*value);
+        if (const auto text = writtenAsText(*value);
             text && measured(*text) > static_cast<std::size_t>(column.type.size)) {
           tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, measured(*text));
@@ -3207,16 +3234,31 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         if (picked.empty() && condition) picked = "where " + *condition;
         return picked.empty() ? std::string("every row") : picked;
       };
-      // The updates that write a text too long for it, asked for the rows that their conditions pick.
+      // The updates that write a text too long for it, asked for the rows that their conditions pick; those that
+      // write null into it, where their conditions pick any.
       const auto updated = updates.find(table);
-      for (const std::string& update :
-           updated == updates.end() || !narrower ? std::vector<std::string>{} : updated->second) {
-        for (const auto& [set, text] : drops::textsSetBy(update)) {
-          if (UpperCase(set) != name || measured(text) <= static_cast<std::size_t>(column.type.size)) continue;
+      for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
+        for (const auto& [set, value] : drops::valuesSetBy(update)) {
+          if (UpperCase(set) != name) continue;
+          if (madeNotNull && isNullWrittenOut(value)) {
+            const auto condition = StatementScan(update).updateCondition(table);
+            std::string picked;
+            try {
+              picked = firstRows(table, condition ? *condition : std::string("1 = 1"));
+            } catch (const std::exception&) {
+              // A condition that this server does not take picks nothing that can be named: its step meets it.
+            }
+            if (picked.empty()) continue;
+            leftNull.rows.push_back(picked);
+            leftNull.byUpdate = true;
+            continue;
+          }
+          const auto text = narrower ? writtenAsText(value) : std::nullopt;
+          if (!text || measured(*text) <= static_cast<std::size_t>(column.type.size)) continue;
           // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
           // are named where there are any.
           tooLong.rows.push_back(rowsPickedBy(update));
-          tooLong.longest = std::max(tooLong.longest, measured(text));
+          tooLong.longest = std::max(tooLong.longest, measured(*text));
           tooLong.byUpdate = true;
         }
       }
@@ -3235,14 +3277,10 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, held);
         }
-        static const std::regex assignment(
-            R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*([-+]?[0-9]+(\.[0-9]+)?)\s*(,|\bwhere\b|$))re", std::regex::icase);
         for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
-          const std::string set = update.substr(0, UpperCase(update).find(" WHERE "));
-          for (auto found = std::sregex_iterator(set.begin(), set.end(), assignment); found != std::sregex_iterator();
-               ++found) {
-            const std::size_t held = digits((*found)[2].str());
-            if (UpperCase((*found)[1].str()) != name || held <= allowed) continue;
+          for (const auto& [set, value] : drops::valuesSetBy(update)) {
+            const std::size_t held = digits(value);
+            if (UpperCase(set) != name || held <= allowed) continue;
             tooLong.rows.push_back(rowsPickedBy(update));
             tooLong.longest = std::max(tooLong.longest, held);
             tooLong.byUpdate = true;
@@ -3312,13 +3350,17 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const std::string reached = dialect_.reachable(connection_, met.table);
     const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
     const auto domain = dialect_.domainOf(connection_, met.table, met.column.name);
-    const std::string dropNotNull = met.column.notNull || !domain
-                                        ? dialect_.setNotNull(reached, {field, met.column.type}, false)
-                                        : Format("alter domain %s drop not null", *domain);
+    // Firebird's catalogue gives a column the NOT NULL of its domain as its own; dropping the column's changes
+    // nothing there.
+    const auto [own, ofTheDomain] = notNullsOf(met.table, met.column, domain.has_value());
+    std::vector<std::string> undone;
+    if (own || !ofTheDomain) undone.push_back(dialect_.setNotNull(reached, {field, met.column.type}, false));
+    if (ofTheDomain) undone.push_back(Format("alter domain %s drop not null", *domain));
+    const std::string dropNotNull = Join(undone, "; ");
     refused.push_back(
         {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
                 "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
-                met.table, shownName(field), met.column.notNull || !domain ? "" : Format(" by its domain %s", *domain),
+                met.table, shownName(field), own || !ofTheDomain ? "" : Format(" by its domain %s", *domain),
                 Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});
