@@ -2041,13 +2041,17 @@ void recordInsertWrittenOut(std::string_view sql) {
     lossRecorder(unless->table, '?', Trim(line));
     return;
   }
-  const auto row = literalInsert(sql);
+  auto row = literalInsert(sql);
   if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
   // A value that the line cannot carry leaves the insert out.
-  if (std::ranges::any_of(row->values, [](const std::string& value) {
-        return value.empty() || value.find_first_of("\t\n\r") != std::string::npos;
-      }))
+  if (std::ranges::any_of(row->values,
+                          [](const std::string& value) { return value.find_first_of("\t\n\r") != std::string::npos; }))
     return;
+  // A value that the statement computes (a generator's next, a function) is written "?": the row's other values are
+  // what a customer's column meets, and that one is no null.
+  for (std::string& value : row->values) {
+    if (value.empty()) value = std::string(computedValue);
+  }
   lossRecorder(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
 }
 

@@ -408,9 +408,11 @@ std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update);
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
 /// alone.
 void recordInsertWrittenOut(std::string_view sql);
+/// How a line & writes a value that the statement computes rather than writes out; read back, it is empty.
+inline constexpr std::string_view computedValue = "?";
 /// The inserts of one row with their values written out that the running release sends, as the model saw them on the
 /// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
-/// where the row's key refuses it.
+/// where the row's key refuses it. A value that the statement computes (a generator's next value) is empty.
 std::vector<RowInserted> insertsWrittenOutByRunning();
 /// Where the whole statement is `INSERT INTO table (columns) SELECT values [FROM a table] WHERE NOT EXISTS (select)`,
 /// each value written out, the row that it inserts where the select finds nothing, that select its one among

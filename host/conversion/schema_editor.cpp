@@ -2870,9 +2870,11 @@ std::optional<std::string> writtenAsText(const std::string& value) {
 /// A row that the release inserts, by its key where it has one, or else by the values that it gives.
 std::string shownRowOf(const drops::RowInserted& row) {
   if (row.keyColumns > 0) return shownKeyOf(row);
+  // The first two values that the statement writes out; one that it computes tells the customer nothing.
   std::vector<std::string> shown;
-  for (std::size_t i = 0; i < row.columns.size() && i < 2; ++i)
-    shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  for (std::size_t i = 0; i < row.columns.size() && shown.size() < 2; ++i) {
+    if (!row.values[i].empty()) shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  }
   return Join(shown, ", ");
 }
 
@@ -2913,7 +2915,7 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
       for (const Name& field : key->fields) {
         const auto at =
             std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
-        if (at == row.columns.end()) break;
+        if (at == row.columns.end() || row.values[static_cast<std::size_t>(at - row.columns.begin())].empty()) break;
         keyed.columns.push_back(*at);
         keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
       }

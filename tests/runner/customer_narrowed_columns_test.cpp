@@ -386,14 +386,16 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatALaterUpdateOfItsTableOverfl
 }
 
 // A value that a release writes out, met by a column that the customer changed: 21.3.0 writes null into the formula
-// of the ECF operation 42902, and 22.2.0 the job title 1 with its CBO written as the number 999999. Where the update
-// picks no row, nothing is refused, and nothing stops.
+// of the ECF operation 42902, 21.9.1 the ISS values of field 2475 under a generator's next code, one of 72
+// characters, and 22.2.0 the job title 1 with its CBO written as the number 999999. Where the update picks no row,
+// nothing is refused, and nothing stops.
 TEST_P(CustomersNarrowedColumns, AValueWrittenOutThatTheCustomersColumnRefusesStopsTheRelease) {
   struct Case {
     const char* how;
     const char* at;
     const char* target;
-    std::vector<std::string> changes;  ///< Each with "alter column" where Firebird writes "alter".
+    std::vector<std::string> changes;   ///< Each with "alter column" where Firebird writes "alter".
+    std::vector<std::string> narrowed;  ///< The table, the column and its narrower type.
     std::vector<std::string> told;
     const char* undo;
     const char* written;  ///< What counts the release's rows, "1" once it has written them.
@@ -404,13 +406,25 @@ TEST_P(CustomersNarrowedColumns, AValueWrittenOutThatTheCustomersColumnRefusesSt
        "21.3.0",
        {"update ECFOPERACAOFIS set FORMULA = 'Fórmula do escritório' where FORMULA is null",
         "alter table ECFOPERACAOFIS alter column FORMULA set not null"},
+       {},
        {"ECFOPERACAOFIS.FORMULA takes no null", "updates rows of ECFOPERACAOFIS", "CODIGOOPERACAOFIS = 42902"},
        dropNotNull,
        "select count(*) from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 42902 and FORMULA is null"},
+      {"a text beside a generator's value",
+       "21.9.0",
+       "21.9.1",
+       {},
+       {"CAMPOVALORESISS", "DESCRISAO", "varchar(71)"},
+       {"CAMPOVALORESISS.DESCRISAO is varchar(71)", "up to 72 characters",
+        "in the rows that it inserts (CODIGOCAMPO = 2475, CODIGOVERSAO = 86)"},
+       widen,
+       "select count(*) from CAMPOVALORESISS where DESCRISAO = 'Serviço Tomado de Prestador Residente no País Com "
+       "Nota Fiscal – Sem Obra'"},
       {"a number into a narrowed text",
        "22.1.1",
        "22.2.0",
        {},
+       {"CARGO", "CBO", "varchar(5)"},
        {"CARGO.CBO is varchar(5)", "up to 6 characters", "in the rows that it inserts (CODIGOCARGO = 1"},
        widen,
        "select count(*) from CARGO where CODIGOCARGO = 1 and CBO = '999999'"},
@@ -427,8 +441,8 @@ TEST_P(CustomersNarrowedColumns, AValueWrittenOutThatTheCustomersColumnRefusesSt
       if (onFirebird()) change = std::regex_replace(change, std::regex(" alter column "), " alter ");
       execute(change);
     }
-    if (each.changes.empty()) narrow("CARGO", "CBO", "varchar(5)");
-    if (each.changes.size() > 1) {
+    if (!each.narrowed.empty()) narrow(each.narrowed[0], each.narrowed[1], each.narrowed[2]);
+    if (!each.changes.empty()) {
       // Without the operation's row the update picks none.
       onACopy([&] {
         execute("delete from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 42902");
