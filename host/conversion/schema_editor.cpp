@@ -2948,7 +2948,20 @@ struct MetByTheRelease {
   std::size_t others = 0;
   bool inBytes = false;   ///< The width counts bytes, as `longest` does.
   bool inDigits = false;  ///< A decimal's digits before the point, which `longest` counts.
+  /// Each update that writes the rows does so only where the column is null: a value of the customer's there keeps
+  /// the rows from it.
+  bool leftWhereGiven = false;
 };
+
+/// The columns that a condition picks the rows of where they are null (`C is null`), as it names them.
+Names nullsPicked(const std::string& condition) {
+  static const std::regex whereNull(R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s+is\s+null\b)re", std::regex::icase);
+  Names picked;
+  for (auto found = std::sregex_iterator(condition.begin(), condition.end(), whereNull);
+       found != std::sregex_iterator(); ++found)
+    picked.push_back((*found)[1].str());
+  return picked;
+}
 
 /// A statement shown in a stop: its beginning, where it is long.
 std::string shownStatement(const std::string& statement) {
@@ -2971,7 +2984,19 @@ struct ColumnMet {
   bool narrower = false;
   bool madeNotNull = false;
   bool inBytes = false;  ///< Its width counts bytes.
+  /// A number with fewer places after the point than the application's: both servers round what goes beyond them.
+  MetByTheRelease rounded;
+  bool fewerPlaces = false;
 };
+
+/// The digits after the point that a number written out gives, but the zeros that end them; none for another value.
+std::optional<int> placesWrittenOut(const std::string& value) {
+  static const std::regex number(R"re(^\s*[-+]?[0-9]*\.([0-9]*?)0*\s*$)re");
+  std::smatch found;
+  if (std::regex_match(value, found, number)) return static_cast<int>(found[1].length());
+  static const std::regex whole(R"re(^\s*[-+]?[0-9]+\s*$)re");
+  return std::regex_match(value, whole) ? std::optional(0) : std::nullopt;
+}
 
 /// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
 /// now are too long for a narrowed one or leave a NOT NULL one null, and names the first of them by their key: one
@@ -3010,6 +3035,14 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
     }
     if (column.madeNotNull && (value || !copy.leavesTheOthers))
       asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
+    if (column.fewerPlaces && value) {
+      const int places = column.rounded.column.type.scale;
+      asked.push_back({&column.rounded,
+                       dialect.kind() == TTipoCon::PostgreSQL
+                           ? Format("round(cast(%s as numeric), %d) <> cast(%s as numeric)", *value, places, *value)
+                           : Format("round(%s, %d) <> %s", *value, places, *value),
+                       {}});
+    }
   }
   if (asked.empty()) return;
   const std::string from = inserts ? Format("(%s) Q (%s)", selectOn(dialect, copy.select), Join(copy.columns, ", "))
@@ -3037,6 +3070,8 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       const Variant& count = row[Format("N%d", static_cast<int>(i))];
       if (count.IsNull() || count.AsInteger() == 0) continue;
       MetByTheRelease& column = *asked[i].met;
+      // No row refused but those that the statements that copy write.
+      const bool onlyCopied = column.copiedBy.empty() && column.rows.empty();
       std::vector<std::string> selected;
       for (const Name& field : shown)
         selected.push_back(inserts ? "Q." + field : dialect.reachable(connection, copy.table, field));
@@ -3062,6 +3097,9 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       column.others +=
           static_cast<std::size_t>(count.AsInteger()) - std::min(told, static_cast<std::size_t>(count.AsInteger()));
       column.byUpdate = column.byUpdate || copy.leavesTheOthers;
+      column.leftWhereGiven = (onlyCopied || column.leftWhereGiven) && copy.leavesTheOthers &&
+                              std::ranges::any_of(nullsPicked(copy.condition),
+                                                  [&](const Name& one) { return SameText(one, column.column.name); });
       column.copiedBy.push_back(shownStatement(copy.statement));
       if (!asked[i].length.empty()) {
         const Variant& longest = row[Format("L%d", static_cast<int>(i))];
@@ -3159,6 +3197,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   }
   std::vector<MetByTheRelease> narrowed;
   std::vector<MetByTheRelease> notNull;
+  std::vector<MetByTheRelease> roundedAway;
   for (const Name& table : tables) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     // Without the application's columns as the release began, nothing tells the customer's changes from its own.
@@ -3202,9 +3241,12 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                                ours->second.type.type == TFieldType::Numeric && column.type.size > 0 &&
                                column.type.size - column.type.scale < ours->second.type.size - ours->second.type.scale;
       const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
-      if (!narrower && !madeNotNull && !fewerDigits) continue;
+      const bool fewerPlaces =
+          isExact(column.type) && isExact(ours->second.type) && column.type.scale < ours->second.type.scale;
+      if (!narrower && !madeNotNull && !fewerDigits && !fewerPlaces) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
+      MetByTheRelease rounded{table, column, ours->second, {}, 0, false};
       // A Firebird column in the character set NONE or OCTETS takes the bytes that the connection sends, and its width
       // counts them: a character beyond ASCII takes two or more.
       const bool inBytes = narrower && dialect_.kind() == TTipoCon::Firebird && inBytesOnFirebird(table, column.name);
@@ -3217,6 +3259,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
             at == row.columns.end() ? std::nullopt
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
+        if (const auto places = fewerPlaces && value ? placesWrittenOut(*value) : std::nullopt;
+            places && *places > column.type.scale)
+          rounded.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
         if (const auto text = writtenAsText(*value);
             text && measured(*text) > static_cast<std::size_t>(column.type.size)) {
@@ -3242,7 +3287,12 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
         for (const auto& [set, value] : drops::valuesSetBy(update)) {
           if (UpperCase(set) != name) continue;
-          if (madeNotNull && isNullWrittenOut(value)) {
+          // A null, or a number that the column rounds, is refused or changed only in the rows that it picks.
+          const auto places = fewerPlaces ? placesWrittenOut(value) : std::nullopt;
+          MetByTheRelease* const inRows = madeNotNull && isNullWrittenOut(value)  ? &leftNull
+                                          : places && *places > column.type.scale ? &rounded
+                                                                                  : nullptr;
+          if (inRows != nullptr) {
             const auto condition = StatementScan(update).updateCondition(table);
             std::string picked;
             try {
@@ -3251,8 +3301,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
               // A condition that this server does not take picks nothing that can be named: its step meets it.
             }
             if (picked.empty()) continue;
-            leftNull.rows.push_back(picked);
-            leftNull.byUpdate = true;
+            inRows->rows.push_back(picked);
+            inRows->byUpdate = true;
             continue;
           }
           const auto text = narrower ? writtenAsText(value) : std::nullopt;
@@ -3290,7 +3340,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         }
         tooLong.inDigits = true;
       }
-      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes});
+      met.push_back(
+          {std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes, std::move(rounded), fewerPlaces});
     }
     const auto copied = copies.find(table);
     for (const drops::WrittenFromReads& copy :
@@ -3299,6 +3350,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     for (ColumnMet& column : met) {
       if (!column.tooLong.rows.empty()) narrowed.push_back(std::move(column.tooLong));
       if (!column.leftNull.rows.empty()) notNull.push_back(std::move(column.leftNull));
+      if (!column.rounded.rows.empty()) roundedAway.push_back(std::move(column.rounded));
     }
   }
   constexpr std::size_t named = 3;
@@ -3345,8 +3397,41 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                 met.inBytes ? " in a character set that counts bytes" : "", dialect_.typeName(met.applications.type),
                 met.longest, met.inBytes ? "bytes" : "characters", met.byUpdate ? "that it updates" : "that it inserts",
                 shownRows(met)),
-         Format("Widen it back (%s)",
-                dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
+         Format("Widen it back (%s)%s", dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type),
+                met.leftWhereGiven
+                    ? Format(", or give those rows a %s of yours, which the release then leaves as it is",
+                             shownName(field))
+                    : std::string())});
+  }
+  // The statements that give a column back the application's type: where the server cannot retype it in place
+  // (Firebird takes no more places after the point), its values go to a new column of that type, which takes its
+  // name and place.
+  const auto widenBack = [&](const MetByTheRelease& met, const std::string& reached, const std::string& field) {
+    if (dialect_.retypesInPlace(met.column.type, met.applications.type))
+      return dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type);
+    const std::vector<Column> columns = catalog_.columns(met.table);
+    const auto at =
+        std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, met.column.name); });
+    const Name widened = dialect_.reachable(connection_, met.table, "DBMIG_WIDENED");
+    Statements work{dialect_.addColumn(reached, widened, met.applications.type),
+                    Format("update %s set %s = %s", reached, widened, field), dialect_.dropColumn(reached, field),
+                    dialect_.renameColumn(reached, widened, field)};
+    if (at != columns.end())
+      std::ranges::move(dialect_.moveColumn(reached, field, static_cast<int>(at - columns.begin()) + 1),
+                        std::back_inserter(work));
+    return Join(work, "; ");
+  };
+  for (const MetByTheRelease& met : roundedAway) {
+    const std::string reached = dialect_.reachable(connection_, met.table);
+    const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    refused.push_back(
+        {Format("the column %s.%s is %s on this database, where the application's is %s: the customer narrowed it, "
+                "and this release writes numbers with more than %d digits after the point there, which the server "
+                "would round without a word, in the rows %s %s",
+                met.table, shownName(field), dialect_.typeName(met.column.type),
+                dialect_.typeName(met.applications.type), met.column.type.scale,
+                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
+         Format("Widen it back (%s)", widenBack(met, reached, field))});
   }
   for (const MetByTheRelease& met : notNull) {
     const std::string reached = dialect_.reachable(connection_, met.table);

@@ -328,18 +328,56 @@ TEST_P(CustomersNarrowedColumns, ANarrowedDecimalThatAnUpdateOverflowsStopsTheRe
   EXPECT_NE(query(set), "0");
 }
 
+// 21.7.1 copies the fixed pay items of recent periods into HISTEVENTOFIXO on Firebird: an item of 10.5 meets a
+// VALOREVENTO that the customer made numeric(14,0), which would hold 11 where the release writes 10.5.
+TEST_P(CustomersNarrowedColumns, ADecimalWithFewerPlacesThatACopyWouldRoundStopsTheRelease) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  at("21.7.0");
+  execute(
+      "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
+      "date '2026-12-01')");
+  execute(
+      "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+      "9003, 1, 1)");
+  execute(
+      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
+      "1, 10.5)");
+  narrow("HISTEVENTOFIXO", "VALOREVENTO", "numeric(14,0)");
+  const std::string item = "select VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91";
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  for (const char* told : {"stopped before its first change", "HISTEVENTOFIXO.VALOREVENTO is numeric(14,0)",
+                           "more than 0 digits after the point", "would round without a word",
+                           "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOFUNCCONTR = 1, SEQ = 91)"})
+    EXPECT_THAT(output, HasSubstr(told)) << ending(output);
+  // Firebird gives a column no more places in place: the stop gives its values a new column of the application's type.
+  const auto given = givenAfter(output, "Widen it back (");
+  ASSERT_EQ(given.size(), 1U) << ending(output);
+  for (const std::string& statement : Split(given.front(), ';')) execute(Trim(statement));
+  EXPECT_EQ(typeOf("HISTEVENTOFIXO", "VALOREVENTO").scale, 2);
+  EXPECT_EQ(query("select count(*) from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003"), "0");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(std::stod(query(item)), 10.5);
+}
+
 // 21.6.2 copies the contract number of the sample's account at bank 237, '5520', into its number for pay slips, which
-// the customer narrowed to three characters.
+// the customer narrowed to three characters, where that number is null: a number of the customer's there is left as
+// it is, which the stop offers beside the width.
 TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnIntoStopsTheRelease) {
   at("21.6.1");
   const std::string slips = "select NUMCONTRHOLERIT from ESTABAGENCIA where CODIGOBANCO = 237";
   ASSERT_EQ(query("select NUMEROCONTRATO from ESTABAGENCIA where CODIGOBANCO = 237"), "5520");
   narrow("ESTABAGENCIA", "NUMCONTRHOLERIT", "varchar(3)");
+  onACopy([&] {
+    execute("update ESTABAGENCIA set NUMCONTRHOLERIT = '552' where CODIGOBANCO = 237");
+    succeeds("upgrade", "--to 21.6.2 --without-tables");
+    EXPECT_EQ(query(slips), "552");
+  });
   stopsThenUndo("21.6.2",
                 {"ESTABAGENCIA.NUMCONTRHOLERIT is varchar(3)", "application's varchar(20)", "up to 4 characters",
                  "in the rows that it updates (CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOBANCO = 237, NUMEROAGENCIA = "
                  "77, NUMEROCONTA = 1020), which it writes from what this database holds, by UPDATE ESTABAGENCIA SET "
-                 "NUMCONTRHOLERIT = NUMEROCONTRATO"},
+                 "NUMCONTRHOLERIT = NUMEROCONTRATO",
+                 "or give those rows a NUMCONTRHOLERIT of yours, which the release then leaves as it is"},
                 widen);
   EXPECT_EQ(query("select count(*) from ESTABAGENCIA where NUMCONTRHOLERIT is not null"), "0");
   succeeds("upgrade", "--to 21.6.2 --without-tables");
