@@ -2989,13 +2989,37 @@ struct ColumnMet {
   bool fewerPlaces = false;
 };
 
-/// The digits after the point that a number written out gives, but the zeros that end them; none for another value.
-std::optional<int> placesWrittenOut(const std::string& value) {
-  static const std::regex number(R"re(^\s*[-+]?[0-9]*\.([0-9]*?)0*\s*$)re");
+/// A number written out, rounded to `places` after the point as both servers round a decimal (half away from zero),
+/// without the zeros that end it: "12.345" to 2 places is "12.35"; none for another value.
+std::optional<std::string> roundedTo(const std::string& value, int places) {
+  static const std::regex number(R"re(^\s*([-+]?)([0-9]*)(?:\.([0-9]*))?\s*$)re");
   std::smatch found;
-  if (std::regex_match(value, found, number)) return static_cast<int>(found[1].length());
-  static const std::regex whole(R"re(^\s*[-+]?[0-9]+\s*$)re");
-  return std::regex_match(value, whole) ? std::optional(0) : std::nullopt;
+  if (!std::regex_match(value, found, number) || (found[2].length() == 0 && found[3].length() == 0))
+    return std::nullopt;
+  const std::string after = found[3].str();
+  const std::size_t kept = std::min(after.size(), static_cast<std::size_t>(places));
+  const bool up = after.size() > kept && after[kept] >= '5';
+  // A zero before the digits takes the carry of 9.99 to 10.0.
+  std::string digits = "0" + found[2].str() + after.substr(0, kept);
+  for (auto at = digits.rbegin(); up && at != digits.rend(); ++at) {
+    if (*at != '9') {
+      ++*at;
+      break;
+    }
+    *at = '0';
+  }
+  std::string whole = digits.substr(0, digits.size() - kept);
+  std::string fraction = digits.substr(digits.size() - kept);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  const std::string shown = fraction.empty() ? whole : whole + "." + fraction;
+  return (found[1] == "-" && shown != "0" ? "-" : "") + shown;
+}
+
+/// Whether a number written out is held otherwise by a column of the customer's places than by the application's.
+bool roundedOtherwise(const std::string& value, TipoCampo customers, TipoCampo applications) {
+  const auto theirs = roundedTo(value, customers.scale);
+  return theirs && theirs != roundedTo(value, applications.scale);
 }
 
 /// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
@@ -3036,11 +3060,12 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
     if (column.madeNotNull && (value || !copy.leavesTheOthers))
       asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
     if (column.fewerPlaces && value) {
-      const int places = column.rounded.column.type.scale;
+      // Where the application's column rounds too, only what the customer's rounds otherwise changes a value.
+      const std::string number =
+          dialect.kind() == TTipoCon::PostgreSQL ? Format("cast(%s as numeric)", *value) : *value;
       asked.push_back({&column.rounded,
-                       dialect.kind() == TTipoCon::PostgreSQL
-                           ? Format("round(cast(%s as numeric), %d) <> cast(%s as numeric)", *value, places, *value)
-                           : Format("round(%s, %d) <> %s", *value, places, *value),
+                       Format("round(%s, %d) <> round(%s, %d)", number, column.rounded.column.type.scale, number,
+                              column.rounded.applications.type.scale),
                        {}});
     }
   }
@@ -3259,8 +3284,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
             at == row.columns.end() ? std::nullopt
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
-        if (const auto places = fewerPlaces && value ? placesWrittenOut(*value) : std::nullopt;
-            places && *places > column.type.scale)
+        if (fewerPlaces && value && roundedOtherwise(*value, column.type, ours->second.type))
           rounded.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
         if (const auto text = writtenAsText(*value);
@@ -3288,10 +3312,10 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         for (const auto& [set, value] : drops::valuesSetBy(update)) {
           if (UpperCase(set) != name) continue;
           // A null, or a number that the column rounds, is refused or changed only in the rows that it picks.
-          const auto places = fewerPlaces ? placesWrittenOut(value) : std::nullopt;
-          MetByTheRelease* const inRows = madeNotNull && isNullWrittenOut(value)  ? &leftNull
-                                          : places && *places > column.type.scale ? &rounded
-                                                                                  : nullptr;
+          const bool roundsIt = fewerPlaces && roundedOtherwise(value, column.type, ours->second.type);
+          MetByTheRelease* const inRows = madeNotNull && isNullWrittenOut(value) ? &leftNull
+                                          : roundsIt                             ? &rounded
+                                                                                 : nullptr;
           if (inRows != nullptr) {
             const auto condition = StatementScan(update).updateCondition(table);
             std::string picked;
