@@ -2041,13 +2041,17 @@ void recordInsertWrittenOut(std::string_view sql) {
     lossRecorder(unless->table, '?', Trim(line));
     return;
   }
-  const auto row = literalInsert(sql);
+  auto row = literalInsert(sql);
   if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
   // A value that the line cannot carry leaves the insert out.
-  if (std::ranges::any_of(row->values, [](const std::string& value) {
-        return value.empty() || value.find_first_of("\t\n\r") != std::string::npos;
-      }))
+  if (std::ranges::any_of(row->values,
+                          [](const std::string& value) { return value.find_first_of("\t\n\r") != std::string::npos; }))
     return;
+  // A value that the statement computes (a generator's next, a function) is written "?": the row's other values are
+  // what a customer's column meets, and that one is no null.
+  for (std::string& value : row->values) {
+    if (value.empty()) value = std::string(computedValue);
+  }
   lossRecorder(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
 }
 
@@ -2256,6 +2260,23 @@ std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
   if (std::ranges::all_of(written.values, writtenOut)) return {};
   written.leavesTheOthers = true;
   return {written};
+}
+
+std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update) {
+  const std::string_view sql = trimmedOf(update);
+  static const std::regex head(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, head)) return {};
+  const std::size_t set = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
+  const std::size_t end = top.each.empty() ? sql.size() : top.each.front().second;
+  const auto assignments = assignmentsOf(sql, set, end);
+  if (!assignments) return {};
+  std::vector<std::pair<Name, std::string>> values;
+  for (std::size_t i = 0; i < assignments->first.size(); ++i) {
+    if (writtenOut(assignments->second[i])) values.emplace_back(assignments->first[i], assignments->second[i]);
+  }
+  return values;
 }
 
 void recordWrittenFromReads(std::string_view sql) {

@@ -400,14 +400,19 @@ std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string&
 std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table);
 /// The assignments of an update whose value is a text written out, each with its column and the text without quotes.
 std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
+/// The assignments of an update whose value is written out (a text, a number, null, a date), each with its column and
+/// the value as the statement writes it.
+std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update);
 
 /// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
 /// alone.
 void recordInsertWrittenOut(std::string_view sql);
+/// How a line & writes a value that the statement computes rather than writes out; read back, it is empty.
+inline constexpr std::string_view computedValue = "?";
 /// The inserts of one row with their values written out that the running release sends, as the model saw them on the
 /// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
-/// where the row's key refuses it.
+/// where the row's key refuses it. A value that the statement computes (a generator's next value) is empty.
 std::vector<RowInserted> insertsWrittenOutByRunning();
 /// Where the whole statement is `INSERT INTO table (columns) SELECT values [FROM a table] WHERE NOT EXISTS (select)`,
 /// each value written out, the row that it inserts where the select finds nothing, that select its one among

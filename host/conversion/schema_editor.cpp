@@ -2863,12 +2863,23 @@ std::optional<std::string> textWrittenOut(const std::string& value) {
 
 bool isNullWrittenOut(const std::string& value) { return UpperCase(Trim(value)) == "NULL"; }
 
+/// The text that a value written out gives a text column: a text's own, or a number as it is written, which the
+/// server turns into those characters.
+std::optional<std::string> writtenAsText(const std::string& value) {
+  if (auto text = textWrittenOut(value)) return text;
+  static const std::regex number(R"re(^\s*-?[0-9]+(\.[0-9]+)?\s*$)re");
+  if (std::regex_match(value, number)) return Trim(value);
+  return std::nullopt;
+}
+
 /// A row that the release inserts, by its key where it has one, or else by the values that it gives.
 std::string shownRowOf(const drops::RowInserted& row) {
   if (row.keyColumns > 0) return shownKeyOf(row);
+  // The first two values that the statement writes out; one that it computes tells the customer nothing.
   std::vector<std::string> shown;
-  for (std::size_t i = 0; i < row.columns.size() && i < 2; ++i)
-    shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  for (std::size_t i = 0; i < row.columns.size() && shown.size() < 2; ++i) {
+    if (!row.values[i].empty()) shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  }
   return Join(shown, ", ");
 }
 
@@ -2909,7 +2920,7 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
       for (const Name& field : key->fields) {
         const auto at =
             std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
-        if (at == row.columns.end()) break;
+        if (at == row.columns.end() || row.values[static_cast<std::size_t>(at - row.columns.begin())].empty()) break;
         keyed.columns.push_back(*at);
         keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
       }
@@ -2942,7 +2953,20 @@ struct MetByTheRelease {
   std::size_t others = 0;
   bool inBytes = false;   ///< The width counts bytes, as `longest` does.
   bool inDigits = false;  ///< A decimal's digits before the point, which `longest` counts.
+  /// Each update that writes the rows does so only where the column is null: a value of the customer's there keeps
+  /// the rows from it.
+  bool leftWhereGiven = false;
 };
+
+/// The columns that a condition picks the rows of where they are null (`C is null`), as it names them.
+Names nullsPicked(const std::string& condition) {
+  static const std::regex whereNull(R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s+is\s+null\b)re", std::regex::icase);
+  Names picked;
+  for (auto found = std::sregex_iterator(condition.begin(), condition.end(), whereNull);
+       found != std::sregex_iterator(); ++found)
+    picked.push_back((*found)[1].str());
+  return picked;
+}
 
 /// A statement shown in a stop: its beginning, where it is long.
 std::string shownStatement(const std::string& statement) {
@@ -2965,7 +2989,43 @@ struct ColumnMet {
   bool narrower = false;
   bool madeNotNull = false;
   bool inBytes = false;  ///< Its width counts bytes.
+  /// A number with fewer places after the point than the application's: both servers round what goes beyond them.
+  MetByTheRelease rounded;
+  bool fewerPlaces = false;
 };
+
+/// A number written out, rounded to `places` after the point as both servers round a decimal (half away from zero),
+/// without the zeros that end it: "12.345" to 2 places is "12.35"; none for another value.
+std::optional<std::string> roundedTo(const std::string& value, int places) {
+  static const std::regex number(R"re(^\s*([-+]?)([0-9]*)(?:\.([0-9]*))?\s*$)re");
+  std::smatch found;
+  if (!std::regex_match(value, found, number) || (found[2].length() == 0 && found[3].length() == 0))
+    return std::nullopt;
+  const std::string after = found[3].str();
+  const std::size_t kept = std::min(after.size(), static_cast<std::size_t>(places));
+  const bool up = after.size() > kept && after[kept] >= '5';
+  // A zero before the digits takes the carry of 9.99 to 10.0.
+  std::string digits = "0" + found[2].str() + after.substr(0, kept);
+  for (auto at = digits.rbegin(); up && at != digits.rend(); ++at) {
+    if (*at != '9') {
+      ++*at;
+      break;
+    }
+    *at = '0';
+  }
+  std::string whole = digits.substr(0, digits.size() - kept);
+  std::string fraction = digits.substr(digits.size() - kept);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  const std::string shown = fraction.empty() ? whole : whole + "." + fraction;
+  return (found[1] == "-" && shown != "0" ? "-" : "") + shown;
+}
+
+/// Whether a number written out is held otherwise by a column of the customer's places than by the application's.
+bool roundedOtherwise(const std::string& value, TipoCampo customers, TipoCampo applications) {
+  const auto theirs = roundedTo(value, customers.scale);
+  return theirs && theirs != roundedTo(value, applications.scale);
+}
 
 /// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
 /// now are too long for a narrowed one or leave a NOT NULL one null, and names the first of them by their key: one
@@ -3004,6 +3064,15 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
     }
     if (column.madeNotNull && (value || !copy.leavesTheOthers))
       asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
+    if (column.fewerPlaces && value) {
+      // Where the application's column rounds too, only what the customer's rounds otherwise changes a value.
+      const std::string number =
+          dialect.kind() == TTipoCon::PostgreSQL ? Format("cast(%s as numeric)", *value) : *value;
+      asked.push_back({&column.rounded,
+                       Format("round(%s, %d) <> round(%s, %d)", number, column.rounded.column.type.scale, number,
+                              column.rounded.applications.type.scale),
+                       {}});
+    }
   }
   if (asked.empty()) return;
   const std::string from = inserts ? Format("(%s) Q (%s)", selectOn(dialect, copy.select), Join(copy.columns, ", "))
@@ -3031,6 +3100,8 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       const Variant& count = row[Format("N%d", static_cast<int>(i))];
       if (count.IsNull() || count.AsInteger() == 0) continue;
       MetByTheRelease& column = *asked[i].met;
+      // No row refused but those that the statements that copy write.
+      const bool onlyCopied = column.copiedBy.empty() && column.rows.empty();
       std::vector<std::string> selected;
       for (const Name& field : shown)
         selected.push_back(inserts ? "Q." + field : dialect.reachable(connection, copy.table, field));
@@ -3056,6 +3127,9 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       column.others +=
           static_cast<std::size_t>(count.AsInteger()) - std::min(told, static_cast<std::size_t>(count.AsInteger()));
       column.byUpdate = column.byUpdate || copy.leavesTheOthers;
+      column.leftWhereGiven = (onlyCopied || column.leftWhereGiven) && copy.leavesTheOthers &&
+                              std::ranges::any_of(nullsPicked(copy.condition),
+                                                  [&](const Name& one) { return SameText(one, column.column.name); });
       column.copiedBy.push_back(shownStatement(copy.statement));
       if (!asked[i].length.empty()) {
         const Variant& longest = row[Format("L%d", static_cast<int>(i))];
@@ -3105,6 +3179,24 @@ bool SchemaEditor::inBytesOnFirebird(const Name& table, const Name& column) cons
   }
 }
 
+std::pair<bool, bool> SchemaEditor::notNullsOf(const Name& table, const Column& column, bool hasDomain) const {
+  if (!hasDomain) return {true, false};
+  if (dialect_.kind() != TTipoCon::Firebird) return {column.notNull, !column.notNull};
+  try {
+    const auto rows = drops::askedOfTheCatalogue(
+        connection_, Format("select coalesce(r.rdb$null_flag, 0) as OWN, coalesce(f.rdb$null_flag, 0) as DOMAIN_FLAG "
+                            "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                            "where r.rdb$relation_name = %s and r.rdb$field_name = %s",
+                            ValorParaSQL(Variant(table)), ValorParaSQL(Variant(column.name))));
+    if (rows.IsEmpty()) return {true, false};
+    const bool own = rows.First()["OWN"].AsInteger() == 1;
+    const bool ofTheDomain = rows.First()["DOMAIN_FLAG"].AsInteger() == 1;
+    return {own || !ofTheDomain, ofTheDomain};
+  } catch (const std::exception&) {
+    return {true, false};
+  }
+}
+
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
   std::vector<RowsRefused> refused;
   if (drops::recording()) return refused;
@@ -3135,6 +3227,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   }
   std::vector<MetByTheRelease> narrowed;
   std::vector<MetByTheRelease> notNull;
+  std::vector<MetByTheRelease> roundedAway;
   for (const Name& table : tables) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     // Without the application's columns as the release began, nothing tells the customer's changes from its own.
@@ -3178,9 +3271,12 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                                ours->second.type.type == TFieldType::Numeric && column.type.size > 0 &&
                                column.type.size - column.type.scale < ours->second.type.size - ours->second.type.scale;
       const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
-      if (!narrower && !madeNotNull && !fewerDigits) continue;
+      const bool fewerPlaces =
+          isExact(column.type) && isExact(ours->second.type) && column.type.scale < ours->second.type.scale;
+      if (!narrower && !madeNotNull && !fewerDigits && !fewerPlaces) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
+      MetByTheRelease rounded{table, column, ours->second, {}, 0, false};
       // A Firebird column in the character set NONE or OCTETS takes the bytes that the connection sends, and its width
       // counts them: a character beyond ASCII takes two or more.
       const bool inBytes = narrower && dialect_.kind() == TTipoCon::Firebird && inBytesOnFirebird(table, column.name);
@@ -3193,8 +3289,10 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
             at == row.columns.end() ? std::nullopt
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
+        if (fewerPlaces && value && roundedOtherwise(*value, column.type, ours->second.type))
+          rounded.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
-        if (const auto text = textWrittenOut(*value);
+        if (const auto text = writtenAsText(*value);
             text && measured(*text) > static_cast<std::size_t>(column.type.size)) {
           tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, measured(*text));
@@ -3212,16 +3310,36 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         if (picked.empty() && condition) picked = "where " + *condition;
         return picked.empty() ? std::string("every row") : picked;
       };
-      // The updates that write a text too long for it, asked for the rows that their conditions pick.
+      // The updates that write a text too long for it, asked for the rows that their conditions pick; those that
+      // write null into it, where their conditions pick any.
       const auto updated = updates.find(table);
-      for (const std::string& update :
-           updated == updates.end() || !narrower ? std::vector<std::string>{} : updated->second) {
-        for (const auto& [set, text] : drops::textsSetBy(update)) {
-          if (UpperCase(set) != name || measured(text) <= static_cast<std::size_t>(column.type.size)) continue;
+      for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
+        for (const auto& [set, value] : drops::valuesSetBy(update)) {
+          if (UpperCase(set) != name) continue;
+          // A null, or a number that the column rounds, is refused or changed only in the rows that it picks.
+          const bool roundsIt = fewerPlaces && roundedOtherwise(value, column.type, ours->second.type);
+          MetByTheRelease* const inRows = madeNotNull && isNullWrittenOut(value) ? &leftNull
+                                          : roundsIt                             ? &rounded
+                                                                                 : nullptr;
+          if (inRows != nullptr) {
+            const auto condition = StatementScan(update).updateCondition(table);
+            std::string picked;
+            try {
+              picked = firstRows(table, condition ? *condition : std::string("1 = 1"));
+            } catch (const std::exception&) {
+              // A condition that this server does not take picks nothing that can be named: its step meets it.
+            }
+            if (picked.empty()) continue;
+            inRows->rows.push_back(picked);
+            inRows->byUpdate = true;
+            continue;
+          }
+          const auto text = narrower ? writtenAsText(value) : std::nullopt;
+          if (!text || measured(*text) <= static_cast<std::size_t>(column.type.size)) continue;
           // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
           // are named where there are any.
           tooLong.rows.push_back(rowsPickedBy(update));
-          tooLong.longest = std::max(tooLong.longest, measured(text));
+          tooLong.longest = std::max(tooLong.longest, measured(*text));
           tooLong.byUpdate = true;
         }
       }
@@ -3240,14 +3358,10 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, held);
         }
-        static const std::regex assignment(
-            R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*([-+]?[0-9]+(\.[0-9]+)?)\s*(,|\bwhere\b|$))re", std::regex::icase);
         for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
-          const std::string set = update.substr(0, UpperCase(update).find(" WHERE "));
-          for (auto found = std::sregex_iterator(set.begin(), set.end(), assignment); found != std::sregex_iterator();
-               ++found) {
-            const std::size_t held = digits((*found)[2].str());
-            if (UpperCase((*found)[1].str()) != name || held <= allowed) continue;
+          for (const auto& [set, value] : drops::valuesSetBy(update)) {
+            const std::size_t held = digits(value);
+            if (UpperCase(set) != name || held <= allowed) continue;
             tooLong.rows.push_back(rowsPickedBy(update));
             tooLong.longest = std::max(tooLong.longest, held);
             tooLong.byUpdate = true;
@@ -3255,7 +3369,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         }
         tooLong.inDigits = true;
       }
-      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes});
+      met.push_back(
+          {std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes, std::move(rounded), fewerPlaces});
     }
     const auto copied = copies.find(table);
     for (const drops::WrittenFromReads& copy :
@@ -3264,6 +3379,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     for (ColumnMet& column : met) {
       if (!column.tooLong.rows.empty()) narrowed.push_back(std::move(column.tooLong));
       if (!column.leftNull.rows.empty()) notNull.push_back(std::move(column.leftNull));
+      if (!column.rounded.rows.empty()) roundedAway.push_back(std::move(column.rounded));
     }
   }
   constexpr std::size_t named = 3;
@@ -3310,20 +3426,57 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                 met.inBytes ? " in a character set that counts bytes" : "", dialect_.typeName(met.applications.type),
                 met.longest, met.inBytes ? "bytes" : "characters", met.byUpdate ? "that it updates" : "that it inserts",
                 shownRows(met)),
-         Format("Widen it back (%s)",
-                dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
+         Format("Widen it back (%s)%s", dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type),
+                met.leftWhereGiven
+                    ? Format(", or give those rows a %s of yours, which the release then leaves as it is",
+                             shownName(field))
+                    : std::string())});
+  }
+  // The statements that give a column back the application's type: where the server cannot retype it in place
+  // (Firebird takes no more places after the point), its values go to a new column of that type, which takes its
+  // name and place.
+  const auto widenBack = [&](const MetByTheRelease& met, const std::string& reached, const std::string& field) {
+    if (dialect_.retypesInPlace(met.column.type, met.applications.type))
+      return dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type);
+    const std::vector<Column> columns = catalog_.columns(met.table);
+    const auto at =
+        std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, met.column.name); });
+    const Name widened = dialect_.reachable(connection_, met.table, "DBMIG_WIDENED");
+    Statements work{dialect_.addColumn(reached, widened, met.applications.type),
+                    Format("update %s set %s = %s", reached, widened, field), dialect_.dropColumn(reached, field),
+                    dialect_.renameColumn(reached, widened, field)};
+    if (at != columns.end())
+      std::ranges::move(dialect_.moveColumn(reached, field, static_cast<int>(at - columns.begin()) + 1),
+                        std::back_inserter(work));
+    return Join(work, "; ");
+  };
+  for (const MetByTheRelease& met : roundedAway) {
+    const std::string reached = dialect_.reachable(connection_, met.table);
+    const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    refused.push_back(
+        {Format("the column %s.%s is %s on this database, where the application's is %s: the customer narrowed it, "
+                "and this release writes numbers with more than %d digits after the point there, which the server "
+                "would round without a word, in the rows %s %s",
+                met.table, shownName(field), dialect_.typeName(met.column.type),
+                dialect_.typeName(met.applications.type), met.column.type.scale,
+                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
+         Format("Widen it back (%s)", widenBack(met, reached, field))});
   }
   for (const MetByTheRelease& met : notNull) {
     const std::string reached = dialect_.reachable(connection_, met.table);
     const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
     const auto domain = dialect_.domainOf(connection_, met.table, met.column.name);
-    const std::string dropNotNull = met.column.notNull || !domain
-                                        ? dialect_.setNotNull(reached, {field, met.column.type}, false)
-                                        : Format("alter domain %s drop not null", *domain);
+    // Firebird's catalogue gives a column the NOT NULL of its domain as its own; dropping the column's changes
+    // nothing there.
+    const auto [own, ofTheDomain] = notNullsOf(met.table, met.column, domain.has_value());
+    std::vector<std::string> undone;
+    if (own || !ofTheDomain) undone.push_back(dialect_.setNotNull(reached, {field, met.column.type}, false));
+    if (ofTheDomain) undone.push_back(Format("alter domain %s drop not null", *domain));
+    const std::string dropNotNull = Join(undone, "; ");
     refused.push_back(
         {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
                 "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
-                met.table, shownName(field), met.column.notNull || !domain ? "" : Format(" by its domain %s", *domain),
+                met.table, shownName(field), own || !ofTheDomain ? "" : Format(" by its domain %s", *domain),
                 Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});

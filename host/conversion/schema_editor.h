@@ -337,11 +337,14 @@ class SchemaEditor {
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
   /// rows there now would refuse.
   std::vector<RowsRefused> rowsRefusingTheRelease() const;
-  /// The rows that the running release inserts, or updates with texts written out, that a column of the application's
-  /// would refuse as the customer changed it: narrower than the application's, or NOT NULL (by itself or by its domain)
-  /// where the application's takes null and the release's insert leaves it out. Told by the column, what the customer
+  /// The rows that the running release inserts, or updates with values written out, that a column of the
+  /// application's would refuse as the customer changed it: narrower than the application's, or NOT NULL (by itself or
+  /// by its domain) where the application's takes null and the release's insert leaves it out or its update writes
+  /// null. Told by the column, what the customer
   /// changed, the rows and what to do.
   std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// Whether the column takes no null by a NOT NULL of its own, and by its domain's, where `hasDomain`.
+  std::pair<bool, bool> notNullsOf(const Name& table, const Column& column, bool hasDomain) const;
   /// Whether a Firebird column's width counts bytes: it is in the character set NONE or OCTETS.
   bool inBytesOnFirebird(const Name& table, const Name& column) const;
   /// The rows of `table` that the model says the running release inserts with their values written out, but those

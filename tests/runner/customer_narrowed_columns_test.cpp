@@ -3,7 +3,9 @@
 // changed, the rows and the statement that undoes it; the rows are as they were, and the release goes through once
 // it is undone. A default that the customer gave such a column fills the release's rows, and a notice says so.
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -56,11 +58,26 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
     int passes = 0;
     int stops = 0;
     int findings = 0;
+    int midway = 0;   ///< Of the findings, those that failed without a stop before the first change.
+    int changed = 0;  ///< Of the findings, those that went through with a value other than the release writes.
   };
+  /// The statements that a stop gives after `opening` within its parentheses, which may hold parentheses of their own.
+  static std::vector<std::string> givenAfter(const std::string& output, const std::string& opening) {
+    std::vector<std::string> given;
+    for (auto from = output.find(opening); from != std::string::npos; from = output.find(opening, from + 1)) {
+      const std::size_t begin = from + opening.size();
+      int depth = 1;
+      std::size_t to = begin;
+      for (; to < output.size() && depth > 0; ++to) depth += output[to] == '(' ? 1 : output[to] == ')' ? -1 : 0;
+      if (depth == 0) given.push_back(output.substr(begin, to - 1 - begin));
+    }
+    return given;
+  }
   /// Upgrades a walk's copy to `release` with `changed` as the customer changed them: it must go through, or stop
-  /// before its first change naming one of them, and go through once what each stop gives is run.
-  void judge(const std::string& release, const std::vector<std::string>& changed, const std::string& how,
-             Tally& tally) const {
+  /// before its first change naming one of them, and go through once what each stop gives is run. Where it goes
+  /// through, `valuesChanged` tells the values that differ from those the release writes, if any.
+  void judge(const std::string& release, const std::vector<std::string>& changed, const std::string& how, Tally& tally,
+             const std::function<std::string()>& valuesChanged = {}) const {
     // DBMIG_WALK_RUNNER: another build's runner, which the walk judges with this one's columns.
     const auto upgrade = [&] {
       std::string line = commandLine("upgrade", "--to " + release + " --without-tables");
@@ -73,6 +90,13 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
     for (int stop = 0; stop < 5; ++stop) {
       const auto [exitCode, output] = upgrade();
       if (exitCode == 0) {
+        if (const std::string differ = valuesChanged ? valuesChanged() : std::string(); !differ.empty()) {
+          ++tally.findings;
+          ++tally.changed;
+          std::cout << "FINDING " << release << " (exit 0, values changed): " << Join(changed, ", ") << "\n"
+                    << differ << "\n";
+          return;
+        }
         ++(stop == 0 ? tally.passes : tally.stops);
         std::cout << (stop == 0 ? "PASSED " : "STOPPED ") << release << ", " << changed.size() << " " << how
                   << (stop == 0 ? std::string() : Format(", through after %d stop(s)", stop)) << "\n";
@@ -81,17 +105,25 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
       const bool named = std::ranges::any_of(changed, [&](const std::string& column) {
         return UpperCase(output).find(UpperCase(column)) != std::string::npos;
       });
-      if (output.find("stopped before its first change") == std::string::npos || !named) break;
+      if (output.find("stopped before its first change") == std::string::npos) {
+        ++tally.midway;
+        break;
+      }
+      if (!named) break;
       // What each stop gives to widen a column back or drop a NOT NULL.
+      std::set<std::string> undone;
       for (const char* undo : {widen, dropNotNull}) {
         const std::regex given(std::string("\\((") + undo + ")\\)");
         for (auto found = std::sregex_iterator(output.begin(), output.end(), given); found != std::sregex_iterator();
-             ++found) {
-          try {
-            execute((*found)[1].str());
-          } catch (const std::exception& refusal) {
-            std::cout << "  " << release << ": " << (*found)[1].str() << ": " << refusal.what() << "\n";
-          }
+             ++found)
+          undone.insert((*found)[1].str());
+      }
+      for (const std::string& statement : givenAfter(output, "Widen it back (")) undone.insert(statement);
+      for (const std::string& statement : undone) {
+        try {
+          execute(statement);
+        } catch (const std::exception& refusal) {
+          std::cout << "  " << release << ": " << statement << ": " << refusal.what() << "\n";
         }
       }
     }
@@ -167,18 +199,22 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersWhereTheReleasesInsertLea
     std::vector<std::string> postgresql;
     std::vector<std::string> firebird;
     const char* told;
+    const char* notGiven;  ///< A statement that would leave the NOT NULL as it is.
   };
   const std::vector<Case> cases{
       {"on the column",
        {"alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO set not null"},
        {"alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set not null"},
-       "takes no null on this database, where the application's takes null: the customer made it NOT NULL, and"},
+       "takes no null on this database, where the application's takes null: the customer made it NOT NULL, and",
+       "alter domain"},
+      // Firebird's catalogue gives the column the domain's NOT NULL, which dropping the column's own leaves.
       {"by a domain",
        {"create domain cli_fim as date not null",
         "alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO type cli_fim"},
        {"create domain CLI_FIM as date not null",
         "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO type CLI_FIM"},
-       "domain cli_fim"},
+       "domain cli_fim",
+       "alter column DATATERMINO drop not null"},
   };
   at("21.9.0");
   for (const Case& each : cases) {
@@ -186,6 +222,8 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersWhereTheReleasesInsertLea
     onACopy([&] {
       execute("update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = date '2099-12-31' where DATATERMINO is null");
       for (const std::string& sql : onFirebird() ? each.firebird : each.postgresql) execute(sql);
+      const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_THAT(output, testing::Not(HasSubstr(each.notGiven))) << ending(output);
       stopsThenUndo("21.9.1", {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", each.told, "(CODIGOMOTIVOAFASTAMENTO = 39)"},
                     dropNotNull);
       EXPECT_EQ(query(job999), "1");
@@ -290,18 +328,56 @@ TEST_P(CustomersNarrowedColumns, ANarrowedDecimalThatAnUpdateOverflowsStopsTheRe
   EXPECT_NE(query(set), "0");
 }
 
+// 21.7.1 copies the fixed pay items of recent periods into HISTEVENTOFIXO on Firebird: an item of 10.5 meets a
+// VALOREVENTO that the customer made numeric(14,0), which would hold 11 where the release writes 10.5.
+TEST_P(CustomersNarrowedColumns, ADecimalWithFewerPlacesThatACopyWouldRoundStopsTheRelease) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  at("21.7.0");
+  execute(
+      "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
+      "date '2026-12-01')");
+  execute(
+      "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+      "9003, 1, 1)");
+  execute(
+      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
+      "1, 10.5)");
+  narrow("HISTEVENTOFIXO", "VALOREVENTO", "numeric(14,0)");
+  const std::string item = "select VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91";
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  for (const char* told : {"stopped before its first change", "HISTEVENTOFIXO.VALOREVENTO is numeric(14,0)",
+                           "more than 0 digits after the point", "would round without a word",
+                           "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOFUNCCONTR = 1, SEQ = 91)"})
+    EXPECT_THAT(output, HasSubstr(told)) << ending(output);
+  // Firebird gives a column no more places in place: the stop gives its values a new column of the application's type.
+  const auto given = givenAfter(output, "Widen it back (");
+  ASSERT_EQ(given.size(), 1U) << ending(output);
+  for (const std::string& statement : Split(given.front(), ';')) execute(Trim(statement));
+  EXPECT_EQ(typeOf("HISTEVENTOFIXO", "VALOREVENTO").scale, 2);
+  EXPECT_EQ(query("select count(*) from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003"), "0");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(std::stod(query(item)), 10.5);
+}
+
 // 21.6.2 copies the contract number of the sample's account at bank 237, '5520', into its number for pay slips, which
-// the customer narrowed to three characters.
+// the customer narrowed to three characters, where that number is null: a number of the customer's there is left as
+// it is, which the stop offers beside the width.
 TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnIntoStopsTheRelease) {
   at("21.6.1");
   const std::string slips = "select NUMCONTRHOLERIT from ESTABAGENCIA where CODIGOBANCO = 237";
   ASSERT_EQ(query("select NUMEROCONTRATO from ESTABAGENCIA where CODIGOBANCO = 237"), "5520");
   narrow("ESTABAGENCIA", "NUMCONTRHOLERIT", "varchar(3)");
+  onACopy([&] {
+    execute("update ESTABAGENCIA set NUMCONTRHOLERIT = '552' where CODIGOBANCO = 237");
+    succeeds("upgrade", "--to 21.6.2 --without-tables");
+    EXPECT_EQ(query(slips), "552");
+  });
   stopsThenUndo("21.6.2",
                 {"ESTABAGENCIA.NUMCONTRHOLERIT is varchar(3)", "application's varchar(20)", "up to 4 characters",
                  "in the rows that it updates (CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOBANCO = 237, NUMEROAGENCIA = "
                  "77, NUMEROCONTA = 1020), which it writes from what this database holds, by UPDATE ESTABAGENCIA SET "
-                 "NUMCONTRHOLERIT = NUMEROCONTRATO"},
+                 "NUMCONTRHOLERIT = NUMEROCONTRATO",
+                 "or give those rows a NUMCONTRHOLERIT of yours, which the release then leaves as it is"},
                 widen);
   EXPECT_EQ(query("select count(*) from ESTABAGENCIA where NUMCONTRHOLERIT is not null"), "0");
   succeeds("upgrade", "--to 21.6.2 --without-tables");
@@ -347,6 +423,77 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatALaterUpdateOfItsTableOverfl
             "81");
 }
 
+// A value that a release writes out, met by a column that the customer changed: 21.3.0 writes null into the formula
+// of the ECF operation 42902, 21.9.1 the ISS values of field 2475 under a generator's next code, one of 72
+// characters, and 22.2.0 the job title 1 with its CBO written as the number 999999. Where the update picks no row,
+// nothing is refused, and nothing stops.
+TEST_P(CustomersNarrowedColumns, AValueWrittenOutThatTheCustomersColumnRefusesStopsTheRelease) {
+  struct Case {
+    const char* how;
+    const char* at;
+    const char* target;
+    std::vector<std::string> changes;   ///< Each with "alter column" where Firebird writes "alter".
+    std::vector<std::string> narrowed;  ///< The table, the column and its narrower type.
+    std::vector<std::string> told;
+    const char* undo;
+    const char* written;  ///< What counts the release's rows, "1" once it has written them.
+  };
+  const std::vector<Case> cases{
+      {"an update that writes null into a NOT NULL",
+       "21.2.1",
+       "21.3.0",
+       {"update ECFOPERACAOFIS set FORMULA = 'Fórmula do escritório' where FORMULA is null",
+        "alter table ECFOPERACAOFIS alter column FORMULA set not null"},
+       {},
+       {"ECFOPERACAOFIS.FORMULA takes no null", "updates rows of ECFOPERACAOFIS", "CODIGOOPERACAOFIS = 42902"},
+       dropNotNull,
+       "select count(*) from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 42902 and FORMULA is null"},
+      {"a text beside a generator's value",
+       "21.9.0",
+       "21.9.1",
+       {},
+       {"CAMPOVALORESISS", "DESCRISAO", "varchar(71)"},
+       {"CAMPOVALORESISS.DESCRISAO is varchar(71)", "up to 72 characters",
+        "in the rows that it inserts (CODIGOCAMPO = 2475, CODIGOVERSAO = 86)"},
+       widen,
+       "select count(*) from CAMPOVALORESISS where DESCRISAO = 'Serviço Tomado de Prestador Residente no País Com "
+       "Nota Fiscal – Sem Obra'"},
+      {"a number into a narrowed text",
+       "22.1.1",
+       "22.2.0",
+       {},
+       {"CARGO", "CBO", "varchar(5)"},
+       {"CARGO.CBO is varchar(5)", "up to 6 characters", "in the rows that it inserts (CODIGOCARGO = 1"},
+       widen,
+       "select count(*) from CARGO where CODIGOCARGO = 1 and CBO = '999999'"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.how);
+    // The cases follow the chain, on one database.
+    if (&each == &cases.front()) {
+      at(each.at);
+    } else {
+      succeeds("upgrade", "--to " + std::string(each.at) + " --without-tables");
+    }
+    for (std::string change : each.changes) {
+      if (onFirebird()) change = std::regex_replace(change, std::regex(" alter column "), " alter ");
+      execute(change);
+    }
+    if (!each.narrowed.empty()) narrow(each.narrowed[0], each.narrowed[1], each.narrowed[2]);
+    if (!each.changes.empty()) {
+      // Without the operation's row the update picks none.
+      onACopy([&] {
+        execute("delete from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 42902");
+        succeeds("upgrade", "--to " + std::string(each.target) + " --without-tables");
+      });
+    }
+    stopsThenUndo(each.target, each.told, each.undo);
+    EXPECT_EQ(query(each.written), "0");
+    succeeds("upgrade", "--to " + std::string(each.target) + " --without-tables");
+    EXPECT_EQ(query(each.written), "1");
+  }
+}
+
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
 // which rows got which value.
 TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
@@ -377,6 +524,23 @@ TEST_P(CustomersNarrowedColumns, ACustomersDefaultGivenThroughADomainIsTold) {
             "1");
 }
 
+/// Each row that the model says the running release inserts with its values written out, by its table, its columns
+/// and its values: the inserts of one row, and the selects of values alone, which insert where no row is under their
+/// key.
+void forEachRowWrittenOutByRunning(
+    const std::function<void(const host::Name&, const host::Names&, const std::vector<std::string>&)>& take) {
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
+                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const host::drops::RowInserted& row : rows) take(row.table, row.columns, row.values);
+  }
+  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
+  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
+    std::smatch found;
+    if (copy.values.empty() && std::regex_search(copy.select, found, values))
+      take(copy.table, copy.columns, host::literalsOf(found[1].str()));
+  }
+}
+
 /// The texts written out that the running release writes into each column of each table, by the longest.
 std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning() {
   std::map<std::pair<host::Name, host::Name>, std::size_t> longest;
@@ -390,26 +554,14 @@ std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning()
     auto& most = longest[{UpperCase(table), UpperCase(column)}];
     most = std::max(most, characters);
   };
-  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
-                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
-    for (const host::drops::RowInserted& row : rows) {
-      for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
-        take(row.table, row.columns[i], row.values[i]);
-    }
-  }
+  forEachRowWrittenOutByRunning(
+      [&](const host::Name& table, const host::Names& columns, const std::vector<std::string>& values) {
+        for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) take(table, columns[i], values[i]);
+      });
   for (const auto& [table, updates] : host::drops::literalUpdatesOfRunning()) {
     for (const std::string& update : updates) {
       for (const auto& [column, text] : host::drops::textsSetBy(update)) take(table, column, "'" + text + "'");
     }
-  }
-  // The selects of values alone, which insert where no row is under their key.
-  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
-  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
-    std::smatch found;
-    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
-    const auto literals = host::literalsOf(found[1].str());
-    for (std::size_t i = 0; i < literals.size() && i < copy.columns.size(); ++i)
-      take(copy.table, copy.columns[i], literals[i]);
   }
   return longest;
 }
@@ -453,7 +605,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowe
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
   std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << "\n";
+            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
 }
 
 /// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
@@ -469,19 +621,10 @@ std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
         left.emplace(UpperCase(table), column);
     }
   };
-  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
-                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
-    for (const host::drops::RowInserted& row : rows) {
-      if (row.columns.size() == row.values.size()) take(row.table, row.columns, row.values);
-    }
-  }
-  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
-  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
-    std::smatch found;
-    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
-    const auto literals = host::literalsOf(found[1].str());
-    if (literals.size() == copy.columns.size()) take(copy.table, copy.columns, literals);
-  }
+  forEachRowWrittenOutByRunning(
+      [&](const host::Name& table, const host::Names& columns, const std::vector<std::string>& values) {
+        if (columns.size() == values.size()) take(table, columns, values);
+      });
   return left;
 }
 
@@ -527,7 +670,187 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMad
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
   std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << "\n";
+            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+}
+
+/// What a column holds, as a walk measures it: its values written as texts, the longest, the most digits before and
+/// after the point, the greatest number and the nulls.
+struct Held {
+  std::vector<std::string> values;  ///< Each without trailing blanks, a number without trailing zeros; sorted.
+  std::size_t longest = 0;
+  int whole = 0;
+  int places = 0;
+  long double greatest = 0;
+  std::size_t nulls = 0;
+};
+
+/// A number as a text without its sign, leading zeros and zeros after the point: "-012.50" is "12.5".
+std::string normalNumber(std::string text) {
+  text = Trim(text);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.erase(0, 1);
+  if (text.find('.') != std::string::npos) {
+    while (text.ends_with('0')) text.pop_back();
+    if (text.ends_with('.')) text.pop_back();
+  }
+  while (text.size() > 1 && text[0] == '0' && text[1] != '.') text.erase(0, 1);
+  return text;
+}
+
+// A walk as the ones above, run where DBMIG_WALK_MEASURED is "texts", "numbers" or "nulls": before each release it is
+// run on a copy as the application has it, and what each column of the tables that it writes holds is measured before
+// and after. On another copy, each text column that it writes a longer text into than the rows hold is narrowed to one
+// character fewer than that; each decimal it writes more digits into, before or after the point, to one digit fewer
+// there, and an integer that it writes beyond a smallint's range made smallint; each column that it leaves more
+// nulls in made NOT NULL. The release must stop before its first change naming one of them, and go through once the
+// stop's statements are run; where it goes through at once, the values must be those it wrote on the first copy.
+TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
+  const char* walked = std::getenv("DBMIG_WALK_MEASURED");
+  if (walked == nullptr) GTEST_SKIP() << "DBMIG_WALK_MEASURED is not set";
+  const std::string kind = walked;
+  ASSERT_TRUE(kind == "texts" || kind == "numbers" || kind == "nulls") << kind;
+  loadModel();
+  succeeds("init", "--sample");
+  // What each column of interest of the table holds.
+  const auto measure = [&](const host::Name& table, const std::vector<host::Column>& columns) {
+    std::map<host::Name, Held> held;
+    std::vector<std::string> selected;
+    for (const host::Column& column : columns) held[column.name] = {};
+    for (const host::Column& column : columns)
+      selected.push_back(host::isText(column.type) ? column.name : Format("cast(%s as varchar(60))", column.name));
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    for (const auto& row : connection.Query(Format("select %s from %s", Join(selected, ", "), table))) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        Held& each = held[columns[i].name];
+        const Variant& value = row.Fields()[i];
+        if (value.IsNull()) {
+          ++each.nulls;
+          each.values.emplace_back("null");
+          continue;
+        }
+        std::string text = value.AsString();
+        while (text.ends_with(' ')) text.pop_back();
+        if (host::isText(columns[i].type)) {
+          each.longest = std::max(each.longest, CharLength(text));
+          each.values.push_back(text);
+          continue;
+        }
+        const std::string number = normalNumber(text);
+        const auto point = number.find('.');
+        const std::string whole = number.substr(0, point);
+        each.whole = std::max(each.whole, whole == "0" ? 0 : static_cast<int>(whole.size()));
+        if (point != std::string::npos)
+          each.places = std::max(each.places, static_cast<int>(number.size() - point - 1));
+        each.greatest = std::max(each.greatest, std::stold(number));
+        each.values.push_back(text.starts_with('-') && number != "0" ? "-" + number : number);
+      }
+    }
+    for (auto& [name, each] : held) std::ranges::sort(each.values);
+    return held;
+  };
+  Tally tally;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    host::drops::setRunning(release);
+    const auto dropped = host::drops::droppedByRunning();
+    const auto parts = host::drops::partsDroppedByRunning();
+    // The columns of interest of each table that the release writes, with what they hold before and after it.
+    struct Measured {
+      std::vector<host::Column> columns;
+      std::map<host::Name, Held> before;
+      std::map<host::Name, Held> after;
+    };
+    std::map<host::Name, Measured> tables;
+    for (const auto& [table, has] : host::drops::writtenByRunning()) {
+      if (dropped.contains(table) || !host::Catalog(*session()).exists(host::ObjectKind::Table, table)) continue;
+      const auto atStart = host::drops::columnsAtStartOfRunning(table);
+      const auto part = parts.find(table);
+      Measured measured;
+      for (const host::Column& column : host::Catalog(*session()).columns(table)) {
+        const host::Name name = UpperCase(column.name);
+        if (part != parts.end() && (part->second.retyped.contains(name) || part->second.added.contains(name) ||
+                                    part->second.renamed.contains(name) || part->second.columns.contains(name)))
+          continue;
+        const TFieldType type = column.type.type;
+        const bool text = host::isText(column.type) && type != TFieldType::Blob && type != TFieldType::Clob;
+        if (kind == "texts"     ? text
+            : kind == "numbers" ? host::isExact(column.type) && (type != TFieldType::Numeric || column.type.size > 0)
+                                : !column.notNull && type != TFieldType::Blob && type != TFieldType::Clob &&
+                                      (!atStart || !atStart->contains(name) || !atStart->at(name).hasDefault))
+          measured.columns.push_back(column);
+      }
+      if (measured.columns.empty()) continue;
+      tables[table] = std::move(measured);
+    }
+    onACopy([&] {
+      for (auto& [table, measured] : tables) measured.before = measure(table, measured.columns);
+      succeeds("upgrade", "--to " + release + " --without-tables");
+      for (auto& [table, measured] : tables) measured.after = measure(table, measured.columns);
+    });
+    onACopy([&] {
+      std::vector<std::string> narrowed;
+      std::vector<std::pair<host::Name, host::Column>> compared;
+      for (const auto& [table, measured] : tables) {
+        for (const host::Column& column : measured.columns) {
+          const Held& before = measured.before.at(column.name);
+          const Held& after = measured.after.at(column.name);
+          std::string type;
+          if (kind == "texts" && after.longest > before.longest && after.longest >= 2) {
+            type = Format("varchar(%d)", static_cast<int>(after.longest) - 1);
+          } else if (kind == "numbers" && column.type.type == TFieldType::Numeric) {
+            const int whole = after.whole > before.whole ? after.whole - 1 : column.type.size - column.type.scale;
+            const int places = after.places > before.places ? after.places - 1 : column.type.scale;
+            if ((after.whole > before.whole || after.places > before.places) && whole + places >= 1)
+              type = Format("numeric(%d,%d)", whole + places, places);
+          } else if (kind == "numbers" && column.type.type != TFieldType::Smallint && after.greatest > 32767 &&
+                     before.greatest <= 32767) {
+            type = "smallint";
+          }
+          try {
+            if (kind == "nulls" && after.nulls > before.nulls) {
+              const TFieldType of = column.type.type;
+              const std::string value = host::isText(column.type)     ? "'X'"
+                                        : of == TFieldType::Date      ? "date '2000-01-01'"
+                                        : of == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
+                                        : of == TFieldType::Time      ? "time '00:00:00'"
+                                                                      : "0";
+              execute(Format("update %s set %s = %s where %s is null", table, column.name, value, column.name));
+              execute(Format(
+                  onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+                  table, column.name));
+              narrowed.push_back(table + "." + column.name);
+            } else if (!type.empty()) {
+              narrow(table, column.name, type);
+              narrowed.push_back(table + "." + column.name);
+              compared.emplace_back(table, column);
+            }
+          } catch (const std::exception& refusal) {
+            std::cout << "  " << release << ": " << table << "." << column.name << " not changed: " << refusal.what()
+                      << "\n";
+          }
+        }
+      }
+      if (narrowed.empty()) return;
+      judge(release, narrowed, kind + " narrowed", tally, [&] {
+        std::string differ;
+        for (const auto& [table, column] : compared) {
+          const std::vector<std::string>& wrote = tables.at(table).after.at(column.name).values;
+          const std::vector<std::string> holds = measure(table, {column}).at(column.name).values;
+          if (holds == wrote) continue;
+          std::vector<std::string> lost;
+          std::ranges::set_difference(wrote, holds, std::back_inserter(lost));
+          std::vector<std::string> got;
+          std::ranges::set_difference(holds, wrote, std::back_inserter(got));
+          differ +=
+              Format("  %s.%s: the release wrote %s, the column holds %s\n", table, column.name,
+                     lost.empty() ? std::string("-") : lost.front(), got.empty() ? std::string("-") : got.front());
+        }
+        return differ;
+      });
+    });
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
 }
 
 }  // namespace
