@@ -264,21 +264,30 @@ struct RowUnderACode {
   std::vector<std::string> sets;  ///< "DESCR = 'y'", the release's values.
 };
 
-/// The row under the key of `row` now, with each column that the release writes beside the key, but those `left`,
-/// whose value differs there; none where no row is under the key or no column is compared. `exactly`: a row with
-/// only its key is asked too, and a text differs also where the server would take it for the same (in another case
-/// under a collation that ignores it, or with blanks after it that a comparison pads); each of `leftNull` that holds a
-/// value there differs too.
-std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
-                                         const std::vector<Column>& columns, const std::set<Name>& left,
-                                         bool exactly = false, const Names& leftNull = {}) {
-  const Dialect& dialect = connection.Dialect();
-  RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
-  std::vector<std::string> asked;
-  // The columns that the release writes beside the key, as the customer's table has them.
+/// The question of the row under the key of `row`, and what it takes to read its answer.
+struct QuestionUnderTheKey {
+  RowUnderACode under;
+  std::string select;
+  /// The select's list with no values of the row in it: questions alike in it are asked together.
+  std::string shape;
+  /// The columns that the release writes beside the key, as the customer's table has them.
   std::vector<std::size_t> compared;
   std::set<std::size_t> longTexts;
   std::set<std::size_t> fixedWidth;
+  /// The columns that the insert names not, each as the table has it.
+  std::vector<std::pair<std::size_t, Column>> unnamed;
+};
+
+/// The question of `underTheKey`; none where no column is compared.
+std::optional<QuestionUnderTheKey> questionUnderTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
+                                                       const std::vector<Column>& columns, const std::set<Name>& left,
+                                                       bool exactly, const Names& leftNull) {
+  const Dialect& dialect = connection.Dialect();
+  QuestionUnderTheKey question{
+      {row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}}, {}, {}, {}, {}, {}, {}};
+  RowUnderACode& under = question.under;
+  std::vector<std::string> asked;
+  std::vector<std::string> shape;
   for (std::size_t i = 0; i < row.columns.size(); ++i) {
     const auto held = findNamed(columns, row.columns[i]);
     if (!held) continue;
@@ -289,41 +298,110 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
       continue;
     }
     if (left.contains(row.columns[i])) continue;
-    compared.push_back(i);
+    question.compared.push_back(i);
     // A long text is compared here: a server may not compare it with a literal.
     const TFieldType type = held->type.type;
-    if (type == TFieldType::Char) fixedWidth.insert(i);
+    if (type == TFieldType::Char) question.fixedWidth.insert(i);
     if (type == TFieldType::Blob || type == TFieldType::Clob || (exactly && host::isText(held->type))) {
-      longTexts.insert(i);
+      question.longTexts.insert(i);
       asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
+      shape.push_back(asked.back());
       continue;
     }
     const std::string same = beginsWithWord(row.values[i], "NULL")
                                  ? column + " is null"
                                  : Format("%s = %s", column, comparable(row.values[i], held->type));
     asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
+    shape.push_back(Format("%s as V%d, D%1:d", column, static_cast<int>(i)));
   }
-  if (compared.empty() && !exactly) return std::nullopt;
-  // The columns that the insert names not, each as the table has it.
-  std::vector<std::pair<std::size_t, Column>> unnamed;
+  if (question.compared.empty() && !exactly) return std::nullopt;
   for (std::size_t i = 0; i < leftNull.size(); ++i) {
     const auto held = findNamed(columns, leftNull[i]);
     if (!held || std::ranges::any_of(row.columns, [&](const Name& named) { return SameText(named, held->name); }))
       continue;
-    asked.push_back(
-        Format("%s as N%d", dialect.reachable(connection, row.table, held->name), static_cast<int>(unnamed.size())));
-    unnamed.emplace_back(unnamed.size(), *held);
+    asked.push_back(Format("%s as N%d", dialect.reachable(connection, row.table, held->name),
+                           static_cast<int>(question.unnamed.size())));
+    shape.push_back(asked.back());
+    question.unnamed.emplace_back(question.unnamed.size(), *held);
   }
   if (asked.empty()) asked.emplace_back("1 as ONE");
-  const auto there = drops::asked(
-      connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
-  if (there.IsEmpty()) return std::nullopt;
-  const Registro& theirs = there.First();
-  for (const std::size_t i : compared) {
+  question.select = Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and "));
+  question.shape = under.reached + " " + Join(shape, ", ");
+  return question;
+}
+
+/// The rows that questions under keys find, read ahead many in one question. By each select, its first row or none.
+class ReadUnderTheKeys {
+ public:
+  /// Reads the answers of the questions, those alike together (as one question, a few dozen at a time). Inside a
+  /// transaction nothing is read ahead: on PostgreSQL a question that fails there would spoil it for the rest. A
+  /// question that the server does not take leaves those asked with it to be asked alone.
+  void readAhead(TnSQLConnection& connection, const std::vector<QuestionUnderTheKey>& questions) {
+    if (connection.InTransaction()) return;
+    std::map<std::string, std::vector<const QuestionUnderTheKey*>> alike;
+    for (const QuestionUnderTheKey& question : questions) {
+      if (!rows_.contains(question.select)) alike[question.shape].push_back(&question);
+    }
+    constexpr std::size_t together = 50;
+    for (const auto& [shape, group] : alike) {
+      for (std::size_t first = 0; first + 1 < group.size(); first += together) {
+        const std::size_t end = std::min(group.size(), first + together);
+        std::vector<std::string> selects;
+        for (std::size_t place = first; place < end; ++place)
+          selects.push_back(Format("select %d as DBMIG_R, %s", static_cast<std::int64_t>(place - first),
+                                   group[place]->select.substr(std::string_view("select ").size())));
+        try {
+          std::map<std::int64_t, Registro> found;
+          for (const Registro& row : drops::asked(connection, Join(selects, " union all ")))
+            found.try_emplace(row["DBMIG_R"].AsInteger(), row);
+          for (std::size_t place = first; place < end; ++place) {
+            const auto one = found.find(static_cast<std::int64_t>(place - first));
+            rows_.emplace(group[place]->select,
+                          one == found.end() ? std::nullopt : std::optional<Registro>(one->second));
+          }
+        } catch (const std::exception&) {
+          // Each is asked alone when it is needed, and fails there as it would have.
+        }
+      }
+    }
+  }
+
+  /// What the select found, where it was read ahead.
+  std::optional<std::optional<Registro>> found(const std::string& select) const {
+    const auto known = rows_.find(select);
+    if (known == rows_.end()) return std::nullopt;
+    return known->second;
+  }
+
+ private:
+  std::map<std::string, std::optional<Registro>> rows_;
+};
+
+/// The row under the key of `row` now, with each column that the release writes beside the key, but those `left`,
+/// whose value differs there; none where no row is under the key or no column is compared. `exactly`: a row with
+/// only its key is asked too, and a text differs also where the server would take it for the same (in another case
+/// under a collation that ignores it, or with blanks after it that a comparison pads); each of `leftNull` that holds a
+/// value there differs too. What `ahead` read is taken from there.
+std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
+                                         const std::vector<Column>& columns, const std::set<Name>& left,
+                                         bool exactly = false, const Names& leftNull = {},
+                                         const ReadUnderTheKeys* ahead = nullptr) {
+  const Dialect& dialect = connection.Dialect();
+  std::optional<QuestionUnderTheKey> question = questionUnderTheKey(connection, row, columns, left, exactly, leftNull);
+  if (!question) return std::nullopt;
+  std::optional<std::optional<Registro>> read = ahead != nullptr ? ahead->found(question->select) : std::nullopt;
+  if (!read) {
+    const auto there = drops::asked(connection, question->select);
+    read.emplace(there.IsEmpty() ? std::nullopt : std::optional<Registro>(there.First()));
+  }
+  if (!*read) return std::nullopt;
+  const Registro& theirs = **read;
+  RowUnderACode& under = question->under;
+  for (const std::size_t i : question->compared) {
     const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
     const bool same =
-        exactly ? sameTextAs(value, row.values[i], fixedWidth.contains(i)) : sameText(value, row.values[i]);
-    if (longTexts.contains(i) ? same : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0) continue;
+        exactly ? sameTextAs(value, row.values[i], question->fixedWidth.contains(i)) : sameText(value, row.values[i]);
+    if (question->longTexts.contains(i) ? same : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0) continue;
     const std::string held =
         value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
     const std::string releases = shownValue(row.values[i]);
@@ -332,13 +410,13 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
     under.differ.push_back({row.columns[i], cut ? Cortado(held) : held, cut ? Cortado(releases) : releases});
     under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
   }
-  for (const auto& [place, column] : unnamed) {
+  for (const auto& [place, column] : question->unnamed) {
     const Variant& value = theirs[Format("N%d", static_cast<int>(place))];
     if (value.IsNull()) continue;
     const std::string held = host::isText(column.type) ? "'" + value.AsString() + "'" : value.AsString();
     under.differ.push_back({column.name, Cortado(held), "null", /*leftOut=*/true});
   }
-  return under;
+  return std::move(question->under);
 }
 
 /// Each such row of the database now. On a run that goes on with one cut off (`firstRun` false) the row may be the
@@ -358,35 +436,74 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
   const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
   // The catalogue is asked once a table: a release may insert many rows into one. None where the table is not there.
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
-  for (std::size_t place = 0; place < rows.size(); ++place) {
-    const drops::RowInserted& row = rows[place];
+  const auto anyRowOf = [&](const Name& table) {
+    return dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1");
+  };
+  // Whether the row is asked at all, whatever the database holds; the columns of its table with it.
+  const bool unnoted = !firstRun && !own;
+  const auto askable = [&](const drops::RowInserted& row) -> const std::vector<Column>* {
     if (own &&
         own->contains({row.table, keyText(Names(row.columns.begin(),
                                                 row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns)),
                                           row.columns, row.values)}))
-      continue;
+      return nullptr;
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
-    if (!catalogued->second || row.askedByTheRelease) continue;
-    if (dealsWithTheRowsItMeets(changed, row.table)) continue;
+    if (!catalogued->second || row.askedByTheRelease) return nullptr;
+    if (dealsWithTheRowsItMeets(changed, row.table)) return nullptr;
     // Without them, only what the release's own later statements changed in its row, as the model found the row at
     // the release's end, is not compared: a customer's values in a column that the release updates in other rows
     // are told.
-    const bool unnoted = !firstRun && !own;
-    if (unnoted && drops::updatedByRunning(row.table).contains("*")) continue;
+    if (unnoted && drops::updatedByRunning(row.table).contains("*")) return nullptr;
     const std::vector<Column>& columns = *catalogued->second;
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
     const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
-    if (!std::ranges::all_of(keyColumns, has)) continue;
+    if (!std::ranges::all_of(keyColumns, has)) return nullptr;
+    return &columns;
+  };
+  // A release may insert hundreds of rows: what the rows are asked is read ahead, many questions in one, outside a
+  // transaction, and the rows are then gone through one by one as before.
+  ReadUnderTheKeys ahead;
+  if (!connection.InTransaction()) {
+    std::vector<std::string> guards;
+    std::set<std::string> guarded;
+    std::map<std::string, Name> tableOfAnyRow;
+    std::vector<QuestionUnderTheKey> questions;
+    for (const drops::RowInserted& row : rows) {
+      const std::vector<Column>* columns = askable(row);
+      if (columns == nullptr) continue;
+      for (const Name& table : row.emptyBefore) {
+        if (holdsRows.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+        const std::string select = anyRowOf(table);
+        if (guarded.insert(select).second) guards.push_back(select);
+        tableOfAnyRow.emplace(select, table);
+      }
+      for (const std::string& select : row.foundNothing) {
+        if (guarded.insert(select).second) guards.push_back(select);
+      }
+      if (auto question = questionUnderTheKey(connection, row, *columns,
+                                              unnoted ? row.changedByTheRelease : std::set<Name>{}, false, {}))
+        questions.push_back(std::move(*question));
+    }
+    for (const auto& [select, finds] : drops::foundAtOnce(connection, guards)) {
+      if (const auto table = tableOfAnyRow.find(select); table != tableOfAnyRow.end()) {
+        holdsRows.emplace(table->second, finds);
+      } else {
+        findsRows.emplace(select, finds);
+      }
+    }
+    ahead.readAhead(connection, questions);
+  }
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    const drops::RowInserted& row = rows[place];
+    const std::vector<Column>* catalogued = askable(row);
+    if (catalogued == nullptr) continue;
+    const std::vector<Column>& columns = *catalogued;
     // Where a table that the release finds empty before holds rows, it may insert nothing.
     if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
           const auto [known, inserted] = holdsRows.try_emplace(table, false);
           if (inserted && catalog.exists(ObjectKind::Table, table)) {
-            known->second =
-                !drops::asked(
-                     connection,
-                     dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"))
-                     .IsEmpty();
+            known->second = !drops::asked(connection, anyRowOf(table)).IsEmpty();
           }
           return known->second;
         }))
@@ -397,7 +514,8 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
                             [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); }))
       continue;
     // A row that holds what the release writes is taken for the application's.
-    if (auto under = underTheKey(connection, row, columns, unnoted ? row.changedByTheRelease : std::set<Name>{});
+    if (auto under = underTheKey(connection, row, columns, unnoted ? row.changedByTheRelease : std::set<Name>{}, false,
+                                 {}, &ahead);
         under && !under->differ.empty())
       found.push_back(std::move(*under));
   }
@@ -560,7 +678,22 @@ RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {
   const Dialect& dialect = connection.Dialect();
   std::map<std::string, bool> findsRows;
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
-  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+  const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+  // Outside a transaction the looks are asked many in one question, where a failure spoils nothing.
+  const bool together = !connection.InTransaction();
+  if (together) {
+    std::vector<std::string> looks;
+    std::set<std::string> added;
+    for (const drops::RowInserted& row : rows) {
+      for (const std::string& select : row.foundNothing) {
+        if (added.insert(select).second) looks.push_back(select);
+      }
+    }
+    findsRows = drops::foundAtOnce(connection, looks);
+  }
+  // Whether a row is there already under each candidate's key.
+  std::vector<std::size_t> keyed;
+  for (const drops::RowInserted& row : rows) {
     const auto look = std::ranges::find_if(
         row.foundNothing, [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); });
     if (look == row.foundNothing.end()) continue;
@@ -576,14 +709,24 @@ RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {
     // A row there already under its key is the customer's, which stands in for the application's.
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
-    if (catalogued->second) {
-      try {
-        candidate.thereBefore = !drops::asked(connection, candidate.asked).IsEmpty();
-      } catch (const std::exception&) {
-        // A column of the key that the release adds: no row is under it yet.
-      }
-    }
+    if (catalogued->second) keyed.push_back(candidates_.size());
     candidates_.push_back(std::move(candidate));
+  }
+  std::vector<std::string> asked;
+  for (const std::size_t place : keyed) asked.push_back(candidates_[place].asked);
+  const std::map<std::string, bool> there =
+      together ? drops::foundAtOnce(connection, asked) : std::map<std::string, bool>{};
+  for (const std::size_t place : keyed) {
+    Candidate& candidate = candidates_[place];
+    if (const auto known = there.find(candidate.asked); known != there.end()) {
+      candidate.thereBefore = known->second;
+      continue;
+    }
+    try {
+      candidate.thereBefore = !drops::asked(connection, candidate.asked).IsEmpty();
+    } catch (const std::exception&) {
+      // A column of the key that the release adds: no row is under it yet.
+    }
   }
 }
 

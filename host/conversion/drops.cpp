@@ -579,36 +579,21 @@ std::string InsertedHere::anyRowOf(const Name& table) const {
 
 void InsertedHere::askAtOnce(const Name& table) {
   std::vector<std::string> selects;
+  std::set<std::string> added;
   const auto add = [&](const std::string& select) {
-    if (!found_.contains(select) && std::ranges::find(selects, select) == selects.end()) selects.push_back(select);
+    if (!found_.contains(select) && added.insert(select).second) selects.push_back(select);
   };
-  for (const RowInserted& row : rowsInsertedByRunning()) {
-    if (UpperCase(row.table) != table || row.columns.size() != row.values.size()) continue;
-    for (const Name& empty : row.emptyBefore) {
-      if (catalog_.exists(ObjectKind::Table, empty)) add(anyRowOf(empty));
-    }
-    for (const std::string& select : row.foundNothing) add(select);
-  }
-  // A long text costs the server more to parse than a round trip saves.
-  constexpr std::size_t together = 50;
-  const bool firebird = connection_.TipoCon() == TTipoCon::Firebird;
-  for (std::size_t first = 0; first + 1 < selects.size(); first += together) {
-    const std::size_t end = std::min(selects.size(), first + together);
-    std::vector<std::string> fields;
-    for (std::size_t place = first; place < end; ++place)
-      fields.push_back(Format("case when exists (%s) then 1 else 0 end as F%d", selects[place],
-                              static_cast<std::int64_t>(place - first)));
-    try {
-      const TnClientDataSet rows =
-          asked(connection_, "select " + Join(fields, ", ") + (firebird ? " from RDB$DATABASE" : ""));
-      if (rows.IsEmpty()) continue;
-      const Registro& row = rows.First();
-      for (std::size_t place = first; place < end; ++place)
-        found_.emplace(selects[place], row[Format("F%d", static_cast<std::int64_t>(place - first))].AsString() == "1");
-    } catch (const std::exception&) {
-      // One that this server does not take, asked with the others, keeps them from an answer.
+  // The rows inserted unless a select finds one are asked of the same table, often hundreds of them.
+  for (const auto& rows : {rowsInsertedByRunning(), rowsInsertedUnlessFoundByRunning()}) {
+    for (const RowInserted& row : rows) {
+      if (UpperCase(row.table) != table || row.columns.size() != row.values.size()) continue;
+      for (const Name& empty : row.emptyBefore) {
+        if (catalog_.exists(ObjectKind::Table, empty)) add(anyRowOf(empty));
+      }
+      for (const std::string& select : row.foundNothing) add(select);
     }
   }
+  found_.merge(foundAtOnce(connection_, selects));
 }
 
 bool InsertedHere::operator()(const RowInserted& row) {
@@ -1012,6 +997,31 @@ TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_vie
 
 std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where) {
   return asked(connection, Format("select count(*) as N from %s where %s", table, where)).First()["N"].AsString();
+}
+
+std::map<std::string, bool> foundAtOnce(TnSQLConnection& connection, const std::vector<std::string>& selects) {
+  std::map<std::string, bool> found;
+  // A long text costs the server more to parse than a round trip saves.
+  constexpr std::size_t together = 50;
+  const bool firebird = connection.TipoCon() == TTipoCon::Firebird;
+  for (std::size_t first = 0; first + 1 < selects.size(); first += together) {
+    const std::size_t end = std::min(selects.size(), first + together);
+    std::vector<std::string> fields;
+    for (std::size_t place = first; place < end; ++place)
+      fields.push_back(Format("case when exists (%s) then 1 else 0 end as F%d", selects[place],
+                              static_cast<std::int64_t>(place - first)));
+    try {
+      const TnClientDataSet rows =
+          asked(connection, "select " + Join(fields, ", ") + (firebird ? " from RDB$DATABASE" : ""));
+      if (rows.IsEmpty()) continue;
+      const Registro& row = rows.First();
+      for (std::size_t place = first; place < end; ++place)
+        found.emplace(selects[place], row[Format("F%d", static_cast<std::int64_t>(place - first))].AsString() == "1");
+    } catch (const std::exception&) {
+      // One that this server does not take, asked with the others, keeps them from an answer.
+    }
+  }
+  return found;
 }
 
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {

@@ -307,6 +307,9 @@ TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql);
 TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql);
 /// How many rows of `table` (as a statement reaches it) `where` picks, asked so.
 std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where);
+/// Whether each select finds a row, asked as `asked` asks, many in one question. A select that the server does not
+/// take keeps those asked with it from an answer: they are not among those given, nor is a last one left alone.
+std::map<std::string, bool> foundAtOnce(TnSQLConnection& connection, const std::vector<std::string>& selects);
 class EditorAtWork {
  public:
   EditorAtWork();

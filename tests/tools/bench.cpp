@@ -3,12 +3,13 @@
 //     bench firebird|postgresql RUNS ROWS [floor|growth] [durable|fast]
 //
 // The floor is timed on the sample, and on PostgreSQL also with ROWS rows a table; the growth with ROWS and ten times
-// as many. Each figure is printed with its target and whether it meets it. The part runs only that half, so that a
-// long run of the growth need not wait for the floor. The runner's progress during the growth goes to
-// $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with BENCH_TO set to a release,
-// the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt. On Firebird,
-// BENCH_KEEP keeps the database file that it left as $BENCH_KEEP-ROWS.fdb, to look into a step's plans there. With
-// BENCH_REPLAY, each script that the floor replays is kept as $BENCH_REPLAY-N.sql, N counting from 1, to run it apart.
+// as many. Each figure is printed with its target and whether it meets it, and the floor's with the machine's load as
+// its runs began and ended. The part runs only that half, so that a long run of the growth need not wait for the floor.
+// The runner's progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the
+// chain began; with BENCH_TO set to a release, the growth stops there, and with BENCH_DUMP the schema and rows that it
+// left go to $BENCH_DUMP-ROWS.txt. On Firebird, BENCH_KEEP keeps the database file that it left as
+// $BENCH_KEEP-ROWS.fdb, to look into a step's plans there. With BENCH_REPLAY, each script that the floor replays is
+// kept as $BENCH_REPLAY-N.sql, N counting from 1, to run it apart.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -474,6 +475,13 @@ std::string judged(double value, double most) {
   return Format("(target: at most %s: %s)", most, value <= most ? "met" : "missed");
 }
 
+/// The machine's load over the last minute, as /proc/loadavg gives it: a figure is read beside the load it was taken
+/// at, since the machine may be shared.
+std::string loadNow() {
+  const std::string average = readFile("/proc/loadavg");
+  return average.substr(0, average.find(' '));
+}
+
 double seconds(std::int64_t milliseconds) { return std::round(static_cast<double>(milliseconds) / 100) / 10; }
 
 void growth(const char* server, const ScratchDatabase& baseline, int runs, int fewer) {
@@ -559,6 +567,7 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   std::vector<std::int64_t> chain;
   std::vector<std::int64_t> floor;
   std::vector<std::int64_t> lowerFloor;
+  const std::string loadBefore = loadNow();
   for (int run = 0; run < runs; ++run) {
     chain.push_back(chained());
     floor.push_back(replayed(false));
@@ -570,6 +579,8 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
     return durable ? " " + judged(value, most) : std::string(" (the target is for durable settings)");
   };
   const std::string where = rows == 0 ? "on the sample" : Format("with %d rows a table", rows);
+  std::cout << Format("%s: %s, the machine's load was %s as the runs began and %s as they ended\n", server, where,
+                      loadBefore, loadNow());
   const double overFloor = ratio(median(chain), median(floor));
   std::cout << Format("%s: %s, the chain takes %d ms, the floor %d ms: %s times%s\n", server, where, median(chain),
                       median(floor), overFloor, lower ? "" : target(overFloor, 1.05));
