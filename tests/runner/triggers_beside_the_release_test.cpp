@@ -450,5 +450,129 @@ TEST_P(TriggersBesideTheRelease, AnAuditAtAnUpdateOfTheKeyLetsTheReleaseThrough)
   EXPECT_EQ(rows(configurations), calm);
 }
 
+// 21.5.0 inserts the events of an advance of vacation, each under a code that it finds free among the events at its
+// step, so that no try can give their rows before it. A trigger of the customer's that rewrites the description of
+// each event inserted, or that writes another event after each insert, meets a copy of an event under a code of its
+// own, tried and undone before the release's first change: the release stops there, naming the trigger, with the
+// events as they were, and runs once the trigger is dropped.
+TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepStopsTheReleaseBeforeItsFirstChange) {
+  at("21.4.1");
+  const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
+  const std::vector<std::string> before = rows(events);
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = rows(events);
+  });
+  struct Case {
+    const char* trigger;
+    const char* told;  ///< What the stop says of the rows, as a pattern.
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"CLI_DESCRICAO",
+       "the row \\(CODIGOEVENTO = [0-9]+\\) holds DESCREVENTO 'Do escritório' where the copy held",
+       {"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCREVENTO := 'Do "
+        "escritório'; return new; end $$",
+        "create trigger cli_descricao before insert on EVENTO for each row execute function cli_descricao()"},
+       {"create trigger CLI_DESCRICAO for EVENTO before insert as begin new.DESCREVENTO = 'Do escritório'; end"}},
+      {"CLI_OUTRO",
+       "the row \\(CODIGOEVENTO = [0-9]+\\) holds DESCREVENTO 'Do escritório' where it held",
+       {"create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
+        "escritório' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> "
+        "new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()"},
+       {"create trigger CLI_OUTRO for EVENTO after insert as begin update EVENTO set DESCREVENTO = 'Do escritório' "
+        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> new.CODIGOEVENTO); end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(release(), "21.4.1");
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER %s", each.trigger))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(events), before);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(rows(events), calm);
+    });
+  }
+}
+
+// 21.5.0 sets the layout of the EFD-Reinf of every option to 6 by an update whose rows it reads at its step. A trigger
+// of the customer's before each update of the options that writes another column meets a few options updated to their
+// own layout, tried and undone before the release's first change: the release stops there, naming it.
+TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheReleaseBeforeItsFirstChange) {
+  at("21.4.1");
+  const std::string options = "select * from OPCAOSISTEMA order by 1";
+  const std::vector<std::string> before = rows(options);
+  make({"create function cli_opcao() returns trigger language plpgsql as $$ begin new.NOMEUSUARIOORDEMEVENTO := 'Do "
+        "escritório'; return new; end $$",
+        "create trigger cli_opcao before update on OPCAOSISTEMA for each row execute function cli_opcao()"},
+       {"create trigger CLI_OPCAO for OPCAOSISTEMA before update as begin new.NOMEUSUARIOORDEMEVENTO = 'Do "
+        "escritório'; end"});
+  const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_OPCAO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPCAOSISTEMA = 1) holds NOMEUSUARIOORDEMEVENTO 'Do escritório'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(options), before);
+}
+
+// Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
+// server refuses the copy for a reason of the customer's own (a unique index over the descriptions, which the copy
+// repeats), the release runs as without the trigger: 21.5.0 sets the layout of the options at its step, 21.5.1
+// inserts accounting tables under the next codes there.
+TEST_P(TriggersBesideTheRelease, ATriggerThatTheTriesOfTheStepsFindHarmlessLetsTheReleaseThrough) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"21.4.1",
+       "21.5.0",
+       "OPCAOSISTEMA",
+       {"create function cli_mesmo() returns trigger language plpgsql as $$ begin new.NOMEUSUARIOORDEMEVENTO := "
+        "coalesce(new.NOMEUSUARIOORDEMEVENTO, old.NOMEUSUARIOORDEMEVENTO); return new; end $$",
+        "create trigger cli_mesmo before update on OPCAOSISTEMA for each row execute function cli_mesmo()"},
+       {"create trigger CLI_MESMO for OPCAOSISTEMA before update as begin new.NOMEUSUARIOORDEMEVENTO = "
+        "coalesce(new.NOMEUSUARIOORDEMEVENTO, old.NOMEUSUARIOORDEMEVENTO); end"}},
+      {"21.5.0",
+       "21.5.1",
+       "TABELACONTABIL",
+       {"create function cli_mesmo() returns trigger language plpgsql as $$ begin new.DESCRTABCTB := "
+        "coalesce(new.DESCRTABCTB, ''); return new; end $$",
+        "create trigger cli_mesmo before insert on TABELACONTABIL for each row execute function cli_mesmo()",
+        "create unique index CLI_DESCRICAO_UNICA on TABELACONTABIL (DESCRTABCTB)"},
+       {"create trigger CLI_MESMO for TABELACONTABIL before insert as begin new.DESCRTABCTB = "
+        "coalesce(new.DESCRTABCTB, ''); end",
+        "create unique index CLI_DESCRICAO_UNICA on TABELACONTABIL (DESCRTABCTB)"}},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string all = Format("select * from %s order by 1", each.table);
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      calm = rows(all);
+    });
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(rows(all), calm);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
