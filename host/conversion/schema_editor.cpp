@@ -1123,8 +1123,9 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   std::vector<std::string> what;
   if (changed > 0)
     what.push_back(Format(copied ? "gives them other values than the release's: %s%s. Tried and undone before the "
-                                   "release on a copy of a row of the table under a key of its own, as the release "
-                                   "makes its rows there at its step, %s"
+                                   "release on a row made as the release makes its rows there at its step (a copy of "
+                                   "one of the table's, or the release's own on the sample, under a key of its own), "
+                                   "%s"
                                  : "gives them other values than the release's: %s%s. Inserted and read back, %s",
                           listed(changing), untold ? " (their code does not tell which of them did it)" : "",
                           Join(rowsTold, "; ")));
@@ -2464,6 +2465,13 @@ bool wholeNumber(const TipoCampo& type) {
          (type.type == TFieldType::Numeric && type.scale == 0);
 }
 
+/// A literal as a text that a number and a text of the same digits share: a key of texts refers to it with numbers.
+std::string unquoted(const std::string& literal) {
+  std::string text = UpperCase(Trim(literal));
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
 /// The greatest whole number that a column of the type holds.
 std::int64_t greatestOf(const TipoCampo& type) {
   switch (type.type) {
@@ -2482,7 +2490,7 @@ std::int64_t greatestOf(const TipoCampo& type) {
 
 }  // namespace
 
-std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Name& table) const {
+std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Name& table, Statements& first) const {
   if (!catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
   const auto primary = catalog_.primaryKey(table);
   if (!primary || primary->fields.empty()) return std::nullopt;
@@ -2515,18 +2523,100 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
   const auto last = drops::asked(
       connection_,
       dialect_.limitRows(Format("select %s from %s order by %s", Join(reached, ", "), from, Join(order, ", ")), "1"));
-  if (last.IsEmpty()) return std::nullopt;
-  const Registro& copied = last.First();
+  // In a table without rows, one that the release inserts there on the sample, with its values written out.
+  std::optional<drops::RowInserted> modelled;
+  std::vector<drops::RowInserted> written;
+  if (last.IsEmpty()) {
+    written = drops::insertsWrittenOutByRunning();
+    const auto one = std::ranges::find_if(written, [&](const drops::RowInserted& each) {
+      return SameText(each.table, table) && each.columns.size() == each.values.size();
+    });
+    if (one == written.end()) return std::nullopt;
+    modelled = *one;
+  }
+  const auto valueOf = [&](std::size_t i) {
+    if (!modelled) return literalOfSelected(last.First().Fields()[i]);
+    const auto at =
+        std::ranges::find_if(modelled->columns, [&](const Name& one) { return SameText(one, given[i].name); });
+    return at == modelled->columns.end() ? std::string()
+                                         : modelled->values[static_cast<std::size_t>(at - modelled->columns.begin())];
+  };
   drops::RowInserted row;
   row.table = table;
   row.keyColumns = primary->fields.size();
   for (std::size_t i = 0; i < given.size(); ++i) {
-    std::string literal = literalOfSelected(copied.Fields()[i]);
+    std::string literal = valueOf(i);
     if (literal.empty() && i < row.keyColumns) return std::nullopt;
     // A value without an exact literal is left to the column's default.
     if (literal.empty()) continue;
     row.columns.push_back(given[i].name);
     row.values.push_back(std::move(literal));
+  }
+  // The release's row on the sample refers to rows that it inserts before it there: where the customer's database has
+  // no such row, it refers to the first that the table referred to holds.
+  if (modelled) {
+    for (const Key& key : catalog_.keys(table)) {
+      if (key.kind != Key::Kind::Foreign || key.fields.size() != key.refFields.size() ||
+          !catalog_.exists(ObjectKind::Table, key.refTable))
+        continue;
+      std::vector<std::size_t> places;
+      std::vector<std::string> same;
+      std::vector<std::string> referred;
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        const auto at =
+            std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, key.fields[i]); });
+        if (at == row.columns.end()) break;
+        places.push_back(static_cast<std::size_t>(at - row.columns.begin()));
+        referred.push_back(dialect_.reachable(connection_, key.refTable, key.refFields[i]));
+        // A number that the release writes into a column referring to texts is asked as the text it becomes.
+        const auto refColumn = findNamed(catalog_.columns(key.refTable), key.refFields[i]);
+        const std::string& value = row.values[places.back()];
+        const bool quoted = !value.empty() && value.front() == '\'';
+        same.push_back(
+            Format(refColumn && isText(refColumn->type) && !quoted ? "%s = '%s'" : "%s = %s", referred.back(), value));
+      }
+      if (places.size() != key.fields.size() ||
+          std::ranges::any_of(places, [&](std::size_t at) { return UpperCase(Trim(row.values[at])) == "NULL"; }))
+        continue;
+      const std::string parent = dialect_.reachable(connection_, key.refTable);
+      if (drops::asked(connection_, Format("select count(*) as N from %s where %s", parent, Join(same, " and ")))
+              .First()["N"]
+              .AsInteger() > 0)
+        continue;
+      // The row that the release inserts there before it, where the model has it, goes in first.
+      const std::vector<Column> parentColumns = catalog_.columns(key.refTable);
+      const auto parentRow = std::ranges::find_if(written, [&](const drops::RowInserted& one) {
+        if (!SameText(one.table, key.refTable) || one.columns.size() != one.values.size() ||
+            !std::ranges::all_of(one.columns,
+                                 [&](const Name& column) { return findNamed(parentColumns, column).has_value(); }))
+          return false;
+        for (std::size_t i = 0; i < key.refFields.size(); ++i) {
+          const auto at =
+              std::ranges::find_if(one.columns, [&](const Name& column) { return SameText(column, key.refFields[i]); });
+          if (at == one.columns.end() || unquoted(one.values[static_cast<std::size_t>(at - one.columns.begin())]) !=
+                                             unquoted(row.values[places[i]]))
+            return false;
+        }
+        return true;
+      });
+      if (parentRow != written.end()) {
+        std::vector<std::string> named;
+        for (const Name& column : parentRow->columns)
+          named.push_back(dialect_.reachable(connection_, key.refTable, column));
+        first.push_back(
+            Format("insert into %s (%s) values (%s)", parent, Join(named, ", "), Join(parentRow->values, ", ")));
+        continue;
+      }
+      const auto held = drops::asked(
+          connection_,
+          dialect_.limitRows(Format("select %s from %s order by %0:s", Join(referred, ", "), parent), "1"));
+      if (held.IsEmpty()) return std::nullopt;
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        std::string literal = literalOfSelected(held.First().Fields()[i]);
+        if (literal.empty()) return std::nullopt;
+        row.values[places[i]] = std::move(literal);
+      }
+    }
   }
   // A key of its own: the last of its columns that holds a whole number one past the greatest there, else a text
   // that no row holds with the same values in the others.

@@ -126,11 +126,14 @@ class SchemaEditor {
   /// Keeps the triggers, by table and name in capitals, as named by a stop of the tries before the running release.
   static void toldBeforeTheRelease(const std::set<std::pair<Name, Name>>& triggers);
   /// A row of `table` as an insert of the release whose values are known only at its step would write one: a copy of
-  /// the table's last row by its key, with each column of the application's that takes a value written out, under a
-  /// key that no row holds (the last column of the key that holds a whole number one past the greatest there, else
-  /// a text that none holds). None where the table has no key or no row, the server draws its key, or no key of its
-  /// own can be given.
-  std::optional<drops::RowInserted> rowLikeThoseOfTheSteps(const Name& table) const;
+  /// the table's last row by its key, with each column of the application's that takes a value written out, or in a
+  /// table without rows one that the release inserts there on the sample; under a key that no row holds (the last
+  /// column of the key that holds a whole number one past the greatest there, else a text that none holds). None where
+  /// the table has no key, neither rows nor such a row, the server draws its key, or no key of its own can be given.
+  /// Where the row refers to one that the release inserts before it in another table, and that the database lacks,
+  /// the insert of that row as the release makes it on the sample goes to `first`, or else the row refers to the first
+  /// row there.
+  std::optional<drops::RowInserted> rowLikeThoseOfTheSteps(const Name& table, Statements& first) const;
   /// An update of a few rows of `table` that sets each column of `set` there, but those of the key and those that the
   /// server makes, to its own value, as an update of the release known only at its step sets them: the rows that
   /// `conditions` pick, where the server can ask them now and they pick some, else the first of the table by its key.

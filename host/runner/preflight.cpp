@@ -1429,9 +1429,9 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     if (how.find('u') == std::string::npos || !catalog.exists(ObjectKind::Table, table)) continue;
     const auto part = parts.find(UpperCase(table));
     const auto literalOnes = literal.find(table);
-    if (updatesKnownOnlyAtTheirSteps(table, catalog.columns(table), part == parts.end() ? nullptr : &part->second,
-                                     literalOnes == literal.end() ? std::vector<std::string>{} : literalOnes->second) &&
-        tried(table, 'u', drops::updatedByRunning(table)))
+    if (tried(table, 'u', drops::updatedByRunning(table)) &&
+        updatesKnownOnlyAtTheirSteps(table, catalog.columns(table), part == parts.end() ? nullptr : &part->second,
+                                     literalOnes == literal.end() ? std::vector<std::string>{} : literalOnes->second))
       updates.push_back(table);
   }
   if (inserts.empty() && updates.empty()) return;
@@ -1459,9 +1459,10 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
                              Join(mend, "; ")));
   };
   // Each try in a savepoint of its own, gone back to once the table is read; one that the server refuses is not in.
-  const auto triedApart = [&](const std::string& sql, const std::function<void()>& read) {
+  const auto triedApart = [&](const Statements& first, const std::string& sql, const std::function<void()>& read) {
     connection.ExecuteDirect("savepoint DBMIG_PROVA_PASSO");
     try {
+      for (const std::string& before : first) connection.ExecuteDirect(before);
       connection.ExecuteDirect(sql);
     } catch (const EDatabaseError&) {
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
@@ -1471,7 +1472,8 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
   };
   for (const Name& table : inserts) {
-    const auto made = readApart(connection, [&] { return editor.rowLikeThoseOfTheSteps(table); });
+    Statements first;
+    const auto made = readApart(connection, [&] { return editor.rowLikeThoseOfTheSteps(table, first); });
     if (!made || !*made) continue;
     const drops::RowInserted& row = **made;
     std::vector<std::string> reached;
@@ -1484,7 +1486,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     std::set<std::pair<Name, Name>> named;
     std::optional<std::optional<std::string>> changed;
     std::optional<std::optional<SeenBeside>> seen;
-    triedApart(sql, [&] {
+    triedApart(first, sql, [&] {
       changed = readApart(connection,
                           [&] { return editor.rowsChangedAtInsert(table, {row}, mend, &named, /*copied=*/true); });
       if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
@@ -1505,7 +1507,8 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
     if (!before) continue;
     std::optional<std::optional<SeenBeside>> seen;
-    triedApart(**sql, [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); });
+    triedApart({}, **sql,
+               [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); });
     if (seen && *seen) toldOnceUndone(**seen);
   }
   SchemaEditor::toldBeforeTheRelease(toldHere);

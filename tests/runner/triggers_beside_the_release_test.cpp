@@ -503,6 +503,25 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepStopsTheRe
   }
 }
 
+// 22.2.0 inserts the job title of the imported workers under the next code, where the sample has no job title yet: the
+// try inserts the row that the release inserts on the sample, and a trigger of the customer's that rewrites the title
+// stops the release before its first change.
+TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepIntoAnEmptyTableStopsTheRelease) {
+  at("22.1.1");
+  ASSERT_EQ(query("select count(*) from CARGO"), "0");
+  make({"create function cli_cargo() returns trigger language plpgsql as $$ begin new.DESCRCARGO := 'Do escritório'; "
+        "return new; end $$",
+        "create trigger cli_cargo before insert on CARGO for each row execute function cli_cargo()"},
+       {"create trigger CLI_CARGO for CARGO before insert as begin new.DESCRCARGO = 'Do escritório'; end"});
+  const std::string output = fails("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(release(), "22.1.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CARGO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOCARGO = 1) holds DESCRCARGO 'Do escritório' where the copy held"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(query("select count(*) from CARGO"), "0");
+}
+
 // 21.5.0 sets the layout of the EFD-Reinf of every option to 6 by an update whose rows it reads at its step. A trigger
 // of the customer's before each update of the options that writes another column meets a few options updated to their
 // own layout, tried and undone before the release's first change: the release stops there, naming it.
