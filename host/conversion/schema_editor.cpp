@@ -2668,7 +2668,34 @@ std::optional<std::string> SchemaEditor::updateLikeThoseOfTheSteps(const Name& t
     const std::string field = dialect_.reachable(connection_, table, column.name);
     assigned.push_back(Format("%s = %s", field, field));
   }
-  if (assigned.empty()) return std::nullopt;
+  // Where it sets only columns that it adds before, another of the application's stands in for them, as each row
+  // updated meets the triggers that run at every update: one in no key or unique index, that the server does not make
+  // and that no trigger of the customer's runs at the updates of alone.
+  if (assigned.empty()) {
+    const bool anyAdded = std::ranges::any_of(set, [&](const Name& one) { return !findNamed(columns, one); });
+    std::set<Name> left;
+    for (const Key& key : catalog_.keys(table)) {
+      for (const Name& field : key.fields) left.insert(UpperCase(field));
+    }
+    for (const Index& index : catalog_.indices(table)) {
+      if (!index.unique) continue;
+      for (const Name& field : index.fields) left.insert(UpperCase(field));
+    }
+    for (const auto& [column, kind] : made) left.insert(UpperCase(column));
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (theApplications.triggers.contains(trigger.name)) continue;
+      const auto firing = dialect_.triggerFiring(connection_, table, trigger.name);
+      for (const Name& column : firing.updateOf.value_or(std::set<Name>{})) left.insert(UpperCase(column));
+    }
+    const auto standIn = std::ranges::find_if(columns, [&](const Column& column) {
+      return !left.contains(UpperCase(column.name)) && theApplicationsColumn(table, columns, column.name) &&
+             (isText(column.type) || wholeNumber(column.type) || column.type.type == TFieldType::Date);
+    });
+    if (!anyAdded || standIn == columns.end()) return std::nullopt;
+    const std::string field = dialect_.reachable(connection_, table, standIn->name);
+    assigned.push_back(Format("%s = %s", field, field));
+  }
   std::vector<std::string> key;
   for (const Name& field : primary->fields) key.push_back(dialect_.reachable(connection_, table, field));
   const std::string from = dialect_.reachable(connection_, table);

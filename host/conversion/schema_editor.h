@@ -137,7 +137,9 @@ class SchemaEditor {
   /// An update of a few rows of `table` that sets each column of `set` there, but those of the key and those that the
   /// server makes, to its own value, as an update of the release known only at its step sets them: the rows that
   /// `conditions` pick, where the server can ask them now and they pick some, else the first of the table by its key.
-  /// None where the table has no key or no row, or no column is left to set.
+  /// Where every column that it sets is one that the release adds before, another column of the application's stands
+  /// in for them, one that no trigger of the customer's runs at the updates of alone. None where the table has no key
+  /// or no row, or no column is left to set.
   std::optional<std::string> updateLikeThoseOfTheSteps(const Name& table, const std::set<Name>& set,
                                                        const std::vector<std::string>& conditions) const;
   void createSequence(const Name& name, std::int64_t start);

@@ -522,25 +522,47 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepIntoAnEmpt
   EXPECT_EQ(query("select count(*) from CARGO"), "0");
 }
 
+// 21.3.0 fills the column that it adds to the contracts before admission from another by an update of its own, and
 // 21.5.0 sets the layout of the EFD-Reinf of every option to 6 by an update whose rows it reads at its step. A trigger
-// of the customer's before each update of the options that writes another column meets a few options updated to their
-// own layout, tried and undone before the release's first change: the release stops there, naming it.
+// of the customer's before each update there that writes another column meets a few rows updated to their own values
+// (in a column of the application's standing in for one that the release adds), tried and undone before the
+// release's first change: the release stops there, naming it.
 TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheReleaseBeforeItsFirstChange) {
-  at("21.4.1");
-  const std::string options = "select * from OPCAOSISTEMA order by 1";
-  const std::vector<std::string> before = rows(options);
-  make({"create function cli_opcao() returns trigger language plpgsql as $$ begin new.NOMEUSUARIOORDEMEVENTO := 'Do "
-        "escritório'; return new; end $$",
-        "create trigger cli_opcao before update on OPCAOSISTEMA for each row execute function cli_opcao()"},
-       {"create trigger CLI_OPCAO for OPCAOSISTEMA before update as begin new.NOMEUSUARIOORDEMEVENTO = 'Do "
-        "escritório'; end"});
-  const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
-  EXPECT_EQ(release(), "21.4.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_OPCAO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPCAOSISTEMA = 1) holds NOMEUSUARIOORDEMEVENTO 'Do escritório'"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
-  EXPECT_EQ(rows(options), before);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* column;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"21.2.1", "21.3.0", "FUNCCONTRATOPRE", "NOMEFUNC",
+       "the row (CODIGOEMPRESA = 1, CODIGOFUNCCONTRPRE = 1) holds NOMEFUNC 'Do escritório'"},
+      {"21.4.1", "21.5.0", "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO",
+       "the row (CODIGOOPCAOSISTEMA = 1) holds NOMEUSUARIOORDEMEVENTO 'Do escritório'"},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string all = Format("select * from %s order by 1, 2", each.table);
+    const std::vector<std::string> before = rows(all);
+    onACopy([&] {
+      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin new.%s := 'Do "
+                   "escritório'; return new; end $$",
+                   each.column),
+            Format("create trigger cli_escritorio before update on %s for each row execute function cli_escritorio()",
+                   each.table)},
+           {Format("create trigger CLI_ESCRITORIO for %s before update as begin new.%s = 'Do escritório'; end",
+                   each.table, each.column)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_ESCRITORIO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(all), before);
+    });
+  }
 }
 
 // Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
