@@ -2553,71 +2553,76 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
     row.values.push_back(std::move(literal));
   }
   // The release's row on the sample refers to rows that it inserts before it there: where the customer's database has
-  // no such row, it refers to the first that the table referred to holds.
-  if (modelled) {
-    for (const Key& key : catalog_.keys(table)) {
+  // no such row, the release's own goes in first, after those that it refers to in turn; else the row refers to the
+  // first that the table referred to holds.
+  constexpr int deepest = 4;
+  std::function<bool(const Name&, drops::RowInserted&, int)> referred;
+  referred = [&](const Name& child, drops::RowInserted& one, int depth) {
+    for (const Key& key : catalog_.keys(child)) {
       if (key.kind != Key::Kind::Foreign || key.fields.size() != key.refFields.size() ||
           !catalog_.exists(ObjectKind::Table, key.refTable))
         continue;
       std::vector<std::size_t> places;
       std::vector<std::string> same;
-      std::vector<std::string> referred;
+      std::vector<std::string> fields;
+      const std::vector<Column> parentColumns = catalog_.columns(key.refTable);
       for (std::size_t i = 0; i < key.fields.size(); ++i) {
         const auto at =
-            std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, key.fields[i]); });
-        if (at == row.columns.end()) break;
-        places.push_back(static_cast<std::size_t>(at - row.columns.begin()));
-        referred.push_back(dialect_.reachable(connection_, key.refTable, key.refFields[i]));
+            std::ranges::find_if(one.columns, [&](const Name& column) { return SameText(column, key.fields[i]); });
+        if (at == one.columns.end()) break;
+        places.push_back(static_cast<std::size_t>(at - one.columns.begin()));
+        fields.push_back(dialect_.reachable(connection_, key.refTable, key.refFields[i]));
         // A number that the release writes into a column referring to texts is asked as the text it becomes.
-        const auto refColumn = findNamed(catalog_.columns(key.refTable), key.refFields[i]);
-        const std::string& value = row.values[places.back()];
+        const auto refColumn = findNamed(parentColumns, key.refFields[i]);
+        const std::string& value = one.values[places.back()];
         const bool quoted = !value.empty() && value.front() == '\'';
         same.push_back(
-            Format(refColumn && isText(refColumn->type) && !quoted ? "%s = '%s'" : "%s = %s", referred.back(), value));
+            Format(refColumn && isText(refColumn->type) && !quoted ? "%s = '%s'" : "%s = %s", fields.back(), value));
       }
       if (places.size() != key.fields.size() ||
-          std::ranges::any_of(places, [&](std::size_t at) { return UpperCase(Trim(row.values[at])) == "NULL"; }))
+          std::ranges::any_of(places, [&](std::size_t at) { return UpperCase(Trim(one.values[at])) == "NULL"; }))
         continue;
       const std::string parent = dialect_.reachable(connection_, key.refTable);
       if (drops::asked(connection_, Format("select count(*) as N from %s where %s", parent, Join(same, " and ")))
               .First()["N"]
               .AsInteger() > 0)
         continue;
-      // The row that the release inserts there before it, where the model has it, goes in first.
-      const std::vector<Column> parentColumns = catalog_.columns(key.refTable);
-      const auto parentRow = std::ranges::find_if(written, [&](const drops::RowInserted& one) {
-        if (!SameText(one.table, key.refTable) || one.columns.size() != one.values.size() ||
-            !std::ranges::all_of(one.columns,
+      const auto parentRow = std::ranges::find_if(written, [&](const drops::RowInserted& each) {
+        if (!SameText(each.table, key.refTable) || each.columns.size() != each.values.size() ||
+            !std::ranges::all_of(each.columns,
                                  [&](const Name& column) { return findNamed(parentColumns, column).has_value(); }))
           return false;
         for (std::size_t i = 0; i < key.refFields.size(); ++i) {
-          const auto at =
-              std::ranges::find_if(one.columns, [&](const Name& column) { return SameText(column, key.refFields[i]); });
-          if (at == one.columns.end() || unquoted(one.values[static_cast<std::size_t>(at - one.columns.begin())]) !=
-                                             unquoted(row.values[places[i]]))
+          const auto at = std::ranges::find_if(each.columns,
+                                               [&](const Name& column) { return SameText(column, key.refFields[i]); });
+          if (at == each.columns.end() || unquoted(each.values[static_cast<std::size_t>(at - each.columns.begin())]) !=
+                                              unquoted(one.values[places[i]]))
             return false;
         }
         return true;
       });
-      if (parentRow != written.end()) {
+      if (parentRow != written.end() && depth < deepest) {
+        drops::RowInserted theirs = *parentRow;
+        if (!referred(key.refTable, theirs, depth + 1)) return false;
         std::vector<std::string> named;
-        for (const Name& column : parentRow->columns)
+        for (const Name& column : theirs.columns)
           named.push_back(dialect_.reachable(connection_, key.refTable, column));
         first.push_back(
-            Format("insert into %s (%s) values (%s)", parent, Join(named, ", "), Join(parentRow->values, ", ")));
+            Format("insert into %s (%s) values (%s)", parent, Join(named, ", "), Join(theirs.values, ", ")));
         continue;
       }
       const auto held = drops::asked(
-          connection_,
-          dialect_.limitRows(Format("select %s from %s order by %0:s", Join(referred, ", "), parent), "1"));
-      if (held.IsEmpty()) return std::nullopt;
+          connection_, dialect_.limitRows(Format("select %s from %s order by %0:s", Join(fields, ", "), parent), "1"));
+      if (held.IsEmpty()) return false;
       for (std::size_t i = 0; i < places.size(); ++i) {
         std::string literal = literalOfSelected(held.First().Fields()[i]);
-        if (literal.empty()) return std::nullopt;
-        row.values[places[i]] = std::move(literal);
+        if (literal.empty()) return false;
+        one.values[places[i]] = std::move(literal);
       }
     }
-  }
+    return true;
+  };
+  if (modelled && !referred(table, row, 0)) return std::nullopt;
   // A key of its own: the last of its columns that holds a whole number one past the greatest there, else a text
   // that no row holds with the same values in the others.
   for (std::size_t at = row.keyColumns; at-- > 0;) {

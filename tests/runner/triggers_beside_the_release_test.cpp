@@ -503,23 +503,46 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepStopsTheRe
   }
 }
 
-// 22.2.0 inserts the job title of the imported workers under the next code, where the sample has no job title yet: the
-// try inserts the row that the release inserts on the sample, and a trigger of the customer's that rewrites the title
-// stops the release before its first change.
+// 21.8.0 inserts the lines of the cost-indicator layouts under the next sequence of their layout, after the layout
+// itself, and 22.2.0 the job title of the imported workers under the next code after its occupation, where the sample
+// has none of them yet: the try inserts the rows that the release inserts on the sample, those that they refer to
+// first, and a trigger of the customer's that rewrites a column of each row stops the release before its first change.
 TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepIntoAnEmptyTableStopsTheRelease) {
-  at("22.1.1");
-  ASSERT_EQ(query("select count(*) from CARGO"), "0");
-  make({"create function cli_cargo() returns trigger language plpgsql as $$ begin new.DESCRCARGO := 'Do escritório'; "
-        "return new; end $$",
-        "create trigger cli_cargo before insert on CARGO for each row execute function cli_cargo()"},
-       {"create trigger CLI_CARGO for CARGO before insert as begin new.DESCRCARGO = 'Do escritório'; end"});
-  const std::string output = fails("upgrade", "--to 22.2.0 --without-tables");
-  EXPECT_EQ(release(), "22.1.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CARGO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("the row (CODIGOCARGO = 1) holds DESCRCARGO 'Do escritório' where the copy held"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
-  EXPECT_EQ(query("select count(*) from CARGO"), "0");
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* column;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET", "DESCRICAOCOMPL",
+       "holds DESCRICAOCOMPL Do escritório where the copy held null"},
+      {"22.1.1", "22.2.0", "CARGO", "DESCRCARGO",
+       "the row (CODIGOCARGO = 1) holds DESCRCARGO 'Do escritório' where the copy held"},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string count = Format("select count(*) from %s", each.table);
+    ASSERT_EQ(query(count), "0");
+    onACopy([&] {
+      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin new.%s := 'Do "
+                   "escritório'; return new; end $$",
+                   each.column),
+            Format("create trigger cli_escritorio before insert on %s for each row execute function cli_escritorio()",
+                   each.table)},
+           {Format("create trigger CLI_ESCRITORIO for %s before insert as begin new.%s = 'Do escritório'; end",
+                   each.table, each.column)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_ESCRITORIO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(query(count), "0");
+    });
+  }
 }
 
 // 21.3.0 fills the column that it adds to the contracts before admission from another by an update of its own, and
