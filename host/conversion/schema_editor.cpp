@@ -2631,8 +2631,16 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
     const auto greatest = drops::asked(connection_, Format("select max(%s) as M from %s", reached[at], from));
     const Variant& value = greatest.First()["M"];
     const std::int64_t next = value.IsNull() ? 1 : value.AsInteger() + 1;
-    if (next > greatestOf(column.type)) return std::nullopt;
+    if (next + 1 > greatestOf(column.type)) return std::nullopt;
     row.values[at] = std::to_string(next);
+    // A table that holds no row has none that a trigger there may write as the release's later rows go in: one like
+    // it goes in first, as the release's first row there would.
+    if (modelled) {
+      std::vector<std::string> named;
+      for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
+      first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
+      row.values[at] = std::to_string(next + 1);
+    }
     return row;
   }
   for (std::size_t at = row.keyColumns; at-- > 0;) {

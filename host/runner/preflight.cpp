@@ -1459,16 +1459,23 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
                              Join(mend, "; ")));
   };
   // Each try in a savepoint of its own, gone back to once the table is read; one that the server refuses is not in.
-  const auto triedApart = [&](const Statements& first, const std::string& sql, const std::function<void()>& read) {
+  // What goes in `first` (the rows that the try's row refers to) is in the table as it is read `before` the try, and
+  // once the try alone is gone back from, as what it changed is told (`gone`).
+  const auto triedApart = [&](const Statements& first, const std::string& sql, const std::function<void()>& before,
+                              const std::function<void()>& read, const std::function<void()>& gone) {
     connection.ExecuteDirect("savepoint DBMIG_PROVA_PASSO");
     try {
-      for (const std::string& before : first) connection.ExecuteDirect(before);
+      for (const std::string& earlier : first) connection.ExecuteDirect(earlier);
+      before();
+      connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHA");
       connection.ExecuteDirect(sql);
     } catch (const EDatabaseError&) {
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
       return;
     }
     read();
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
+    gone();
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
   };
   for (const Name& table : inserts) {
@@ -1481,20 +1488,27 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const std::string sql = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, table),
                                    Join(reached, ", "), Join(row.values, ", "));
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'i', {row});
-    const auto before = beside ? readApart(connection, [&] { return digestOf(connection, *beside); }) : std::nullopt;
+    std::optional<std::vector<std::int64_t>> before;
     Statements mend;
     std::set<std::pair<Name, Name>> named;
     std::optional<std::optional<std::string>> changed;
     std::optional<std::optional<SeenBeside>> seen;
-    triedApart(first, sql, [&] {
-      changed = readApart(connection,
-                          [&] { return editor.rowsChangedAtInsert(table, {row}, mend, &named, /*copied=*/true); });
-      if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
-    });
+    triedApart(
+        first, sql,
+        [&] {
+          if (beside) before = readApart(connection, [&] { return digestOf(connection, *beside); });
+        },
+        [&] {
+          changed = readApart(connection,
+                              [&] { return editor.rowsChangedAtInsert(table, {row}, mend, &named, /*copied=*/true); });
+          if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+        },
+        [&] {
+          if (seen && *seen) toldOnceUndone(**seen);
+        });
     if (changed && *changed && anewNamed(named))
       stops.push_back(Format("%s. Change them to leave the release's values as they are, or drop them (%s)", **changed,
                              Join(mend, "; ")));
-    if (seen && *seen) toldOnceUndone(**seen);
   }
   for (const Name& table : updates) {
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
@@ -1507,9 +1521,12 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
     if (!before) continue;
     std::optional<std::optional<SeenBeside>> seen;
-    triedApart({}, **sql,
-               [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); });
-    if (seen && *seen) toldOnceUndone(**seen);
+    triedApart(
+        {}, **sql, [] {},
+        [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); },
+        [&] {
+          if (seen && *seen) toldOnceUndone(**seen);
+        });
   }
   SchemaEditor::toldBeforeTheRelease(toldHere);
 }

@@ -506,35 +506,40 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepStopsTheRe
 // 21.8.0 inserts the lines of the cost-indicator layouts under the next sequence of their layout, after the layout
 // itself, and 22.2.0 the job title of the imported workers under the next code after its occupation, where the sample
 // has none of them yet: the try inserts the rows that the release inserts on the sample, those that they refer to
-// first, and a trigger of the customer's that rewrites a column of each row stops the release before its first change.
+// first, and one like them before them. A trigger of the customer's that rewrites a column of each row, or after each
+// insert writes the rows before it, stops the release before its first change.
 TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepIntoAnEmptyTableStopsTheRelease) {
   struct Case {
     const char* from;
     const char* to;
     const char* table;
-    const char* column;
+    std::string body;  ///< Of a trigger before each row, or of one after each row where it updates the table.
     const char* told;
   };
   const std::vector<Case> cases{
-      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET", "DESCRICAOCOMPL",
+      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET", "new.DESCRICAOCOMPL = 'Do escritório';",
        "holds DESCRICAOCOMPL Do escritório where the copy held null"},
-      {"22.1.1", "22.2.0", "CARGO", "DESCRCARGO",
-       "the row (CODIGOCARGO = 1) holds DESCRCARGO 'Do escritório' where the copy held"},
+      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET",
+       "update CFGLAYOUTCUSTOINDDET set DESCRICAOCOMPL = 'Do escritório' where SEQ < new.SEQ;",
+       "holds DESCRICAOCOMPL 'Do escritório' where it held null"},
+      {"22.1.1", "22.2.0", "CARGO", "new.DESCRCARGO = 'Do escritório';",
+       "the row (CODIGOCARGO = 2) holds DESCRCARGO 'Do escritório' where the copy held"},
   };
   at(cases.front().from);
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.table);
+    SCOPED_TRACE(each.body);
     if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
     const std::string count = Format("select count(*) from %s", each.table);
     ASSERT_EQ(query(count), "0");
+    const bool after = each.body.starts_with("update");
     onACopy([&] {
-      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin new.%s := 'Do "
-                   "escritório'; return new; end $$",
-                   each.column),
-            Format("create trigger cli_escritorio before insert on %s for each row execute function cli_escritorio()",
-                   each.table)},
-           {Format("create trigger CLI_ESCRITORIO for %s before insert as begin new.%s = 'Do escritório'; end",
-                   each.table, each.column)});
+      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin %s return %s; end "
+                   "$$",
+                   after ? each.body : StringReplace(each.body, " = ", " := "), after ? "null" : "new"),
+            Format("create trigger cli_escritorio %s insert on %s for each row execute function cli_escritorio()",
+                   after ? "after" : "before", each.table)},
+           {Format("create trigger CLI_ESCRITORIO for %s %s insert as begin %s end", each.table,
+                   after ? "after" : "before", each.body)});
       const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
       EXPECT_EQ(release(), each.from);
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_ESCRITORIO")) << ending(output);
