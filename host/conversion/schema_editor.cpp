@@ -2651,17 +2651,26 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
       if (i != at) same.push_back(Format("%s = %s", reached[i], row.values[i]));
     }
     const int size = column.type.size > 0 ? std::min(column.type.size, 6) : 6;
-    for (const char* tail : {"Z", "9", "X"}) {
+    // Two where the table holds no row, as above.
+    std::vector<std::string> free;
+    for (const char* tail : {"Z", "9", "X", "Y"}) {
       const std::string candidate = "'" + std::string(static_cast<std::size_t>(size - 1), 'Z') + tail + "'";
       same.push_back(Format("%s = %s", reached[at], candidate));
       const auto there =
           drops::asked(connection_, Format("select count(*) as N from %s where %s", from, Join(same, " and ")));
       same.pop_back();
-      if (there.First()["N"].AsInteger() == 0) {
-        row.values[at] = candidate;
-        return row;
-      }
+      if (there.First()["N"].AsInteger() == 0) free.push_back(candidate);
+      if (free.size() == (modelled ? 2U : 1U)) break;
     }
+    if (free.size() != (modelled ? 2U : 1U)) continue;
+    row.values[at] = free.front();
+    if (modelled) {
+      std::vector<std::string> named;
+      for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
+      first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
+      row.values[at] = free.back();
+    }
+    return row;
   }
   return std::nullopt;
 }
