@@ -271,8 +271,8 @@ const std::vector<KnownFinding> knownFindings{
      Outcome::StopsAfterItsFirstChange,
      "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
      "of the table around the statement stop the release, after its first change, where the try before the release "
-     "cannot be made (a key of texts and days referring to rows the release inserts first: the SPED tables) or its "
-     "row meets no other that the trigger writes"},
+     "cannot be made (a key of texts and days referring to rows that the release inserts first: the validities of the "
+     "SPED tables)"},
     {{},
      Kind::WritesColumnNotSet,
      Outcome::EndsWellWithRowsThatDiffer,
