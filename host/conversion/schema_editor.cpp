@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -14,6 +15,7 @@
 #include "conversion/kept_out.h"
 #include "conversion/trigger_code.h"
 #include "host/notices.h"
+#include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "runner/release_record.h"
@@ -995,8 +997,8 @@ std::string literalOfSelected(const Variant& value) {
 
 std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
                                                              const std::vector<drops::RowInserted>& rows,
-                                                             Statements& mend,
-                                                             std::set<std::pair<Name, Name>>* told) const {
+                                                             Statements& mend, std::set<std::pair<Name, Name>>* told,
+                                                             bool copied) const {
   if (rows.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
   // Only what the customer's triggers do is told here: a rule that rewrites the insert is told with the rest of what
   // the release's changes meet.
@@ -1072,9 +1074,12 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
                                std::ranges::find(row.columns, value.column) == row.columns.end()
                            ? Format("%s %s where the release leaves it to the customer's default, %s", value.column,
                                     value.held, value.written)
-                           : Format("%s %s where the release writes %s", value.column, value.held, value.written));
+                           : Format(copied ? "%s %s where the copy held %s" : "%s %s where the release writes %s",
+                                    value.column, value.held, value.written));
     rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
   }
+  // A copy leaves out only what has no literal: what a default gives it there is no value of the release's.
+  if (copied) hidden.clear();
   if (changed == 0 && hidden.empty()) return std::nullopt;
   if (changed > named) rowsTold.push_back(Format("and %d other rows", changed - named));
   // Which of the triggers may have written what differs, or what the customer's default hides: one that runs before
@@ -1096,6 +1101,7 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   }
   // Where no code tells, any of them may have done it.
   const bool untold = changed > 0 && changing.empty();
+  if (untold && copied) return std::nullopt;
   if (untold) changing = triggers;
   if (changed == 0 && hiding.empty()) return std::nullopt;
   const std::string reached = dialect_.reachable(connection_, table);
@@ -1116,7 +1122,11 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   };
   std::vector<std::string> what;
   if (changed > 0)
-    what.push_back(Format("gives them other values than the release's: %s%s. Inserted and read back, %s",
+    what.push_back(Format(copied ? "gives them other values than the release's: %s%s. Tried and undone before the "
+                                   "release on a row made as the release makes its rows there at its step (a copy of "
+                                   "one of the table's, or the release's own on the sample, under a key of its own), "
+                                   "%s"
+                                 : "gives them other values than the release's: %s%s. Inserted and read back, %s",
                           listed(changing), untold ? " (their code does not tell which of them did it)" : "",
                           Join(rowsTold, "; ")));
   if (!hiding.empty()) {
@@ -2441,6 +2451,317 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
 
 // What the tries before the release were told, for the checks beside them.
 bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
+
+bool SchemaEditor::toldBeforeTheRelease(const Name& table, const Name& trigger) {
+  return toldByTheTries(table, trigger);
+}
+
+void SchemaEditor::toldBeforeTheRelease(const std::set<std::pair<Name, Name>>& triggers) {
+  InsertsTried& tried = insertsTried();
+  if (tried.release != drops::running()) return;
+  tried.triggersTold.insert(triggers.begin(), triggers.end());
+}
+
+namespace {
+
+/// Whether a column of the type takes a whole number as its value.
+bool wholeNumber(const TipoCampo& type) {
+  return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint ||
+         (type.type == TFieldType::Numeric && type.scale == 0);
+}
+
+/// A literal as a text that a number and a text of the same digits share: a key of texts refers to it with numbers.
+std::string unquoted(const std::string& literal) {
+  std::string text = UpperCase(Trim(literal));
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+/// The greatest whole number that a column of the type holds.
+std::int64_t greatestOf(const TipoCampo& type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return 32767;
+    case TFieldType::Integer: return 2147483647;
+    case TFieldType::Numeric: {
+      if (type.size <= 0 || type.size >= 18) break;
+      std::int64_t greatest = 1;
+      for (int digit = 0; digit < type.size; ++digit) greatest *= 10;
+      return greatest - 1;
+    }
+    default: break;
+  }
+  return std::numeric_limits<std::int64_t>::max() - 1;
+}
+
+}  // namespace
+
+std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Name& table, Statements& first) const {
+  if (!catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  const auto primary = catalog_.primaryKey(table);
+  if (!primary || primary->fields.empty()) return std::nullopt;
+  const std::vector<Column> columns = catalog_.columns(table);
+  const std::map<Name, char> made = madeByTheServer(connection_, table);
+  const auto madeAs = [&](const Name& column) {
+    const auto found = std::ranges::find_if(made, [&](const auto& one) { return SameText(one.first, column); });
+    return found == made.end() ? '\0' : found->second;
+  };
+  // The key first, then every other column of the application's that takes a value; the customer's own are left to
+  // what gives them one, as at the release's insert.
+  std::vector<Column> given;
+  for (const Name& field : primary->fields) {
+    const auto column = findNamed(columns, field);
+    // A key that the server draws would take a value that no undone try gives back.
+    if (!column || madeAs(column->name) != '\0') return std::nullopt;
+    given.push_back(*column);
+  }
+  for (const Column& column : columns) {
+    if (contains(primary->fields, column.name) || madeAs(column.name) != '\0' ||
+        !theApplicationsColumn(table, columns, column.name))
+      continue;
+    given.push_back(column);
+  }
+  std::vector<std::string> reached;
+  std::vector<std::string> order;
+  for (const Column& column : given) reached.push_back(dialect_.reachable(connection_, table, column.name));
+  for (std::size_t i = 0; i < primary->fields.size(); ++i) order.push_back(reached[i] + " desc");
+  const std::string from = dialect_.reachable(connection_, table);
+  const auto last = drops::asked(
+      connection_,
+      dialect_.limitRows(Format("select %s from %s order by %s", Join(reached, ", "), from, Join(order, ", ")), "1"));
+  // In a table without rows, one that the release inserts there on the sample, with its values written out.
+  std::optional<drops::RowInserted> modelled;
+  std::vector<drops::RowInserted> written;
+  if (last.IsEmpty()) {
+    written = drops::insertsWrittenOutByRunning();
+    const auto one = std::ranges::find_if(written, [&](const drops::RowInserted& each) {
+      return SameText(each.table, table) && each.columns.size() == each.values.size();
+    });
+    if (one == written.end()) return std::nullopt;
+    modelled = *one;
+  }
+  const auto valueOf = [&](std::size_t i) {
+    if (!modelled) return literalOfSelected(last.First().Fields()[i]);
+    const auto at =
+        std::ranges::find_if(modelled->columns, [&](const Name& one) { return SameText(one, given[i].name); });
+    return at == modelled->columns.end() ? std::string()
+                                         : modelled->values[static_cast<std::size_t>(at - modelled->columns.begin())];
+  };
+  drops::RowInserted row;
+  row.table = table;
+  row.keyColumns = primary->fields.size();
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    std::string literal = valueOf(i);
+    if (literal.empty() && i < row.keyColumns) return std::nullopt;
+    // A value without an exact literal is left to the column's default.
+    if (literal.empty()) continue;
+    row.columns.push_back(given[i].name);
+    row.values.push_back(std::move(literal));
+  }
+  // The release's row on the sample refers to rows that it inserts before it there: where the customer's database has
+  // no such row, the release's own goes in first, after those that it refers to in turn; else the row refers to the
+  // first that the table referred to holds.
+  constexpr int deepest = 4;
+  std::function<bool(const Name&, drops::RowInserted&, int)> referred;
+  referred = [&](const Name& child, drops::RowInserted& one, int depth) {
+    for (const Key& key : catalog_.keys(child)) {
+      if (key.kind != Key::Kind::Foreign || key.fields.size() != key.refFields.size() ||
+          !catalog_.exists(ObjectKind::Table, key.refTable))
+        continue;
+      std::vector<std::size_t> places;
+      std::vector<std::string> same;
+      std::vector<std::string> fields;
+      const std::vector<Column> parentColumns = catalog_.columns(key.refTable);
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        const auto at =
+            std::ranges::find_if(one.columns, [&](const Name& column) { return SameText(column, key.fields[i]); });
+        if (at == one.columns.end()) break;
+        places.push_back(static_cast<std::size_t>(at - one.columns.begin()));
+        fields.push_back(dialect_.reachable(connection_, key.refTable, key.refFields[i]));
+        // A number that the release writes into a column referring to texts is asked as the text it becomes.
+        const auto refColumn = findNamed(parentColumns, key.refFields[i]);
+        const std::string& value = one.values[places.back()];
+        const bool quoted = !value.empty() && value.front() == '\'';
+        same.push_back(
+            Format(refColumn && isText(refColumn->type) && !quoted ? "%s = '%s'" : "%s = %s", fields.back(), value));
+      }
+      if (places.size() != key.fields.size() ||
+          std::ranges::any_of(places, [&](std::size_t at) { return UpperCase(Trim(one.values[at])) == "NULL"; }))
+        continue;
+      const std::string parent = dialect_.reachable(connection_, key.refTable);
+      if (drops::asked(connection_, Format("select count(*) as N from %s where %s", parent, Join(same, " and ")))
+              .First()["N"]
+              .AsInteger() > 0)
+        continue;
+      const auto parentRow = std::ranges::find_if(written, [&](const drops::RowInserted& each) {
+        if (!SameText(each.table, key.refTable) || each.columns.size() != each.values.size() ||
+            !std::ranges::all_of(each.columns,
+                                 [&](const Name& column) { return findNamed(parentColumns, column).has_value(); }))
+          return false;
+        for (std::size_t i = 0; i < key.refFields.size(); ++i) {
+          const auto at = std::ranges::find_if(each.columns,
+                                               [&](const Name& column) { return SameText(column, key.refFields[i]); });
+          if (at == each.columns.end() || unquoted(each.values[static_cast<std::size_t>(at - each.columns.begin())]) !=
+                                              unquoted(one.values[places[i]]))
+            return false;
+        }
+        return true;
+      });
+      if (parentRow != written.end() && depth < deepest) {
+        drops::RowInserted theirs = *parentRow;
+        if (!referred(key.refTable, theirs, depth + 1)) return false;
+        std::vector<std::string> named;
+        for (const Name& column : theirs.columns)
+          named.push_back(dialect_.reachable(connection_, key.refTable, column));
+        first.push_back(
+            Format("insert into %s (%s) values (%s)", parent, Join(named, ", "), Join(theirs.values, ", ")));
+        continue;
+      }
+      const auto held = drops::asked(
+          connection_, dialect_.limitRows(Format("select %s from %s order by %0:s", Join(fields, ", "), parent), "1"));
+      if (held.IsEmpty()) return false;
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        std::string literal = literalOfSelected(held.First().Fields()[i]);
+        if (literal.empty()) return false;
+        one.values[places[i]] = std::move(literal);
+      }
+    }
+    return true;
+  };
+  if (modelled && !referred(table, row, 0)) return std::nullopt;
+  // A key of its own: the last of its columns that holds a whole number one past the greatest there, else a text
+  // that no row holds with the same values in the others.
+  for (std::size_t at = row.keyColumns; at-- > 0;) {
+    const Column& column = given[at];
+    if (!wholeNumber(column.type)) continue;
+    const auto greatest = drops::asked(connection_, Format("select max(%s) as M from %s", reached[at], from));
+    const Variant& value = greatest.First()["M"];
+    const std::int64_t next = value.IsNull() ? 1 : value.AsInteger() + 1;
+    if (next + 1 > greatestOf(column.type)) return std::nullopt;
+    row.values[at] = std::to_string(next);
+    // A table that holds no row has none that a trigger there may write as the release's later rows go in: one like
+    // it goes in first, as the release's first row there would.
+    if (modelled) {
+      std::vector<std::string> named;
+      for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
+      first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
+      row.values[at] = std::to_string(next + 1);
+    }
+    return row;
+  }
+  for (std::size_t at = row.keyColumns; at-- > 0;) {
+    const Column& column = given[at];
+    if (!isText(column.type)) continue;
+    std::vector<std::string> same;
+    for (std::size_t i = 0; i < row.keyColumns; ++i) {
+      if (i != at) same.push_back(Format("%s = %s", reached[i], row.values[i]));
+    }
+    const int size = column.type.size > 0 ? std::min(column.type.size, 6) : 6;
+    // Two where the table holds no row, as above.
+    std::vector<std::string> free;
+    for (const char* tail : {"Z", "9", "X", "Y"}) {
+      const std::string candidate = "'" + std::string(static_cast<std::size_t>(size - 1), 'Z') + tail + "'";
+      same.push_back(Format("%s = %s", reached[at], candidate));
+      const auto there =
+          drops::asked(connection_, Format("select count(*) as N from %s where %s", from, Join(same, " and ")));
+      same.pop_back();
+      if (there.First()["N"].AsInteger() == 0) free.push_back(candidate);
+      if (free.size() == (modelled ? 2U : 1U)) break;
+    }
+    if (free.size() != (modelled ? 2U : 1U)) continue;
+    row.values[at] = free.front();
+    if (modelled) {
+      std::vector<std::string> named;
+      for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
+      first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
+      row.values[at] = free.back();
+    }
+    return row;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SchemaEditor::updateLikeThoseOfTheSteps(const Name& table, const std::set<Name>& set,
+                                                                   const std::vector<std::string>& conditions) const {
+  if (set.empty() || set.contains("*") || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  const auto primary = catalog_.primaryKey(table);
+  if (!primary || primary->fields.empty()) return std::nullopt;
+  const std::vector<Column> columns = catalog_.columns(table);
+  const std::map<Name, char> made = madeByTheServer(connection_, table);
+  std::vector<std::string> assigned;
+  for (const Column& column : columns) {
+    if (!set.contains(UpperCase(column.name)) || contains(primary->fields, column.name) ||
+        std::ranges::any_of(made, [&](const auto& one) { return SameText(one.first, column.name); }))
+      continue;
+    const std::string field = dialect_.reachable(connection_, table, column.name);
+    assigned.push_back(Format("%s = %s", field, field));
+  }
+  // Where it sets only columns that it adds before, another of the application's stands in for them, as each row
+  // updated meets the triggers that run at every update: one in no key or unique index, that the server does not make
+  // and that no trigger of the customer's runs at the updates of alone.
+  if (assigned.empty()) {
+    const bool anyAdded = std::ranges::any_of(set, [&](const Name& one) { return !findNamed(columns, one); });
+    std::set<Name> left;
+    for (const Key& key : catalog_.keys(table)) {
+      for (const Name& field : key.fields) left.insert(UpperCase(field));
+    }
+    for (const Index& index : catalog_.indices(table)) {
+      if (!index.unique) continue;
+      for (const Name& field : index.fields) left.insert(UpperCase(field));
+    }
+    for (const auto& [column, kind] : made) left.insert(UpperCase(column));
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (theApplications.triggers.contains(trigger.name)) continue;
+      const auto firing = dialect_.triggerFiring(connection_, table, trigger.name);
+      for (const Name& column : firing.updateOf.value_or(std::set<Name>{})) left.insert(UpperCase(column));
+    }
+    const auto standIn = std::ranges::find_if(columns, [&](const Column& column) {
+      return !left.contains(UpperCase(column.name)) && theApplicationsColumn(table, columns, column.name) &&
+             (isText(column.type) || wholeNumber(column.type) || column.type.type == TFieldType::Date);
+    });
+    if (!anyAdded || standIn == columns.end()) return std::nullopt;
+    const std::string field = dialect_.reachable(connection_, table, standIn->name);
+    assigned.push_back(Format("%s = %s", field, field));
+  }
+  std::vector<std::string> key;
+  for (const Name& field : primary->fields) key.push_back(dialect_.reachable(connection_, table, field));
+  const std::string from = dialect_.reachable(connection_, table);
+  // A few of the rows that the release's conditions pick, where the server can ask them now and they pick some; else
+  // a few of the table's.
+  constexpr int few = 3;
+  std::vector<std::string> each;
+  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+  std::vector<std::string> wheres;
+  if (!each.empty() && !contains(conditions, std::string())) wheres.push_back(Join(each, " or "));
+  wheres.emplace_back("1 = 1");
+  for (const std::string& where : wheres) {
+    std::optional<TnClientDataSet> picked;
+    const std::string select = dialect_.limitRows(
+        Format("select %s from %s where %s order by %0:s", Join(key, ", "), from, where), std::to_string(few));
+    connection_.ExecuteDirect("savepoint DBMIG_PROVA_CHAVES");
+    try {
+      picked = drops::asked(connection_, select);
+      connection_.ExecuteDirect("release savepoint DBMIG_PROVA_CHAVES");
+    } catch (const EDatabaseError&) {
+      // A condition over what the release writes before it: the table's own rows do.
+      connection_.ExecuteDirect("rollback to savepoint DBMIG_PROVA_CHAVES");
+      continue;
+    }
+    std::vector<std::string> rows;
+    for (const Registro& row : *picked) {
+      std::vector<std::string> same;
+      for (std::size_t i = 0; i < key.size(); ++i) {
+        const std::string literal = literalOfSelected(row.Fields()[i]);
+        if (literal.empty()) return std::nullopt;
+        same.push_back(Format("%s = %s", key[i], literal));
+      }
+      rows.push_back("(" + Join(same, " and ") + ")");
+    }
+    if (rows.empty()) continue;
+    return Format("update %s set %s where %s", from, Join(assigned, ", "), Join(rows, " or "));
+  }
+  return std::nullopt;
+}
 
 SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
                                                           const std::vector<drops::RowInserted>& rows) const {

@@ -110,10 +110,12 @@ class SchemaEditor {
   /// customer's runs at inserts there: what the stop says of them, naming the triggers and, for a few of the rows, the
   /// key, each column that differs, what the row holds and what the release writes. The drops of those triggers go to
   /// `mend`. None where every row holds the release's values.
-  /// The triggers named go to `told`, by table and name in capitals.
+  /// The triggers named go to `told`, by table and name in capitals. `copied`: the rows are copies of the table's
+  /// made as the release's rows known only at their step, and only a trigger whose code may have written what differs
+  /// is named (else the application's did).
   std::optional<std::string> rowsChangedAtInsert(const Name& table, const std::vector<drops::RowInserted>& rows,
-                                                 Statements& mend,
-                                                 std::set<std::pair<Name, Name>>* told = nullptr) const;
+                                                 Statements& mend, std::set<std::pair<Name, Name>>* told = nullptr,
+                                                 bool copied = false) const;
   /// Before the running release's first change: the tables into which every row that it inserts with its values
   /// written out was inserted on the customer's triggers, and read back, in a transaction that was undone, and the
   /// triggers that a stop named for what they did to those rows. What the triggers there do to the rows was seen, not
@@ -124,6 +126,27 @@ class SchemaEditor {
   /// Whether the tries before the running release's first change inserted and read back every row that it inserts
   /// into `table`, as `insertsTriedBeforeTheRelease` was told.
   static bool insertsTriedBeforeTheReleaseOn(const Name& table);
+  /// Whether a stop of the tries before the running release named the trigger of `table` already.
+  static bool toldBeforeTheRelease(const Name& table, const Name& trigger);
+  /// Keeps the triggers, by table and name in capitals, as named by a stop of the tries before the running release.
+  static void toldBeforeTheRelease(const std::set<std::pair<Name, Name>>& triggers);
+  /// A row of `table` as an insert of the release whose values are known only at its step would write one: a copy of
+  /// the table's last row by its key, with each column of the application's that takes a value written out, or in a
+  /// table without rows one that the release inserts there on the sample; under a key that no row holds (the last
+  /// column of the key that holds a whole number one past the greatest there, else a text that none holds). None where
+  /// the table has no key, neither rows nor such a row, the server draws its key, or no key of its own can be given.
+  /// Where the row refers to one that the release inserts before it in another table, and that the database lacks,
+  /// the insert of that row as the release makes it on the sample goes to `first`, or else the row refers to the first
+  /// row there.
+  std::optional<drops::RowInserted> rowLikeThoseOfTheSteps(const Name& table, Statements& first) const;
+  /// An update of a few rows of `table` that sets each column of `set` there, but those of the key and those that the
+  /// server makes, to its own value, as an update of the release known only at its step sets them: the rows that
+  /// `conditions` pick, where the server can ask them now and they pick some, else the first of the table by its key.
+  /// Where every column that it sets is one that the release adds before, another column of the application's stands
+  /// in for them, one that no trigger of the customer's runs at the updates of alone. None where the table has no key
+  /// or no row, or no column is left to set.
+  std::optional<std::string> updateLikeThoseOfTheSteps(const Name& table, const std::set<Name>& set,
+                                                       const std::vector<std::string>& conditions) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);

@@ -1366,6 +1366,181 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 
+/// Whether the running release updates rows of `table` by statements that no try before its first change runs:
+/// values that are no literals, a condition that reads what it wrote before, or a column that it adds first.
+bool updatesKnownOnlyAtTheirSteps(const Name& table, const std::vector<Column>& columns, const drops::Parts* parts,
+                                  const std::vector<std::string>& literal) {
+  std::set<Name> toBeAdded;
+  for (const auto& [column, type] : parts == nullptr ? decltype(parts->added){} : parts->added) {
+    if (!findNamed(columns, column)) toBeAdded.insert(UpperCase(column));
+  }
+  std::set<Name> setLiterally;
+  std::vector<std::string> literalConditions;
+  for (const std::string& sql : literal) {
+    const StatementScan scan(sql);
+    bool names = false;
+    scan.forEachWord([&](const std::string& word) { names = names || toBeAdded.contains(UpperCase(word)); });
+    if (names) return true;
+    for (const std::string& column : scan.columnsSet(table).value_or(std::vector<std::string>{}))
+      setLiterally.insert(UpperCase(column));
+    if (const auto condition = scan.updateCondition(table)) literalConditions.push_back(Trim(*condition));
+  }
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  return conditions.empty() ||
+         !std::ranges::all_of(drops::updatedByRunning(table),
+                              [&](const Name& column) { return setLiterally.contains(UpperCase(column)); }) ||
+         !std::ranges::all_of(
+             conditions, [&](const std::string& condition) { return contains(literalConditions, Trim(condition)); });
+}
+
+/// The release's inserts and updates whose rows or values are known only at their steps (rows that it makes from what
+/// it reads of the table there, a next code or number; values that are no literals, a condition over what it wrote
+/// before), on a table where a trigger of the customer's that runs at them may write the table: each is tried before
+/// the release's first change, and undone, on a row made as the release makes its rows (a copy of the table's last row
+/// under a key of its own) or on a few rows updated to their own values in the columns that the release sets. Where
+/// a trigger gave the row other values, or changed what the release does not write there, the release stops before
+/// its first change, naming it. A try that the server refuses (a key, a check or a guard of the customer's) is left
+/// to the watch at the step, and so is a table whose triggers or rules write where an undone try does not reach.
+void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const Catalog& catalog,
+                                            std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const Dialect& dialect = connection.Dialect();
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  // Asked of what the catalogue holds: a table without a trigger of the customer's that may write it sends nothing.
+  const auto tried = [&](const Name& table, char event, const std::set<Name>& updated) {
+    if (dropped.contains(table) || dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table))
+      return false;
+    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    if (std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
+          return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+                 !UpperCase(trigger.name).starts_with("DBMIG_");
+        }))
+      return false;
+    const std::vector<Column> columns = catalog.columns(table);
+    std::set<Name> all;
+    for (const Column& column : columns) {
+      if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
+    }
+    const Names changing = editor.customersTriggersChangingTheRest(table, event, updated, all);
+    if (std::ranges::none_of(changing, [](const Name& name) { return !UpperCase(name).starts_with("DBMIG_"); }))
+      return false;
+    return !editor.customersTriggersWriteOutsideTheTransaction(table) &&
+           dialect.rulesOn(connection, table, 'i').empty() && dialect.rulesOn(connection, table, 'u').empty();
+  };
+  std::vector<Name> inserts;
+  for (const Name& table : drops::insertedIntoByRunning()) {
+    if (!SchemaEditor::insertsTriedBeforeTheReleaseOn(table) && tried(table, 'i', {})) inserts.push_back(table);
+  }
+  std::vector<Name> updates;
+  const auto literal = drops::literalUpdatesOfRunning();
+  const auto parts = drops::partsDroppedByRunning();
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') == std::string::npos || !catalog.exists(ObjectKind::Table, table)) continue;
+    const auto part = parts.find(UpperCase(table));
+    const auto literalOnes = literal.find(table);
+    if (tried(table, 'u', drops::updatedByRunning(table)) &&
+        updatesKnownOnlyAtTheirSteps(table, catalog.columns(table), part == parts.end() ? nullptr : &part->second,
+                                     literalOnes == literal.end() ? std::vector<std::string>{} : literalOnes->second))
+      updates.push_back(table);
+  }
+  if (inserts.empty() && updates.empty()) return;
+  const Transaction undone(connection);
+  // Each try is sent as it comes, for its refusal to be seen where it is.
+  const SendingAtOnce atOnce;
+  std::set<std::pair<Name, Name>> toldHere;
+  // A stop for triggers that a stop before named already says nothing new.
+  const auto anewNamed = [&](const std::set<std::pair<Name, Name>>& named) {
+    bool anew = false;
+    for (const auto& [table, trigger] : named) {
+      if (!SchemaEditor::toldBeforeTheRelease(table, trigger) && toldHere.insert({table, trigger}).second) anew = true;
+    }
+    return anew;
+  };
+  const auto toldOnceUndone = [&](const SeenBeside& seen) {
+    const auto [columns, rows] =
+        readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
+    Statements mend;
+    std::set<std::pair<Name, Name>> named;
+    const auto stop = editor.rowsChangedBesideTheRelease(seen.beside.table, seen.beside.event, seen.beside.updated,
+                                                         columns, rows, mend, named);
+    if (stop && anewNamed(named))
+      stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
+                             Join(mend, "; ")));
+  };
+  // Each try in a savepoint of its own, gone back to once the table is read; one that the server refuses is not in.
+  // What goes in `first` (the rows that the try's row refers to) is in the table as it is read `before` the try, and
+  // once the try alone is gone back from, as what it changed is told (`gone`).
+  const auto triedApart = [&](const Statements& first, const std::string& sql, const std::function<void()>& before,
+                              const std::function<void()>& read, const std::function<void()>& gone) {
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_PASSO");
+    try {
+      for (const std::string& earlier : first) connection.ExecuteDirect(earlier);
+      before();
+      connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHA");
+      connection.ExecuteDirect(sql);
+    } catch (const EDatabaseError&) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
+      return;
+    }
+    read();
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
+    gone();
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
+  };
+  for (const Name& table : inserts) {
+    Statements first;
+    const auto made = readApart(connection, [&] { return editor.rowLikeThoseOfTheSteps(table, first); });
+    if (!made || !*made) continue;
+    const drops::RowInserted& row = **made;
+    std::vector<std::string> reached;
+    for (const Name& column : row.columns) reached.push_back(dialect.reachable(connection, table, column));
+    const std::string sql = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, table),
+                                   Join(reached, ", "), Join(row.values, ", "));
+    const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'i', {row});
+    std::optional<std::vector<std::int64_t>> before;
+    Statements mend;
+    std::set<std::pair<Name, Name>> named;
+    std::optional<std::optional<std::string>> changed;
+    std::optional<std::optional<SeenBeside>> seen;
+    triedApart(
+        first, sql,
+        [&] {
+          if (beside) before = readApart(connection, [&] { return digestOf(connection, *beside); });
+        },
+        [&] {
+          changed = readApart(connection,
+                              [&] { return editor.rowsChangedAtInsert(table, {row}, mend, &named, /*copied=*/true); });
+          if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+        },
+        [&] {
+          if (seen && *seen) toldOnceUndone(**seen);
+        });
+    if (changed && *changed && anewNamed(named))
+      stops.push_back(Format("%s. Change them to leave the release's values as they are, or drop them (%s)", **changed,
+                             Join(mend, "; ")));
+  }
+  for (const Name& table : updates) {
+    const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
+    if (!beside) continue;
+    const auto sql = readApart(connection, [&] {
+      return editor.updateLikeThoseOfTheSteps(table, drops::updatedByRunning(table),
+                                              drops::updateConditionsOfRunning(table));
+    });
+    if (!sql || !*sql) continue;
+    const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
+    if (!before) continue;
+    std::optional<std::optional<SeenBeside>> seen;
+    triedApart(
+        {}, **sql, [] {},
+        [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); },
+        [&] {
+          if (seen && *seen) toldOnceUndone(**seen);
+        });
+  }
+  SchemaEditor::toldBeforeTheRelease(toldHere);
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -1384,6 +1559,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
   customersRefusingTheReleasesValues(connection, stops);
+  customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.

@@ -260,15 +260,17 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::RewritesInsertedRow,
      Outcome::StopsAfterItsFirstChange,
-     "the inserts whose rows the release makes from what it reads of the table at its step (a next code or sequence "
-     "number: events, jobs, accounting tables, messages, the cost-indicator lines), and those after it deleted rows of "
-     "their table, are not tried before the release, and meet the trigger at their step, after the release's first "
+     "an insert known only at its step into a table whose row cannot be made before the release: a key that a "
+     "sequence draws inside the statement (the ISS values), or one of texts and days that refers to rows the release "
+     "inserts first (the validities of the SPED tables), meets the trigger at its step, after the release's first "
      "change"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
      "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
-     "of the table around the statement stop the release, after its first change"},
+     "of the table around the statement stop the release, after its first change, where the try before the release "
+     "cannot be made (a key of texts and days referring to rows that the release inserts first: the validities of the "
+     "SPED tables)"},
     {{},
      Kind::WritesColumnNotSet,
      Outcome::StopsAfterItsFirstChange,

@@ -286,10 +286,11 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, AnUpgradeAgainAfterAStopAtAStepPass
   EXPECT_EQ(difference(calm, rowsOf(tables)), "");
 }
 
-// 22.2.1 inserts pay items' history and 22.10.0 a cause of dismissal by reading a select: each insert is tried at its
-// step on the customer's triggers before each insert, and its rows read back by the table's key against what the
-// select gives alone. A trim of texts without blanks at their ends lets the cause in as a calm run does; capitals over
-// the pay items' texts stop 22.2.1 at its step, naming a row and both texts, and their drop lets the releases through.
+// 22.2.1 inserts pay items' history and 22.10.0 a cause of dismissal by reading a select: before the release's first
+// change a copy of a row of each table is tried on the customer's triggers before each insert, and each insert is
+// tried at its step, its rows read back by the table's key against what the select gives alone. A trim of texts
+// without blanks at their ends lets the cause in as a calm run does; capitals over the pay items' texts stop 22.2.1
+// before its first change, naming a row and both texts, and their drop lets the releases through.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, AnInsertOfWhatASelectReadsIsTriedAtItsStep) {
   at("22.2.0");
   const std::vector<std::string> tables{"EVENTOHISTORICO", "CAUSADEMISSAO"};
@@ -303,9 +304,9 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, AnInsertOfWhatASelectReadsIsTriedAt
   std::string output = fails("upgrade", "--to 22.10.0 --without-tables");
   EXPECT_EQ(release(), "22.2.0");
   EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*CODIGOEVENTO = [0-9]+[^)]*\\) holds DESCREVENTO "
-                                             "'[^a-z']+' where the release writes '[^']*[a-z]"))
+                                             "'[^a-z']+' where the copy held '[^']*[a-z]"))
       << ending(output);
-  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
   runCommandsOf(output);
   output = succeeds("upgrade", "--to 22.10.0 --without-tables");
   EXPECT_EQ(release(), "22.10.0") << ending(output);

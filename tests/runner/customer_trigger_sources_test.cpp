@@ -404,9 +404,10 @@ TEST_P(MoreCustomerObjectsTriggerSources, ACheckThatRefusesRowsOfAnInsertFromASe
 }
 
 // 21.7.0 registers job 8 and its object on Firebird by two merges that insert them where they are not there. A
-// trigger of the customer's that runs only at inserts into JOBCADASTRO or JOBOBJETO and writes the job's name or the
-// object's class stops the merge's step, which changes nothing; once it is dropped, the job and its object come in
-// with the release's values. A column of the customer's there that takes no null and has no default, which the
+// trigger of the customer's that runs only at inserts into JOBCADASTRO and writes the job's name meets a copy of a
+// job tried before the release's first change, and stops it there; one over the class of job 8's object alone, in
+// JOBOBJETO, stops the merge's step, which changes nothing. Once it is dropped, the job and its object come in with
+// the release's values. A column of the customer's there that takes no null and has no default, which the
 // merge's insert would leave out, stops the release before its first change.
 TEST_P(MoreCustomerObjectsTriggerSources, AMergesInsertsMeetTheTriggersAtInserts) {
   if (!onFirebird()) GTEST_SKIP() << "the release registers the job only on Firebird";
@@ -414,16 +415,21 @@ TEST_P(MoreCustomerObjectsTriggerSources, AMergesInsertsMeetTheTriggersAtInserts
   const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 8";
   ASSERT_EQ(query(job), "0");
   // Each of its two merges: the job, and its object.
-  for (const auto& [table, body] :
-       {std::pair{"JOBCADASTRO", "new.NOMEJOB = upper(new.NOMEJOB);"},
-        std::pair{"JOBOBJETO", "if (new.CODIGOJOB = 8) then new.NOMECLASSE = upper(new.NOMECLASSE);"}}) {
-    SCOPED_TRACE(table);
-    onACopy([&, table = std::string(table), body = std::string(body)] {
+  struct Case {
+    const char* table;
+    const char* body;
+    const char* told;
+  };
+  for (const Case& each : {Case{"JOBCADASTRO", "new.NOMEJOB = upper(new.NOMEJOB);", "Nothing was changed"},
+                           Case{"JOBOBJETO", "if (new.CODIGOJOB = 8) then new.NOMECLASSE = upper(new.NOMECLASSE);",
+                                "This step changed nothing"}}) {
+    SCOPED_TRACE(each.table);
+    onACopy([&, table = std::string(each.table), body = std::string(each.body)] {
       trigger("CLI_JOB", table, "before", body);
       const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
       EXPECT_THAT(output, HasSubstr("this release inserts rows of the table " + table)) << ending(output);
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB")) << ending(output);
-      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
       EXPECT_EQ(query(job), "0");
       runCommandsOf(output);
       succeeds("upgrade", "--to 21.7.0 --without-tables");

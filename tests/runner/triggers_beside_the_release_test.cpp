@@ -450,5 +450,198 @@ TEST_P(TriggersBesideTheRelease, AnAuditAtAnUpdateOfTheKeyLetsTheReleaseThrough)
   EXPECT_EQ(rows(configurations), calm);
 }
 
+// 21.5.0 inserts the events of an advance of vacation, each under a code that it finds free among the events at its
+// step, so that no try can give their rows before it. A trigger of the customer's that rewrites the description of
+// each event inserted, or that writes another event after each insert, meets a copy of an event under a code of its
+// own, tried and undone before the release's first change: the release stops there, naming the trigger, with the
+// events as they were, and runs once the trigger is dropped.
+TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepStopsTheReleaseBeforeItsFirstChange) {
+  at("21.4.1");
+  const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
+  const std::vector<std::string> before = rows(events);
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = rows(events);
+  });
+  struct Case {
+    const char* trigger;
+    const char* told;  ///< What the stop says of the rows, as a pattern.
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"CLI_DESCRICAO",
+       "the row \\(CODIGOEVENTO = [0-9]+\\) holds DESCREVENTO 'Do escritório' where the copy held",
+       {"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCREVENTO := 'Do "
+        "escritório'; return new; end $$",
+        "create trigger cli_descricao before insert on EVENTO for each row execute function cli_descricao()"},
+       {"create trigger CLI_DESCRICAO for EVENTO before insert as begin new.DESCREVENTO = 'Do escritório'; end"}},
+      {"CLI_OUTRO",
+       "the row \\(CODIGOEVENTO = [0-9]+\\) holds DESCREVENTO 'Do escritório' where it held",
+       {"create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
+        "escritório' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> "
+        "new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()"},
+       {"create trigger CLI_OUTRO for EVENTO after insert as begin update EVENTO set DESCREVENTO = 'Do escritório' "
+        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> new.CODIGOEVENTO); end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(release(), "21.4.1");
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER %s", each.trigger))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(events), before);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(rows(events), calm);
+    });
+  }
+}
+
+// 21.8.0 inserts the lines of the cost-indicator layouts under the next sequence of their layout, after the layout
+// itself, and 22.2.0 the job title of the imported workers under the next code after its occupation, where the sample
+// has none of them yet: the try inserts the rows that the release inserts on the sample, those that they refer to
+// first, and one like them before them. A trigger of the customer's that rewrites a column of each row, or after each
+// insert writes the rows before it, stops the release before its first change.
+TEST_P(TriggersBesideTheRelease, ATriggerAtInsertsKnownOnlyAtTheirStepIntoAnEmptyTableStopsTheRelease) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    std::string body;  ///< Of a trigger before each row, or of one after each row where it updates the table.
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET", "new.DESCRICAOCOMPL = 'Do escritório';",
+       "holds DESCRICAOCOMPL Do escritório where the copy held null"},
+      {"21.7.2", "21.8.0", "CFGLAYOUTCUSTOINDDET",
+       "update CFGLAYOUTCUSTOINDDET set DESCRICAOCOMPL = 'Do escritório' where SEQ < new.SEQ;",
+       "holds DESCRICAOCOMPL 'Do escritório' where it held null"},
+      {"22.1.1", "22.2.0", "CARGO", "new.DESCRCARGO = 'Do escritório';",
+       "the row (CODIGOCARGO = 2) holds DESCRCARGO 'Do escritório' where the copy held"},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.body);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string count = Format("select count(*) from %s", each.table);
+    ASSERT_EQ(query(count), "0");
+    const bool after = each.body.starts_with("update");
+    onACopy([&] {
+      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin %s return %s; end "
+                   "$$",
+                   after ? each.body : StringReplace(each.body, " = ", " := "), after ? "null" : "new"),
+            Format("create trigger cli_escritorio %s insert on %s for each row execute function cli_escritorio()",
+                   after ? "after" : "before", each.table)},
+           {Format("create trigger CLI_ESCRITORIO for %s %s insert as begin %s end", each.table,
+                   after ? "after" : "before", each.body)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_ESCRITORIO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(query(count), "0");
+    });
+  }
+}
+
+// 21.3.0 fills the column that it adds to the contracts before admission from another by an update of its own, and
+// 21.5.0 sets the layout of the EFD-Reinf of every option to 6 by an update whose rows it reads at its step. A trigger
+// of the customer's before each update there that writes another column meets a few rows updated to their own values
+// (in a column of the application's standing in for one that the release adds), tried and undone before the
+// release's first change: the release stops there, naming it.
+TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* column;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"21.2.1", "21.3.0", "FUNCCONTRATOPRE", "NOMEFUNC",
+       "the row (CODIGOEMPRESA = 1, CODIGOFUNCCONTRPRE = 1) holds NOMEFUNC 'Do escritório'"},
+      {"21.4.1", "21.5.0", "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO",
+       "the row (CODIGOOPCAOSISTEMA = 1) holds NOMEUSUARIOORDEMEVENTO 'Do escritório'"},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string all = Format("select * from %s order by 1, 2", each.table);
+    const std::vector<std::string> before = rows(all);
+    onACopy([&] {
+      make({Format("create function cli_escritorio() returns trigger language plpgsql as $$ begin new.%s := 'Do "
+                   "escritório'; return new; end $$",
+                   each.column),
+            Format("create trigger cli_escritorio before update on %s for each row execute function cli_escritorio()",
+                   each.table)},
+           {Format("create trigger CLI_ESCRITORIO for %s before update as begin new.%s = 'Do escritório'; end",
+                   each.table, each.column)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_ESCRITORIO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(all), before);
+    });
+  }
+}
+
+// Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
+// server refuses the copy for a reason of the customer's own (a unique index over the descriptions, which the copy
+// repeats), the release runs as without the trigger: 21.5.0 sets the layout of the options at its step, 21.5.1
+// inserts accounting tables under the next codes there.
+TEST_P(TriggersBesideTheRelease, ATriggerThatTheTriesOfTheStepsFindHarmlessLetsTheReleaseThrough) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"21.4.1",
+       "21.5.0",
+       "OPCAOSISTEMA",
+       {"create function cli_mesmo() returns trigger language plpgsql as $$ begin new.NOMEUSUARIOORDEMEVENTO := "
+        "coalesce(new.NOMEUSUARIOORDEMEVENTO, old.NOMEUSUARIOORDEMEVENTO); return new; end $$",
+        "create trigger cli_mesmo before update on OPCAOSISTEMA for each row execute function cli_mesmo()"},
+       {"create trigger CLI_MESMO for OPCAOSISTEMA before update as begin new.NOMEUSUARIOORDEMEVENTO = "
+        "coalesce(new.NOMEUSUARIOORDEMEVENTO, old.NOMEUSUARIOORDEMEVENTO); end"}},
+      {"21.5.0",
+       "21.5.1",
+       "TABELACONTABIL",
+       {"create function cli_mesmo() returns trigger language plpgsql as $$ begin new.DESCRTABCTB := "
+        "coalesce(new.DESCRTABCTB, ''); return new; end $$",
+        "create trigger cli_mesmo before insert on TABELACONTABIL for each row execute function cli_mesmo()",
+        "create unique index CLI_DESCRICAO_UNICA on TABELACONTABIL (DESCRTABCTB)"},
+       {"create trigger CLI_MESMO for TABELACONTABIL before insert as begin new.DESCRTABCTB = "
+        "coalesce(new.DESCRTABCTB, ''); end",
+        "create unique index CLI_DESCRICAO_UNICA on TABELACONTABIL (DESCRTABCTB)"}},
+  };
+  at(cases.front().from);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string all = Format("select * from %s order by 1", each.table);
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      calm = rows(all);
+    });
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(rows(all), calm);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
