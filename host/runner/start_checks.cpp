@@ -262,6 +262,9 @@ struct NeededOfAll {
   /// The sequences that its statements draw from (USAGE) or set (SELECT, UPDATE), by the name in lower case.
   std::map<std::string, std::set<std::string>> sequences;
   std::set<std::string> insertedInto;  ///< The tables into which it inserts rows, whose triggers and defaults draw.
+  /// The tables whose rows it updates or deletes, by the name in lower case, with the events' bits of a trigger's
+  /// type (16 for an update, 8 for a delete): the triggers that fire there draw too.
+  std::map<std::string, int> changedRows;
 };
 
 NeededOfAll neededByTheRelease() {
@@ -335,9 +338,16 @@ NeededOfAll neededByTheRelease() {
     if (uses.contains("draw")) rights.insert("USAGE");
     if (uses.contains("set")) rights.insert({"SELECT", "UPDATE"});
   }
-  for (const auto& entry : drops::literalUpdatesOfRunning()) at(entry.first).rights.insert("UPDATE");
+  for (const auto& entry : drops::literalUpdatesOfRunning()) {
+    at(entry.first).rights.insert("UPDATE");
+    all.changedRows[LowerCase(entry.first)] |= 16;
+  }
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
-    if (how.find('u') != std::string::npos) at(table).rights.insert("UPDATE");
+    if (how.find('u') != std::string::npos) {
+      at(table).rights.insert("UPDATE");
+      all.changedRows[LowerCase(table)] |= 16;
+    }
+    if (how.find_first_of("*wa") != std::string::npos) all.changedRows[LowerCase(table)] |= 8;
     // While a release deletes rows that it may have moved elsewhere first, a trigger of the upgrade's keeps other
     // sessions from the table, which only its owner may make.
     if (how.find_first_of("*wa") != std::string::npos) {
@@ -385,7 +395,10 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::st
 }
 
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
-/// triggers and defaults of the tables into which it inserts draw from. USAGE or UPDATE lets a role draw.
+/// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
+/// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE). USAGE or UPDATE lets a role draw. A trigger
+/// whose function runs with its owner's rights asks nothing of the role; nor does an identity column, whose sequence
+/// the server draws from without asking.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::vector<std::string> asked{"(null, '')"};
   for (const auto& [name, rights] : all.sequences) {
@@ -394,24 +407,33 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
   }
   std::vector<std::string> tables{"null"};
   for (const std::string& table : all.insertedInto) tables.push_back(ValorParaSQL(table));
+  // Each table with the events whose triggers fire: 4 an insert, 8 a delete, 16 an update.
+  std::map<std::string, int> events = all.changedRows;
+  for (const std::string& table : all.insertedInto) events[table] |= 4;
+  std::vector<std::string> fired{"(null, 0)"};
+  for (const auto& [table, bits] : events) fired.push_back(Format("(%s, %d)", ValorParaSQL(table), bits));
   const auto rows = drops::askedOfTheCatalogue(
       connection,
       Format("with n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
-             "all select s.relname::text, 'USAGE' from pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_proc "
-             "p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, 'nextval\\s*\\(\\s*''([^'']+)''', "
-             "'gi') m join pg_class s on s.oid = to_regclass(m[1]) and s.relkind = 'S' where c.relnamespace = "
-             "'public'::regnamespace and c.relname in (%s) and not t.tgisinternal and t.tgenabled <> 'D' union all "
+             "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
+             "else 'UPDATE' end from (values %s) as e(NAME, EVENTS) join pg_class c on c.relname = e.NAME and "
+             "c.relnamespace = 'public'::regnamespace join pg_trigger t on t.tgrelid = c.oid and t.tgtype & e.EVENTS "
+             "<> 0 join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, "
+             "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
+             "and s.relkind = 'S' where not t.tgisinternal and t.tgenabled <> 'D' and not p.prosecdef union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
              "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
              "'public'::regnamespace and c.relname in (%s)) select upper(s.relname) as NAME, format('%%I', "
-             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct r, ',' order by "
-             "r) as LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname "
-             "= n.NAME and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where "
-             "u.rolname = current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, r) or (r = 'USAGE' "
-             "and has_sequence_privilege(s.oid, 'UPDATE'))) group by s.relname order by 1",
-             Join(asked, ", "), Join(tables, ", "), Join(tables, ", ")));
+             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct case r when "
+             "'CURRVAL' then 'USAGE' else r end, ',' order by case r when 'CURRVAL' then 'USAGE' else r end) as "
+             "LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname = n.NAME "
+             "and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where u.rolname "
+             "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
+             "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
+             "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
+             Join(asked, ", "), Join(fired, ", "), Join(tables, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;
@@ -423,8 +445,9 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
     grants.push_back(Format("grant %s on sequence %s to %s", LowerCase(rights), row["WRITTEN"].AsString(), role));
   }
   stops.push_back(Format(
-      "this release draws from or sets sequences, by its statements or by the triggers and defaults of the tables into "
-      "which it inserts, on which the role %s that upgrades lacks rights: %s. Upgrade as their owner, or give them "
+      "this release draws from, reads or sets sequences, by its statements or by the triggers and defaults of the "
+      "tables whose rows it writes, on which the role %s that upgrades lacks rights: %s. Upgrade as their owner, or "
+      "give them "
       "(%s), and upgrade again",
       role, Join(lacking, "; "), Join(grants, "; ")));
 }

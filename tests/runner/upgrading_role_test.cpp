@@ -42,6 +42,36 @@ class UpgradingRole : public Runner {
                owner));
   }
 
+  /// A role that may log in and create in public, and owns nothing of the application's.
+  TnConnectionParams roleThatOwnsNothing() const {
+    TnConnectionParams runner = database->params();
+    runner.user = newRole("sem_dono");
+    runner.password = "segredo";
+    asSuperuser(Format("alter role %0:s login password 'segredo'; grant create on schema public to %0:s", runner.user));
+    return runner;
+  }
+
+  /// An upgrade to `release` as `runner`: its exit code and output.
+  CommandResult upgradeAs(const TnConnectionParams& runner, const std::string& release) {
+    const auto kept = served;
+    const std::string keptPassword = password;
+    served = runner;
+    password = runner.password;
+    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+    served = kept;
+    password = keptPassword;
+    return run;
+  }
+
+  /// Gives `role` every right on each table of public that it does not own.
+  void grantAllOnTablesTo(const std::string& role) const {
+    asSuperuser(
+        Format("do $$ declare t record; begin for t in select relname from pg_class where relnamespace = "
+               "'public'::regnamespace and relkind in ('r', 'p') and relowner <> '%0:s'::regrole loop execute "
+               "format('grant select, insert, update, delete on %%I to %0:s', t.relname); end loop; end $$",
+               role));
+  }
+
   /// The owner of each object of public named, "name:owner" in their order.
   std::string ownersOf(const std::string& names, const std::string& catalogue = "pg_class",
                        const std::string& name = "relname", const std::string& owner = "relowner") const {
@@ -244,8 +274,9 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // What a release changes or refers to that another role owns, each where a model of the chain built on Firebird says
 // nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
 // function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
-// a sequence of another's that it sets and draws from (23.1.0), and one that a column of the customer's draws from in
-// a table into which it inserts (22.9.0).
+// a sequence of another's that it sets and draws from (23.1.0), one that a column of the customer's draws from in
+// a table into which it inserts (22.9.0), and one that a trigger of the customer's sets as the release updates rows
+// (22.6.1).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -258,6 +289,11 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
   const Case cases[]{
       {"21.3.1", "alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
        "REFERENCES on CFGESTABFIS", "grant references on cfgestabfis to %1:s"},
+      {"22.6.1",
+       "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
+       "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
+       "each row execute function cli_conta()",
+       "UPDATE on CLI_CONTADOR", "grant update on sequence cli_contador to %1:s"},
       {"22.7.1", "alter table RECIBOFERIAS owner to %0:s; grant all on RECIBOFERIAS to %1:s",
        "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
       {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
@@ -349,21 +385,8 @@ TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItTh
 // runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser.
 TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNames) {
   succeeds("init", "--sample");
-  const std::string role = newRole("sem_dono");
-  asSuperuser(Format("alter role %0:s login password 'segredo'; grant create on schema public to %0:s", role));
-  const TnConnectionParams superuser = database->params();
-  TnConnectionParams runner = superuser;
-  runner.user = role;
-  runner.password = "segredo";
-
-  const auto upgradeAsTheRole = [&](const std::string& release) {
-    served = runner;
-    password = runner.password;
-    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
-    served.reset();
-    password = superuser.password;
-    return run;
-  };
+  const TnConnectionParams runner = roleThatOwnsNothing();
+  const std::string role = runner.user;
   const auto onTables = [&](const std::string& what) {
     return Format(
         "do $$ declare t record; begin for t in select relname from pg_class where relnamespace = "
@@ -371,11 +394,9 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
         "t.relname); end loop; end $$",
         "'" + role + "'", "'" + StringReplace(Format(what, role), "'", "''") + "'");
   };
-  // What a stop gives: the owner's place, rights, and the role's rights taken from a table that the release drops,
-  // which go with it as any role's would.
+  // What a stop gives: the owner's place and rights. The role's own rights are never taken away.
   const std::regex given("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
-                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role + "|revoke all on [^ ]+ from " +
-                         role);
+                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role);
   std::vector<std::string> midway;
   std::vector<std::string> stops;
   int stopsGiven = 0;
@@ -384,7 +405,7 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
     asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
     for (int tries = 0; tries < 30; ++tries) {
       const auto before = contentsAsSuperuser();
-      const auto [exitCode, output] = upgradeAsTheRole(next);
+      const auto [exitCode, output] = upgradeAs(runner, next);
       if (exitCode == 0) break;
       if (output.find("stopped before its first change") == std::string::npos &&
           output.find("Nothing was changed") == std::string::npos) {
@@ -396,12 +417,13 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
       std::erase_if(changed,
                     [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
       EXPECT_THAT(changed, testing::IsEmpty()) << next;
-      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")))) << next;
-      // The rights taken away first: given the table, the role would lose its own.
+      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")),
+                                Not(HasSubstr("from " + role))))
+          << next;
+      // In the order the stop gives them.
       std::vector<std::string> statements;
       for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
         statements.push_back(at->str());
-      std::ranges::stable_partition(statements, [](const std::string& one) { return one.starts_with("revoke"); });
       for (const std::string& statement : statements) asSuperuser(statement);
       if (!statements.empty()) {
         ++stopsGiven;
@@ -420,6 +442,31 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
   for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
   EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
   EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+}
+
+// 21.4.0 drops JOBCONFIGURACAODETPARAM, which a superuser owns, and on which the role that
+// upgrades was given every right on rows. The stop gives the tables to the role; the role's own rights on them are no
+// loss of the customer's, and no statement takes them away: run after the owner's change, it would leave the new
+// owner unable to read the rows that the release moves. Its statements, run in the order given, let the rerun through.
+TEST_P(UpgradingRole, TheRightsOfTheRoleThatUpgradesOnATableThatTheReleaseDropsAreNotTakenAway) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  const TnConnectionParams runner = roleThatOwnsNothing();
+  grantAllOnTablesTo(runner.user);
+
+  const auto [exitCode, output] = upgradeAs(runner, "21.4.0");
+  ASSERT_NE(exitCode, 0) << output;
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.4.0 stopped before its first change"),
+                            HasSubstr("alter table jobconfiguracaodetparam owner to " + runner.user),
+                            Not(HasSubstr("from " + runner.user))));
+  const std::regex given("alter (table|view|sequence|function) [^ ,;]+ owner to " + runner.user +
+                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + runner.user +
+                         "|revoke all on [^ ]+ from [^ ,;.)]+");
+  for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+    asSuperuser(at->str());
+  const auto [rerun, said] = upgradeAs(runner, "21.4.0");
+  EXPECT_EQ(rerun, 0) << said;
+  EXPECT_EQ(release(), "21.4.0");
 }
 
 class UpgradingUser : public Runner {};
