@@ -363,11 +363,41 @@ NeededOfAll neededByTheRelease() {
 
 namespace {
 
+/// The events that a Firebird trigger of a table fires at, by its type, as the bits of `NeededOfAll::changedRows`: 4 an
+/// insert, 16 an update, 8 a delete. A type holds its events two bits each past the bit of before or after.
+int eventsOfFirebirdTrigger(std::int64_t type) {
+  if (type < 1 || type >= 8192) return 0;
+  int bits = 0;
+  for (std::int64_t slots = (type + 1) >> 1; slots != 0; slots >>= 2) {
+    const std::int64_t slot = slots & 3;
+    bits |= slot == 1 ? 4 : slot == 2 ? 16 : slot == 3 ? 8 : 0;
+  }
+  return bits;
+}
+
 /// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
-/// whatever it may alter.
-void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  std::vector<std::string> names;
-  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.push_back(ValorParaSQL(sequence));
+/// whatever it may alter: by the release's statements, and by the triggers that its inserts, updates and deletes fire
+/// (`gen_id`, `next value for`). An identity column's generator the server draws from without asking.
+void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
+  std::set<std::string> names;
+  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
+  std::map<std::string, int> events = all.changedRows;
+  for (const std::string& table : all.insertedInto) events[table] |= 4;
+  if (!events.empty()) {
+    std::vector<std::string> tables;
+    for (const auto& [table, bits] : events) tables.push_back(ValorParaSQL(UpperCase(table)));
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection, Format("select trim(t.rdb$relation_name) as TABLE_NAME, t.rdb$trigger_type as KIND, "
+                                "trim(d.rdb$depended_on_name) as NAME from rdb$triggers t join rdb$dependencies d on "
+                                "d.rdb$dependent_name = t.rdb$trigger_name and d.rdb$dependent_type = 2 and "
+                                "d.rdb$depended_on_type = 14 where t.rdb$relation_name in (%s) and "
+                                "coalesce(t.rdb$trigger_inactive, 0) = 0 and coalesce(t.rdb$system_flag, 0) = 0",
+                                Join(tables, ", ")))) {
+      const auto fired = events.find(LowerCase(row["TABLE_NAME"].AsString()));
+      if (fired != events.end() && (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) != 0)
+        names.insert(ValorParaSQL(row["NAME"].AsString()));
+    }
+  }
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(
       connection,
@@ -377,7 +407,7 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::st
              "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
              "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
              "'RDB$DATABASE') order by 1",
-             Join(names, ", ")));
+             Join(std::vector(names.begin(), names.end()), ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> generators;
   std::vector<std::string> grants;
@@ -389,8 +419,8 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::st
                             StringReplace(user, "\"", "\"\"")));
   }
   stops.push_back(Format(
-      "this release draws from or sets the generator(s) %s, which the user %s may not use: give it their use (%s), "
-      "and upgrade again",
+      "this release draws from or sets, by its statements or by the triggers that its writes fire, the generator(s) "
+      "%s, which the user %s may not use: give it their use (%s), and upgrade again",
       Join(generators, ", "), user, Join(grants, "; ")));
 }
 
@@ -455,7 +485,8 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
 }  // namespace
 
 void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  if (connection.TipoCon() == TTipoCon::Firebird) return generatorsTheUserMayNotUse(connection, stops);
+  if (connection.TipoCon() == TTipoCon::Firebird)
+    return generatorsTheUserMayNotUse(connection, neededByTheRelease(), stops);
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   NeededOfAll all = neededByTheRelease();
   sequenceRightsLacking(connection, all, stops);

@@ -31,15 +31,18 @@ class UpgradingRole : public Runner {
     return role;
   }
 
-  /// Every table, view, sequence and function of public, the runner's own too, given to `owner`.
-  void giveEverythingTo(const std::string& owner) const {
+  /// Every table, view, sequence and function of public, the runner's own too unless `runnersToo` is false, given to
+  /// `owner`. A sequence that a column owns goes with its table.
+  void giveEverythingTo(const std::string& owner, bool runnersToo = true) const {
     asSuperuser(
-        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
-               "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to "
-               "%0:s', case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); "
-               "end loop; for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
+        Format("do $$ declare r record; begin for r in select c.relname, c.relkind from pg_class c where "
+               "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'S') and (%1:s or c.relname not "
+               "like 'dbmig\\_%%') and not exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass "
+               "and d.objid = c.oid and d.deptype in ('a', 'i')) loop execute format('alter %%s %%I owner to %0:s', "
+               "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
+               "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
                "'public'::regnamespace loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
-               owner));
+               owner, runnersToo ? "true" : "false"));
   }
 
   /// A role that may log in and create in public, and owns nothing of the application's.
@@ -382,7 +385,9 @@ TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItTh
 // A role that owns nothing of the application's and may only read and write its tables upgrades, release by release,
 // a database that a superuser made and owns: each release either runs, or stops before its first change in the
 // runner's words, with the statements that give the role what it lacks. Once the superuser has run those, the role
-// runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser.
+// runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser. Before each
+// release the superuser takes back all that earlier stops gave, so that every release, what it sends on PostgreSQL
+// alone too, meets objects that the role does not own.
 TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNames) {
   succeeds("init", "--sample");
   const TnConnectionParams runner = roleThatOwnsNothing();
@@ -402,6 +407,7 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
   int stopsGiven = 0;
   for (const host::Plugin& plugin : plugins()) {
     const std::string next = host::releaseText(plugin.release());
+    giveEverythingTo(database->params().user, false);
     asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
     for (int tries = 0; tries < 30; ++tries) {
       const auto before = contentsAsSuperuser();
@@ -469,7 +475,34 @@ TEST_P(UpgradingRole, TheRightsOfTheRoleThatUpgradesOnATableThatTheReleaseDropsA
   EXPECT_EQ(release(), "21.4.0");
 }
 
-class UpgradingUser : public Runner {};
+class UpgradingUser : public Runner {
+ protected:
+  /// The user CAIO, given every right on each table and view, and the rights to make, alter and drop objects of
+  /// every kind: all but the use of the administrator's generators.
+  void caioMayWriteAndAlterAll() const {
+    const auto administrator = session();
+    administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
+    administrator->ExecuteDirect(
+        "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+        "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+    for (const char* kind : {"table", "view", "generator", "exception"}) {
+      for (const char* right : {"create", "alter any", "drop any"})
+        administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
+    }
+  }
+
+  /// `release`, upgraded to as CAIO: its exit code and output.
+  CommandResult upgradeAsCaio(const std::string& release) {
+    const TnConnectionParams asAdministrator = *served;
+    const std::string administratorsPassword = password;
+    served->user = "CAIO";
+    password = served->password = "segredo";
+    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+    served = asAdministrator;
+    password = administratorsPassword;
+    return run;
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), serverName);
 
 // Firebird: 21.9.1 sets the generator GEN_CAMPOVALORESISS, the administrator's. A user who may alter any generator
@@ -479,38 +512,101 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.9.0 --without-tables");
   overServer();
-  const auto administrator = session();
-  administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
-  administrator->ExecuteDirect(
-      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
-  for (const char* kind : {"table", "view", "generator", "exception"}) {
-    for (const char* right : {"create", "alter any", "drop any"})
-      administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
-  }
+  caioMayWriteAndAlterAll();
   const auto before = contents();
-  const TnConnectionParams asAdministrator = *served;
-  const std::string administratorsPassword = password;
-  served->user = "CAIO";
-  password = served->password = "segredo";
 
-  EXPECT_THAT(fails("upgrade", "--to 21.9.1 --without-tables"),
-              AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
-                    HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
-                    HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
-                    Not(HasSubstr("no permission"))));
-  const TnConnectionParams asCaio = *served;
-  served = asAdministrator;
-  password = administratorsPassword;
+  const auto [exitCode, output] = upgradeAsCaio("21.9.1");
+  EXPECT_NE(exitCode, 0);
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
+                            HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
+                            HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
+                            Not(HasSubstr("no permission"))));
   EXPECT_EQ(difference(before, contents()), "");
 
   execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
-  served = asCaio;
-  password = "segredo";
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
-  served = asAdministrator;
-  password = administratorsPassword;
+  EXPECT_EQ(upgradeAsCaio("21.9.1").exitCode, 0);
   EXPECT_EQ(release(), "21.9.1");
+}
+
+// A trigger of the customer's on BANCO draws from a generator of the administrator's as 22.6.1 updates the banks'
+// limits: the user CAIO, who may not use it, is stopped before the release's first change with the grant, where the
+// update failed midway. A trigger at deletes, which the release does not fire, asks for nothing.
+TEST_P(UpgradingUser, AGeneratorThatACustomersTriggerDrawsFromAsTheReleaseWritesStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  overServer();
+  for (const char* sql :
+       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin x = gen_id(CLI_CONTADOR, 1); end",
+        "create trigger CLI_OUTRO for BANCO after delete as declare x bigint; begin x = next value for CLI_OUTRO; end"})
+    execute(sql);
+  caioMayWriteAndAlterAll();
+  const auto before = contents();
+
+  const auto [exitCode, output] = upgradeAsCaio("22.6.1");
+  EXPECT_NE(exitCode, 0);
+  EXPECT_THAT(output, AllOf(HasSubstr("release 22.6.1 stopped before its first change"),
+                            HasSubstr("the generator(s) CLI_CONTADOR, which the user CAIO may not use"),
+                            HasSubstr("grant usage on generator CLI_CONTADOR to user \"CAIO\""),
+                            Not(HasSubstr("CLI_OUTRO")), Not(HasSubstr("no permission"))));
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("grant usage on generator CLI_CONTADOR to user \"CAIO\"");
+  const auto [rerun, said] = upgradeAsCaio("22.6.1");
+  EXPECT_EQ(rerun, 0) << said;
+  EXPECT_EQ(release(), "22.6.1");
+}
+
+// Firebird, on a server: a user who is neither SYSDBA nor the database's owner, given what a customer would give (every
+// right on each table and view), upgrades the whole chain release by release. Each release runs, or stops before its
+// first change with statements that the administrator runs as given; what it still may not do, the administrator
+// runs. None fails midway.
+TEST_P(UpgradingUser, AUserGivenAllOnTheTablesRunsEachReleaseOnceGivenWhatItsStopNames) {
+  succeeds("init", "--sample");
+  overServer();
+  execute("create or alter user CAIO password 'segredo'");
+  const std::regex given(R"(grant [^;.()]+ to user "CAIO")");
+  std::vector<std::string> midway;
+  std::vector<std::string> stops;
+  int stopsGiven = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string next = host::releaseText(plugin.release());
+    execute(
+        "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+        "rdb$system_flag = 0 and rdb$owner_name <> 'CAIO' into n do execute statement 'grant all on \"' || "
+        "replace(n, '\"', '\"\"') || '\" to user CAIO'; end");
+    for (int tries = 0; tries < 20; ++tries) {
+      const auto before = contents();
+      const auto [exitCode, output] = upgradeAsCaio(next);
+      if (exitCode == 0) break;
+      if (output.find("stopped before its first change") == std::string::npos &&
+          output.find("Nothing was changed") == std::string::npos) {
+        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
+        break;
+      }
+      std::vector<std::string> changed = Split(difference(before, contents()), '\n');
+      std::erase_if(changed,
+                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
+      EXPECT_THAT(changed, testing::IsEmpty()) << next;
+      EXPECT_THAT(output, Not(HasSubstr("no permission"))) << next;
+      std::vector<std::string> statements;
+      for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+        statements.push_back(at->str());
+      for (const std::string& statement : statements) execute(statement);
+      if (!statements.empty()) {
+        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
+        ++stopsGiven;
+        continue;
+      }
+      stops.push_back(next + ": " + output.substr(0, 900));
+      break;
+    }
+    if (release() != next) succeeds("upgrade", "--to " + next + " --without-tables");
+  }
+  std::cout << stopsGiven << " stops before the first change gave what they named\n";
+  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
+  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
+  EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
 }
 
 }  // namespace
