@@ -355,6 +355,8 @@ NeededOfAll neededByTheRelease() {
       triggerOn(table);
     }
   }
+  // The fill of a column that it adds, and a copy between columns, update the rows too.
+  for (const auto& entry : drops::editorUpdatesOfRunning()) all.changedRows[LowerCase(entry.first)] |= 16;
   std::erase_if(needed, [](const auto& entry) { return entry.first.starts_with("dbmig_"); });
   return all;
 }

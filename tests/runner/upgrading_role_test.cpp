@@ -278,8 +278,8 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
 // function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
 // a sequence of another's that it sets and draws from (23.1.0), one that a column of the customer's draws from in
-// a table into which it inserts (22.9.0), and one that a trigger of the customer's sets as the release updates rows
-// (22.6.1).
+// a table into which it inserts (22.9.0), one that a trigger of the customer's sets as the release updates rows
+// (22.6.1), and one that a trigger draws from as the release fills a column that it adds (21.3.2).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -292,6 +292,11 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
   const Case cases[]{
       {"21.3.1", "alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
        "REFERENCES on CFGESTABFIS", "grant references on cfgestabfis to %1:s"},
+      {"21.3.2",
+       "create sequence CLI_TRANSACOES; create function cli_transacao() returns trigger language plpgsql as $$ begin "
+       "perform nextval('cli_transacoes'); return new; end $$; create trigger cli_transacao after update on "
+       "ESOCIALTRANSACAO for each row execute function cli_transacao()",
+       "USAGE on CLI_TRANSACOES", "grant usage on sequence cli_transacoes to %1:s"},
       {"22.6.1",
        "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
        "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
