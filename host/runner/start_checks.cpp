@@ -87,21 +87,36 @@ void onFirebird(TnSQLConnection& connection, Start command, std::vector<std::str
   for (const std::string& right : lacking)
     missing.push_back(Format("the right to %s: grant %s to %s", right, right, grantee));
   // What a release reads and writes of the tables of others.
+  // The tables and views of others on which `who` lacks a right on rows.
+  const auto lackingAll = [](const std::string& who) {
+    return Format(
+        "coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$owner_name <> %0:s and (select count(distinct "
+        "p.rdb$privilege) from rdb$user_privileges p where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user "
+        "in (%0:s, 'PUBLIC') and p.rdb$user_type = 8 and p.rdb$privilege in ('S', 'I', 'U', 'D') and "
+        "p.rdb$field_name is null) < 4",
+        who);
+  };
   std::vector<std::string> tables;
-  for (const Registro& row : connection.Query(
-           "select trim(r.rdb$relation_name) as NAME from rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0 "
-           "and r.rdb$owner_name <> current_user and (select count(distinct p.rdb$privilege) from rdb$user_privileges "
-           "p where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user in (current_user, 'PUBLIC') and "
-           "p.rdb$user_type = 8 and p.rdb$privilege in ('S', 'I', 'U', 'D') and p.rdb$field_name is null) < 4 "
-           "order by 1")) {
+  std::vector<std::string> grants;
+  for (const Registro& row : connection.Query("select trim(r.rdb$relation_name) as NAME from rdb$relations r where " +
+                                              lackingAll("current_user") + " order by 1")) {
     tables.push_back(row["NAME"].AsString());
+    grants.push_back(Format("grant all on \"%s\" to %s", StringReplace(tables.back(), "\"", "\"\""), grantee));
   }
-  if (!tables.empty()) {
-    missing.push_back(
-        Format("the rights to read and write the %d table(s) and view(s) of others %s: grant all on "
-               "each to %s (grant all on %s to %s, ...)",
-               tables.size(), someOf(tables), grantee, tables.front(), grantee));
-  }
+  if (tables.empty()) return;
+  // A few are given one by one; more, by one statement that the administrator runs, which gives each that the check
+  // finds.
+  constexpr std::size_t listed = 10;
+  const std::string give =
+      tables.size() <= listed
+          ? Join(grants, "; ")
+          : Format(
+                "execute block as declare n varchar(63); begin for select trim(r.rdb$relation_name) from "
+                "rdb$relations r where %s into n do execute statement 'grant all on \"' || replace(n, '\"', "
+                "'\"\"') || '\" to %s'; end (one statement: in isql, after set term ^ ;)",
+                lackingAll(ValorParaSQL(user)), StringReplace(grantee, "'", "''"));
+  missing.push_back(Format("the rights to read and write the %d table(s) and view(s) of others %s: %s", tables.size(),
+                           someOf(tables), give));
 }
 
 /// The role that upgrades makes the runner's tables and the releases' in the schema public, and works on the tables

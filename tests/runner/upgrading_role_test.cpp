@@ -437,6 +437,7 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
         statements.push_back(at->str());
       for (const std::string& statement : statements) asSuperuser(statement);
       if (!statements.empty()) {
+        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
         ++stopsGiven;
         continue;
       }
@@ -484,12 +485,14 @@ class UpgradingUser : public Runner {
  protected:
   /// The user CAIO, given every right on each table and view, and the rights to make, alter and drop objects of
   /// every kind: all but the use of the administrator's generators.
-  void caioMayWriteAndAlterAll() const {
+  void caioMayWriteAndAlterAll(bool tablesToo = true) const {
     const auto administrator = session();
     administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
-    administrator->ExecuteDirect(
-        "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-        "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+    if (tablesToo) {
+      administrator->ExecuteDirect(
+          "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+          "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+    }
     for (const char* kind : {"table", "view", "generator", "exception"}) {
       for (const char* right : {"create", "alter any", "drop any"})
         administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
@@ -531,6 +534,34 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
   execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
   EXPECT_EQ(upgradeAsCaio("21.9.1").exitCode, 0);
   EXPECT_EQ(release(), "21.9.1");
+}
+
+// The user CAIO lacks the rights on the rows of a few tables, or of all: the check at the start gives a grant for each
+// of a few, and for many one statement that gives them all. Run as given by the administrator, they let the upgrade
+// through.
+TEST_P(UpgradingUser, TheRightsOnTheTablesOfOthersAreGivenByStatementsThatRunAsGiven) {
+  succeeds("init", "--sample");
+  overServer();
+  caioMayWriteAndAlterAll(false);
+  for (const auto& [few, release] : {std::pair{false, "21.3.0"}, std::pair{true, "21.3.1"}}) {
+    SCOPED_TRACE(release);
+    if (few) execute("revoke all on BANCO from CAIO");
+    if (few) execute("revoke delete on MOEDA from CAIO");
+
+    const auto [exitCode, output] = upgradeAsCaio(release);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, AllOf(HasSubstr("the rights to read and write the"), Not(HasSubstr("grant all on each")),
+                              HasSubstr(few ? "table(s) and view(s) of others BANCO, MOEDA:" : "more: execute block")));
+    const std::regex given(few ? R"(grant all on "[A-Z]+" to user "CAIO")" : R"(execute block .* end)");
+    std::vector<std::string> statements;
+    for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+      statements.push_back(at->str());
+    EXPECT_EQ(statements.size(), few ? 2 : 1) << output;
+    for (const std::string& statement : statements) execute(statement);
+    const auto [rerun, said] = upgradeAsCaio(release);
+    EXPECT_EQ(rerun, 0) << said;
+    EXPECT_EQ(this->release(), release);
+  }
 }
 
 // A trigger of the customer's on BANCO draws from a generator of the administrator's as 22.6.1 updates the banks'
