@@ -392,11 +392,48 @@ int eventsOfFirebirdTrigger(std::int64_t type) {
   return bits;
 }
 
+/// On Firebird the user runs the procedures and functions of others that a trigger calls only with EXECUTE on them.
+void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::string, std::string>& routines,
+                              std::vector<std::string>& stops) {
+  if (routines.empty()) return;
+  std::vector<std::string> asked;
+  for (const auto& [name, kind] : routines) asked.push_back(ValorParaSQL(name));
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("select trim(o.NAME) as NAME, trim(current_user) as USER_NAME from (select rdb$procedure_name, "
+             "rdb$owner_name from rdb$procedures union all select rdb$function_name, rdb$owner_name from "
+             "rdb$functions) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user and not exists "
+             "(select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and p.rdb$privilege = 'X' and "
+             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
+             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
+             "'RDB$DATABASE') order by 1",
+             Join(asked, ", ")));
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> named;
+  std::vector<std::string> grants;
+  std::string user;
+  for (const Registro& row : rows) {
+    user = row["USER_NAME"].AsString();
+    const std::string name = row["NAME"].AsString();
+    const auto kind = routines.find(name);
+    named.push_back(name);
+    grants.push_back(Format("grant execute on %s %s to user \"%s\"",
+                            kind == routines.end() ? "procedure" : kind->second, name,
+                            StringReplace(user, "\"", "\"\"")));
+  }
+  stops.push_back(Format(
+      "the triggers of the customer's that this release's writes fire call the procedure(s) or function(s) %s, which "
+      "the user %s may not run: give it that (%s), and upgrade again",
+      Join(named, ", "), user, Join(grants, "; ")));
+}
+
 /// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
 /// whatever it may alter: by the release's statements, and by the triggers that its inserts, updates and deletes fire
-/// (`gen_id`, `next value for`). An identity column's generator the server draws from without asking.
+/// (`gen_id`, `next value for`), in their own code or in the procedures and functions that they call. An identity
+/// column's generator the server draws from without asking.
 void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::set<std::string> names;
+  std::map<std::string, std::string> routines;  ///< The procedures and functions that the triggers call, by kind.
   for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
   std::map<std::string, int> events = all.changedRows;
   for (const std::string& table : all.insertedInto) events[table] |= 4;
@@ -404,17 +441,28 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
     std::vector<std::string> tables;
     for (const auto& [table, bits] : events) tables.push_back(ValorParaSQL(UpperCase(table)));
     for (const Registro& row : drops::askedOfTheCatalogue(
-             connection, Format("select trim(t.rdb$relation_name) as TABLE_NAME, t.rdb$trigger_type as KIND, "
-                                "trim(d.rdb$depended_on_name) as NAME from rdb$triggers t join rdb$dependencies d on "
-                                "d.rdb$dependent_name = t.rdb$trigger_name and d.rdb$dependent_type = 2 and "
-                                "d.rdb$depended_on_type = 14 where t.rdb$relation_name in (%s) and "
-                                "coalesce(t.rdb$trigger_inactive, 0) = 0 and coalesce(t.rdb$system_flag, 0) = 0",
-                                Join(tables, ", ")))) {
+             connection,
+             Format("with recursive reached (TABLE_NAME, KIND, NAME, TYPE, DEPTH) as (select t.rdb$relation_name, "
+                    "t.rdb$trigger_type, t.rdb$trigger_name, 2, 0 from rdb$triggers t where t.rdb$relation_name in "
+                    "(%s) and coalesce(t.rdb$trigger_inactive, 0) = 0 and coalesce(t.rdb$system_flag, 0) = 0 union "
+                    "all select r.TABLE_NAME, r.KIND, d.rdb$depended_on_name, d.rdb$depended_on_type, r.DEPTH + 1 "
+                    "from reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type "
+                    "= r.TYPE where d.rdb$depended_on_type in (5, 15) and r.DEPTH < 8) select distinct "
+                    "trim(r.TABLE_NAME) as TABLE_NAME, r.KIND, trim(d.rdb$depended_on_name) as NAME, 14 as TYPE from "
+                    "reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = "
+                    "r.TYPE and d.rdb$depended_on_type = 14 union select distinct trim(r.TABLE_NAME), r.KIND, "
+                    "trim(r.NAME), r.TYPE from reached r where r.TYPE in (5, 15)",
+                    Join(tables, ", ")))) {
       const auto fired = events.find(LowerCase(row["TABLE_NAME"].AsString()));
-      if (fired != events.end() && (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) != 0)
+      if (fired == events.end() || (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) == 0) continue;
+      if (row["TYPE"].AsInteger() == 14) {
         names.insert(ValorParaSQL(row["NAME"].AsString()));
+      } else {
+        routines.emplace(row["NAME"].AsString(), row["TYPE"].AsInteger() == 5 ? "procedure" : "function");
+      }
     }
   }
+  routinesTheUserMayNotRun(connection, routines, stops);
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(
       connection,
@@ -443,9 +491,10 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
 
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
-/// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE). USAGE or UPDATE lets a role draw. A trigger
-/// whose function runs with its owner's rights asks nothing of the role; nor does an identity column, whose sequence
-/// the server draws from without asking.
+/// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
+/// that it calls, as their names are written there. USAGE or UPDATE lets a role draw. A function that runs with its
+/// owner's rights asks nothing of the role, nor what it calls; nor does an identity column, whose sequence the server
+/// draws from without asking.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::vector<std::string> asked{"(null, '')"};
   for (const auto& [name, rights] : all.sequences) {
@@ -461,14 +510,18 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
   for (const auto& [table, bits] : events) fired.push_back(Format("(%s, %d)", ValorParaSQL(table), bits));
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("with n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
+      Format("with recursive fired(FOID, CODE) as (select p.oid, p.prosrc from (values %s) as e(NAME, EVENTS) join "
+             "pg_class c on c.relname = e.NAME and c.relnamespace = 'public'::regnamespace join pg_trigger t on "
+             "t.tgrelid = c.oid and t.tgtype & e.EVENTS <> 0 join pg_proc p on p.oid = t.tgfoid where not "
+             "t.tgisinternal and t.tgenabled <> 'D' and not p.prosecdef union select f.oid, f.prosrc from fired r "
+             "join pg_proc f on f.pronamespace = 'public'::regnamespace and not f.prosecdef and f.proname ~ "
+             "'^[a-z_][a-z0-9_]*$' and r.CODE ~* ('\\m' || f.proname || '\\s*\\(')), "
+             "n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
              "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
-             "else 'UPDATE' end from (values %s) as e(NAME, EVENTS) join pg_class c on c.relname = e.NAME and "
-             "c.relnamespace = 'public'::regnamespace join pg_trigger t on t.tgrelid = c.oid and t.tgtype & e.EVENTS "
-             "<> 0 join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, "
+             "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
              "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
-             "and s.relkind = 'S' where not t.tgisinternal and t.tgenabled <> 'D' and not p.prosecdef union all "
+             "and s.relkind = 'S' union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
              "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
@@ -480,7 +533,7 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
              "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
              "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
-             Join(asked, ", "), Join(fired, ", "), Join(tables, ", ")));
+             Join(fired, ", "), Join(asked, ", "), Join(tables, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;

@@ -279,7 +279,8 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
 // a sequence of another's that it sets and draws from (23.1.0), one that a column of the customer's draws from in
 // a table into which it inserts (22.9.0), one that a trigger of the customer's sets as the release updates rows
-// (22.6.1), and one that a trigger draws from as the release fills a column that it adds (21.3.2).
+// (22.6.1), and one that a function that a trigger calls draws from as the release fills a column that it adds
+// (21.3.2).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -293,9 +294,10 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
       {"21.3.1", "alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
        "REFERENCES on CFGESTABFIS", "grant references on cfgestabfis to %1:s"},
       {"21.3.2",
-       "create sequence CLI_TRANSACOES; create function cli_transacao() returns trigger language plpgsql as $$ begin "
-       "perform nextval('cli_transacoes'); return new; end $$; create trigger cli_transacao after update on "
-       "ESOCIALTRANSACAO for each row execute function cli_transacao()",
+       "create sequence CLI_TRANSACOES; create function cli_proxima() returns bigint language sql as $$ select "
+       "nextval('cli_transacoes') $$; create function cli_transacao() returns trigger language plpgsql as $$ begin "
+       "perform cli_proxima(); return new; end $$; create trigger cli_transacao after update on ESOCIALTRANSACAO "
+       "for each row execute function cli_transacao()",
        "USAGE on CLI_TRANSACOES", "grant usage on sequence cli_transacoes to %1:s"},
       {"22.6.1",
        "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
@@ -564,16 +566,19 @@ TEST_P(UpgradingUser, TheRightsOnTheTablesOfOthersAreGivenByStatementsThatRunAsG
   }
 }
 
-// A trigger of the customer's on BANCO draws from a generator of the administrator's as 22.6.1 updates the banks'
-// limits: the user CAIO, who may not use it, is stopped before the release's first change with the grant, where the
-// update failed midway. A trigger at deletes, which the release does not fire, asks for nothing.
+// A trigger of the customer's on BANCO calls a procedure that draws from a generator of the administrator's as 22.6.1
+// updates the banks' limits: the user CAIO, who may not run the one nor use the other, is stopped before the release's
+// first change with both grants, where the update failed midway. A trigger at deletes, which the release does not fire,
+// asks for nothing.
 TEST_P(UpgradingUser, AGeneratorThatACustomersTriggerDrawsFromAsTheReleaseWritesStopsItBeforeItsFirstChange) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.6.0 --without-tables");
   overServer();
   for (const char* sql :
        {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
-        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin x = gen_id(CLI_CONTADOR, 1); end",
+        "create procedure CLI_PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure CLI_PROXIMO "
+        "returning_values :x; end",
         "create trigger CLI_OUTRO for BANCO after delete as declare x bigint; begin x = next value for CLI_OUTRO; end"})
     execute(sql);
   caioMayWriteAndAlterAll();
@@ -584,9 +589,11 @@ TEST_P(UpgradingUser, AGeneratorThatACustomersTriggerDrawsFromAsTheReleaseWrites
   EXPECT_THAT(output, AllOf(HasSubstr("release 22.6.1 stopped before its first change"),
                             HasSubstr("the generator(s) CLI_CONTADOR, which the user CAIO may not use"),
                             HasSubstr("grant usage on generator CLI_CONTADOR to user \"CAIO\""),
+                            HasSubstr("grant execute on procedure CLI_PROXIMO to user \"CAIO\""),
                             Not(HasSubstr("CLI_OUTRO")), Not(HasSubstr("no permission"))));
   EXPECT_EQ(difference(before, contents()), "");
 
+  execute("grant execute on procedure CLI_PROXIMO to user \"CAIO\"");
   execute("grant usage on generator CLI_CONTADOR to user \"CAIO\"");
   const auto [rerun, said] = upgradeAsCaio("22.6.1");
   EXPECT_EQ(rerun, 0) << said;
