@@ -489,6 +489,45 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
       Join(generators, ", "), user, Join(grants, "; ")));
 }
 
+/// The functions that the triggers fired by `events` (VALUES rows of a table's name and a trigger type's event bits)
+/// run, as `fired(FOID, CODE, CALLED, DEFINER)`: each trigger's function, and those of public whose names the code of
+/// one run with the caller's rights calls (`name(`), CALLED.
+std::string functionsFired(const std::string& events) {
+  return Format(
+      "with recursive fired(FOID, CODE, CALLED, DEFINER) as (select p.oid, p.prosrc, false, p.prosecdef from (values "
+      "%s) as e(NAME, EVENTS) join pg_class c on c.relname = e.NAME and c.relnamespace = 'public'::regnamespace join "
+      "pg_trigger t on t.tgrelid = c.oid and t.tgtype & e.EVENTS <> 0 join pg_proc p on p.oid = t.tgfoid where not "
+      "t.tgisinternal and t.tgenabled <> 'D' union select f.oid, f.prosrc, true, f.prosecdef from fired r join "
+      "pg_proc f on f.pronamespace = 'public'::regnamespace and f.proname ~ '^[a-z_][a-z0-9_]*$' and r.CODE ~* ('\\m' "
+      "|| f.proname || '\\s*\\(') where not r.DEFINER)",
+      events);
+}
+
+/// The functions of others that the triggers call (`fired`, as `functionsFired` gives them), which the role may not
+/// run: the server refuses the call, and the release with it, midway.
+void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& fired, std::vector<std::string>& stops) {
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      fired +
+          " select distinct format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) as "
+          "WRITTEN, format('%I', current_user) as ROLE_NAME from fired f join pg_proc p on p.oid = f.FOID where "
+          "f.CALLED and not has_function_privilege(p.oid, 'EXECUTE') and not exists (select 1 from pg_roles u "
+          "where u.rolname = current_user and u.rolsuper) order by 1");
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> functions;
+  std::vector<std::string> grants;
+  std::string role;
+  for (const Registro& row : rows) {
+    role = row["ROLE_NAME"].AsString();
+    functions.push_back(row["WRITTEN"].AsString());
+    grants.push_back(Format("grant execute on function %s to %s", row["WRITTEN"].AsString(), role));
+  }
+  stops.push_back(Format(
+      "the triggers of the customer's that this release's writes fire call the function(s) %s, which the role %s "
+      "that upgrades may not run: give it that (%s), and upgrade again",
+      Join(functions, ", "), role, Join(grants, "; ")));
+}
+
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
 /// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
@@ -510,18 +549,13 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
   for (const auto& [table, bits] : events) fired.push_back(Format("(%s, %d)", ValorParaSQL(table), bits));
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("with recursive fired(FOID, CODE) as (select p.oid, p.prosrc from (values %s) as e(NAME, EVENTS) join "
-             "pg_class c on c.relname = e.NAME and c.relnamespace = 'public'::regnamespace join pg_trigger t on "
-             "t.tgrelid = c.oid and t.tgtype & e.EVENTS <> 0 join pg_proc p on p.oid = t.tgfoid where not "
-             "t.tgisinternal and t.tgenabled <> 'D' and not p.prosecdef union select f.oid, f.prosrc from fired r "
-             "join pg_proc f on f.pronamespace = 'public'::regnamespace and not f.prosecdef and f.proname ~ "
-             "'^[a-z_][a-z0-9_]*$' and r.CODE ~* ('\\m' || f.proname || '\\s*\\(')), "
+      Format("%s, "
              "n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
              "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
              "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
              "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
-             "and s.relkind = 'S' union all "
+             "and s.relkind = 'S' where not f.DEFINER union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
              "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
@@ -533,7 +567,8 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
              "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
              "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
-             Join(fired, ", "), Join(asked, ", "), Join(tables, ", ")));
+             functionsFired(Join(fired, ", ")), Join(asked, ", "), Join(tables, ", ")));
+  functionsTheRoleMayNotRun(connection, functionsFired(Join(fired, ", ")), stops);
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;

@@ -279,8 +279,8 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
 // a sequence of another's that it sets and draws from (23.1.0), one that a column of the customer's draws from in
 // a table into which it inserts (22.9.0), one that a trigger of the customer's sets as the release updates rows
-// (22.6.1), and one that a function that a trigger calls draws from as the release fills a column that it adds
-// (21.3.2).
+// (22.6.1), one that a function that a trigger calls draws from as the release fills a column that it adds (21.3.2),
+// and a function that a trigger calls, which the role may not run (21.4.0).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -299,6 +299,13 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
        "perform cli_proxima(); return new; end $$; create trigger cli_transacao after update on ESOCIALTRANSACAO "
        "for each row execute function cli_transacao()",
        "USAGE on CLI_TRANSACOES", "grant usage on sequence cli_transacoes to %1:s"},
+      {"21.4.0",
+       "create function cli_registra() returns integer language sql as $$ select 1 $$; revoke execute on function "
+       "cli_registra() from public; create function cli_precedente() returns trigger language plpgsql as $$ begin "
+       "perform cli_registra(); return new; end $$; create trigger cli_precedente after insert on ESOCIALPRECED for "
+       "each row execute function cli_precedente()",
+       "the function(s) public.cli_registra(), which the role %1:s that upgrades may not run",
+       "grant execute on function public.cli_registra() to %1:s"},
       {"22.6.1",
        "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
        "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
