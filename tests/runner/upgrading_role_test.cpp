@@ -17,6 +17,63 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
+/// How the whole chain is walked, release by release, by a user that is not the administrator.
+struct ChainWalk {
+  std::function<void(const std::string& release)> prepare;  ///< What the administrator gives before each release.
+  std::function<CommandResult(const std::string& release)> upgrade;  ///< As the user.
+  std::function<std::vector<std::string>()> contents;                ///< As the administrator sees them.
+  std::regex given;                                                  ///< A statement that a stop gives.
+  std::function<void(const std::string& statement)> run;             ///< As the administrator.
+  std::function<void(const std::string& release, const std::string& output)> check;  ///< Of each stop.
+  std::function<void(const std::string& release)> byTheAdministrator;  ///< A release that the user could not run.
+  std::function<std::string()> release;                                ///< The database's.
+};
+
+/// Each release runs as the user, or stops before its first change with statements that the administrator runs in
+/// the order given and the user upgrades again; one that fails midway, or whose stop gives no statement, the
+/// administrator runs. Prints each stop's statements, and ends at the last release with none midway.
+void walkTheChain(const std::vector<host::Plugin>& chain, const ChainWalk& walk) {
+  std::vector<std::string> midway;
+  std::vector<std::string> stops;
+  int stopsGiven = 0;
+  for (const host::Plugin& plugin : chain) {
+    const std::string next = host::releaseText(plugin.release());
+    walk.prepare(next);
+    for (int tries = 0; tries < 30; ++tries) {
+      const auto before = walk.contents();
+      const auto [exitCode, output] = walk.upgrade(next);
+      if (exitCode == 0) break;
+      if (output.find("stopped before its first change") == std::string::npos &&
+          output.find("Nothing was changed") == std::string::npos) {
+        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
+        break;
+      }
+      // The runner's own tables, which its first run makes, are no change of the release's.
+      std::vector<std::string> changed = Split(difference(before, walk.contents()), '\n');
+      std::erase_if(changed,
+                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
+      EXPECT_THAT(changed, testing::IsEmpty()) << next;
+      walk.check(next, output);
+      std::vector<std::string> statements;
+      for (auto at = std::sregex_iterator(output.begin(), output.end(), walk.given); at != std::sregex_iterator(); ++at)
+        statements.push_back(at->str());
+      for (const std::string& statement : statements) walk.run(statement);
+      if (!statements.empty()) {
+        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
+        ++stopsGiven;
+        continue;
+      }
+      stops.push_back(next + ": " + output.substr(0, 900));
+      break;
+    }
+    if (walk.release() != next) walk.byTheAdministrator(next);
+  }
+  std::cout << stopsGiven << " stops before the first change gave what they named\n";
+  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
+  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
+  EXPECT_EQ(walk.release(), host::releaseText(chain.back().release()));
+}
+
 class UpgradingRole : public Runner {
  protected:
   std::string queried(const std::string& sql) const {
@@ -413,56 +470,31 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
         "t.relname); end loop; end $$",
         "'" + role + "'", "'" + StringReplace(Format(what, role), "'", "''") + "'");
   };
-  // What a stop gives: the owner's place and rights. The role's own rights are never taken away.
-  const std::regex given("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
-                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role);
-  std::vector<std::string> midway;
-  std::vector<std::string> stops;
-  int stopsGiven = 0;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string next = host::releaseText(plugin.release());
-    giveEverythingTo(database->params().user, false);
-    asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
-    for (int tries = 0; tries < 30; ++tries) {
-      const auto before = contentsAsSuperuser();
-      const auto [exitCode, output] = upgradeAs(runner, next);
-      if (exitCode == 0) break;
-      if (output.find("stopped before its first change") == std::string::npos &&
-          output.find("Nothing was changed") == std::string::npos) {
-        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
-        break;
-      }
-      // The runner's own tables, which its first run makes, are no change of the release's.
-      std::vector<std::string> changed = Split(difference(before, contentsAsSuperuser()), '\n');
-      std::erase_if(changed,
-                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
-      EXPECT_THAT(changed, testing::IsEmpty()) << next;
-      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")),
-                                Not(HasSubstr("from " + role))))
-          << next;
-      // In the order the stop gives them.
-      std::vector<std::string> statements;
-      for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
-        statements.push_back(at->str());
-      for (const std::string& statement : statements) asSuperuser(statement);
-      if (!statements.empty()) {
-        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
-        ++stopsGiven;
-        continue;
-      }
-      stops.push_back(next + ": " + output.substr(0, 900));
-      break;
-    }
-    // What the role may not do, the superuser does.
-    if (release() != next) {
-      asSuperuser(onTables("revoke all on %%I from %s"));
-      succeeds("upgrade", "--to " + next + " --without-tables");
-    }
-  }
-  std::cout << stopsGiven << " stops before the first change gave what they named\n";
-  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
-  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
-  EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+  walkTheChain(plugins(),
+               {.prepare =
+                    [&](const std::string&) {
+                      giveEverythingTo(database->params().user, false);
+                      asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
+                    },
+                .upgrade = [&](const std::string& release) { return upgradeAs(runner, release); },
+                .contents = [&] { return contentsAsSuperuser(); },
+                // What a stop gives: the owner's place and rights. The role's own rights are never taken away.
+                .given = std::regex("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
+                                    "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role),
+                .run = [&](const std::string& statement) { asSuperuser(statement); },
+                .check =
+                    [&](const std::string& release, const std::string& output) {
+                      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")),
+                                                Not(HasSubstr("from " + role))))
+                          << release;
+                    },
+                // What the role may not do, the superuser does.
+                .byTheAdministrator =
+                    [&](const std::string& release) {
+                      asSuperuser(onTables("revoke all on %%I from %s"));
+                      succeeds("upgrade", "--to " + release + " --without-tables");
+                    },
+                .release = [&] { return release(); }});
 }
 
 // 21.4.0 drops JOBCONFIGURACAODETPARAM, which a superuser owns, and on which the role that
@@ -615,48 +647,24 @@ TEST_P(UpgradingUser, AUserGivenAllOnTheTablesRunsEachReleaseOnceGivenWhatItsSto
   succeeds("init", "--sample");
   overServer();
   execute("create or alter user CAIO password 'segredo'");
-  const std::regex given(R"(grant [^;.()]+ to user "CAIO")");
-  std::vector<std::string> midway;
-  std::vector<std::string> stops;
-  int stopsGiven = 0;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string next = host::releaseText(plugin.release());
-    execute(
-        "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-        "rdb$system_flag = 0 and rdb$owner_name <> 'CAIO' into n do execute statement 'grant all on \"' || "
-        "replace(n, '\"', '\"\"') || '\" to user CAIO'; end");
-    for (int tries = 0; tries < 20; ++tries) {
-      const auto before = contents();
-      const auto [exitCode, output] = upgradeAsCaio(next);
-      if (exitCode == 0) break;
-      if (output.find("stopped before its first change") == std::string::npos &&
-          output.find("Nothing was changed") == std::string::npos) {
-        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
-        break;
-      }
-      std::vector<std::string> changed = Split(difference(before, contents()), '\n');
-      std::erase_if(changed,
-                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
-      EXPECT_THAT(changed, testing::IsEmpty()) << next;
-      EXPECT_THAT(output, Not(HasSubstr("no permission"))) << next;
-      std::vector<std::string> statements;
-      for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
-        statements.push_back(at->str());
-      for (const std::string& statement : statements) execute(statement);
-      if (!statements.empty()) {
-        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
-        ++stopsGiven;
-        continue;
-      }
-      stops.push_back(next + ": " + output.substr(0, 900));
-      break;
-    }
-    if (release() != next) succeeds("upgrade", "--to " + next + " --without-tables");
-  }
-  std::cout << stopsGiven << " stops before the first change gave what they named\n";
-  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
-  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
-  EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+  walkTheChain(
+      plugins(),
+      {.prepare =
+           [&](const std::string&) {
+             execute(
+                 "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from "
+                 "rdb$relations where rdb$system_flag = 0 and rdb$owner_name <> 'CAIO' into n do execute statement "
+                 "'grant all on \"' || replace(n, '\"', '\"\"') || '\" to user CAIO'; end");
+           },
+       .upgrade = [&](const std::string& release) { return upgradeAsCaio(release); },
+       .contents = [&] { return contents(); },
+       .given = std::regex(R"(grant [^;.()]+ to user "CAIO")"),
+       .run = [&](const std::string& statement) { execute(statement); },
+       .check = [&](const std::string& release,
+                    const std::string& output) { EXPECT_THAT(output, Not(HasSubstr("no permission"))) << release; },
+       .byTheAdministrator =
+           [&](const std::string& release) { succeeds("upgrade", "--to " + release + " --without-tables"); },
+       .release = [&] { return release(); }});
 }
 
 }  // namespace
