@@ -554,27 +554,56 @@ class UpgradingUser : public Runner {
 };
 INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), serverName);
 
-// Firebird: 21.9.1 sets the generator GEN_CAMPOVALORESISS, the administrator's. A user who may alter any generator
-// and write every table, but was not given the use of that one, stops the release before its first change, naming the
-// generator and the grant; given it, the release runs.
+// Firebird: generators of the administrator's that a user who may alter any generator and write every table was not
+// given the use of. 21.9.1 sets GEN_CAMPOVALORESISS itself; a trigger of the customer's on BANCO calls a procedure
+// that draws from CLI_CONTADOR as 22.6.1 updates the banks' limits, where the update failed midway, and a trigger at
+// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO. Each release stops before its first change naming what
+// the user may not use or run with the grants; given them, the release runs.
 TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  overServer();
-  caioMayWriteAndAlterAll();
-  const auto before = contents();
+  struct Case {
+    const char* from;
+    const char* release;
+    std::vector<const char*> made;  ///< By the administrator, before.
+    const char* generator;
+    std::vector<const char*> grants;
+  };
+  const Case cases[]{
+      {"21.9.0",
+       "21.9.1",
+       {},
+       "GEN_CAMPOVALORESISS",
+       {"grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""}},
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
+        "create procedure CLI_PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure CLI_PROXIMO "
+        "returning_values :x; end",
+        "create trigger CLI_OUTRO for BANCO after delete as declare x bigint; begin x = next value for CLI_OUTRO; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
+        "grant execute on procedure CLI_PROXIMO to user \"CAIO\""}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.release);
+    freshOverServerAt(one.from);
+    for (const char* sql : one.made) execute(sql);
+    caioMayWriteAndAlterAll();
+    const auto before = contents();
 
-  const auto [exitCode, output] = upgradeAsCaio("21.9.1");
-  EXPECT_NE(exitCode, 0);
-  EXPECT_THAT(output, AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
-                            HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
-                            HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
-                            Not(HasSubstr("no permission"))));
-  EXPECT_EQ(difference(before, contents()), "");
+    const auto [exitCode, output] = upgradeAsCaio(one.release);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, AllOf(HasSubstr(Format("release %s stopped before its first change", one.release)),
+                              HasSubstr(Format("the generator(s) %s, which the user CAIO may not use", one.generator)),
+                              Not(HasSubstr("CLI_OUTRO")), Not(HasSubstr("no permission"))));
+    for (const char* grant : one.grants) EXPECT_THAT(output, HasSubstr(grant));
+    EXPECT_EQ(difference(before, contents()), "");
 
-  execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
-  EXPECT_EQ(upgradeAsCaio("21.9.1").exitCode, 0);
-  EXPECT_EQ(release(), "21.9.1");
+    for (const char* grant : one.grants) execute(grant);
+    const auto [rerun, said] = upgradeAsCaio(one.release);
+    EXPECT_EQ(rerun, 0) << said;
+    EXPECT_EQ(release(), one.release);
+  }
 }
 
 // The user CAIO lacks the rights on the rows of a few tables, or of all: the check at the start gives a grant for each
@@ -603,40 +632,6 @@ TEST_P(UpgradingUser, TheRightsOnTheTablesOfOthersAreGivenByStatementsThatRunAsG
     EXPECT_EQ(rerun, 0) << said;
     EXPECT_EQ(this->release(), release);
   }
-}
-
-// A trigger of the customer's on BANCO calls a procedure that draws from a generator of the administrator's as 22.6.1
-// updates the banks' limits: the user CAIO, who may not run the one nor use the other, is stopped before the release's
-// first change with both grants, where the update failed midway. A trigger at deletes, which the release does not fire,
-// asks for nothing.
-TEST_P(UpgradingUser, AGeneratorThatACustomersTriggerDrawsFromAsTheReleaseWritesStopsItBeforeItsFirstChange) {
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 22.6.0 --without-tables");
-  overServer();
-  for (const char* sql :
-       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
-        "create procedure CLI_PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end",
-        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure CLI_PROXIMO "
-        "returning_values :x; end",
-        "create trigger CLI_OUTRO for BANCO after delete as declare x bigint; begin x = next value for CLI_OUTRO; end"})
-    execute(sql);
-  caioMayWriteAndAlterAll();
-  const auto before = contents();
-
-  const auto [exitCode, output] = upgradeAsCaio("22.6.1");
-  EXPECT_NE(exitCode, 0);
-  EXPECT_THAT(output, AllOf(HasSubstr("release 22.6.1 stopped before its first change"),
-                            HasSubstr("the generator(s) CLI_CONTADOR, which the user CAIO may not use"),
-                            HasSubstr("grant usage on generator CLI_CONTADOR to user \"CAIO\""),
-                            HasSubstr("grant execute on procedure CLI_PROXIMO to user \"CAIO\""),
-                            Not(HasSubstr("CLI_OUTRO")), Not(HasSubstr("no permission"))));
-  EXPECT_EQ(difference(before, contents()), "");
-
-  execute("grant execute on procedure CLI_PROXIMO to user \"CAIO\"");
-  execute("grant usage on generator CLI_CONTADOR to user \"CAIO\"");
-  const auto [rerun, said] = upgradeAsCaio("22.6.1");
-  EXPECT_EQ(rerun, 0) << said;
-  EXPECT_EQ(release(), "22.6.1");
 }
 
 // Firebird, on a server: a user who is neither SYSDBA nor the database's owner, given what a customer would give (every
