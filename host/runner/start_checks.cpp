@@ -87,21 +87,36 @@ void onFirebird(TnSQLConnection& connection, Start command, std::vector<std::str
   for (const std::string& right : lacking)
     missing.push_back(Format("the right to %s: grant %s to %s", right, right, grantee));
   // What a release reads and writes of the tables of others.
+  // The tables and views of others on which `who` lacks a right on rows.
+  const auto lackingAll = [](const std::string& who) {
+    return Format(
+        "coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$owner_name <> %0:s and (select count(distinct "
+        "p.rdb$privilege) from rdb$user_privileges p where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user "
+        "in (%0:s, 'PUBLIC') and p.rdb$user_type = 8 and p.rdb$privilege in ('S', 'I', 'U', 'D') and "
+        "p.rdb$field_name is null) < 4",
+        who);
+  };
   std::vector<std::string> tables;
-  for (const Registro& row : connection.Query(
-           "select trim(r.rdb$relation_name) as NAME from rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0 "
-           "and r.rdb$owner_name <> current_user and (select count(distinct p.rdb$privilege) from rdb$user_privileges "
-           "p where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user in (current_user, 'PUBLIC') and "
-           "p.rdb$user_type = 8 and p.rdb$privilege in ('S', 'I', 'U', 'D') and p.rdb$field_name is null) < 4 "
-           "order by 1")) {
+  std::vector<std::string> grants;
+  for (const Registro& row : connection.Query("select trim(r.rdb$relation_name) as NAME from rdb$relations r where " +
+                                              lackingAll("current_user") + " order by 1")) {
     tables.push_back(row["NAME"].AsString());
+    grants.push_back(Format("grant all on \"%s\" to %s", StringReplace(tables.back(), "\"", "\"\""), grantee));
   }
-  if (!tables.empty()) {
-    missing.push_back(
-        Format("the rights to read and write the %d table(s) and view(s) of others %s: grant all on "
-               "each to %s (grant all on %s to %s, ...)",
-               tables.size(), someOf(tables), grantee, tables.front(), grantee));
-  }
+  if (tables.empty()) return;
+  // A few are given one by one; more, by one statement that the administrator runs, which gives each that the check
+  // finds.
+  constexpr std::size_t listed = 10;
+  const std::string give =
+      tables.size() <= listed
+          ? Join(grants, "; ")
+          : Format(
+                "execute block as declare n varchar(63); begin for select trim(r.rdb$relation_name) from "
+                "rdb$relations r where %s into n do execute statement 'grant all on \"' || replace(n, '\"', "
+                "'\"\"') || '\" to %s'; end (one statement: in isql, after set term ^ ;)",
+                lackingAll(ValorParaSQL(user)), StringReplace(grantee, "'", "''"));
+  missing.push_back(Format("the rights to read and write the %d table(s) and view(s) of others %s: %s", tables.size(),
+                           someOf(tables), give));
 }
 
 /// The role that upgrades makes the runner's tables and the releases' in the schema public, and works on the tables
@@ -262,6 +277,9 @@ struct NeededOfAll {
   /// The sequences that its statements draw from (USAGE) or set (SELECT, UPDATE), by the name in lower case.
   std::map<std::string, std::set<std::string>> sequences;
   std::set<std::string> insertedInto;  ///< The tables into which it inserts rows, whose triggers and defaults draw.
+  /// The tables whose rows it updates or deletes, by the name in lower case, with the events' bits of a trigger's
+  /// type (16 for an update, 8 for a delete): the triggers that fire there draw too.
+  std::map<std::string, int> changedRows;
 };
 
 NeededOfAll neededByTheRelease() {
@@ -335,9 +353,16 @@ NeededOfAll neededByTheRelease() {
     if (uses.contains("draw")) rights.insert("USAGE");
     if (uses.contains("set")) rights.insert({"SELECT", "UPDATE"});
   }
-  for (const auto& entry : drops::literalUpdatesOfRunning()) at(entry.first).rights.insert("UPDATE");
+  for (const auto& entry : drops::literalUpdatesOfRunning()) {
+    at(entry.first).rights.insert("UPDATE");
+    all.changedRows[LowerCase(entry.first)] |= 16;
+  }
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
-    if (how.find('u') != std::string::npos) at(table).rights.insert("UPDATE");
+    if (how.find('u') != std::string::npos) {
+      at(table).rights.insert("UPDATE");
+      all.changedRows[LowerCase(table)] |= 16;
+    }
+    if (how.find_first_of("*wa") != std::string::npos) all.changedRows[LowerCase(table)] |= 8;
     // While a release deletes rows that it may have moved elsewhere first, a trigger of the upgrade's keeps other
     // sessions from the table, which only its owner may make.
     if (how.find_first_of("*wa") != std::string::npos) {
@@ -345,6 +370,8 @@ NeededOfAll neededByTheRelease() {
       triggerOn(table);
     }
   }
+  // The fill of a column that it adds, and a copy between columns, update the rows too.
+  for (const auto& entry : drops::editorUpdatesOfRunning()) all.changedRows[LowerCase(entry.first)] |= 16;
   std::erase_if(needed, [](const auto& entry) { return entry.first.starts_with("dbmig_"); });
   return all;
 }
@@ -353,11 +380,89 @@ NeededOfAll neededByTheRelease() {
 
 namespace {
 
+/// The events that a Firebird trigger of a table fires at, by its type, as the bits of `NeededOfAll::changedRows`: 4 an
+/// insert, 16 an update, 8 a delete. A type holds its events two bits each past the bit of before or after.
+int eventsOfFirebirdTrigger(std::int64_t type) {
+  if (type < 1 || type >= 8192) return 0;
+  int bits = 0;
+  for (std::int64_t slots = (type + 1) >> 1; slots != 0; slots >>= 2) {
+    const std::int64_t slot = slots & 3;
+    bits |= slot == 1 ? 4 : slot == 2 ? 16 : slot == 3 ? 8 : 0;
+  }
+  return bits;
+}
+
+/// On Firebird the user runs the procedures and functions of others that a trigger calls only with EXECUTE on them.
+void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::string, std::string>& routines,
+                              std::vector<std::string>& stops) {
+  if (routines.empty()) return;
+  std::vector<std::string> asked;
+  for (const auto& [name, kind] : routines) asked.push_back(ValorParaSQL(name));
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("select trim(o.NAME) as NAME, trim(current_user) as USER_NAME from (select rdb$procedure_name, "
+             "rdb$owner_name from rdb$procedures union all select rdb$function_name, rdb$owner_name from "
+             "rdb$functions) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user and not exists "
+             "(select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and p.rdb$privilege = 'X' and "
+             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
+             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
+             "'RDB$DATABASE') order by 1",
+             Join(asked, ", ")));
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> named;
+  std::vector<std::string> grants;
+  std::string user;
+  for (const Registro& row : rows) {
+    user = row["USER_NAME"].AsString();
+    const std::string name = row["NAME"].AsString();
+    const auto kind = routines.find(name);
+    named.push_back(name);
+    grants.push_back(Format("grant execute on %s %s to user \"%s\"",
+                            kind == routines.end() ? "procedure" : kind->second, name,
+                            StringReplace(user, "\"", "\"\"")));
+  }
+  stops.push_back(Format(
+      "the triggers of the customer's that this release's writes fire call the procedure(s) or function(s) %s, which "
+      "the user %s may not run: give it that (%s), and upgrade again",
+      Join(named, ", "), user, Join(grants, "; ")));
+}
+
 /// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
-/// whatever it may alter.
-void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  std::vector<std::string> names;
-  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.push_back(ValorParaSQL(sequence));
+/// whatever it may alter: by the release's statements, and by the triggers that its inserts, updates and deletes fire
+/// (`gen_id`, `next value for`), in their own code or in the procedures and functions that they call. An identity
+/// column's generator the server draws from without asking.
+void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
+  std::set<std::string> names;
+  std::map<std::string, std::string> routines;  ///< The procedures and functions that the triggers call, by kind.
+  for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
+  std::map<std::string, int> events = all.changedRows;
+  for (const std::string& table : all.insertedInto) events[table] |= 4;
+  if (!events.empty()) {
+    std::vector<std::string> tables;
+    for (const auto& [table, bits] : events) tables.push_back(ValorParaSQL(UpperCase(table)));
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection,
+             Format("with recursive reached (TABLE_NAME, KIND, NAME, TYPE, DEPTH) as (select t.rdb$relation_name, "
+                    "t.rdb$trigger_type, t.rdb$trigger_name, 2, 0 from rdb$triggers t where t.rdb$relation_name in "
+                    "(%s) and coalesce(t.rdb$trigger_inactive, 0) = 0 and coalesce(t.rdb$system_flag, 0) = 0 union "
+                    "all select r.TABLE_NAME, r.KIND, d.rdb$depended_on_name, d.rdb$depended_on_type, r.DEPTH + 1 "
+                    "from reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type "
+                    "= r.TYPE where d.rdb$depended_on_type in (5, 15) and r.DEPTH < 8) select distinct "
+                    "trim(r.TABLE_NAME) as TABLE_NAME, r.KIND, trim(d.rdb$depended_on_name) as NAME, 14 as TYPE from "
+                    "reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = "
+                    "r.TYPE and d.rdb$depended_on_type = 14 union select distinct trim(r.TABLE_NAME), r.KIND, "
+                    "trim(r.NAME), r.TYPE from reached r where r.TYPE in (5, 15)",
+                    Join(tables, ", ")))) {
+      const auto fired = events.find(LowerCase(row["TABLE_NAME"].AsString()));
+      if (fired == events.end() || (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) == 0) continue;
+      if (row["TYPE"].AsInteger() == 14) {
+        names.insert(ValorParaSQL(row["NAME"].AsString()));
+      } else {
+        routines.emplace(row["NAME"].AsString(), row["TYPE"].AsInteger() == 5 ? "procedure" : "function");
+      }
+    }
+  }
+  routinesTheUserMayNotRun(connection, routines, stops);
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(
       connection,
@@ -367,7 +472,7 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::st
              "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
              "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
              "'RDB$DATABASE') order by 1",
-             Join(names, ", ")));
+             Join(std::vector(names.begin(), names.end()), ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> generators;
   std::vector<std::string> grants;
@@ -379,13 +484,56 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, std::vector<std::st
                             StringReplace(user, "\"", "\"\"")));
   }
   stops.push_back(Format(
-      "this release draws from or sets the generator(s) %s, which the user %s may not use: give it their use (%s), "
-      "and upgrade again",
+      "this release draws from or sets, by its statements or by the triggers that its writes fire, the generator(s) "
+      "%s, which the user %s may not use: give it their use (%s), and upgrade again",
       Join(generators, ", "), user, Join(grants, "; ")));
 }
 
+/// The functions that the triggers fired by `events` (VALUES rows of a table's name and a trigger type's event bits)
+/// run, as `fired(FOID, CODE, CALLED, DEFINER)`: each trigger's function, and those of public whose names the code of
+/// one run with the caller's rights calls (`name(`), CALLED.
+std::string functionsFired(const std::string& events) {
+  return Format(
+      "with recursive fired(FOID, CODE, CALLED, DEFINER) as (select p.oid, p.prosrc, false, p.prosecdef from (values "
+      "%s) as e(NAME, EVENTS) join pg_class c on c.relname = e.NAME and c.relnamespace = 'public'::regnamespace join "
+      "pg_trigger t on t.tgrelid = c.oid and t.tgtype & e.EVENTS <> 0 join pg_proc p on p.oid = t.tgfoid where not "
+      "t.tgisinternal and t.tgenabled <> 'D' union select f.oid, f.prosrc, true, f.prosecdef from fired r join "
+      "pg_proc f on f.pronamespace = 'public'::regnamespace and f.proname ~ '^[a-z_][a-z0-9_]*$' and r.CODE ~* ('\\m' "
+      "|| f.proname || '\\s*\\(') where not r.DEFINER)",
+      events);
+}
+
+/// The functions of others that the triggers call (`fired`, as `functionsFired` gives them), which the role may not
+/// run: the server refuses the call, and the release with it, midway.
+void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& fired, std::vector<std::string>& stops) {
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      fired +
+          " select distinct format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) as "
+          "WRITTEN, format('%I', current_user) as ROLE_NAME from fired f join pg_proc p on p.oid = f.FOID where "
+          "f.CALLED and not has_function_privilege(p.oid, 'EXECUTE') and not exists (select 1 from pg_roles u "
+          "where u.rolname = current_user and u.rolsuper) order by 1");
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> functions;
+  std::vector<std::string> grants;
+  std::string role;
+  for (const Registro& row : rows) {
+    role = row["ROLE_NAME"].AsString();
+    functions.push_back(row["WRITTEN"].AsString());
+    grants.push_back(Format("grant execute on function %s to %s", row["WRITTEN"].AsString(), role));
+  }
+  stops.push_back(Format(
+      "the triggers of the customer's that this release's writes fire call the function(s) %s, which the role %s "
+      "that upgrades may not run: give it that (%s), and upgrade again",
+      Join(functions, ", "), role, Join(grants, "; ")));
+}
+
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
-/// triggers and defaults of the tables into which it inserts draw from. USAGE or UPDATE lets a role draw.
+/// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
+/// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
+/// that it calls, as their names are written there. USAGE or UPDATE lets a role draw. A function that runs with its
+/// owner's rights asks nothing of the role, nor what it calls; nor does an identity column, whose sequence the server
+/// draws from without asking.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::vector<std::string> asked{"(null, '')"};
   for (const auto& [name, rights] : all.sequences) {
@@ -394,24 +542,33 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
   }
   std::vector<std::string> tables{"null"};
   for (const std::string& table : all.insertedInto) tables.push_back(ValorParaSQL(table));
+  // Each table with the events whose triggers fire: 4 an insert, 8 a delete, 16 an update.
+  std::map<std::string, int> events = all.changedRows;
+  for (const std::string& table : all.insertedInto) events[table] |= 4;
+  std::vector<std::string> fired{"(null, 0)"};
+  for (const auto& [table, bits] : events) fired.push_back(Format("(%s, %d)", ValorParaSQL(table), bits));
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("with n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
+      Format("%s, "
+             "n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
-             "all select s.relname::text, 'USAGE' from pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_proc "
-             "p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, 'nextval\\s*\\(\\s*''([^'']+)''', "
-             "'gi') m join pg_class s on s.oid = to_regclass(m[1]) and s.relkind = 'S' where c.relnamespace = "
-             "'public'::regnamespace and c.relname in (%s) and not t.tgisinternal and t.tgenabled <> 'D' union all "
+             "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
+             "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
+             "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
+             "and s.relkind = 'S' where not f.DEFINER union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
              "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
              "'public'::regnamespace and c.relname in (%s)) select upper(s.relname) as NAME, format('%%I', "
-             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct r, ',' order by "
-             "r) as LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname "
-             "= n.NAME and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where "
-             "u.rolname = current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, r) or (r = 'USAGE' "
-             "and has_sequence_privilege(s.oid, 'UPDATE'))) group by s.relname order by 1",
-             Join(asked, ", "), Join(tables, ", "), Join(tables, ", ")));
+             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct case r when "
+             "'CURRVAL' then 'USAGE' else r end, ',' order by case r when 'CURRVAL' then 'USAGE' else r end) as "
+             "LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname = n.NAME "
+             "and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where u.rolname "
+             "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
+             "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
+             "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
+             functionsFired(Join(fired, ", ")), Join(asked, ", "), Join(tables, ", ")));
+  functionsTheRoleMayNotRun(connection, functionsFired(Join(fired, ", ")), stops);
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;
@@ -423,8 +580,9 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
     grants.push_back(Format("grant %s on sequence %s to %s", LowerCase(rights), row["WRITTEN"].AsString(), role));
   }
   stops.push_back(Format(
-      "this release draws from or sets sequences, by its statements or by the triggers and defaults of the tables into "
-      "which it inserts, on which the role %s that upgrades lacks rights: %s. Upgrade as their owner, or give them "
+      "this release draws from, reads or sets sequences, by its statements or by the triggers and defaults of the "
+      "tables whose rows it writes, on which the role %s that upgrades lacks rights: %s. Upgrade as their owner, or "
+      "give them "
       "(%s), and upgrade again",
       role, Join(lacking, "; "), Join(grants, "; ")));
 }
@@ -432,7 +590,8 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
 }  // namespace
 
 void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  if (connection.TipoCon() == TTipoCon::Firebird) return generatorsTheUserMayNotUse(connection, stops);
+  if (connection.TipoCon() == TTipoCon::Firebird)
+    return generatorsTheUserMayNotUse(connection, neededByTheRelease(), stops);
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   NeededOfAll all = neededByTheRelease();
   sequenceRightsLacking(connection, all, stops);

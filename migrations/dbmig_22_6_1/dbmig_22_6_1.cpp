@@ -198,29 +198,40 @@ void RemoverPaineisCFGUSUARIO(TnDMConvBase& dm) {
 void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo BANCO.VALORTRANSFELETRONICA ...");
-  // A limit of none is the application's default; a 0 that the customer set is overwritten as well, and told.
+  // Every bank that the update gives the new limit is told, by what it held: a 0 that the customer set, or none.
   std::vector<std::string> zerados;
-  for (const Registro& banco :
-       ExecutarSQL("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 0 ORDER BY CODIGOBANCO")) {
-    zerados.push_back(banco["CODIGOBANCO"].AsString());
+  std::vector<std::string> vazios;
+  for (const Registro& banco : ExecutarSQL("SELECT CODIGOBANCO, VALORTRANSFELETRONICA FROM BANCO WHERE "
+                                           "VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0 ORDER BY "
+                                           "CODIGOBANCO")) {
+    (banco["VALORTRANSFELETRONICA"].IsNull() ? vazios : zerados).push_back(banco["CODIGOBANCO"].AsString());
   }
   ExecutarEmTransacao(dm,
                       "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "
                       "WHERE VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0",
                       {neKeyViolation});
-  if (zerados.empty()) return;
   // Told of the banks that hold the new limit: a key of the customer's may have refused the whole update.
-  Nomeados bancos;
-  for (const Registro& banco :
-       ExecutarSQL(Format("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 5000 AND CODIGOBANCO IN (%s) "
-                          "ORDER BY CODIGOBANCO",
-                          Join(zerados, ", ")))) {
-    bancos.Incluir(banco["CODIGOBANCO"].AsString());
-  }
-  if (!bancos.Vazio()) {
+  const auto comOLimite = [](const std::vector<std::string>& codigos) {
+    Nomeados bancos;
+    if (codigos.empty()) return bancos;
+    for (const Registro& banco :
+         ExecutarSQL(Format("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 5000 AND CODIGOBANCO IN (%s) "
+                            "ORDER BY CODIGOBANCO",
+                            Join(codigos, ", ")))) {
+      bancos.Incluir(banco["CODIGOBANCO"].AsString());
+    }
+    return bancos;
+  };
+  if (const Nomeados bancos = comOLimite(zerados); !bancos.Vazio()) {
     Avisar(
         Format("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA) passou de 0 para 5000 "
                "em %d banco(s): %s.",
+               bancos.Quantidade(), bancos.Texto()));
+  }
+  if (const Nomeados bancos = comOLimite(vazios); !bancos.Vazio()) {
+    Avisar(
+        Format("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA), que estava vazio, passou "
+               "para 5000 em %d banco(s): %s.",
                bancos.Quantidade(), bancos.Texto()));
   }
 }

@@ -105,9 +105,13 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
                                                 "90, nPainelDAVO."))));
   EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
             (Rows{"5000", "5000", "250"}));
-  // A limit of 0 was set by the customer and is told; a missing one was the application's default, and is not.
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("BANCO: o valor limite"), HasSubstr("901"),
-                                      testing::Not(HasSubstr("902")), testing::Not(HasSubstr("903")))));
+  // Each bank that gets the new limit is told with what it held, 0 (the sample's 85) or none (its 1 and 237); one that
+  // keeps its own is not.
+  EXPECT_THAT(notices, Contains("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA) passou de 0 "
+                                "para 5000 em 2 banco(s): 85, 901."));
+  EXPECT_THAT(notices, Contains("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA), que estava "
+                                "vazio, passou para 5000 em 3 banco(s): 1, 237, 902."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("903"))));
 }
 
 }  // namespace

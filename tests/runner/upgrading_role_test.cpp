@@ -17,6 +17,63 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
+/// How the whole chain is walked, release by release, by a user that is not the administrator.
+struct ChainWalk {
+  std::function<void(const std::string& release)> prepare;  ///< What the administrator gives before each release.
+  std::function<CommandResult(const std::string& release)> upgrade;  ///< As the user.
+  std::function<std::vector<std::string>()> contents;                ///< As the administrator sees them.
+  std::regex given;                                                  ///< A statement that a stop gives.
+  std::function<void(const std::string& statement)> run;             ///< As the administrator.
+  std::function<void(const std::string& release, const std::string& output)> check;  ///< Of each stop.
+  std::function<void(const std::string& release)> byTheAdministrator;  ///< A release that the user could not run.
+  std::function<std::string()> release;                                ///< The database's.
+};
+
+/// Each release runs as the user, or stops before its first change with statements that the administrator runs in
+/// the order given and the user upgrades again; one that fails midway, or whose stop gives no statement, the
+/// administrator runs. Prints each stop's statements, and ends at the last release with none midway.
+void walkTheChain(const std::vector<host::Plugin>& chain, const ChainWalk& walk) {
+  std::vector<std::string> midway;
+  std::vector<std::string> stops;
+  int stopsGiven = 0;
+  for (const host::Plugin& plugin : chain) {
+    const std::string next = host::releaseText(plugin.release());
+    walk.prepare(next);
+    for (int tries = 0; tries < 30; ++tries) {
+      const auto before = walk.contents();
+      const auto [exitCode, output] = walk.upgrade(next);
+      if (exitCode == 0) break;
+      if (output.find("stopped before its first change") == std::string::npos &&
+          output.find("Nothing was changed") == std::string::npos) {
+        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
+        break;
+      }
+      // The runner's own tables, which its first run makes, are no change of the release's.
+      std::vector<std::string> changed = Split(difference(before, walk.contents()), '\n');
+      std::erase_if(changed,
+                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
+      EXPECT_THAT(changed, testing::IsEmpty()) << next;
+      walk.check(next, output);
+      std::vector<std::string> statements;
+      for (auto at = std::sregex_iterator(output.begin(), output.end(), walk.given); at != std::sregex_iterator(); ++at)
+        statements.push_back(at->str());
+      for (const std::string& statement : statements) walk.run(statement);
+      if (!statements.empty()) {
+        std::cout << "GIVEN " << next << ": " << Join(statements, "; ") << "\n";
+        ++stopsGiven;
+        continue;
+      }
+      stops.push_back(next + ": " + output.substr(0, 900));
+      break;
+    }
+    if (walk.release() != next) walk.byTheAdministrator(next);
+  }
+  std::cout << stopsGiven << " stops before the first change gave what they named\n";
+  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
+  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
+  EXPECT_EQ(walk.release(), host::releaseText(chain.back().release()));
+}
+
 class UpgradingRole : public Runner {
  protected:
   std::string queried(const std::string& sql) const {
@@ -31,15 +88,48 @@ class UpgradingRole : public Runner {
     return role;
   }
 
-  /// Every table, view, sequence and function of public, the runner's own too, given to `owner`.
-  void giveEverythingTo(const std::string& owner) const {
+  /// Every table, view, sequence and function of public, the runner's own too unless `runnersToo` is false, given to
+  /// `owner`. A sequence that a column owns goes with its table.
+  void giveEverythingTo(const std::string& owner, bool runnersToo = true) const {
     asSuperuser(
-        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
-               "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to "
-               "%0:s', case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); "
-               "end loop; for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
+        Format("do $$ declare r record; begin for r in select c.relname, c.relkind from pg_class c where "
+               "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'S') and (%1:s or c.relname not "
+               "like 'dbmig\\_%%') and not exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass "
+               "and d.objid = c.oid and d.deptype in ('a', 'i')) loop execute format('alter %%s %%I owner to %0:s', "
+               "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
+               "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = "
                "'public'::regnamespace loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
-               owner));
+               owner, runnersToo ? "true" : "false"));
+  }
+
+  /// A role that may log in and create in public, and owns nothing of the application's.
+  TnConnectionParams roleThatOwnsNothing() const {
+    TnConnectionParams runner = database->params();
+    runner.user = newRole("sem_dono");
+    runner.password = "segredo";
+    asSuperuser(Format("alter role %0:s login password 'segredo'; grant create on schema public to %0:s", runner.user));
+    return runner;
+  }
+
+  /// An upgrade to `release` as `runner`: its exit code and output.
+  CommandResult upgradeAs(const TnConnectionParams& runner, const std::string& release) {
+    const auto kept = served;
+    const std::string keptPassword = password;
+    served = runner;
+    password = runner.password;
+    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+    served = kept;
+    password = keptPassword;
+    return run;
+  }
+
+  /// Gives `role` every right on each table of public that it does not own.
+  void grantAllOnTablesTo(const std::string& role) const {
+    asSuperuser(
+        Format("do $$ declare t record; begin for t in select relname from pg_class where relnamespace = "
+               "'public'::regnamespace and relkind in ('r', 'p') and relowner <> '%0:s'::regrole loop execute "
+               "format('grant select, insert, update, delete on %%I to %0:s', t.relname); end loop; end $$",
+               role));
   }
 
   /// The owner of each object of public named, "name:owner" in their order.
@@ -244,8 +334,10 @@ TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLi
 // What a release changes or refers to that another role owns, each where a model of the chain built on Firebird says
 // nothing of it or says it in another way: a NOT NULL let go (23.1.1), triggers switched off or made anew and a
 // function replaced on PostgreSQL alone (22.7.1, 22.8.0, 23.2.0), a foreign key made to a table of another's (21.3.1),
-// a sequence of another's that it sets and draws from (23.1.0), and one that a column of the customer's draws from in
-// a table into which it inserts (22.9.0).
+// a sequence of another's that it sets and draws from (23.1.0), one that a column of the customer's draws from in
+// a table into which it inserts (22.9.0), one that a trigger of the customer's sets as the release updates rows
+// (22.6.1), one that a function that a trigger calls draws from as the release fills a column that it adds (21.3.2),
+// and a function that a trigger calls, which the role may not run (21.4.0).
 // Each release stops before its first change in the runner's words, naming the object and what gives it, and runs
 // once that is done.
 TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFirstChange) {
@@ -258,6 +350,24 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
   const Case cases[]{
       {"21.3.1", "alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
        "REFERENCES on CFGESTABFIS", "grant references on cfgestabfis to %1:s"},
+      {"21.3.2",
+       "create sequence CLI_TRANSACOES; create function cli_proxima() returns bigint language sql as $$ select "
+       "nextval('cli_transacoes') $$; create function cli_transacao() returns trigger language plpgsql as $$ begin "
+       "perform cli_proxima(); return new; end $$; create trigger cli_transacao after update on ESOCIALTRANSACAO "
+       "for each row execute function cli_transacao()",
+       "USAGE on CLI_TRANSACOES", "grant usage on sequence cli_transacoes to %1:s"},
+      {"21.4.0",
+       "create function cli_registra() returns integer language sql as $$ select 1 $$; revoke execute on function "
+       "cli_registra() from public; create function cli_precedente() returns trigger language plpgsql as $$ begin "
+       "perform cli_registra(); return new; end $$; create trigger cli_precedente after insert on ESOCIALPRECED for "
+       "each row execute function cli_precedente()",
+       "the function(s) public.cli_registra(), which the role %1:s that upgrades may not run",
+       "grant execute on function public.cli_registra() to %1:s"},
+      {"22.6.1",
+       "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
+       "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
+       "each row execute function cli_conta()",
+       "UPDATE on CLI_CONTADOR", "grant update on sequence cli_contador to %1:s"},
       {"22.7.1", "alter table RECIBOFERIAS owner to %0:s; grant all on RECIBOFERIAS to %1:s",
        "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
       {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
@@ -346,24 +456,13 @@ TEST_P(UpgradingRole, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItTh
 // A role that owns nothing of the application's and may only read and write its tables upgrades, release by release,
 // a database that a superuser made and owns: each release either runs, or stops before its first change in the
 // runner's words, with the statements that give the role what it lacks. Once the superuser has run those, the role
-// runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser.
+// runs the release, or meets the next of what it lacks; a stop that gives none is run by the superuser. Before each
+// release the superuser takes back all that earlier stops gave, so that every release, what it sends on PostgreSQL
+// alone too, meets objects that the role does not own.
 TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNames) {
   succeeds("init", "--sample");
-  const std::string role = newRole("sem_dono");
-  asSuperuser(Format("alter role %0:s login password 'segredo'; grant create on schema public to %0:s", role));
-  const TnConnectionParams superuser = database->params();
-  TnConnectionParams runner = superuser;
-  runner.user = role;
-  runner.password = "segredo";
-
-  const auto upgradeAsTheRole = [&](const std::string& release) {
-    served = runner;
-    password = runner.password;
-    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
-    served.reset();
-    password = superuser.password;
-    return run;
-  };
+  const TnConnectionParams runner = roleThatOwnsNothing();
+  const std::string role = runner.user;
   const auto onTables = [&](const std::string& what) {
     return Format(
         "do $$ declare t record; begin for t in select relname from pg_class where relnamespace = "
@@ -371,99 +470,196 @@ TEST_P(UpgradingRole, ARoleThatOwnsNothingRunsEachReleaseOnceGivenWhatItsStopNam
         "t.relname); end loop; end $$",
         "'" + role + "'", "'" + StringReplace(Format(what, role), "'", "''") + "'");
   };
-  // What a stop gives: the owner's place, rights, and the role's rights taken from a table that the release drops,
-  // which go with it as any role's would.
-  const std::regex given("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
-                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role + "|revoke all on [^ ]+ from " +
-                         role);
-  std::vector<std::string> midway;
-  std::vector<std::string> stops;
-  int stopsGiven = 0;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string next = host::releaseText(plugin.release());
-    asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
-    for (int tries = 0; tries < 30; ++tries) {
-      const auto before = contentsAsSuperuser();
-      const auto [exitCode, output] = upgradeAsTheRole(next);
-      if (exitCode == 0) break;
-      if (output.find("stopped before its first change") == std::string::npos &&
-          output.find("Nothing was changed") == std::string::npos) {
-        midway.push_back(next + ": " + output.substr(output.size() > 800 ? output.size() - 800 : 0));
-        break;
-      }
-      // The runner's own tables, which its first run makes, are no change of the release's.
-      std::vector<std::string> changed = Split(difference(before, contentsAsSuperuser()), '\n');
-      std::erase_if(changed,
-                    [](const std::string& line) { return line.empty() || line.find(" DBMIG_") != std::string::npos; });
-      EXPECT_THAT(changed, testing::IsEmpty()) << next;
-      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")))) << next;
-      // The rights taken away first: given the table, the role would lose its own.
-      std::vector<std::string> statements;
-      for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
-        statements.push_back(at->str());
-      std::ranges::stable_partition(statements, [](const std::string& one) { return one.starts_with("revoke"); });
-      for (const std::string& statement : statements) asSuperuser(statement);
-      if (!statements.empty()) {
-        ++stopsGiven;
-        continue;
-      }
-      stops.push_back(next + ": " + output.substr(0, 900));
-      break;
-    }
-    // What the role may not do, the superuser does.
-    if (release() != next) {
-      asSuperuser(onTables("revoke all on %%I from %s"));
-      succeeds("upgrade", "--to " + next + " --without-tables");
-    }
-  }
-  std::cout << stopsGiven << " stops before the first change gave what they named\n";
-  for (const std::string& stop : stops) std::cout << "STOP " << stop << "\n";
-  EXPECT_THAT(midway, testing::IsEmpty()) << Join(midway, "\n\n");
-  EXPECT_EQ(release(), host::releaseText(plugins().back().release()));
+  walkTheChain(plugins(),
+               {.prepare =
+                    [&](const std::string&) {
+                      giveEverythingTo(database->params().user, false);
+                      asSuperuser(onTables("grant select, insert, update, delete on %%I to %s"));
+                    },
+                .upgrade = [&](const std::string& release) { return upgradeAs(runner, release); },
+                .contents = [&] { return contentsAsSuperuser(); },
+                // What a stop gives: the owner's place and rights. The role's own rights are never taken away.
+                .given = std::regex("alter (table|view|materialized view|sequence|function) [^ ,;]+ owner to " + role +
+                                    "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + role),
+                .run = [&](const std::string& statement) { asSuperuser(statement); },
+                .check =
+                    [&](const std::string& release, const std::string& output) {
+                      EXPECT_THAT(output, AllOf(Not(HasSubstr("must be owner")), Not(HasSubstr("permission denied")),
+                                                Not(HasSubstr("from " + role))))
+                          << release;
+                    },
+                // What the role may not do, the superuser does.
+                .byTheAdministrator =
+                    [&](const std::string& release) {
+                      asSuperuser(onTables("revoke all on %%I from %s"));
+                      succeeds("upgrade", "--to " + release + " --without-tables");
+                    },
+                .release = [&] { return release(); }});
 }
 
-class UpgradingUser : public Runner {};
+// 21.4.0 drops JOBCONFIGURACAODETPARAM, which a superuser owns, and on which the role that
+// upgrades was given every right on rows. The stop gives the tables to the role; the role's own rights on them are no
+// loss of the customer's, and no statement takes them away: run after the owner's change, it would leave the new
+// owner unable to read the rows that the release moves. Its statements, run in the order given, let the rerun through.
+TEST_P(UpgradingRole, TheRightsOfTheRoleThatUpgradesOnATableThatTheReleaseDropsAreNotTakenAway) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  const TnConnectionParams runner = roleThatOwnsNothing();
+  grantAllOnTablesTo(runner.user);
+
+  const auto [exitCode, output] = upgradeAs(runner, "21.4.0");
+  ASSERT_NE(exitCode, 0) << output;
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.4.0 stopped before its first change"),
+                            HasSubstr("alter table jobconfiguracaodetparam owner to " + runner.user),
+                            Not(HasSubstr("from " + runner.user))));
+  const std::regex given("alter (table|view|sequence|function) [^ ,;]+ owner to " + runner.user +
+                         "|grant [a-z, ]+ on (sequence |function )?[^ ,;]+ to " + runner.user +
+                         "|revoke all on [^ ]+ from [^ ,;.)]+");
+  for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+    asSuperuser(at->str());
+  const auto [rerun, said] = upgradeAs(runner, "21.4.0");
+  EXPECT_EQ(rerun, 0) << said;
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+class UpgradingUser : public Runner {
+ protected:
+  /// The user CAIO, given every right on each table and view, and the rights to make, alter and drop objects of
+  /// every kind: all but the use of the administrator's generators.
+  void caioMayWriteAndAlterAll(bool tablesToo = true) const {
+    const auto administrator = session();
+    administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
+    if (tablesToo) {
+      administrator->ExecuteDirect(
+          "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+          "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
+    }
+    for (const char* kind : {"table", "view", "generator", "exception"}) {
+      for (const char* right : {"create", "alter any", "drop any"})
+        administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
+    }
+  }
+
+  /// `release`, upgraded to as CAIO: its exit code and output.
+  CommandResult upgradeAsCaio(const std::string& release) {
+    const TnConnectionParams asAdministrator = *served;
+    const std::string administratorsPassword = password;
+    served->user = "CAIO";
+    password = served->password = "segredo";
+    auto run = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+    served = asAdministrator;
+    password = administratorsPassword;
+    return run;
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), serverName);
 
-// Firebird: 21.9.1 sets the generator GEN_CAMPOVALORESISS, the administrator's. A user who may alter any generator
-// and write every table, but was not given the use of that one, stops the release before its first change, naming the
-// generator and the grant; given it, the release runs.
+// Firebird: generators of the administrator's that a user who may alter any generator and write every table was not
+// given the use of. 21.9.1 sets GEN_CAMPOVALORESISS itself; a trigger of the customer's on BANCO calls a procedure
+// that draws from CLI_CONTADOR as 22.6.1 updates the banks' limits, where the update failed midway, and a trigger at
+// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO. Each release stops before its first change naming what
+// the user may not use or run with the grants; given them, the release runs.
 TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  overServer();
-  const auto administrator = session();
-  administrator->ExecuteDirect("create or alter user CAIO password 'segredo'");
-  administrator->ExecuteDirect(
-      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to CAIO'; end");
-  for (const char* kind : {"table", "view", "generator", "exception"}) {
-    for (const char* right : {"create", "alter any", "drop any"})
-      administrator->ExecuteDirect(Format("grant %s %s to CAIO", right, kind));
+  struct Case {
+    const char* from;
+    const char* release;
+    std::vector<const char*> made;  ///< By the administrator, before.
+    const char* generator;
+    std::vector<const char*> grants;
+  };
+  const Case cases[]{
+      {"21.9.0",
+       "21.9.1",
+       {},
+       "GEN_CAMPOVALORESISS",
+       {"grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""}},
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
+        "create procedure CLI_PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure CLI_PROXIMO "
+        "returning_values :x; end",
+        "create trigger CLI_OUTRO for BANCO after delete as declare x bigint; begin x = next value for CLI_OUTRO; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
+        "grant execute on procedure CLI_PROXIMO to user \"CAIO\""}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.release);
+    freshOverServerAt(one.from);
+    for (const char* sql : one.made) execute(sql);
+    caioMayWriteAndAlterAll();
+    const auto before = contents();
+
+    const auto [exitCode, output] = upgradeAsCaio(one.release);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, AllOf(HasSubstr(Format("release %s stopped before its first change", one.release)),
+                              HasSubstr(Format("the generator(s) %s, which the user CAIO may not use", one.generator)),
+                              Not(HasSubstr("CLI_OUTRO")), Not(HasSubstr("no permission"))));
+    for (const char* grant : one.grants) EXPECT_THAT(output, HasSubstr(grant));
+    EXPECT_EQ(difference(before, contents()), "");
+
+    for (const char* grant : one.grants) execute(grant);
+    const auto [rerun, said] = upgradeAsCaio(one.release);
+    EXPECT_EQ(rerun, 0) << said;
+    EXPECT_EQ(release(), one.release);
   }
-  const auto before = contents();
-  const TnConnectionParams asAdministrator = *served;
-  const std::string administratorsPassword = password;
-  served->user = "CAIO";
-  password = served->password = "segredo";
+}
 
-  EXPECT_THAT(fails("upgrade", "--to 21.9.1 --without-tables"),
-              AllOf(HasSubstr("release 21.9.1 stopped before its first change"),
-                    HasSubstr("the generator(s) GEN_CAMPOVALORESISS, which the user CAIO may not use"),
-                    HasSubstr("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\""),
-                    Not(HasSubstr("no permission"))));
-  const TnConnectionParams asCaio = *served;
-  served = asAdministrator;
-  password = administratorsPassword;
-  EXPECT_EQ(difference(before, contents()), "");
+// The user CAIO lacks the rights on the rows of a few tables, or of all: the check at the start gives a grant for each
+// of a few, and for many one statement that gives them all. Run as given by the administrator, they let the upgrade
+// through.
+TEST_P(UpgradingUser, TheRightsOnTheTablesOfOthersAreGivenByStatementsThatRunAsGiven) {
+  succeeds("init", "--sample");
+  overServer();
+  caioMayWriteAndAlterAll(false);
+  for (const auto& [few, release] : {std::pair{false, "21.3.0"}, std::pair{true, "21.3.1"}}) {
+    SCOPED_TRACE(release);
+    if (few) execute("revoke all on BANCO from CAIO");
+    if (few) execute("revoke delete on MOEDA from CAIO");
 
-  execute("grant usage on generator GEN_CAMPOVALORESISS to user \"CAIO\"");
-  served = asCaio;
-  password = "segredo";
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
-  served = asAdministrator;
-  password = administratorsPassword;
-  EXPECT_EQ(release(), "21.9.1");
+    const auto [exitCode, output] = upgradeAsCaio(release);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, AllOf(HasSubstr("the rights to read and write the"), Not(HasSubstr("grant all on each")),
+                              HasSubstr(few ? "table(s) and view(s) of others BANCO, MOEDA:" : "more: execute block")));
+    const std::regex given(few ? R"(grant all on "[A-Z]+" to user "CAIO")" : R"(execute block .* end)");
+    std::vector<std::string> statements;
+    for (auto at = std::sregex_iterator(output.begin(), output.end(), given); at != std::sregex_iterator(); ++at)
+      statements.push_back(at->str());
+    EXPECT_EQ(statements.size(), few ? 2 : 1) << output;
+    for (const std::string& statement : statements) execute(statement);
+    const auto [rerun, said] = upgradeAsCaio(release);
+    EXPECT_EQ(rerun, 0) << said;
+    EXPECT_EQ(this->release(), release);
+  }
+}
+
+// Firebird, on a server: a user who is neither SYSDBA nor the database's owner, given what a customer would give (every
+// right on each table and view), upgrades the whole chain release by release. Each release runs, or stops before its
+// first change with statements that the administrator runs as given; what it still may not do, the administrator
+// runs. None fails midway.
+TEST_P(UpgradingUser, AUserGivenAllOnTheTablesRunsEachReleaseOnceGivenWhatItsStopNames) {
+  succeeds("init", "--sample");
+  overServer();
+  execute("create or alter user CAIO password 'segredo'");
+  walkTheChain(
+      plugins(),
+      {.prepare =
+           [&](const std::string&) {
+             execute(
+                 "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from "
+                 "rdb$relations where rdb$system_flag = 0 and rdb$owner_name <> 'CAIO' into n do execute statement "
+                 "'grant all on \"' || replace(n, '\"', '\"\"') || '\" to user CAIO'; end");
+           },
+       .upgrade = [&](const std::string& release) { return upgradeAsCaio(release); },
+       .contents = [&] { return contents(); },
+       .given = std::regex(R"(grant [^;.()]+ to user "CAIO")"),
+       .run = [&](const std::string& statement) { execute(statement); },
+       .check = [&](const std::string& release,
+                    const std::string& output) { EXPECT_THAT(output, Not(HasSubstr("no permission"))) << release; },
+       .byTheAdministrator =
+           [&](const std::string& release) { succeeds("upgrade", "--to " + release + " --without-tables"); },
+       .release = [&] { return release(); }});
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ where k.conrelid = %0:s order by 2)",
         "%%s from %%s', c.attname, %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) from "
         "pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee where "
         "c.attrelid = %0:s and c.attnum > 0 and not c.attisdropped and a.grantee <> (select relowner from pg_class "
-        "where oid = c.attrelid) group by a.grantee, r.rolname, c.attname "
+        "where oid = c.attrelid) and %7:s group by a.grantee, r.rolname, c.attname "
         "union all %3:s union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
         "level security', %1:s) from pg_class where oid = %0:s and (relrowsecurity or relforcerowsecurity) "
         "union all select 'the policy ' || (case when quote_ident(polname) = polname then upper(polname) else polname end), format('drop policy %%I on %%s', polname, %1:s) from "
@@ -492,7 +492,7 @@ where k.conrelid = %0:s order by 2)",
         "union all %4:s union all %6:s order by 1",
         relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
         commentsOn("table", relation(table), quoted(written)), sequencesOwned(relation(table), "true"),
-        "not " + holdsAllOfIt("r"), storageOf(relation(table), quoted(written)));
+        "not " + holdsAllOfIt("r"), storageOf(relation(table), quoted(written)), notTheUpgrader("a.grantee"));
   }
 
   /// NAME and UNDO of where a table is kept apart from the database's other tables, and of the storage options of its
@@ -569,8 +569,16 @@ where k.conrelid = %0:s order by 2)",
         "select 'the rights of ' || coalesce(r.rolname, 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, "
         "format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) "
         "end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = "
-        "a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname",
-        relation, written);
+        "a.grantee where c.oid = %0:s and a.grantee <> c.relowner and %2:s group by a.grantee, r.rolname",
+        relation, written, notTheUpgrader("a.grantee"));
+  }
+
+  /// Whether the role `grantee` is another than the one that upgrades. Its own rights on what a release drops are no
+  /// loss of the customer's: it makes the table or view again and owns it, or has the rights of the role that is given
+  /// it; taken back, after a stop's change of owner made it the owner, they would leave it unable to read the rows
+  /// that the release moves.
+  static std::string notTheUpgrader(const std::string& grantee) {
+    return Format("%s is distinct from (select oid from pg_roles where rolname = current_user)", grantee);
   }
 
   /// NAME and UNDO of the comments on a table or a view (`kind`) and on its columns.
@@ -592,7 +600,7 @@ where k.conrelid = %0:s order by 2)",
         "c.attname, %2:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) as UNDO "
         "from pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee "
         "where c.attrelid = %0:s and %4:s and a.grantee <> (select relowner from pg_class where oid "
-        "= c.attrelid) group by a.grantee, r.rolname, c.attname "
+        "= c.attrelid) and %5:s group by a.grantee, r.rolname, c.attname "
         "union all select 'the comment on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end), format('comment on column %%s.%%I is null', "
         "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
         "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and %4:s "
@@ -603,7 +611,7 @@ where k.conrelid = %0:s order by 2)",
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and %4:s union all %3:s "
         "order by 1",
         relation(table), quoted(column), quoted(written), sequencesOwned(relation(table), namedAs("c.attname", column)),
-        namedAs("c.attname", column));
+        namedAs("c.attname", column), notTheUpgrader("a.grantee"));
   }
 
   // The server keeps what an expression uses, down to the column.
@@ -676,9 +684,9 @@ where k.conrelid = %0:s order by 2)",
   Probe grantsAndNotesProbe() const override {
     return {Format("select 1 as X from (%1:s union all "
                    "select 1 from pg_class c cross join lateral aclexplode(c.relacl) a where c.relnamespace %0:s and "
-                   "a.grantee <> c.relowner union all "
+                   "a.grantee <> c.relowner and %2:s union all "
                    "select 1 from pg_attribute t join pg_class c on c.oid = t.attrelid cross join lateral "
-                   "aclexplode(t.attacl) a where c.relnamespace %0:s and a.grantee <> c.relowner union all "
+                   "aclexplode(t.attacl) a where c.relnamespace %0:s and a.grantee <> c.relowner and %2:s union all "
                    "select 1 from pg_description d join pg_class c on c.oid = d.objoid where d.classoid = "
                    "'pg_class'::regclass and c.relnamespace %0:s union all "
                    "select 1 from pg_class where (relrowsecurity or relforcerowsecurity) union all "
@@ -694,7 +702,7 @@ where k.conrelid = %0:s order by 2)",
                    "current_setting('default_tablespace')), 0)) or c.reloptions is not null or exists (select 1 from "
                    "pg_class t where "
                    "t.oid = c.reltoastrelid and t.reloptions is not null))) as t limit 1",
-                   customers, madeUnseen),
+                   customers, madeUnseen, notTheUpgrader("a.grantee")),
             "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION SEQUENCE TABLESPACE"};
   }
 
