@@ -33,16 +33,17 @@ std::uint64_t memoryOfTheMachine() {
 /// The pages that the engine may keep in memory for this attachment. The engine's default, 2,048, holds 16 MB of a
 /// database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page out
 /// and reads it back many times over, and with forced writes each write waits for the disk. An eighth of the memory,
-/// and at most 64 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
+/// and at most 48 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
 /// in its own process, stays within 200 MB, and leaves the rest of a small machine alone (the engine takes about 600
-/// bytes a page at once, and the page itself as it reads one in). With 96 MB the runner came to 204 MB on tables of a
-/// million rows, its sorts held to 8 MB: the engine's other memory for such a step grows with the rows. It is asked of
-/// the engine for this attachment only, and never written into the database, whose own setting stays the customer's; an
-/// engine that holds it to less, or a server whose cache is open already, keeps to its own.
+/// bytes a page at once, and the page itself as it reads one in). A release that reads a table of a million rows in
+/// order took the runner to 242 MB with 96 MB of pages and to 207 MB with 64, its sorts held to 8 MB; with 48 it wrote
+/// the same pages, and read back from the file system a few more. It is asked of the engine for this attachment only,
+/// and never written into the database, whose own setting stays the customer's; an engine that holds it to less, or a
+/// server whose cache is open already, keeps to its own.
 std::uint32_t pageBuffers() {
   constexpr std::uint64_t pageSize = 8192;
   constexpr std::uint64_t engineDefault = 2048;
-  constexpr std::uint64_t most = (std::uint64_t{64} << 20) / pageSize;
+  constexpr std::uint64_t most = (std::uint64_t{48} << 20) / pageSize;
   return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
 }
 
