@@ -558,10 +558,57 @@ RunningRelease::~RunningRelease() {
   runningFirstTime = true;
 }
 
+namespace {
+
+/// How many bytes the UTF-8 character at the start of `text` takes, or 0 where no valid one begins there.
+std::size_t characterAt(std::string_view text) {
+  const auto byte = [&](std::size_t place) { return static_cast<unsigned char>(text[place]); };
+  const auto continues = [&](std::size_t place, unsigned char from = 0x80, unsigned char to = 0xBF) {
+    return place < text.size() && byte(place) >= from && byte(place) <= to;
+  };
+  const unsigned char first = byte(0);
+  if (first < 0x80) return 1;
+  if (first >= 0xC2 && first <= 0xDF) return continues(1) ? 2 : 0;
+  if (first >= 0xE0 && first <= 0xEF) {
+    const bool second = first == 0xE0 ? continues(1, 0xA0) : first == 0xED ? continues(1, 0x80, 0x9F) : continues(1);
+    return second && continues(2) ? 3 : 0;
+  }
+  if (first >= 0xF0 && first <= 0xF4) {
+    const bool second = first == 0xF0 ? continues(1, 0x90) : first == 0xF4 ? continues(1, 0x80, 0x8F) : continues(1);
+    return second && continues(2) && continues(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+/// The text with each byte that begins no UTF-8 character written as \xHH: a customer's text in a column without a
+/// character set, as a Latin-1 application wrote it, comes as its bytes, which the server takes in no literal of the
+/// runner's own texts.
+std::string validText(std::string_view text) {
+  std::string valid;
+  valid.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t length = characterAt(text);
+    if (length == 0) {
+      constexpr std::string_view digits = "0123456789ABCDEF";
+      const auto code = static_cast<unsigned char>(text.front());
+      valid.append("\\x").push_back(digits[code / 16]);
+      valid.push_back(digits[code % 16]);
+      text.remove_prefix(1);
+    } else {
+      valid.append(text.substr(0, length));
+      text.remove_prefix(length);
+    }
+  }
+  return valid;
+}
+
+}  // namespace
+
 std::string noticeAsKept(std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.
   constexpr std::size_t longest = 1000;
-  return CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
+  const std::string valid = validText(text);
+  return CharLength(valid) > longest ? LeftChars(valid, longest - 3) + "..." : valid;
 }
 
 bool isNoticeRecord(std::string_view name) { return name == noticeTable; }

@@ -603,7 +603,7 @@ TEST_P(FirebirdRetrial, AColumnNarrowedInBytesByADomainStopsTheReleaseBeforeItsF
 // a reason of dismissal in ESOCIALMOTIVODESLIG at its step, and its tried updates of the natures of ESOCIALEVENTO: the
 // first stops the release at that step, the second before its first change, each naming the trigger, with the rows
 // as they were.
-TEST_P(FirebirdRetrial, DISABLED_ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
+TEST_P(FirebirdRetrial, ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
   at("21.7.0");
   struct Case {
     const char* table;
@@ -649,8 +649,7 @@ TEST_P(FirebirdRetrial, DISABLED_ATriggerOnATableWithLatinBytesInACharacterSetNo
 // Latin-1 'ã', and a trigger of the customer's after each update of ESOCIALEVENTO, whose natures 21.7.1 updates
 // after trying them, that marks the company's eSocial data there. The release stops before its first change naming
 // the trigger, with ESOCIALDADOS as it was.
-TEST_P(FirebirdRetrial,
-       DISABLED_ATriggerThatWritesATableWithLatinBytesInACharacterSetNoneStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(FirebirdRetrial, ATriggerThatWritesATableWithLatinBytesInACharacterSetNoneStopsTheReleaseBeforeItsFirstChange) {
   at("21.7.0");
   for (const char* sql :
        {"alter table ESOCIALDADOS add D2 varchar(255) character set none", "update ESOCIALDADOS set D2 = VALOR",
@@ -675,7 +674,7 @@ TEST_P(FirebirdRetrial,
 // "Ajuda compensatória" with a Latin-1 'ó'. 21.7.1 gives it its official text and tells what it held: the release
 // finishes, with the official text there and the notice written, and not on a refusal of the runner's own record of
 // that notice that every rerun meets again.
-TEST_P(FirebirdRetrial, DISABLED_ANoticeOfATextHeldInLatinBytesLetsTheReleaseFinish) {
+TEST_P(FirebirdRetrial, ANoticeOfATextHeldInLatinBytesLetsTheReleaseFinish) {
   at("21.7.0");
   for (const char* sql :
        {"alter table ESOCIALEVENTO add D2 varchar(255) character set none", "update ESOCIALEVENTO set D2 = NATUREZA",

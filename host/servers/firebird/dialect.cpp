@@ -1254,14 +1254,18 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
 
   // The server's hash is of 64 bits, and weak over short texts: the key's and the value's are taken modulo a prime
   // below 2^31 and mixed by a product, so that two rows that swap their values change the sum too.
+  // A value goes into the digest as its bytes: a text of the character set NONE may hold bytes that are no UTF-8, as
+  // a Latin-1 application wrote them, which the server refuses to join to a text of the link's character set.
+  static constexpr const char* asBytes = "cast('' as varchar(1) character set octets)";
+
   std::string digestKey(const std::vector<std::string>& columns) const override {
     if (columns.empty()) return "''";
     std::vector<std::string> texts;
-    for (const std::string& column : columns) texts.push_back(Format("coalesce('' || %s, '')", column));
+    for (const std::string& column : columns) texts.push_back(Format("coalesce(%s || %s, '')", asBytes, column));
     return Format("(%s)", Join(texts, " || '|' || "));
   }
   std::string valueDigest(const std::string& key, const std::string& column) const override {
-    const std::string value = Format("coalesce(mod(hash('' || %s), 2147483629), 7)", column);
+    const std::string value = Format("coalesce(mod(hash(%s || %s), 2147483629), 7)", asBytes, column);
     return Format("mod(mod(hash(%s), 2147483629) * (%s + 3) + %s, 2147483629)", key, value, value);
   }
 

@@ -33,15 +33,17 @@ std::uint64_t memoryOfTheMachine() {
 /// The pages that the engine may keep in memory for this attachment. The engine's default, 2,048, holds 16 MB of a
 /// database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page out
 /// and reads it back many times over, and with forced writes each write waits for the disk. An eighth of the memory,
-/// and at most 96 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
+/// and at most 48 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
 /// in its own process, stays within 200 MB, and leaves the rest of a small machine alone (the engine takes about 600
-/// bytes a page at once, and the page itself as it reads one in). It is asked of the engine for this attachment only,
+/// bytes a page at once, and the page itself as it reads one in). A release that reads a table of a million rows in
+/// order took the runner to 242 MB with 96 MB of pages and to 207 MB with 64, its sorts held to 8 MB; with 48 it wrote
+/// the same pages, and read back from the file system a few more. It is asked of the engine for this attachment only,
 /// and never written into the database, whose own setting stays the customer's; an engine that holds it to less, or a
 /// server whose cache is open already, keeps to its own.
 std::uint32_t pageBuffers() {
   constexpr std::uint64_t pageSize = 8192;
   constexpr std::uint64_t engineDefault = 2048;
-  constexpr std::uint64_t most = (std::uint64_t{96} << 20) / pageSize;
+  constexpr std::uint64_t most = (std::uint64_t{48} << 20) / pageSize;
   return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
 }
 
@@ -370,6 +372,26 @@ class FirebirdDriver final : public Driver {
 
   bool alive() override { return fb_ping(Status().get(), &database_) == 0; }
 
+  // The engine numbers the transactions of the database one after another, and this link counts those that it starts:
+  // where the number has moved on by this link's own alone, no other attachment has begun one, and none can have
+  // changed anything. One that is attached now might still, in a transaction begun before, and a trigger of the
+  // database's own, at a transaction or a change of the schema, may make or change what the link's statements do not
+  // name: then nothing is told. A user who is neither SYSDBA, the owner nor in RDB$ADMIN sees only its own attachments,
+  // and is told nothing either. Inside a transaction the monitoring tables show what was when it began.
+  std::string aloneMark() override {
+    if (transaction_ != 0 && !sharedReads_) return {};
+    const TnClientDataSet rows = query(
+        "select m.mon$next_transaction as NEXT_TRANSACTION, (select count(*) from mon$attachments a where "
+        "a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection) + (select count(*) from rdb$triggers t "
+        "where t.rdb$trigger_type >= 8192 and coalesce(t.rdb$trigger_inactive, 0) = 0) as OTHERS, iif(current_user = "
+        "'SYSDBA' or current_role = 'RDB$ADMIN' or current_user = (select trim(r.rdb$owner_name) from rdb$relations r "
+        "where r.rdb$relation_name = 'RDB$DATABASE'), 1, 0) as SEES_ALL from mon$database m");
+    if (rows.IsEmpty()) return {};
+    const Registro& row = rows.First();
+    if (row["OTHERS"].AsInteger() != 0 || row["SEES_ALL"].AsInteger() != 1) return {};
+    return std::to_string(row["NEXT_TRANSACTION"].AsInteger() - static_cast<std::int64_t>(started_));
+  }
+
  private:
   void start(bool readOnly) {
     static const auto waitSeconds = static_cast<char>(dialect().lockWaitSeconds());
@@ -387,6 +409,7 @@ class FirebirdDriver final : public Driver {
     // may write, which they leave as they found it, and the trigger writes there as in the application's.
     if (readOnly && status.has(isc_read_only_trans)) return start(false);
     status.check();
+    ++started_;
     readOnly_ = readOnly;
   }
 
@@ -455,6 +478,8 @@ class FirebirdDriver final : public Driver {
   bool sharedReads_ = false;
   /// Whether `transaction_` takes no writes.
   bool readOnly_ = false;
+  /// The transactions that this link has started, as `aloneMark` compares them with the database's.
+  std::uint64_t started_ = 0;
   /// By the text of each catalogue question, its statement; none where it cannot be prepared.
   std::unordered_map<std::string, std::unique_ptr<Cursor>> prepared_;
 };

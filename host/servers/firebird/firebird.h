@@ -26,7 +26,8 @@ std::string damageAdvice(std::string_view error, const TnConnectionParams& param
 /// For a program that may be killed at any moment: while it lives, the embedded engine keeps its locks in a folder of
 /// this process's own. An engine killed while it attaches can leave a folder whose shared memory holds a mutex that is
 /// never released, and every later engine that uses the folder waits on it for ever. The lock on the database file
-/// still keeps two engines apart.
+/// still keeps two engines apart. The folder also holds the engine's settings for this process, which hold the memory
+/// of its sorts to a few megabytes.
 class OwnLockFolder {
  public:
   OwnLockFolder();
