@@ -2423,8 +2423,25 @@ Names SchemaEditor::customersTriggersChangingTheRest(const Name& table, char eve
 std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
     const Name& table, char event, const std::set<Name>& updated, const std::set<Name>& changed,
     const std::vector<std::string>& rowsTold, Statements& mend, std::set<std::pair<Name, Name>>& told) const {
-  const Names triggers = customersTriggersChangingTheRest(table, event, updated, changed);
+  Names triggers = customersTriggersChangingTheRest(table, event, updated, changed);
   if (triggers.empty()) return std::nullopt;
+  // Where every row told is one that was there before and holds other values, no row went to another key: a trigger
+  // that runs before each row inserted and whose code writes no rows of the table gave values to that row alone, and
+  // wrote nothing of what differs. It is not named beside the others, nor dropped.
+  const bool onlyRowsBeside = std::ranges::all_of(rowsTold, [](const std::string& row) {
+    return row.starts_with("the row (") && row.find(") holds ") != std::string::npos;
+  });
+  if (event == 'i' && onlyRowsBeside && !rowsTold.empty()) {
+    std::optional<TriggerCode::Routines> routines;
+    const TriggerCode code = customersTriggerCode(table, routines);
+    Names guilty = triggers;
+    std::erase_if(guilty, [&](const Name& trigger) {
+      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
+      return triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
+             !code.writesTheTable(triggersCode);
+    });
+    if (!guilty.empty()) triggers = std::move(guilty);
+  }
   const std::string reached = dialect_.reachable(connection_, table);
   std::vector<std::string> theirs;
   for (const Name& trigger : triggers) {

@@ -55,34 +55,7 @@ class CustomerDatabaseRetrial : public CustomerObjectsFixture {
 
 ON_BOTH_SERVERS(CustomerDatabaseRetrial);
 
-constexpr const char* settingsRead = "select * from ESOCIALCFG order by 1";
 constexpr const char* reasonsRead = "select CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO from MOTIVO order by 1";
-
-// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there, and ends
-// reasons of dismissal in ESOCIALMOTIVODESLIG row by row with dates read there. A trigger of the customer's after each
-// insert or update there that counts them in a column of another of the application's tables changes that table's
-// rows as the release runs: the release stops, naming the trigger, with ESOCIALCFG as it was.
-TEST_P(CustomerDatabaseRetrial, DISABLED_ATriggerAtTheStepThatWritesAnotherApplicationTableStopsTheRelease) {
-  at("21.7.0");
-  const std::vector<std::string> before = rows(settingsRead);
-  ASSERT_FALSE(before.empty());
-  for (const auto& [table, event] : {std::pair{"MOTIVO", "insert"}, std::pair{"ESOCIALMOTIVODESLIG", "update"}}) {
-    SCOPED_TRACE(table);
-    onACopy([&] {
-      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
-            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-            Format("create trigger cli_conta after %s on %s for each row execute function cli_conta()", event, table)},
-           {Format("create trigger CLI_CONTA for %s after %s as begin update ESOCIALCFG set FASEAMENTO = "
-                   "coalesce(FASEAMENTO, 0) + 1; end",
-                   table, event)});
-
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
-      EXPECT_GT(exitCode, 0) << ending(output);
-      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-      EXPECT_EQ(rows(settingsRead), before);
-    });
-  }
-}
 
 // A trigger of the customer's after each insert that writes the row's own values back changes nothing: 21.7.1's
 // reasons inserted into MOTIVO and 21.8.3's eSocial messages, which it writes again one by one in one transaction, go
@@ -256,38 +229,6 @@ TEST_P(CustomerDatabaseRetrial, ACustomersOwnNumberDrawnFromASequenceAtInsertsLe
   EXPECT_NE(query(numbered), "0");
 }
 
-// Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
-// trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
-// reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
-// first still there, and MOTIVO as a run without triggers leaves it.
-TEST_P(CustomerDatabaseRetrial, DISABLED_OfTwoTriggersAtTheStepTheStopNamesAndDropsOnlyTheOneThatChangedRows) {
-  at("21.7.0");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.1 --without-tables");
-    calm = rows(reasonsRead);
-  });
-  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCRMOTIVO := "
-        "trim(new.DESCRMOTIVO); return new; end $$",
-        "create trigger cli_apara before insert on MOTIVO for each row execute function cli_apara()",
-        "create function cli_outro() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
-        "'G06' where CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; return null; end $$",
-        "create trigger cli_outro after insert on MOTIVO for each row execute function cli_outro()"},
-       {"create trigger CLI_APARA for MOTIVO before insert as begin new.DESCRMOTIVO = trim(new.DESCRMOTIVO); end",
-        "create trigger CLI_OUTRO for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = 'G06' where "
-        "CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; end"});
-
-  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_OUTRO")) << ending(output);
-  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
-  runCommandsOf(output);
-  succeeds("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_EQ(rows(reasonsRead), calm);
-  EXPECT_EQ(query(onFirebird() ? "select count(*) from rdb$triggers where rdb$trigger_name = 'CLI_APARA'"
-                               : "select count(*) from pg_trigger where tgname = 'cli_apara'"),
-            "1");
-}
-
 // 21.3.2 inserts the eSocial event 6108 without an end. Where the customer gave ESOCIALEVENTO.DATAFINAL a domain of
 // its own whose default is the day of the insert, the row takes that day instead of the application's null: a notice
 // tells it, naming the column and the row.
@@ -333,10 +274,10 @@ TEST_P(CustomerDatabaseRetrial, OfAGuardAndAnAuditAtTriedInsertsTheStopNamesTheG
   EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
 }
 
-// The same two triggers as at the step, on OPERACAOFIS, whose operations 21.4.1 inserts after trying them: one that
+// Two triggers of the customer's on OPERACAOFIS, whose operations 21.4.1 inserts after trying them: one that
 // trims the description of each operation inserted and one that rewrites the description of the operation 1. The stop
 // before the first change names the second alone.
-TEST_P(CustomerDatabaseRetrial, DISABLED_OfTwoTriggersAtTriedInsertsTheStopNamesOnlyTheOneThatChangedRows) {
+TEST_P(CustomerDatabaseRetrial, OfTwoTriggersAtTriedInsertsTheStopNamesOnlyTheOneThatChangedRows) {
   at("21.4.0");
   make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
         "trim(new.DESCROPERACAOFIS); return new; end $$",
@@ -600,9 +541,8 @@ TEST_P(FirebirdRetrial, AColumnNarrowedInBytesByADomainStopsTheReleaseBeforeItsF
 // A Firebird database of a Latin-1 application keeps its texts in the character set NONE, bytes as that application
 // wrote them: the customer remade a description of the application's so, and one row holds a Latin-1 'ã'. A trigger
 // before each update there that rewrites the description where an update leaves it as it is meets 21.7.1's update of
-// a reason of dismissal in ESOCIALMOTIVODESLIG at its step, and its tried updates of the natures of ESOCIALEVENTO: the
-// first stops the release at that step, the second before its first change, each naming the trigger, with the rows
-// as they were.
+// a reason of dismissal in ESOCIALMOTIVODESLIG and its updates of the natures of ESOCIALEVENTO: each is tried before
+// the release, which stops before its first change naming the trigger, with the rows as they were.
 TEST_P(FirebirdRetrial, ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTheRelease) {
   at("21.7.0");
   struct Case {
@@ -610,12 +550,9 @@ TEST_P(FirebirdRetrial, ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTh
     const char* key;
     const char* column;
     int position;
-    const char* stop;
   };
-  for (const Case& each :
-       {Case{"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG", 2, "[Tt]his step changed nothing"},
-        Case{"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "DESCRICAO", 4,
-             "stopped before its first change, and changed nothing"}}) {
+  for (const Case& each : {Case{"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG", 2},
+                           Case{"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "DESCRICAO", 4}}) {
     SCOPED_TRACE(each.table);
     onACopy([&] {
       for (const std::string& sql : std::vector<std::string>{
@@ -639,7 +576,7 @@ TEST_P(FirebirdRetrial, ATriggerOnATableWithLatinBytesInACharacterSetNoneStopsTh
       const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
       EXPECT_GT(exitCode, 0) << ending(output);
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
-      EXPECT_THAT(output, testing::ContainsRegex(each.stop)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
       EXPECT_EQ(rows(read), before);
     });
   }

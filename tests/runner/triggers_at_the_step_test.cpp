@@ -113,7 +113,8 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
       const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
       EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
-      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing")) << ending(output);
+      // The tries before the release meet some of them, and stop it before its first change.
+      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing|Nothing was changed")) << ending(output);
       EXPECT_EQ(release(), "21.7.0");
       EXPECT_EQ(rows(each.read), before);
       runCommandsOf(output);
@@ -186,39 +187,6 @@ TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsT
       EXPECT_EQ(rows(phases), calm);
     });
   }
-}
-
-// A Firebird database of a Latin-1 application keeps its texts in the character set NONE, bytes as that application
-// wrote them: the customer remade the description of the reasons of dismissal so, and one row holds a Latin-1 byte.
-// Where the server cannot sum the table up, a trigger before each update there that rewrites the description where
-// an update leaves it as it is still stops 21.7.1 at its update of a reason, before the statement, with the rows as
-// they were; once it is dropped, the release runs.
-TEST_P(TriggersAtTheStep, ATriggerOnATableWithTextsInACharacterSetNoneStopsTheReleaseThere) {
-  if (!onFirebird()) GTEST_SKIP() << "a character set of bytes alone is Firebird's";
-  at("21.7.0");
-  for (const char* sql :
-       {"alter table ESOCIALMOTIVODESLIG add D2 varchar(1000) character set none",
-        "update ESOCIALMOTIVODESLIG set D2 = DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG drop DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG alter D2 to DESCRICAOMOTIVODESLIG",
-        "alter table ESOCIALMOTIVODESLIG alter DESCRICAOMOTIVODESLIG position 2",
-        "update ESOCIALMOTIVODESLIG set DESCRICAOMOTIVODESLIG = cast('Rescis' as varchar(6) character set none) || "
-        "cast(x'E3' as varchar(1) character set none) || cast('o' as varchar(1) character set none) where "
-        "CODIGOMOTIVODESLIG = (select min(CODIGOMOTIVODESLIG) from ESOCIALMOTIVODESLIG)",
-        "create trigger CLI_DESCR for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is not "
-        "distinct from old.DESCRICAOMOTIVODESLIG) then new.DESCRICAOMOTIVODESLIG = 'G06'; end"})
-    execute(sql);
-  constexpr const char* read =
-      "select CODIGOMOTIVODESLIG, cast(DESCRICAOMOTIVODESLIG as varchar(1000) character set octets), DATATERMINO from "
-      "ESOCIALMOTIVODESLIG order by 1";
-  const std::vector<std::string> before = rows(read);
-  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(rows(read), before);
-  runCommandsOf(output);
-  succeeds("upgrade", "--to 21.7.1 --without-tables");
 }
 
 // Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
@@ -335,7 +303,8 @@ TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThe
       const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
       EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
-      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing")) << ending(output);
+      // The tries before the release meet some of them, and stop it before its first change.
+      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing|Nothing was changed")) << ending(output);
       EXPECT_EQ(release(), each.from);
       EXPECT_EQ(rows(each.read), before);
       runCommandsOf(output);
