@@ -24,13 +24,10 @@ std::string withoutTrailingBlanks(std::string_view text) {
 
 bool blank(const Variant& value) { return value.IsNull() || Trim(value.AsString()).empty(); }
 
-/// The longest text that a notice quotes whole among others.
-constexpr std::size_t longestQuoted = 60;
-
 /// A text in a notice: quoted, and cut where it is long.
 std::string quoted(std::string_view text) {
-  return "\"" + (CharLength(text) > longestQuoted ? LeftChars(text, longestQuoted - 3) + "..." : std::string(text)) +
-         "\"";
+  constexpr std::size_t longest = 60;
+  return "\"" + (CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text)) + "\"";
 }
 
 /// The condition that finds the row of a code.
@@ -115,9 +112,6 @@ std::string rowName(const std::string& code, const std::vector<host::Name>& rowK
 struct Told {
   Nomeados replaced;
   Nomeados kept;
-  /// Each replaced text of the customer's whole, by its code, and whether `replaced` cut one or left one unnamed.
-  std::vector<std::string> replacedWhole;
-  bool replacedCut = false;
 };
 
 /// The key's columns as the notices name them: only where there are several, so that the customer can read the codes.
@@ -129,12 +123,6 @@ void tell(std::string_view tabela, std::string_view coluna, std::string_view key
   if (!told.replaced.Vazio()) {
     Avisar(Format("%s.%s: %d %s receberam o texto oficial em lugar do que tinham: %s.", tabela, coluna,
                   told.replaced.Quantidade(), codes, told.replaced.Texto("; ")));
-  }
-  // The customer's texts are nowhere else once replaced: where the notice cut one or named only the first, each is
-  // told whole.
-  if (told.replacedCut) {
-    Avisar(Format("%s.%s: os textos que os %d %s tinham antes do texto oficial, inteiros: %s.", tabela, coluna,
-                  told.replacedWhole.size(), codes, Join(told.replacedWhole, "; ")));
   }
   if (!told.kept.Vazio()) {
     Avisar(Format("%s.%s: %d %s mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.", tabela,
@@ -252,8 +240,6 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
     }
     const std::string holds = now == nullptr || now->text.IsNull() ? std::string() : now->text.AsString();
     if (now != nullptr && withoutTrailingBlanks(holds) == one.novo) {
-      told->replacedWhole.push_back(Format("%s: \"%s\"", rowName(one.code, rowKey, one.row), one.before));
-      told->replacedCut = told->replacedCut || !told->replaced.Nomeia() || CharLength(one.before) > longestQuoted;
       if (told->replaced.Nomeia()) {
         told->replaced.Incluir(Format("%s (era %s)", rowName(one.code, rowKey, one.row), quoted(one.before)));
       } else {

@@ -344,7 +344,20 @@ std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::
                 columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
           continue;
         std::optional<TriggerCode::Routines> routines;
-        if (customersTriggerCode(other, routines).writesTheTable(code)) kept->second[other].push_back(trigger.name);
+        const TriggerCode writer = customersTriggerCode(other, routines);
+        if (!writer.writesTheTable(code)) continue;
+        // One that only deletes rows of the other table (clearing what the release's changes leave without a
+        // parent) is let through, as the tries before the release let it through: what is left of its code without
+        // those deletes writes that table no more.
+        std::string name;
+        for (const char c : other) {
+          if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
+          name += c;
+        }
+        const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
+        const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
+        if (withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)) continue;
+        kept->second[other].push_back(trigger.name);
       }
     }
   }

@@ -122,10 +122,10 @@ class CustomerObjectsFixture : public Runner {
   }
 
   /// The commands that a stop's message gives to drop what it names, in their order: those within the parentheses
-  /// after its first "drop them".
+  /// after its last "drop them", which gathers those of every cause that the stop names.
   static std::vector<std::string> commandsOf(const std::string& output) {
     const std::string opening = "drop them (";
-    const auto from = output.find(opening);
+    const auto from = output.rfind(opening);
     if (from == std::string::npos) return {};
     int depth = 1;
     std::size_t to = from + opening.size();

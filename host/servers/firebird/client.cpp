@@ -33,7 +33,8 @@ constexpr std::string_view sortMemory = "8M";
 
 /// One entry of the installation's folder in ours. The engine finds each module of character sets by the name that
 /// its settings give, and passes over one that it reached through a link, as its real path is another: those of the
-/// character sets' folder are real files here, hard links where the file system allows them and copies where not.
+/// character sets' folder are real files here, copies. (Hard links would do on one file system; but the runner links
+/// a database's original under its second name as it puts a copy in its place, and those links are its own alone.)
 /// Everything else is a link.
 bool placed(const std::filesystem::path& entry, const std::filesystem::path& into, bool asFiles) {
   namespace fs = std::filesystem;
@@ -45,9 +46,6 @@ bool placed(const std::filesystem::path& entry, const std::filesystem::path& int
   }
   const fs::path real = fs::canonical(entry, failed);
   if (failed) return false;
-  fs::create_hard_link(real, target, failed);
-  if (!failed) return true;
-  failed.clear();
   fs::copy_file(real, target, failed);
   return !failed;
 }

@@ -66,8 +66,7 @@ TEST_P(CodeTexts, AnOfficialTextGoesOverTheCustomersAndTellsItTheApplicationsKee
   }
 }
 
-// Codes of text in a padded column, many customer's texts, and a long one: the first ten are named, the count is all,
-// and a second notice holds each of the customer's texts whole.
+// Codes of text in a padded column, many customer's texts, and a long one: the first ten are named, the count is all.
 TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
   execute("create table ATIVIDADE (CODIGO char(12) not null primary key, DESCR varchar(300))");
   std::vector<std::string> codes;
@@ -81,16 +80,12 @@ TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
 
   EXPECT_EQ(row("select count(*) from ATIVIDADE where DESCR = 'Publicada'"), "12");
   const std::vector<std::string> notices = host::notices::take();
-  ASSERT_EQ(notices.size(), 2U);
+  ASSERT_EQ(notices.size(), 1U);
   EXPECT_THAT(notices[0], testing::StartsWith("ATIVIDADE.DESCR: 12 código(s) receberam o texto oficial em lugar do "
                                               "que tinham: 6201-5/01 (era \"" +
                                               std::string(57, 'x') + "...\"); 6201-5/02 (era \"Cliente 6201-5/02\")"));
   EXPECT_THAT(notices[0], HasSubstr("6201-5/10 (era \"Cliente 6201-5/10\"); ...."));
   EXPECT_THAT(notices[0], testing::Not(HasSubstr("6201-5/11")));
-  EXPECT_THAT(notices[1], testing::StartsWith("ATIVIDADE.DESCR: os textos que os 12 código(s) tinham antes do texto "
-                                              "oficial, inteiros: 6201-5/01: \"" +
-                                              std::string(100, 'x') + "\"; 6201-5/02: \"Cliente 6201-5/02\"; "));
-  EXPECT_THAT(notices[1], testing::EndsWith("; 6201-5/12: \"Cliente 6201-5/12\"."));
 }
 
 // A list whose codes take two columns: only the row of both values takes the text, never a row that shares one of
