@@ -980,9 +980,12 @@ std::string heldByAnotherSession(const EDatabaseError& refused, const Name& tabl
     if (line.starts_with('-')) line = Trim(line.substr(1));
     if (!line.empty() && lines.size() < 2) lines.push_back(line);
   }
+  // Firebird names the other's transaction, which a user who sees no other session can still look for.
+  const auto transaction = nDMConexao.Conexao().Dialect().concurrentChangeIn(refused.what());
   return Format(
-      "another session holds rows of %s that this release writes, in a change that it has not ended (%s). "
+      "another session%s holds rows of %s that this release writes, in a change that it has not ended (%s). "
       "End that session's transaction, or close the session%s",
+      transaction && !transaction->empty() ? Format(" (its transaction number %s)", *transaction) : std::string(),
       table, serversWords(Join(lines, "; ")),
       others.empty() ? std::string() : ". The sessions connected are:" + listed(others));
 }
