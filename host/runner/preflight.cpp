@@ -964,6 +964,32 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   return {columns, rows};
 }
 
+/// The stop for a try that waited on rows of `table` that another session holds in a change it has not ended, and was
+/// refused: the release would wait on them at its step, and fail there after its first changes.
+std::string heldByAnotherSession(const EDatabaseError& refused, const Name& table) {
+  std::vector<std::string> others;
+  try {
+    others = otherSessions();
+  } catch (const EDatabaseError&) {
+    // The stop holds without them.
+  }
+  // Firebird's first line says only "deadlock" or "lock conflict on no wait transaction"; the next one says what.
+  std::vector<std::string> lines;
+  for (std::string line : Split(refused.what(), '\n')) {
+    line = Trim(line);
+    if (line.starts_with('-')) line = Trim(line.substr(1));
+    if (!line.empty() && lines.size() < 2) lines.push_back(line);
+  }
+  // Firebird names the other's transaction, which a user who sees no other session can still look for.
+  const auto transaction = nDMConexao.Conexao().Dialect().concurrentChangeIn(refused.what());
+  return Format(
+      "another session%s holds rows of %s that this release writes, in a change that it has not ended (%s). "
+      "End that session's transaction, or close the session%s",
+      transaction && !transaction->empty() ? Format(" (its transaction number %s)", *transaction) : std::string(),
+      table, serversWords(Join(lines, "; ")),
+      others.empty() ? std::string() : ". The sessions connected are:" + listed(others));
+}
+
 /// Tries the statements in order inside the open transaction, each in a savepoint of its own, which an `undone` one
 /// goes back to after it. They go out together where the server takes that: the first refused ends them, and is told
 /// by its text, which is why a series holds no text twice. `refused` gets the place of each statement refused, once its
@@ -1185,7 +1211,14 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   // Whether the server took the statement; `how`, where given, tells what refused it. Judged once the try is gone
   // back from.
   enum class Refused { Not, UnderAKey, ByTheCustomers, Otherwise };
+  bool held = false;
   const auto judged = [&](const EDatabaseError& refused, const Name& table, std::string rows, Refused* how) {
+    if (refused.Kind() == neLockConflict) {
+      if (how) *how = Refused::Otherwise;
+      if (!held) stops.push_back(heldByAnotherSession(refused, table));
+      held = true;
+      return;
+    }
     const auto refusal = editor.refusalOfARow(refused);
     if (how)
       *how = refusal                            ? Refused::ByTheCustomers
@@ -1275,6 +1308,8 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     return seen;
   };
   for (const auto& [updated, statements] : updates) {
+    // Each try after would wait on the same session.
+    if (held) break;
     if (!catalog.exists(ObjectKind::Table, updated)) continue;
     const Name& table = updated;
     const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
@@ -1296,7 +1331,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (seen && *seen) toldOnceUndone(**seen);
     for (const auto& [one, watched] : others) toldElsewhereOnceUndone(one, 'u', watched->writers);
   }
-  if (inserts.empty()) {
+  if (inserts.empty() || held) {
     SchemaEditor::insertsTriedBeforeTheRelease({}, std::move(triggersTold), leftToTheSteps());
     return;
   }
@@ -1399,7 +1434,8 @@ bool updatesKnownOnlyAtTheirSteps(const Name& table, const std::vector<Column>& 
 /// the release's first change, and undone, on a row made as the release makes its rows (a copy of the table's last row
 /// under a key of its own) or on a few rows updated to their own values in the columns that the release sets. Where
 /// a trigger gave the row other values, or changed what the release does not write there, the release stops before
-/// its first change, naming it. A try that the server refuses (a key, a check or a guard of the customer's) is left
+/// its first change, naming it. A try that waited on rows that another session holds stops it there too, naming the
+/// sessions connected. A try that the server refuses otherwise (a key, a check or a guard of the customer's) is left
 /// to the watch at the step, and so is a table whose triggers or rules write where an undone try does not reach.
 void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const Catalog& catalog,
                                             std::vector<std::string>& stops) {
@@ -1471,16 +1507,25 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   // Each try in a savepoint of its own, gone back to once the table is read; one that the server refuses is not in.
   // What goes in `first` (the rows that the try's row refers to) is in the table as it is read `before` the try, and
   // once the try alone is gone back from, as what it changed is told (`gone`).
-  const auto triedApart = [&](const Statements& first, const std::string& sql, const std::function<void()>& before,
-                              const std::function<void()>& read, const std::function<void()>& gone) {
+  // A try refused because another session holds the rows stops the release, and the tries after it would wait on
+  // the same session: they are not sent.
+  bool held = false;
+  const auto triedApart = [&](const Name& table, const Statements& first, const std::string& sql,
+                              const std::function<void()>& before, const std::function<void()>& read,
+                              const std::function<void()>& gone) {
+    if (held) return;
     connection.ExecuteDirect("savepoint DBMIG_PROVA_PASSO");
     try {
       for (const std::string& earlier : first) connection.ExecuteDirect(earlier);
       before();
       connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHA");
       connection.ExecuteDirect(sql);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& refused) {
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
+      if (refused.Kind() == neLockConflict) {
+        stops.push_back(heldByAnotherSession(refused, table));
+        held = true;
+      }
       return;
     }
     read();
@@ -1504,7 +1549,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     std::optional<std::optional<std::string>> changed;
     std::optional<std::optional<SeenBeside>> seen;
     triedApart(
-        first, sql,
+        table, first, sql,
         [&] {
           if (beside) before = readApart(connection, [&] { return digestOf(connection, *beside); });
         },
@@ -1532,7 +1577,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     if (!before) continue;
     std::optional<std::optional<SeenBeside>> seen;
     triedApart(
-        {}, **sql, [] {},
+        table, {}, **sql, [] {},
         [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); },
         [&] {
           if (seen && *seen) toldOnceUndone(**seen);

@@ -366,6 +366,23 @@ TEST_P(Connection, AnErrorAfterAHeldStatementThatFailedLeavesTheStatementsOwnToN
   EXPECT_FALSE(host::takeFailureMetAtRollBack());
 }
 
+// A change of a row that another link holds in a transaction still open is refused as held once the wait on it ends,
+// whatever the statement tolerates.
+TEST_P(Connection, AChangeOfARowThatAnotherLinkHoldsIsRefusedAsHeld) {
+  execute("insert into PAI (ID) values (1)");
+  const auto other = host::serverOf(GetParam()).connect(database().params());
+  other->begin(false);
+  other->execute("update PAI set ID = ID where ID = 1", false);
+  if (!onFirebird()) dm.ExecutarSQL("set lock_timeout = '1s'");
+  try {
+    dm.ExecutarSQL("update PAI set ID = ID where ID = 1", {neKeyViolation, neForeignKey, neCannotDrop, neObjectExists});
+    ADD_FAILURE() << "taken";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Kind(), neLockConflict) << error.what();
+  }
+  other->rollback();
+}
+
 // Reads outside a transaction may share one (on Firebird, whose start of a transaction waits for the disk): they see
 // what any other link commits as soon as it does, and hold nothing in use against another link's drop of what they
 // read, nor against this link's own.

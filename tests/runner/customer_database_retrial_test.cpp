@@ -162,7 +162,7 @@ TEST_P(CustomerDatabaseRetrial, ANotNullDomainThatTheReleasesRowMeetsStopsItBefo
 // eSocial event 1619, which 21.7.1 then gives its official nature. The tries before 21.7.1 meet its lock: the release
 // stops there, before its first change, naming the session, and not at its step after its first change; once that
 // session has ended, the next upgrade finishes with the rows of a run that met no session.
-TEST_P(CustomerDatabaseRetrial, DISABLED_ASessionThatCameMidwayStopsTheNextReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeItsFirstChange) {
   at("21.6.2");
   std::vector<std::string> calm;
   onACopy([&] {

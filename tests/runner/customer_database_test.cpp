@@ -740,8 +740,9 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
 }
 
 // Such a user does not see another session's open change of a row that a release updates: 21.4.0 renumbers the
-// order of the eSocial events, and meets SYSDBA's change of R-2070 at its step. The stop says that another session
-// holds the row and what to do; once that session has ended its transaction, the release goes through.
+// order of the eSocial events, and meets SYSDBA's change of R-2070 in its tries before its first change. The stop
+// there says that another session holds the row, by its transaction, and what to do; once that session has ended its
+// transaction, the release goes through.
 TEST_P(FirebirdFile, AnotherSessionsOpenChangeOfARowIsToldAsSuch) {
   const auto administrator = asAUserWithTheRights("21.3.3");
   upgradingAsThatUser();
@@ -750,10 +751,11 @@ TEST_P(FirebirdFile, AnotherSessionsOpenChangeOfARowIsToldAsSuch) {
       "update ESOCIALPRECED set UTILIZANOVAESTRUTURADADOS = '1' where ESCRITURACAO = 2 and EVENTO = 'R-2070'");
 
   const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
-  EXPECT_THAT(output, AllOf(HasSubstr("another session (its transaction number "),
-                            HasSubstr("has changed a row that this statement writes in ESOCIALPRECED, and has not "
-                                      "ended its transaction"),
-                            HasSubstr("Once that session commits or rolls back (or is ended), upgrade again")))
+  EXPECT_THAT(output, AllOf(HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"),
+                            HasSubstr("another session (its transaction number "),
+                            HasSubstr("holds rows of ESOCIALPRECED that this release writes, in a change that it has "
+                                      "not ended"),
+                            HasSubstr("End that session's transaction")))
       << output;
   EXPECT_EQ(release(), "21.3.3");
 

@@ -19,6 +19,9 @@ enum TnDBErros {
   neKeyViolation = 1,  ///< A duplicate under a primary key, a unique constraint or a unique index.
   neForeignKey = 2,    ///< A row without its parent, or a parent that still has rows.
   neObjectExists = 4,  ///< An object to create is there already.
+  /// A row held by another transaction: a lock waited on that timed out, an update conflict or a deadlock. Told apart,
+  /// never tolerated.
+  neLockConflict = 5,
 };
 
 /// A set of error kinds, written `{neKeyViolation, neForeignKey}`; `{}` tolerates nothing.

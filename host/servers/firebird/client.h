@@ -56,6 +56,8 @@ class Status {
                                        says("is not defined") || says("being used in") || says("is referenced in"))) {
       return neCannotDrop;
     }
+    if (has(isc_update_conflict) || has(isc_lock_conflict) || has(isc_lock_timeout) || has(isc_deadlock))
+      return neLockConflict;
     return {};
   }
 

@@ -842,6 +842,8 @@ std::optional<ErrorFields> fieldsOfError(std::string_view text) {
 std::optional<TnDBErros> errorKind(std::string_view sqlState, std::string_view sql) {
   if (sqlState == "23505") return neKeyViolation;
   if (sqlState == "23503") return neForeignKey;
+  // lock_not_available, serialization_failure, deadlock_detected.
+  if (contains({"55P03", "40001", "40P01"}, sqlState)) return neLockConflict;
   // A duplicate table, column, function or other object; then one that is depended on, and the same four missing.
   if (contains({"42P07", "42701", "42723", "42710"}, sqlState)) return neObjectExists;
   if (StatementScan(sql).drops() && contains({"2BP01", "42P01", "42703", "42883", "42704"}, sqlState))
