@@ -122,10 +122,10 @@ class CustomerObjectsFixture : public Runner {
   }
 
   /// The commands that a stop's message gives to drop what it names, in their order: those within the parentheses
-  /// after its last "drop them", which gathers those of every cause that the stop names.
-  static std::vector<std::string> commandsOf(const std::string& output) {
+  /// after its first "drop them", or the first at `after` or later.
+  static std::vector<std::string> commandsOf(const std::string& output, std::size_t after = 0) {
     const std::string opening = "drop them (";
-    const auto from = output.rfind(opening);
+    const auto from = output.find(opening, after);
     if (from == std::string::npos) return {};
     int depth = 1;
     std::size_t to = from + opening.size();
@@ -137,6 +137,17 @@ class CustomerObjectsFixture : public Runner {
       commands.push_back(command);
     }
     return commands;
+  }
+
+  /// The commands of every cause that a stop names, each once, in their order.
+  static std::vector<std::string> everyCommandOf(const std::string& output) {
+    std::vector<std::string> every;
+    for (auto at = output.find("drop them ("); at != std::string::npos; at = output.find("drop them (", at + 1)) {
+      for (std::string& command : commandsOf(output, at)) {
+        if (std::ranges::find(every, command) == every.end()) every.push_back(std::move(command));
+      }
+    }
+    return every;
   }
 };
 

@@ -50,7 +50,7 @@ class MoreCustomerObjects : public CustomerObjectsFixture {
             << ending(output);
       }
       EXPECT_EQ(difference(before, contents()), "") << named[0] << " stopped the release after its first change";
-      const std::vector<std::string> commands = commandsOf(output);
+      const std::vector<std::string> commands = everyCommandOf(output);
       EXPECT_FALSE(commands.empty()) << "a stop that says not how to take " << named[0] << " away:\n" << ending(output);
       for (const std::string& command : commands) {
         try {
