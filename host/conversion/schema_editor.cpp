@@ -1511,6 +1511,19 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
           }};
 }
 
+std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const {
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code = customersTriggerCode(table, routines);
+  std::set<Name> alone;
+  for (const Name& trigger : triggers) {
+    const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
+    if (triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
+        !code.writesTheTable(triggersCode))
+      alone.insert(UpperCase(trigger));
+  }
+  return alone;
+}
+
 bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const {
   if (!code) return false;
   // Only rows that it adds: one that deletes or changes rows elsewhere (a table kept in step with this one) takes
@@ -2432,14 +2445,9 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
     return row.starts_with("the row (") && row.find(") holds ") != std::string::npos;
   });
   if (event == 'i' && onlyRowsBeside && !rowsTold.empty()) {
-    std::optional<TriggerCode::Routines> routines;
-    const TriggerCode code = customersTriggerCode(table, routines);
+    const std::set<Name> alone = givingValuesToTheirRowAlone(table, triggers);
     Names guilty = triggers;
-    std::erase_if(guilty, [&](const Name& trigger) {
-      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
-      return triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
-             !code.writesTheTable(triggersCode);
-    });
+    std::erase_if(guilty, [&](const Name& trigger) { return alone.contains(UpperCase(trigger)); });
     if (!guilty.empty()) triggers = std::move(guilty);
   }
   const std::string reached = dialect_.reachable(connection_, table);

@@ -105,6 +105,9 @@ class SchemaEditor {
   bool customersTriggersWriteOutsideTheTransaction(const Name& table) const;
   /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
   TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
+  /// Of `triggers` on `table`, those that run before each row inserted and whose code writes no rows of the table:
+  /// they give values to that row alone, and write nothing of the rows beside it unless they move it to another key.
+  std::set<Name> givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const;
   /// Where rows that the running release inserts into `table` with their values written out, each inserted already in
   /// the open transaction, do not hold the release's values under their keys (or are not there), and a trigger of the
   /// customer's runs at inserts there: what the stop says of them, naming the triggers and, for a few of the rows, the

@@ -431,18 +431,7 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
   if (first) kept->second = customersTriggersChangingTheRest(table, rest->event, updated, all);
   rest->triggers = kept->second;
   if (rest->triggers.empty()) return nullptr;
-  if (rest->event == 'i') {
-    // One that runs before each row inserted and whose code writes no rows of the table gives values to that row
-    // alone: it writes nothing of the rows beside the insert's, unless it moves the row to another key.
-    std::optional<TriggerCode::Routines> routines;
-    const TriggerCode code = customersTriggerCode(table, routines);
-    for (const Name& trigger : rest->triggers) {
-      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
-      if (triggersCode && dialect_.triggerRunsBeforeInsert(connection_, table, trigger) &&
-          !code.writesTheTable(triggersCode))
-        rest->onlyItsRow.insert(UpperCase(trigger));
-    }
-  }
+  if (rest->event == 'i') rest->onlyItsRow = givingValuesToTheirRowAlone(table, rest->triggers);
   // What the tries before the release read back of a trigger that runs before each row is known; one that runs after
   // the rows and writes the table is let through before the release where they saw nothing, and is summed up here.
   if (triedBefore && std::ranges::all_of(rest->triggers, [&](const Name& trigger) {
