@@ -630,14 +630,19 @@ class ObjectAudit : public Runner {
     return faults;
   }
 
-  /// An upgrade to `release` that is killed if it has not ended within ten minutes, some fifty times what one takes:
-  /// a run that hangs is then named with what it printed, and the audit goes on.
+  /// An upgrade to `release` that is killed if it has not ended within five minutes, some twenty-five times what one
+  /// takes: a run that hangs is then named at once with the end of what it printed, and the audit goes on.
   CommandResult upgradeWithin(const std::string& release) const {
-    constexpr int limit = 600;
+    constexpr int limit = 300;
     CommandResult result =
         runShell(Format("timeout -s KILL %d sh -c %s", limit,
                         shellQuoted(commandLine("upgrade", "--to " + release + " --without-tables"))));
-    if (result.exitCode == 128 + SIGKILL) result.output += Format("\nerror: the run did not end within %d s", limit);
+    if (result.exitCode == 128 + SIGKILL) {
+      result.output += Format("\nerror: the run did not end within %d s", limit);
+      const std::size_t from = result.output.size() > 3000 ? result.output.size() - 3000 : 0;
+      std::cout << serverText() << ": the upgrade to " << release << " was killed; the end of what it printed:\n"
+                << result.output.substr(from) << std::endl;
+    }
     return result;
   }
 
