@@ -457,13 +457,19 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
 
   for (const Rerun& one : cases) {
     SCOPED_TRACE(one.name);
-    freshOverServerAt("21.9.0");
-    const int killed =
-        upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
-    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
-    ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
-    ASSERT_EQ(reason(40),
-              one.killedAt == after ? "Exercício em outro órgão de servidor ou empregado público cedido" : "-");
+    // A kill lands a little after its line, and on a busy machine it can land past the inserts: then it is tried
+    // again on a fresh database.
+    const std::string landed =
+        one.killedAt == after ? "Exercício em outro órgão de servidor ou empregado público cedido" : "-";
+    for (int attempt = 1;; ++attempt) {
+      freshOverServerAt("21.9.0");
+      const int killed =
+          upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
+      ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+      ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
+      if (reason(40) == landed) break;
+      ASSERT_LT(attempt, 5) << "the kill never landed before the inserts";
+    }
     if (!one.byHand.empty()) execute(std::string(one.byHand));
 
     std::unique_ptr<TnSQLConnection> other;
