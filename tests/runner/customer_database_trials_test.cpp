@@ -1,0 +1,113 @@
+// A customer's database tried as the customer would meet each release: objects of the customer's own over the tables
+// that a release writes, written as a customer writes them, and rows that break what a release takes for granted. Each
+// stops the release with the customer's rows as they were, or lets it through with those rows as they were.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// Every row that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops before
+  /// its first change naming `trigger`, with the whole database as it was.
+  void throughWithTheRowsOrStopped(const std::string& target, const std::string& watched,
+                                   const std::string& trigger) const {
+    const auto before = contents();
+    const auto kept = rows(watched);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    if (exitCode == 0) {
+      EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+    } else {
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr(trigger)) << ending(output);
+      EXPECT_EQ(difference(before, contents()), "");
+    }
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials);
+
+// 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
+// MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
+// its own code but through a routine that it calls, or by a statement that it runs as a text, or once for each
+// statement, writes that table all the same: the release stops before its first change naming the trigger, or goes
+// through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
+  at("21.7.0");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const std::string routine =
+      "create function cli_registra() returns void language plpgsql as $$ begin " + count + "; end $$";
+  const std::string procedure = "create procedure CLI_REGISTRA as begin " + count + "; end";
+  const auto pgTrigger = [](const std::string& at, const std::string& each = "row") {
+    return Format("create trigger cli_conta after %s for each %s execute function cli_conta()", at, each);
+  };
+  const auto pgFunction = [](const std::string& body) {
+    return "create function cli_conta() returns trigger language plpgsql as $$ begin " + body + "; return null; end $$";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  for (const Case& each : {
+           Case{"an update, through a routine",
+                {routine, pgFunction("perform cli_registra()"), pgTrigger("update on ESOCIALEVENTO")},
+                {procedure,
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute procedure CLI_REGISTRA; "
+                 "end"}},
+           Case{"an insert, through a routine",
+                {routine, pgFunction("perform cli_registra()"), pgTrigger("insert on MOTIVO")},
+                {procedure,
+                 "create trigger CLI_CONTA for MOTIVO after insert as begin execute procedure CLI_REGISTRA; end"}},
+           Case{"an update, by a text run",
+                {pgFunction("execute '" + count + "'"), pgTrigger("update on ESOCIALEVENTO")},
+                {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute statement '" + count +
+                 "'; end"}},
+           Case{"an update, once for each statement",
+                {pgFunction(count), pgTrigger("update on ESOCIALEVENTO", "statement")},
+                {}},
+       }) {
+    if (onFirebird() && each.firebird.empty()) continue;
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
+// A trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that deletes the
+// company's row of ESOCIALCFG, which refers to nothing that the release deletes, clears no row left without a parent:
+// the release stops before its first change naming the trigger, or goes through with the row kept.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithoutAParentIsNotLetThrough) {
+  at("21.7.0");
+  const std::string clear = "delete from ESOCIALCFG where CODIGOEMPRESA = 1";
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      make({"create function cli_limpa() returns trigger language plpgsql as $$ begin " + clear +
+                "; return null; end $$",
+            Format("create trigger cli_limpa after %s on %s for each row execute function cli_limpa()", event, table)},
+           {Format("create trigger CLI_LIMPA for %s after %s as begin %s; end", table, event, clear)});
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_LIMPA");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
