@@ -120,5 +120,24 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithou
   }
 }
 
+// On Firebird a trigger of the customer's may write in a transaction of its own, which nothing that the release or its
+// tries undo takes back. One after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that counts them so in
+// ESOCIALCFG is known by its code before the release: the release stops before its first change naming it, or goes
+// through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWritingAnotherApplicationTableInATransactionOfItsOwnIsNotLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
+  at("21.7.0");
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      execute(
+          Format("create trigger CLI_CONTA for %s after %s as begin in autonomous transaction do update ESOCIALCFG "
+                 "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end",
+                 table, event));
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
