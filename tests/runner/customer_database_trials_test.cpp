@@ -2,6 +2,9 @@
 // that a release writes, written as a customer writes them, and rows that break what a release takes for granted. Each
 // stops the release with the customer's rows as they were, or lets it through with those rows as they were.
 
+#include <csignal>
+#include <thread>
+
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -21,6 +24,15 @@ class CustomerDatabaseTrials : public CustomerObjectsFixture {
     std::vector<std::string> read;
     for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
     return read;
+  }
+
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
   }
 
   /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops before
@@ -135,6 +147,36 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWritingAnotherApplicationTableIn
                  "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end",
                  table, event));
       throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
+// A trigger of the customer's after each update of ESOCIALEVENTO that writes ESOCIALCFG's values back changes nothing
+// there: 21.7.1's updates of the eSocial events go through, the other table summed around each of them at its step. A
+// runner killed as it runs those updates and sums, and the next upgrade, leave every table as one run leaves it.
+TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRowsAsOneRunDoes) {
+  at("21.7.0");
+  const std::string back = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO, TIPOAMBIENTE = TIPOAMBIENTE";
+  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin " + back + "; return null; end $$",
+        "create trigger cli_devolve after update on ESOCIALEVENTO for each row execute function cli_devolve()"},
+       {"create trigger CLI_DEVOLVE for ESOCIALEVENTO after update as begin " + back + "; end"});
+  const std::string options = "--to 21.7.1 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  ASSERT_FALSE(calm.empty());
+  for (const int afterMilliseconds : {0, 2, 5, 10, 20, 40}) {
+    SCOPED_TRACE(afterMilliseconds);
+    onACopy([&] {
+      const int status = upgradeAnd(options, "21.7.1: Alterando Natureza na Tabela ESOCIALEVENTO", [&](pid_t runner) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+        kill(runner, SIGKILL);
+      });
+      EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << status;
+      succeeds("upgrade", options);
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
     });
   }
 }
