@@ -181,5 +181,33 @@ TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRow
   }
 }
 
+// Another session comes while 21.7.0 runs, in a run from 21.6.2 to 21.7.1, makes a trigger after each update of
+// ESOCIALEVENTO that counts the changes in ESOCIALCFG, and goes: 21.7.1, whose updates of ESOCIALEVENTO the trigger
+// meets, reads the catalogue as it is then, and stops before its first change naming the trigger, with 21.7.0 done.
+TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfARunIsSeenByTheNext) {
+  freshOverServerAt("21.6.2");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const auto counted = rows("select * from ESOCIALCFG");
+  std::string output;
+  bool cued = false;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
+    cued = true;
+    kill(runner, SIGSTOP);
+    make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count + "; return null; end $$",
+          "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+         {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + count + "; end"});
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(cued);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
+}
+
 }  // namespace
 }  // namespace tests
