@@ -209,5 +209,85 @@ TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfA
   EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
 }
 
+// A trigger of the customer's after each update of ESOCIALEVENTO writes ESOCIALCFG's values back. A session that
+// connects while an upgrade runs, as 21.7.0 ends, holds an open change of ESOCIALCFG's row, which the trigger then
+// meets at 21.7.1's updates: the release stops before its first change naming the session; once that session has
+// ended, the next upgrade finishes with the rows of a run that met no session.
+TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesStopsTheNextReleaseBeforeItsFirstChange) {
+  at("21.6.2");
+  const std::string back = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO, TIPOAMBIENTE = TIPOAMBIENTE";
+  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin " + back + "; return null; end $$",
+        "create trigger cli_devolve after update on ESOCIALEVENTO for each row execute function cli_devolve()"},
+       {"create trigger CLI_DEVOLVE for ESOCIALEVENTO after update as begin " + back + "; end"});
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  // A lock waited on gives up after five seconds, not the test server's sixty.
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
+    other->Query("select count(*) from ESOCIALCFG");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// A session of the application's that connects while an upgrade runs, as 21.7.0 makes FUNCSALARIO's column SEQ, and
+// holds a transaction open that reads a table the release does not write. On Firebird the rows as they were before
+// the column's fill stay for that transaction, and the server refuses the new key over the column: the release fails
+// there with its step undone, naming the session; once that session has ended, the next upgrade finishes with the
+// rows of a run that met no session.
+TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsARunThatMetNone) {
+  at("21.6.2");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->Query("select count(*) from BANCO");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
+        << ending(output);
+    EXPECT_THAT(output, HasSubstr("Other sessions are connected")) << ending(output);
+    EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  }
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
