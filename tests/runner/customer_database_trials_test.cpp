@@ -56,9 +56,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 
 // 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
-// its own code but through a routine that it calls or a trigger of a table of the customer's that it writes, or by a
-// statement that it runs as a text, or once for each statement, writes that table all the same: the release stops
-// before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
+// its own code but through a routine that it calls, a trigger of a table of the customer's that it writes or a view
+// of the customer's over it, or by a statement that it runs as a text, or once for each statement, writes that table
+// all the same: the release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it
+// was.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -97,6 +98,13 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                  "create trigger CLI_REGISTRA for CLI_LOG after insert as begin " + count + "; end",
                  "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin insert into CLI_LOG (EVENTO) values "
                  "(new.CODIGOEVENTOESOCIAL); end"}},
+           Case{"an update, through a view of the customer's",
+                {"create view CLI_VCFG as select * from ESOCIALCFG",
+                 pgFunction("update CLI_VCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create view CLI_VCFG as select * from ESOCIALCFG",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update CLI_VCFG set FASEAMENTO = "
+                 "coalesce(FASEAMENTO, 0) + 1; end"}},
            Case{"an update, by a text run",
                 {pgFunction("execute '" + count + "'"), pgTrigger("update on ESOCIALEVENTO")},
                 {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute statement '" + count +
