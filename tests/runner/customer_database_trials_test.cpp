@@ -297,5 +297,19 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// A PostgreSQL customer writes the names of the objects that it makes without quotes, accents and all: the server
+// keeps `cli_contação` as it was typed, since only ASCII letters are made small. The stop for such a trigger, which
+// counts 21.7.1's updates of ESOCIALEVENTO in ESOCIALCFG, names it, and its statement drops it as given; the
+// release then goes through.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIsDroppedByTheStopsStatement) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird name without quotes is of ASCII letters";
+  at("21.7.0");
+  execute(
+      "create function cli_contação() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; return null; end $$");
+  execute("create trigger cli_contação after update on ESOCIALEVENTO for each row execute function cli_contação()");
+  stopsNamingEachThenGoesThrough("21.7.1", {"cli_contação", "ESOCIALCFG"});
+}
+
 }  // namespace
 }  // namespace tests
