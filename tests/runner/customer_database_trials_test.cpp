@@ -189,11 +189,12 @@ TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRow
   }
 }
 
-// Another session comes while 21.7.0 runs, in a run from 21.6.2 to 21.7.1, makes a trigger after each update of
-// ESOCIALEVENTO that counts the changes in ESOCIALCFG, and goes: 21.7.1, whose updates of ESOCIALEVENTO the trigger
-// meets, reads the catalogue as it is then, and stops before its first change naming the trigger, with 21.7.0 done.
+// Another session comes while 21.7.0 runs, in a run from 21.3.1 to 21.7.1 whose 21.3.2 read the triggers of
+// ESOCIALEVENTO already, makes a trigger after each update there that counts the changes in ESOCIALCFG, and goes:
+// 21.7.1, whose updates of ESOCIALEVENTO the trigger meets, reads the catalogue as it is then, and stops before its
+// first change naming the trigger, with 21.7.0 done.
 TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfARunIsSeenByTheNext) {
-  freshOverServerAt("21.6.2");
+  freshOverServerAt("21.3.1");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   const auto counted = rows("select * from ESOCIALCFG");
   std::string output;
