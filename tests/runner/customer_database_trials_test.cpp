@@ -312,5 +312,37 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWhoseNameHasAccentsWrittenWithou
   stopsNamingEachThenGoesThrough("21.7.1", {"cli_contação", "ESOCIALCFG"});
 }
 
+// 21.7.1 puts off the simplified layout of OPCAOSISTEMA to 2021-07-19, then inserts the eSocial events 1901 and 2903,
+// inserts tried before the release. A trigger of the customer's after each insert there that writes, once the layout
+// is put off to July, ESOCIALCFG or another row of ESOCIALEVENTO, meets at the step what the tries on the database as
+// it was before the release did not: the release stops, or goes through with those rows as they were.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsIsWatchedAtTheStep) {
+  at("21.7.0");
+  const std::string putOff =
+      "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
+  for (const auto& [watched, write] :
+       {std::pair{"select * from ESOCIALCFG", "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"},
+        std::pair{"select DESCRICAO from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1619",
+                  "update ESOCIALEVENTO set DESCRICAO = 'revisto' where CODIGOEVENTOESOCIAL = 1619"}}) {
+    SCOPED_TRACE(write);
+    onACopy([&] {
+      make({Format("create function cli_conta() returns trigger language plpgsql as $$ begin if %s then %s; end if; "
+                   "return null; end $$",
+                   putOff, write),
+            "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then %s; end", putOff,
+                   write)});
+      const auto kept = rows(watched);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      if (exitCode == 0) {
+        EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+      } else {
+        EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+        EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+      }
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
