@@ -344,5 +344,29 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBefore
   }
 }
 
+// 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
+// counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it makes and fills the
+// column, and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
+TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedAtTheNextRun) {
+  if (!onFirebird()) GTEST_SKIP() << "a change of the schema is undone whole on PostgreSQL";
+  at("21.6.2");
+  execute(
+      "create trigger CLI_CONTA for HISTCALCULOMENSAL after update as begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; end");
+  const auto counted = rows("select * from ESOCIALCFG");
+  const std::string options = "--to 21.7.0 --without-tables";
+  for (const int afterMilliseconds : {0, 2, 5, 10, 20, 40, 80}) {
+    SCOPED_TRACE(afterMilliseconds);
+    onACopy([&] {
+      upgradeAnd(options, "21.7.0: Criando campo SEQFUNCSALARIO na tabela HISTCALCULOMENSAL", [&](pid_t runner) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+        kill(runner, SIGKILL);
+      });
+      const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+      EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "") << exitCode << ending(output);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
