@@ -368,5 +368,27 @@ TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedA
   }
 }
 
+// The same trigger without a kill: 21.7.0 stops at the fill of HISTCALCULOMENSAL.SEQFUNCSALARIO, the step undone (on
+// Firebird the column made again is dropped again). Once the customer drops the trigger as the stop says, the next
+// upgrade finishes with every table as a run over a database without the trigger leaves it.
+TEST_P(CustomerDatabaseTrials, AStopAtAWatchedFillThenTheStopsStatementLeaveTheRowsAsARunWithoutTheTrigger) {
+  at("21.6.2");
+  const std::string options = "--to 21.7.0 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count + "; return null; end $$",
+        "create trigger cli_conta after update on HISTCALCULOMENSAL for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for HISTCALCULOMENSAL after update as begin " + count + "; end"});
+  const std::string output = fails("upgrade", options);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", options);
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
