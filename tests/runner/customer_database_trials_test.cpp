@@ -56,10 +56,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 
 // 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
-// its own code but through a routine that it calls, a trigger of a table of the customer's that it writes or a view
-// of the customer's over it, or by a statement that it runs as a text, or once for each statement, writes that table
-// all the same: the release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it
-// was.
+// its own code but through a routine that it calls, a trigger or a rule of a table of the customer's that it writes
+// or a view of the customer's over it, or by a statement that it runs as a text, or once for each statement, writes
+// that table all the same: the release stops before its first change naming the trigger, or goes through with
+// ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -105,6 +105,12 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                 {"create view CLI_VCFG as select * from ESOCIALCFG",
                  "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update CLI_VCFG set FASEAMENTO = "
                  "coalesce(FASEAMENTO, 0) + 1; end"}},
+           Case{"an update, through a rule of the customer's table that it writes",
+                {"create table CLI_LOG (EVENTO integer)",
+                 "create rule cli_regra as on insert to CLI_LOG do also " + count,
+                 pgFunction("insert into CLI_LOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {}},
            Case{"an update, by a text run",
                 {pgFunction("execute '" + count + "'"), pgTrigger("update on ESOCIALEVENTO")},
                 {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute statement '" + count +
