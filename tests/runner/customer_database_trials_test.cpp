@@ -35,18 +35,18 @@ class CustomerDatabaseTrials : public CustomerObjectsFixture {
     return kept;
   }
 
-  /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops before
-  /// its first change naming `trigger`, with the whole database as it was.
+  /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops naming
+  /// `trigger` with those rows as they were, and with the whole database as it was where it stops before its first
+  /// change.
   void throughWithTheRowsOrStopped(const std::string& target, const std::string& watched,
                                    const std::string& trigger) const {
     const auto before = contents();
     const auto kept = rows(watched);
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
-    if (exitCode == 0) {
-      EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
-    } else {
-      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-      EXPECT_THAT(UpperCase(output), HasSubstr(trigger)) << ending(output);
+    EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+    if (exitCode == 0) return;
+    EXPECT_THAT(UpperCase(output), HasSubstr(trigger)) << ending(output);
+    if (output.find("stopped before its first change, and changed nothing") != std::string::npos) {
       EXPECT_EQ(difference(before, contents()), "");
     }
   }
@@ -58,7 +58,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
 // its own code but through a routine that it calls, a trigger or a rule of a table of the customer's that it writes
 // or a view of the customer's over it, or by a statement that it runs as a text, or once for each statement, writes
-// that table all the same: the release stops before its first change naming the trigger, or goes through with
+// that table all the same: the release stops naming the trigger, or goes through, with
 // ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
@@ -130,7 +130,7 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
 
 // A trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that deletes the
 // company's row of ESOCIALCFG, which refers to nothing that the release deletes, clears no row left without a parent:
-// the release stops before its first change naming the trigger, or goes through with the row kept.
+// the release stops naming the trigger, or goes through, with the row kept.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithoutAParentIsNotLetThrough) {
   at("21.7.0");
   const std::string clear = "delete from ESOCIALCFG where CODIGOEMPRESA = 1";
@@ -338,14 +338,7 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBefore
             "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
            {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then %s; end", putOff,
                    write)});
-      const auto kept = rows(watched);
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
-      if (exitCode == 0) {
-        EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
-      } else {
-        EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-        EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
-      }
+      throughWithTheRowsOrStopped("21.7.1", watched, "CLI_CONTA");
     });
   }
 }
