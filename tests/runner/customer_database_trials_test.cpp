@@ -2,7 +2,9 @@
 // that a release writes, written as a customer writes them, and rows that break what a release takes for granted. Each
 // stops the release with the customer's rows as they were, or lets it through with those rows as they were.
 
+#include <array>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "runner/customer_objects_fixture.h"
@@ -33,6 +35,17 @@ class CustomerDatabaseTrials : public CustomerObjectsFixture {
       if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
     }
     return kept;
+  }
+
+  /// Runs `attempt` on a fresh copy of the database until it says that its kill landed at the moment it aims at, five
+  /// times at most: on a loaded machine a kill may come too late. Fails where it never landed.
+  void untilTheKillLands(const std::function<bool()>& attempt) {
+    for (int tried = 0; tried < 5; ++tried) {
+      bool landed = false;
+      onACopy([&] { landed = attempt(); });
+      if (landed) return;
+    }
+    ADD_FAILURE() << "the kill never landed at its moment";
   }
 
   /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops naming
@@ -183,14 +196,16 @@ TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRow
   ASSERT_FALSE(calm.empty());
   for (const int afterMilliseconds : {0, 2, 5, 10, 20, 40}) {
     SCOPED_TRACE(afterMilliseconds);
-    onACopy([&] {
+    untilTheKillLands([&] {
       const int status = upgradeAnd(options, "21.7.1: Alterando Natureza na Tabela ESOCIALEVENTO", [&](pid_t runner) {
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
         kill(runner, SIGKILL);
       });
-      EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << status;
+      // Landed within 21.7.1, which it left unfinished.
+      if (!WIFSIGNALED(status) || release() != "21.7.0") return false;
       succeeds("upgrade", options);
       EXPECT_EQ(difference(calm, applicationsContents()), "");
+      return true;
     });
   }
 }
@@ -344,8 +359,8 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBefore
 }
 
 // 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
-// counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it makes and fills the
-// column, and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
+// counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it fills the column,
+// and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
 TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedAtTheNextRun) {
   if (!onFirebird()) GTEST_SKIP() << "a change of the schema is undone whole on PostgreSQL";
   at("21.6.2");
@@ -354,17 +369,25 @@ TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedA
       "coalesce(FASEAMENTO, 0) + 1; end");
   const auto counted = rows("select * from ESOCIALCFG");
   const std::string options = "--to 21.7.0 --without-tables";
-  for (const int afterMilliseconds : {0, 2, 5, 10, 20, 40, 80}) {
+  // The moment is short: each try waits a little longer or shorter after the column's line.
+  int tried = 0;
+  untilTheKillLands([&] {
+    const int afterMilliseconds = std::array{2, 5, 1, 10, 3}[tried++];
     SCOPED_TRACE(afterMilliseconds);
-    onACopy([&] {
-      upgradeAnd(options, "21.7.0: Criando campo SEQFUNCSALARIO na tabela HISTCALCULOMENSAL", [&](pid_t runner) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
-        kill(runner, SIGKILL);
-      });
-      const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-      EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "") << exitCode << ending(output);
+    upgradeAnd(options, "21.7.0: Criando campo SEQFUNCSALARIO na tabela HISTCALCULOMENSAL", [&](pid_t runner) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+      kill(runner, SIGKILL);
     });
-  }
+    // Landed within the column's making, whose statements are still to be finished.
+    try {
+      if (query("select count(*) from DBMIG_PENDENTE") == "0") return false;
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+    EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "") << exitCode << ending(output);
+    return true;
+  });
 }
 
 // The same trigger without a kill: 21.7.0 stops at the fill of HISTCALCULOMENSAL.SEQFUNCSALARIO, the step undone (on
