@@ -412,5 +412,27 @@ TEST_P(CustomerDatabaseTrials, AStopAtAWatchedFillThenTheStopsStatementLeaveTheR
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// A PostgreSQL trigger of the customer's deferred to the commit, after 21.7.1's updates of ESOCIALEVENTO or its
+// inserts into MOTIVO, that counts them in ESOCIALCFG runs neither in a try that is undone nor before a step's sums are
+// read, but at the step's commit all the same: the release stops naming it, or goes through with ESOCIALCFG as it
+// was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerDeferredToTheCommitThatWritesAnotherApplicationTableIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "a trigger deferred to the commit is PostgreSQL's";
+  at("21.7.0");
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      execute(
+          "create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO "
+          "= coalesce(FASEAMENTO, 0) + 1; return null; end $$");
+      execute(
+          Format("create constraint trigger cli_conta after %s on %s deferrable initially deferred for each row "
+                 "execute function cli_conta()",
+                 event, table));
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tests
