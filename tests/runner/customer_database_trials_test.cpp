@@ -69,9 +69,9 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 
 // 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
-// its own code but through a routine that it calls, a trigger or a rule of a table of the customer's that it writes
-// or a view of the customer's over it, or by a statement that it runs as a text, or once for each statement, writes
-// that table all the same: the release stops naming the trigger, or goes through, with
+// its own code but through a routine that it calls or reads as a table, a trigger or a rule of a table of the
+// customer's that it writes or a view of the customer's over it, or by a statement that it runs as a text, or once for
+// each statement, writes that table all the same: the release stops naming the trigger, or goes through, with
 // ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
@@ -100,6 +100,13 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                 {routine, pgFunction("perform cli_registra()"), pgTrigger("insert on MOTIVO")},
                 {procedure,
                  "create trigger CLI_CONTA for MOTIVO after insert as begin execute procedure CLI_REGISTRA; end"}},
+           Case{"an update, through a routine read as a table",
+                {"create function cli_registra() returns table (N integer) language plpgsql as $$ begin " + count +
+                     "; return query select 1; end $$",
+                 pgFunction("perform N from cli_registra()"), pgTrigger("update on ESOCIALEVENTO")},
+                {"create procedure CLI_REGISTRA returns (N integer) as begin " + count + "; N = 1; suspend; end",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare X integer; begin select N from "
+                 "CLI_REGISTRA into :X; end"}},
            Case{"an update, through a trigger of the customer's table that it writes",
                 {"create table CLI_LOG (EVENTO integer)",
                  "create function cli_registra() returns trigger language plpgsql as $$ begin " + count +
