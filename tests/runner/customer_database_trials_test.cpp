@@ -69,10 +69,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 
 // 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
-// its own code but through a routine that it calls or reads as a table, a trigger or a rule of a table of the
-// customer's that it writes or a view of the customer's over it, or by a statement that it runs as a text, or once for
-// each statement, writes that table all the same: the release stops naming the trigger, or goes through, with
-// ESOCIALCFG as it was.
+// its own code but through a routine that it calls or reads as a table (of a package too), a trigger or a rule of a
+// table of the customer's that it writes or a view of the customer's over it, or by a statement that it runs as a text,
+// or once for each statement, writes that table all the same: the release stops naming the trigger, or goes through,
+// with ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -107,6 +107,12 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                 {"create procedure CLI_REGISTRA returns (N integer) as begin " + count + "; N = 1; suspend; end",
                  "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare X integer; begin select N from "
                  "CLI_REGISTRA into :X; end"}},
+           Case{"an update, through a procedure of a package",
+                {},
+                {"create package CLI_PACOTE as begin procedure CONTA; end",
+                 "create package body CLI_PACOTE as begin procedure CONTA as begin " + count + "; end end",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute procedure "
+                 "CLI_PACOTE.CONTA; end"}},
            Case{"an update, through a trigger of the customer's table that it writes",
                 {"create table CLI_LOG (EVENTO integer)",
                  "create function cli_registra() returns trigger language plpgsql as $$ begin " + count +
@@ -139,7 +145,7 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                 {pgFunction(count), pgTrigger("update on ESOCIALEVENTO", "statement")},
                 {}},
        }) {
-    if (onFirebird() && each.firebird.empty()) continue;
+    if ((onFirebird() ? each.firebird : each.postgresql).empty()) continue;
     SCOPED_TRACE(each.name);
     onACopy([&] {
       make(each.postgresql, each.firebird);
