@@ -1,0 +1,451 @@
+// A customer's database tried as the customer would meet each release: objects of the customer's own over the tables
+// that a release writes, written as a customer writes them, and rows that break what a release takes for granted. Each
+// stops the release with the customer's rows as they were, or lets it through with those rows as they were.
+
+#include <array>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// Every row that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Runs `attempt` on a fresh copy of the database until it says that its kill landed at the moment it aims at, five
+  /// times at most: on a loaded machine a kill may come too late. Fails where it never landed.
+  void untilTheKillLands(const std::function<bool()>& attempt) {
+    for (int tried = 0; tried < 5; ++tried) {
+      bool landed = false;
+      onACopy([&] { landed = attempt(); });
+      if (landed) return;
+    }
+    ADD_FAILURE() << "the kill never landed at its moment";
+  }
+
+  /// Upgrades to `target`: the run either goes through with every row that `watched` reads as it was, or stops naming
+  /// `trigger` with those rows as they were, and with the whole database as it was where it stops before its first
+  /// change.
+  void throughWithTheRowsOrStopped(const std::string& target, const std::string& watched,
+                                   const std::string& trigger) const {
+    const auto before = contents();
+    const auto kept = rows(watched);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+    if (exitCode == 0) return;
+    EXPECT_THAT(UpperCase(output), HasSubstr(trigger)) << ending(output);
+    if (output.find("stopped before its first change, and changed nothing") != std::string::npos) {
+      EXPECT_EQ(difference(before, contents()), "");
+    }
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials);
+
+// 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
+// MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
+// its own code but through a routine that it calls or reads as a table (of a package too), a trigger or a rule of a
+// table of the customer's that it writes or a view of the customer's over it, or by a statement that it runs as a text,
+// or once for each statement, writes that table all the same: the release stops naming the trigger, or goes through,
+// with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
+  at("21.7.0");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const std::string routine =
+      "create function cli_registra() returns void language plpgsql as $$ begin " + count + "; end $$";
+  const std::string procedure = "create procedure CLI_REGISTRA as begin " + count + "; end";
+  const auto pgTrigger = [](const std::string& at, const std::string& each = "row") {
+    return Format("create trigger cli_conta after %s for each %s execute function cli_conta()", at, each);
+  };
+  const auto pgFunction = [](const std::string& body) {
+    return "create function cli_conta() returns trigger language plpgsql as $$ begin " + body + "; return null; end $$";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  for (const Case& each : {
+           Case{"an update, through a routine",
+                {routine, pgFunction("perform cli_registra()"), pgTrigger("update on ESOCIALEVENTO")},
+                {procedure,
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute procedure CLI_REGISTRA; "
+                 "end"}},
+           Case{"an insert, through a routine",
+                {routine, pgFunction("perform cli_registra()"), pgTrigger("insert on MOTIVO")},
+                {procedure,
+                 "create trigger CLI_CONTA for MOTIVO after insert as begin execute procedure CLI_REGISTRA; end"}},
+           Case{"an update, through a routine read as a table",
+                {"create function cli_registra() returns table (N integer) language plpgsql as $$ begin " + count +
+                     "; return query select 1; end $$",
+                 pgFunction("perform N from cli_registra()"), pgTrigger("update on ESOCIALEVENTO")},
+                {"create procedure CLI_REGISTRA returns (N integer) as begin " + count + "; N = 1; suspend; end",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare X integer; begin select N from "
+                 "CLI_REGISTRA into :X; end"}},
+           Case{"an update, through a procedure of a package",
+                {},
+                {"create package CLI_PACOTE as begin procedure CONTA; end",
+                 "create package body CLI_PACOTE as begin procedure CONTA as begin " + count + "; end end",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute procedure "
+                 "CLI_PACOTE.CONTA; end"}},
+           Case{"an update, through a trigger of the customer's table that it writes",
+                {"create table CLI_LOG (EVENTO integer)",
+                 "create function cli_registra() returns trigger language plpgsql as $$ begin " + count +
+                     "; return null; end $$",
+                 "create trigger cli_registra after insert on CLI_LOG for each row execute function cli_registra()",
+                 pgFunction("insert into CLI_LOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create table CLI_LOG (EVENTO integer)",
+                 "create trigger CLI_REGISTRA for CLI_LOG after insert as begin " + count + "; end",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin insert into CLI_LOG (EVENTO) values "
+                 "(new.CODIGOEVENTOESOCIAL); end"}},
+           Case{"an update, through a view of the customer's",
+                {"create view CLI_VCFG as select * from ESOCIALCFG",
+                 pgFunction("update CLI_VCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create view CLI_VCFG as select * from ESOCIALCFG",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update CLI_VCFG set FASEAMENTO = "
+                 "coalesce(FASEAMENTO, 0) + 1; end"}},
+           Case{"an update, through a rule of the customer's table that it writes",
+                {"create table CLI_LOG (EVENTO integer)",
+                 "create rule cli_regra as on insert to CLI_LOG do also " + count,
+                 pgFunction("insert into CLI_LOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {}},
+           Case{"an update, by a text run",
+                {pgFunction("execute '" + count + "'"), pgTrigger("update on ESOCIALEVENTO")},
+                {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute statement '" + count +
+                 "'; end"}},
+           Case{"an update, once for each statement",
+                {pgFunction(count), pgTrigger("update on ESOCIALEVENTO", "statement")},
+                {}},
+       }) {
+    if ((onFirebird() ? each.firebird : each.postgresql).empty()) continue;
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
+// A trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that deletes the
+// company's row of ESOCIALCFG, which refers to nothing that the release deletes, clears no row left without a parent:
+// the release stops naming the trigger, or goes through, with the row kept.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithoutAParentIsNotLetThrough) {
+  at("21.7.0");
+  const std::string clear = "delete from ESOCIALCFG where CODIGOEMPRESA = 1";
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      make({"create function cli_limpa() returns trigger language plpgsql as $$ begin " + clear +
+                "; return null; end $$",
+            Format("create trigger cli_limpa after %s on %s for each row execute function cli_limpa()", event, table)},
+           {Format("create trigger CLI_LIMPA for %s after %s as begin %s; end", table, event, clear)});
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_LIMPA");
+    });
+  }
+}
+
+// On Firebird a trigger of the customer's may write in a transaction of its own, which nothing that the release or its
+// tries undo takes back. One after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that counts them so in
+// ESOCIALCFG is known by its code before the release: the release stops before its first change naming it, or goes
+// through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWritingAnotherApplicationTableInATransactionOfItsOwnIsNotLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
+  at("21.7.0");
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      execute(
+          Format("create trigger CLI_CONTA for %s after %s as begin in autonomous transaction do update ESOCIALCFG "
+                 "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end",
+                 table, event));
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
+// A trigger of the customer's after each update of ESOCIALEVENTO that writes ESOCIALCFG's values back changes nothing
+// there: 21.7.1's updates of the eSocial events go through, the other table summed around each of them at its step. A
+// runner killed as it runs those updates and sums, and the next upgrade, leave every table as one run leaves it.
+TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRowsAsOneRunDoes) {
+  at("21.7.0");
+  const std::string back = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO, TIPOAMBIENTE = TIPOAMBIENTE";
+  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin " + back + "; return null; end $$",
+        "create trigger cli_devolve after update on ESOCIALEVENTO for each row execute function cli_devolve()"},
+       {"create trigger CLI_DEVOLVE for ESOCIALEVENTO after update as begin " + back + "; end"});
+  const std::string options = "--to 21.7.1 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  ASSERT_FALSE(calm.empty());
+  for (const int afterMilliseconds : {0, 2, 5, 10, 20, 40}) {
+    SCOPED_TRACE(afterMilliseconds);
+    untilTheKillLands([&] {
+      const int status = upgradeAnd(options, "21.7.1: Alterando Natureza na Tabela ESOCIALEVENTO", [&](pid_t runner) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+        kill(runner, SIGKILL);
+      });
+      // Landed within 21.7.1, which it left unfinished.
+      if (!WIFSIGNALED(status) || release() != "21.7.0") return false;
+      succeeds("upgrade", options);
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      return true;
+    });
+  }
+}
+
+// Another session comes while 21.7.0 runs, in a run from 21.3.1 to 21.7.1 whose 21.3.2 read the triggers of
+// ESOCIALEVENTO already, makes a trigger after each update there that counts the changes in ESOCIALCFG, and goes:
+// 21.7.1, whose updates of ESOCIALEVENTO the trigger meets, reads the catalogue as it is then, and stops before its
+// first change naming the trigger, with 21.7.0 done.
+TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfARunIsSeenByTheNext) {
+  freshOverServerAt("21.3.1");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const auto counted = rows("select * from ESOCIALCFG");
+  std::string output;
+  bool cued = false;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
+    cued = true;
+    kill(runner, SIGSTOP);
+    make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count + "; return null; end $$",
+          "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+         {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + count + "; end"});
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(cued);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
+}
+
+// A trigger of the customer's after each update of ESOCIALEVENTO writes ESOCIALCFG's values back. A session that
+// connects while an upgrade runs, as 21.7.0 ends, holds an open change of ESOCIALCFG's row, which the trigger then
+// meets at 21.7.1's updates: the release stops before its first change naming the session; once that session has
+// ended, the next upgrade finishes with the rows of a run that met no session.
+TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesStopsTheNextReleaseBeforeItsFirstChange) {
+  at("21.6.2");
+  const std::string back = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO, TIPOAMBIENTE = TIPOAMBIENTE";
+  make({"create function cli_devolve() returns trigger language plpgsql as $$ begin " + back + "; return null; end $$",
+        "create trigger cli_devolve after update on ESOCIALEVENTO for each row execute function cli_devolve()"},
+       {"create trigger CLI_DEVOLVE for ESOCIALEVENTO after update as begin " + back + "; end"});
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  // A lock waited on gives up after five seconds, not the test server's sixty.
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
+    other->Query("select count(*) from ESOCIALCFG");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// A session of the application's that connects while an upgrade runs, as 21.7.0 makes FUNCSALARIO's column SEQ, and
+// holds a transaction open that reads a table the release does not write. On Firebird the rows as they were before
+// the column's fill stay for that transaction, and the server refuses the new key over the column: the release fails
+// there with its step undone, naming the session; once that session has ended, the next upgrade finishes with the
+// rows of a run that met no session.
+TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsARunThatMetNone) {
+  at("21.6.2");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->Query("select count(*) from BANCO");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
+        << ending(output);
+    EXPECT_THAT(output, HasSubstr("Other sessions are connected")) << ending(output);
+    EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  }
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// A PostgreSQL customer writes the names of the objects that it makes without quotes, accents and all: the server
+// keeps `cli_contação` as it was typed, since only ASCII letters are made small. The stop for such a trigger, which
+// counts 21.7.1's updates of ESOCIALEVENTO in ESOCIALCFG, names it, and its statement drops it as given; the
+// release then goes through.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIsDroppedByTheStopsStatement) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird name without quotes is of ASCII letters";
+  at("21.7.0");
+  execute(
+      "create function cli_contação() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; return null; end $$");
+  execute("create trigger cli_contação after update on ESOCIALEVENTO for each row execute function cli_contação()");
+  stopsNamingEachThenGoesThrough("21.7.1", {"cli_contação", "ESOCIALCFG"});
+}
+
+// 21.7.1 puts off the simplified layout of OPCAOSISTEMA to 2021-07-19, then inserts the eSocial events 1901 and 2903,
+// inserts tried before the release. A trigger of the customer's after each insert there that writes, once the layout
+// is put off to July, ESOCIALCFG or another row of ESOCIALEVENTO, meets at the step what the tries on the database as
+// it was before the release did not: the release stops, or goes through with those rows as they were.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsIsWatchedAtTheStep) {
+  at("21.7.0");
+  const std::string putOff =
+      "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
+  for (const auto& [watched, write] :
+       {std::pair{"select * from ESOCIALCFG", "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"},
+        std::pair{"select DESCRICAO from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1619",
+                  "update ESOCIALEVENTO set DESCRICAO = 'revisto' where CODIGOEVENTOESOCIAL = 1619"}}) {
+    SCOPED_TRACE(write);
+    onACopy([&] {
+      make({Format("create function cli_conta() returns trigger language plpgsql as $$ begin if %s then %s; end if; "
+                   "return null; end $$",
+                   putOff, write),
+            "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then %s; end", putOff,
+                   write)});
+      throughWithTheRowsOrStopped("21.7.1", watched, "CLI_CONTA");
+    });
+  }
+}
+
+// 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
+// counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it fills the column,
+// and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
+TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedAtTheNextRun) {
+  if (!onFirebird()) GTEST_SKIP() << "a change of the schema is undone whole on PostgreSQL";
+  at("21.6.2");
+  execute(
+      "create trigger CLI_CONTA for HISTCALCULOMENSAL after update as begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; end");
+  const auto counted = rows("select * from ESOCIALCFG");
+  const std::string options = "--to 21.7.0 --without-tables";
+  // The moment is short: each try waits a little longer or shorter after the column's line.
+  int tried = 0;
+  untilTheKillLands([&] {
+    const int afterMilliseconds = std::array{2, 5, 1, 10, 3}[tried++];
+    SCOPED_TRACE(afterMilliseconds);
+    upgradeAnd(options, "21.7.0: Criando campo SEQFUNCSALARIO na tabela HISTCALCULOMENSAL", [&](pid_t runner) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
+      kill(runner, SIGKILL);
+    });
+    // Landed within the column's making, whose statements are still to be finished.
+    try {
+      if (query("select count(*) from DBMIG_PENDENTE") == "0") return false;
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+    EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "") << exitCode << ending(output);
+    return true;
+  });
+}
+
+// The same trigger without a kill: 21.7.0 stops at the fill of HISTCALCULOMENSAL.SEQFUNCSALARIO, the step undone (on
+// Firebird the column made again is dropped again). Once the customer drops the trigger as the stop says, the next
+// upgrade finishes with every table as a run over a database without the trigger leaves it.
+TEST_P(CustomerDatabaseTrials, AStopAtAWatchedFillThenTheStopsStatementLeaveTheRowsAsARunWithoutTheTrigger) {
+  at("21.6.2");
+  const std::string options = "--to 21.7.0 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count + "; return null; end $$",
+        "create trigger cli_conta after update on HISTCALCULOMENSAL for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for HISTCALCULOMENSAL after update as begin " + count + "; end"});
+  const std::string output = fails("upgrade", options);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", options);
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// A PostgreSQL trigger of the customer's deferred to the commit, after 21.7.1's updates of ESOCIALEVENTO or its
+// inserts into MOTIVO, that counts them in ESOCIALCFG runs neither in a try that is undone nor before a step's sums are
+// read, but at the step's commit all the same: the release stops naming it, or goes through with ESOCIALCFG as it
+// was.
+TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerDeferredToTheCommitThatWritesAnotherApplicationTableIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "a trigger deferred to the commit is PostgreSQL's";
+  at("21.7.0");
+  for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      execute(
+          "create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO "
+          "= coalesce(FASEAMENTO, 0) + 1; return null; end $$");
+      execute(
+          Format("create constraint trigger cli_conta after %s on %s deferrable initially deferred for each row "
+                 "execute function cli_conta()",
+                 event, table));
+      throughWithTheRowsOrStopped("21.7.1", "select * from ESOCIALCFG", "CLI_CONTA");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
