@@ -531,9 +531,9 @@ void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& f
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
 /// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
-/// that it calls, as their names are written there. USAGE or UPDATE lets a role draw. A function that runs with its
-/// owner's rights asks nothing of the role, nor what it calls; nor does an identity column, whose sequence the server
-/// draws from without asking.
+/// that it calls, as their names are written there, also within the literal text of an `execute` (`nextval(''s'')`).
+/// USAGE or UPDATE lets a role draw. A function that runs with its owner's rights asks nothing of the role, nor what
+/// it calls; nor does an identity column, whose sequence the server draws from without asking.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::vector<std::string> asked{"(null, '')"};
   for (const auto& [name, rights] : all.sequences) {
@@ -554,7 +554,8 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
              "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
              "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
-             "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
+             "'(nextval|currval|setval)\\s*\\(\\s*''{1,2}([^'']+)''', 'gi') m join pg_class s on s.oid = "
+             "to_regclass(m[2]) "
              "and s.relkind = 'S' where not f.DEFINER union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "

@@ -366,8 +366,11 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
       {"22.6.1",
        "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
        "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
-       "each row execute function cli_conta()",
-       "UPDATE on CLI_CONTADOR", "grant update on sequence cli_contador to %1:s"},
+       "each row execute function cli_conta(); create sequence CLI_LOTE; create function cli_lote() returns trigger "
+       "language plpgsql as $$ begin execute 'select nextval(''cli_lote'')'; return new; end $$; create trigger "
+       "cli_lote before update on BANCO for each row execute function cli_lote()",
+       "UPDATE on CLI_CONTADOR; USAGE on CLI_LOTE",
+       "grant update on sequence cli_contador to %1:s; grant usage on sequence cli_lote to %1:s"},
       {"22.7.1", "alter table RECIBOFERIAS owner to %0:s; grant all on RECIBOFERIAS to %1:s",
        "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
       {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
