@@ -560,7 +560,8 @@ INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), s
 // Firebird: generators of the administrator's that a user who may alter any generator and write every table was not
 // given the use of. 21.9.1 sets GEN_CAMPOVALORESISS itself; a trigger of the customer's on BANCO calls a procedure
 // that draws from CLI_CONTADOR as 22.6.1 updates the banks' limits, where the update failed midway, and a trigger at
-// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO. Each release stops before its first change naming what
+// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO; or the trigger calls a routine of a package whose body
+// draws from CLI_OUTRO in another routine. Each release stops before its first change naming what
 // the user may not use or run with the grants; given them, the release runs.
 TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
   struct Case {
@@ -586,6 +587,19 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
        "CLI_CONTADOR",
        {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
         "grant execute on procedure CLI_PROXIMO to user \"CAIO\""}},
+      // The same through a routine of a package, whose body uses another generator in another routine.
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
+        "create package CLI_NUMEROS as begin procedure OUTRO returns (X bigint); procedure PROXIMO returns (X "
+        "bigint); end",
+        "create package body CLI_NUMEROS as begin procedure OUTRO returns (X bigint) as begin X = next value for "
+        "CLI_OUTRO; end procedure PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end end",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure "
+        "CLI_NUMEROS.PROXIMO returning_values :x; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
+        "grant execute on package CLI_NUMEROS to user \"CAIO\""}},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.release);
