@@ -617,6 +617,29 @@ void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& f
       Join(functions, ", "), role, Join(grants, "; ")));
 }
 
+/// The functions that the triggers run (`fired`, as `functionsFired` gives them) whose code runs a text that it builds
+/// (`execute format(…)`, `execute '…' || …`): which sequences that draws from cannot be read before the release. Where
+/// the role lacks the use of a sequence of public, the user is warned, naming them; the release is not stopped.
+void statementsBuiltByTheTriggers(TnSQLConnection& connection, const std::string& fired) {
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      fired +
+          " select string_agg(distinct format('%I', p.proname), ', ') as FUNCTIONS, format('%I', current_user) as "
+          "ROLE_NAME, (select string_agg(upper(s.relname), ', ' order by s.relname) from pg_class s where s.relkind "
+          "= 'S' and s.relnamespace = 'public'::regnamespace and case when s.relkind = 'S' then not "
+          "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
+          "not f.DEFINER and f.CODE ~* '\\mexecute\\s+(?!''([^'']|'''')*''\\s*(;|\\musing\\M|\\minto\\M))' and not "
+          "exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper)");
+  if (rows.IsEmpty()) return;
+  const Registro& row = rows.First();
+  if (row["FUNCTIONS"].IsNull() || row["SEQUENCES"].IsNull()) return;
+  std::cout << Format(
+      "Warning: the trigger function(s) %s, which this release's writes fire, run a statement that they build as "
+      "they run, whose sequences cannot be read before the release; the role %s lacks the use of the sequence(s) %s: "
+      "should the statement draw from one of them, the release fails there, and nothing of that step is kept\n",
+      row["FUNCTIONS"].AsString(), row["ROLE_NAME"].AsString(), row["SEQUENCES"].AsString());
+}
+
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
 /// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
@@ -659,6 +682,7 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
              functionsFired(Join(fired, ", ")), Join(asked, ", "), Join(tables, ", ")));
   functionsTheRoleMayNotRun(connection, functionsFired(Join(fired, ", ")), stops);
+  statementsBuiltByTheTriggers(connection, functionsFired(Join(fired, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;

@@ -410,6 +410,31 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
   }
 }
 
+// 22.6.1 updates BANCO, where a trigger of the customer's draws from a sequence through a statement that it builds as
+// it runs, which no check can read before the release. While the role that upgrades lacks the use of CLI_MONTADA, the
+// upgrade warns, naming the function and the sequence, and stops nothing of its own on that guess (the code that
+// cannot be read stops the release by the check of the customer's triggers); given the use, the warning goes.
+TEST_P(UpgradingRole, ASequenceDrawnThroughABuiltStatementIsWarnedOfWhileTheRoleLacksItsUse) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  asSuperuser(
+      "create sequence CLI_MONTADA; create function cli_montada() returns trigger language plpgsql as $$ begin "
+      "execute format('select nextval(%L)', 'cli_' || 'montada'); return new; end $$; create trigger cli_montada "
+      "before update on BANCO for each row execute function cli_montada()");
+  const std::string warning =
+      "Warning: the trigger function(s) cli_montada, which this release's writes fire, run a "
+      "statement that they build";
+
+  const std::string output = fails("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr(warning),
+                            HasSubstr(Format("the role %s lacks the use of the sequence(s) CLI_MONTADA", role)),
+                            Not(HasSubstr("which the role"))));
+
+  asSuperuser(Format("grant usage on sequence cli_montada to %s", role));
+  EXPECT_THAT(fails("upgrade", "--to 22.6.1 --without-tables"), Not(HasSubstr(warning)));
+}
+
 // 22.5.0 drops ESTAB's history triggers on PostgreSQL, and their functions with them. The owner of the schema public,
 // here the owner of the database, may drop a function of another's there: the release runs.
 TEST_P(UpgradingRole, AFunctionThatTheReleaseOnlyDropsIsTheSchemaOwnersToDrop) {
