@@ -22,8 +22,7 @@ namespace {
 /// Where the customer's texts that a release replaces are kept whole, once the notice that quotes them is shown and
 /// forgotten.
 constexpr std::string_view keptTexts = "DBMIG_TEXTOCLIENTE";
-/// What the notices of the texts replaced say of that.
-constexpr std::string_view whereKept = "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
+constexpr std::string_view whereKept = OndeFicamOsTextosDoCliente;
 
 std::string withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

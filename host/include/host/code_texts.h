@@ -85,6 +85,9 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
 /// (DBMIG_TEXTOCLIENTE: the release, the table, the column, the row's code or key as the notice names it, and the
 /// text), which stays once the notices are shown and forgotten.
 void CriarGuardaDosTextosDoCliente();
+/// What a notice of texts replaced says of where they are kept.
+inline constexpr std::string_view OndeFicamOsTextosDoCliente =
+    "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
 /// Keeps `texto` there, in the open transaction if there is one, so that it goes with the change that replaces it. A
 /// text already kept for the same row, column and release stays as it was. Bytes that are no UTF-8 are kept as
 /// `\xHH`.
