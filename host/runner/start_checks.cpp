@@ -403,16 +403,15 @@ void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::s
   for (const auto& [name, kind] : routines) asked.push_back(ValorParaSQL(name));
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format(
-          "select trim(o.NAME) as NAME, trim(current_user) as USER_NAME from (select rdb$procedure_name, "
-          "rdb$owner_name from rdb$procedures where rdb$package_name is null union all select rdb$function_name, "
-          "rdb$owner_name from rdb$functions where rdb$package_name is null union all select rdb$package_name, "
-          "rdb$owner_name from rdb$packages) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user and not exists "
-          "(select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and p.rdb$privilege = 'X' and "
-          "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
-          "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
-          "'RDB$DATABASE') order by 1",
-          Join(asked, ", ")));
+      Format("select trim(o.NAME) as NAME, trim(current_user) as USER_NAME from (select rdb$procedure_name, "
+             "rdb$owner_name from rdb$procedures where rdb$package_name is null union all select rdb$function_name, "
+             "rdb$owner_name from rdb$functions where rdb$package_name is null union all select rdb$package_name, "
+             "rdb$owner_name from rdb$packages) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user "
+             "and not exists (select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and "
+             "p.rdb$privilege = 'X' and p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and "
+             "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations where "
+             "rdb$relation_name = 'RDB$DATABASE') order by 1",
+             Join(asked, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> named;
   std::vector<std::string> grants;
@@ -627,7 +626,8 @@ void statementsBuiltByTheTriggers(TnSQLConnection& connection, const std::string
           " select string_agg(distinct format('%I', p.proname), ', ') as FUNCTIONS, format('%I', current_user) as "
           "ROLE_NAME, (select string_agg(upper(s.relname), ', ' order by s.relname) from pg_class s where s.relkind "
           "= 'S' and s.relnamespace = 'public'::regnamespace and case when s.relkind = 'S' then not "
-          "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
+          "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as "
+          "SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
           "not f.DEFINER and f.CODE ~* '\\mexecute\\s+(?!''([^'']|'''')*''\\s*(;|\\musing\\M|\\minto\\M))' and not "
           "exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper)");
   if (rows.IsEmpty()) return;
