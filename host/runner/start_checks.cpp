@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -436,6 +437,17 @@ bool inAName(char character) {
   return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '_' || character == '$';
 }
 
+/// The generators that PSQL code draws from by name (`gen_id(G, …)`, `next value for G`), also within the literal text
+/// of an `execute statement`, which the catalogue's dependencies do not see: a name without quotes in capitals.
+std::set<std::string> generatorsDrawnIn(const std::string& code) {
+  static const std::regex drawn(R"re((?:gen_id\s*\(\s*|next\s+value\s+for\s+)("([^"]+)"|[a-z_$][a-z0-9_$]*))re",
+                                std::regex::icase);
+  std::set<std::string> names;
+  for (auto match = std::sregex_iterator(code.begin(), code.end(), drawn); match != std::sregex_iterator(); ++match)
+    names.insert((*match)[2].matched ? (*match)[2].str() : UpperCase((*match)[1].str()));
+  return names;
+}
+
 /// The text of `routine` in the body of its package: from its head to the head of the routine after it, or the end.
 /// Empty where it is not found as written.
 std::string routineInTheBody(const std::string& body, const std::string& routine) {
@@ -494,6 +506,7 @@ std::set<std::string> generatorsOfPackagedRoutines(TnSQLConnection& connection,
     const std::string generator = LowerCase(row["NAME"].AsString());
     for (const std::string& routine : packaged.at(row["PACKAGE"].AsString())) {
       const std::string text = routineInTheBody(body->second, routine);
+      generators.merge(generatorsDrawnIn(text));
       for (std::size_t at = text.find(generator); at != std::string::npos; at = text.find(generator, at + 1)) {
         const auto apart = [&](std::size_t place) { return place >= text.size() || !inAName(text[place]); };
         if ((at == 0 || apart(at - 1)) && apart(at + generator.size())) {
@@ -515,6 +528,7 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
   std::set<std::string> names;
   std::map<std::string, std::string> routines;  ///< The procedures and functions that the triggers call, by kind.
   std::map<std::string, std::set<std::string>> packaged;  ///< The routines of packages that they call, by package.
+  std::vector<std::string> triggers;                      ///< The triggers that the writes fire, as literals.
   for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
   std::map<std::string, int> events = all.changedRows;
   for (const std::string& table : all.insertedInto) events[table] |= 4;
@@ -534,12 +548,14 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
                     "cast(null as char(63)) as PACKAGE from reached r join rdb$dependencies d on "
                     "d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = r.TYPE and d.rdb$depended_on_type = 14 "
                     "where r.PACKAGE is null union select distinct trim(r.TABLE_NAME), r.KIND, trim(r.NAME), r.TYPE, "
-                    "trim(r.PACKAGE) from reached r where r.TYPE in (5, 15)",
+                    "trim(r.PACKAGE) from reached r where r.TYPE in (2, 5, 15)",
                     Join(tables, ", ")))) {
       const auto fired = events.find(LowerCase(row["TABLE_NAME"].AsString()));
       if (fired == events.end() || (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) == 0) continue;
       if (row["TYPE"].AsInteger() == 14) {
         names.insert(ValorParaSQL(row["NAME"].AsString()));
+      } else if (row["TYPE"].AsInteger() == 2) {
+        triggers.push_back(ValorParaSQL(row["NAME"].AsString()));
       } else if (!row["PACKAGE"].IsNull()) {
         routines.emplace(row["PACKAGE"].AsString(), "package");
         packaged[row["PACKAGE"].AsString()].insert(row["NAME"].AsString());
@@ -550,6 +566,24 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
   }
   for (const std::string& generator : generatorsOfPackagedRoutines(connection, packaged))
     names.insert(ValorParaSQL(generator));
+  // What their code and that of the routines they call draws from by a statement's literal text.
+  std::vector<std::string> called;
+  for (const auto& [name, kind] : routines) {
+    if (kind != "package") called.push_back(ValorParaSQL(name));
+  }
+  if (!triggers.empty()) {
+    called.emplace_back("''");
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection, Format("select rdb$trigger_source as CODE from rdb$triggers where rdb$trigger_name in (%s) "
+                                "union all select rdb$procedure_source from rdb$procedures where rdb$procedure_name in "
+                                "(%s) and rdb$package_name is null union all select rdb$function_source from "
+                                "rdb$functions where rdb$function_name in (%s) and rdb$package_name is null",
+                                Join(triggers, ", "), Join(called, ", "), Join(called, ", ")))) {
+      if (row["CODE"].IsNull()) continue;
+      for (const std::string& generator : generatorsDrawnIn(row["CODE"].AsString()))
+        names.insert(ValorParaSQL(generator));
+    }
+  }
   routinesTheUserMayNotRun(connection, routines, stops);
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(

@@ -586,8 +586,8 @@ INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), s
 // given the use of. 21.9.1 sets GEN_CAMPOVALORESISS itself; a trigger of the customer's on BANCO calls a procedure
 // that draws from CLI_CONTADOR as 22.6.1 updates the banks' limits, where the update failed midway, and a trigger at
 // deletes, which 22.6.1 does not fire, draws from CLI_OUTRO; or the trigger calls a routine of a package whose body
-// draws from CLI_OUTRO in another routine. Each release stops before its first change naming what
-// the user may not use or run with the grants; given them, the release runs.
+// draws from CLI_OUTRO in another routine, or it draws through the literal text of a statement. Each release stops
+// before its first change naming what the user may not use or run with the grants; given them, the release runs.
 TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -625,6 +625,14 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
        "CLI_CONTADOR",
        {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
         "grant execute on package CLI_NUMEROS to user \"CAIO\""}},
+      // The same through the literal text of an `execute statement`, which the catalogue's dependencies do not see.
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute statement 'select "
+        "gen_id(CLI_CONTADOR, 1) from rdb$database' into :x; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\""}},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.release);
