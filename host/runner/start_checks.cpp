@@ -448,6 +448,36 @@ std::set<std::string> generatorsDrawnIn(const std::string& code) {
   return names;
 }
 
+/// Whether PSQL code runs a statement that it builds as it runs (`execute statement` of anything but one literal).
+bool buildsAStatement(const std::string& code) {
+  static const std::regex built(
+      R"re(execute\s+statement\s+(?!'(?:[^']|'')*'\s*(?:;|into\b|with\b|on\b|as\b|password\b|role\b)))re",
+      std::regex::icase);
+  return std::regex_search(code, built);
+}
+
+/// Warns where the code of `building` (as `buildsAStatement` finds it) may draw from a generator that the user may not
+/// use: which generator it draws cannot be read before the release, and nothing is stopped on that guess.
+void warnOfStatementsBuilt(TnSQLConnection& connection, const std::vector<std::string>& building) {
+  if (building.empty()) return;
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      "select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
+      "coalesce(g.rdb$system_flag, 0) = 0 and g.rdb$owner_name <> current_user and not exists (select 1 from "
+      "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
+      "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' and "
+      "current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = 'RDB$DATABASE') "
+      "order by 1");
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> generators;
+  for (const Registro& row : rows) generators.push_back(row["NAME"].AsString());
+  std::cout << Format(
+      "Warning: the trigger(s) or routine(s) %s, which this release's writes fire, run a statement that they build "
+      "as they run, whose generators cannot be read before the release; the user %s may not use the generator(s) "
+      "%s: should the statement draw from one of them, the release fails there, and nothing of that step is kept\n",
+      Join(building, ", "), rows.First()["USER_NAME"].AsString(), Join(generators, ", "));
+}
+
 /// The text of `routine` in the body of its package: from its head to the head of the routine after it, or the end.
 /// Empty where it is not found as written.
 std::string routineInTheBody(const std::string& body, const std::string& routine) {
@@ -529,6 +559,7 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
   std::map<std::string, std::string> routines;  ///< The procedures and functions that the triggers call, by kind.
   std::map<std::string, std::set<std::string>> packaged;  ///< The routines of packages that they call, by package.
   std::vector<std::string> triggers;                      ///< The triggers that the writes fire, as literals.
+  std::vector<std::string> building;  ///< Those of them and of the routines they call that build a statement.
   for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
   std::map<std::string, int> events = all.changedRows;
   for (const std::string& table : all.insertedInto) events[table] |= 4;
@@ -574,16 +605,20 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
   if (!triggers.empty()) {
     called.emplace_back("''");
     for (const Registro& row : drops::askedOfTheCatalogue(
-             connection, Format("select rdb$trigger_source as CODE from rdb$triggers where rdb$trigger_name in (%s) "
-                                "union all select rdb$procedure_source from rdb$procedures where rdb$procedure_name in "
-                                "(%s) and rdb$package_name is null union all select rdb$function_source from "
-                                "rdb$functions where rdb$function_name in (%s) and rdb$package_name is null",
-                                Join(triggers, ", "), Join(called, ", "), Join(called, ", ")))) {
+             connection,
+             Format("select trim(rdb$trigger_name) as NAME, rdb$trigger_source as CODE from rdb$triggers where "
+                    "rdb$trigger_name in (%s) union all select trim(rdb$procedure_name), rdb$procedure_source from "
+                    "rdb$procedures where rdb$procedure_name in (%s) and rdb$package_name is null union all select "
+                    "trim(rdb$function_name), rdb$function_source from rdb$functions where rdb$function_name in (%s) "
+                    "and rdb$package_name is null",
+                    Join(triggers, ", "), Join(called, ", "), Join(called, ", ")))) {
       if (row["CODE"].IsNull()) continue;
       for (const std::string& generator : generatorsDrawnIn(row["CODE"].AsString()))
         names.insert(ValorParaSQL(generator));
+      if (buildsAStatement(row["CODE"].AsString())) building.push_back(row["NAME"].AsString());
     }
   }
+  warnOfStatementsBuilt(connection, building);
   routinesTheUserMayNotRun(connection, routines, stops);
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(

@@ -656,6 +656,29 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
   }
 }
 
+// Firebird: as 22.6.1 updates BANCO, a trigger of the customer's there draws from a generator through a statement that
+// it builds as it runs, which no check can read before the release. While the user lacks the use of CLI_MONTADO the
+// upgrade warns, naming the trigger and the generator, and stops nothing of its own on that guess; given its use, the
+// warning names it no more.
+TEST_P(UpgradingUser, AGeneratorDrawnThroughABuiltStatementIsWarnedOfWhileTheUserMayNotUseIt) {
+  freshOverServerAt("22.6.0");
+  execute("create generator CLI_MONTADO");
+  execute(
+      "create trigger CLI_MONTA for BANCO before update as declare x bigint; begin execute statement 'select gen_id(' "
+      "|| 'CLI_MONTADO' || ', 1) from rdb$database' into :x; end");
+  caioMayWriteAndAlterAll();
+
+  const auto [exitCode, output] = upgradeAsCaio("22.6.1");
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the trigger(s) or routine(s) CLI_MONTA, which this release's writes "
+                                      "fire, run a statement that they build"),
+                            HasSubstr("the user CAIO may not use the generator(s)"), HasSubstr("CLI_MONTADO")))
+      << output;
+
+  execute("grant usage on generator CLI_MONTADO to user \"CAIO\"");
+  const auto [again, said] = upgradeAsCaio("22.6.1");
+  EXPECT_THAT(said, Not(HasSubstr("CLI_MONTADO"))) << said;
+}
+
 // The user CAIO lacks the rights on the rows of a few tables, or of all: the check at the start gives a grant for each
 // of a few, and for many one statement that gives them all. Run as given by the administrator, they let the upgrade
 // through.
