@@ -62,6 +62,11 @@ TEST_P(CustomerRows_21_12_1, TheStepsThatACustomersConfigurationLosesAreTold) {
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGAUTOSNACIONAL"), HasSubstr("901, que tinha 4;"),
                                       HasSubstr("903, que tinha " + manySteps.substr(0, 37) + "...)"))));
   EXPECT_THAT(notices, Not(Contains(AnyOf(HasSubstr("902"), HasSubstr(manySteps)))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("CFGAUTOSNACIONAL"),
+                             testing::EndsWith("Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."))));
+  EXPECT_EQ(rows("select CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'CFGAUTOSNACIONAL' order by SEQ"),
+            (Rows{"901|4", "903|" + manySteps}));
 }
 
 // A value of the store that does not fit its new column stops the move before any row of its event is written, naming
