@@ -285,6 +285,8 @@ void CriarGuardaDosTextosDoCliente() {
 
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
                            std::string_view texto) {
+  // An empty text has nothing to keep, and a literal of none is null.
+  if (texto.empty()) return;
   TnSQLConnection& connection = nDMConexao.Conexao();
   // A server that makes a table inside a transaction makes the keep there, where a run has not made it yet.
   if (!host::Catalog(connection).exists(host::ObjectKind::Table, host::Name(keptTexts)) &&

@@ -84,9 +84,9 @@ void AvisarEtapasSubstituidas(std::string_view etapas) {
            "select CODIGOCONFIGAUTOSNACIONAL, ETAPASEXECUCAO from CFGAUTOSNACIONAL where ETAPASEXECUCAO is not null "
            "and (%s) order by CODIGOCONFIGAUTOSNACIONAL",
            condicao))) {
-    GuardarTextoDoCliente("CFGAUTOSNACIONAL", "ETAPASEXECUCAO", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(),
-                          Trim(linha["ETAPASEXECUCAO"].AsString()));
-    guardadas = true;
+    const std::string antes = Trim(linha["ETAPASEXECUCAO"].AsString());
+    GuardarTextoDoCliente("CFGAUTOSNACIONAL", "ETAPASEXECUCAO", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(), antes);
+    guardadas = guardadas || !antes.empty();
   }
   constexpr std::int64_t nomeadas = 10;
   std::string quais;

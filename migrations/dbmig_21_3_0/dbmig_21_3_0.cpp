@@ -30,7 +30,7 @@ void AvisarLinhasECFReescritas(std::string_view coluna, std::string_view operaco
       era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
       // The notice shows its start; the whole stays where the user finds it after the run.
       GuardarTextoDoCliente("ECFOPERACAOFIS", coluna, chave, texto);
-      guardados = true;
+      guardados = guardados || !texto.empty();
     }
     linhas.Incluir(Format("%s %s", chave, era));
   }

@@ -71,7 +71,7 @@ void ConverterAgendasDiariasECAC() {
         const std::string texto = valor["VALOR"].AsString();
         era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
         GuardarTextoDoCliente("JOBCONFIGURACAODETPARAM", "VALOR", valor["CODIGOJOBCFG"].AsString(), texto);
-        guardados = true;
+        guardados = guardados || !texto.empty();
       }
       substituidos.Incluir(Format("%s (%s)", valor["CODIGOJOBCFG"].AsString(), era));
     }

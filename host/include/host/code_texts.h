@@ -89,7 +89,8 @@ void CriarGuardaDosTextosDoCliente();
 inline constexpr std::string_view OndeFicamOsTextosDoCliente =
     "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
 /// Keeps `texto` there, in the open transaction if there is one, so that it goes with the change that replaces it. A
-/// text already kept for the same row, column and release stays as it was. Bytes that are no UTF-8 are kept as
+/// text already kept for the same row, column and release stays as it was; an empty one is not kept. Bytes that are no
+/// UTF-8 are kept as
 /// `\xHH`.
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
                            std::string_view texto);
