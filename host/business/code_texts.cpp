@@ -8,14 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/release_record.h"
 
 namespace {
+
+/// Where the customer's texts that a release replaces are kept whole, once the notice that quotes them is shown and
+/// forgotten.
+constexpr std::string_view keptTexts = "DBMIG_TEXTOCLIENTE";
+constexpr std::string_view whereKept = OndeFicamOsTextosDoCliente;
 
 std::string withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -121,8 +128,8 @@ std::string namedKey(const ChaveDosCodigos& chave) { return chave.Colunas().size
 void tell(std::string_view tabela, std::string_view coluna, std::string_view key, const Told& told) {
   const std::string codes = key.empty() ? "código(s)" : Format("código(s) (%s)", key);
   if (!told.replaced.Vazio()) {
-    Avisar(Format("%s.%s: %d %s receberam o texto oficial em lugar do que tinham: %s.", tabela, coluna,
-                  told.replaced.Quantidade(), codes, told.replaced.Texto("; ")));
+    Avisar(Format("%s.%s: %d %s receberam o texto oficial em lugar do que tinham: %s. %s", tabela, coluna,
+                  told.replaced.Quantidade(), codes, told.replaced.Texto("; "), whereKept));
   }
   if (!told.kept.Vazio()) {
     Avisar(Format("%s.%s: %d %s mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.", tabela,
@@ -176,23 +183,6 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   const std::shared_ptr<Told> told = toldOf(lista);
   const std::string column(lista.coluna);
   const std::string trimmed = Format("trim(trailing from %s)", column);
-  for (const auto& [codigo, texto, anteriores] : textos) {
-    const std::string novo = withoutTrailingBlanks(texto);
-    // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
-    // blanks do not count, since Firebird ignores them where PostgreSQL does not.
-    std::string which;
-    if (autoria == AutoriaTexto::Oficial) {
-      which = Format("(%s is null or %s <> %s)", column, trimmed, ValorParaSQL(Variant(novo)));
-    } else {
-      std::vector<std::string> shipped;
-      for (std::string_view anterior : anteriores)
-        shipped.push_back(ValorParaSQL(Variant(withoutTrailingBlanks(anterior))));
-      which = Format("(%s is null or trim(%s) = ''%s)", column, column,
-                     shipped.empty() ? "" : Format(" or %s in (%s)", trimmed, Join(shipped, ", ")));
-    }
-    dm.ExecutarSQL(Format("update %s set %s = %s where %s and %s", lista.tabela, column, ValorParaSQL(Variant(texto)),
-                          rowOf(lista.chave, codigo), which));
-  }
   // The rows that held a text of the customer's, which the official one was to replace.
   struct Replaced {
     const TextoDoCodigo* codigo;
@@ -222,6 +212,27 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
       }
     }
   }
+  // Each text of the customer's goes whole into the keep before the official one goes over it, in the same
+  // transaction: a run cut off loses neither.
+  for (const Replaced& one : replaced)
+    GuardarTextoDoCliente(lista.tabela, lista.coluna, rowName(one.code, rowKey, one.row), one.before);
+  for (const auto& [codigo, texto, anteriores] : textos) {
+    const std::string novo = withoutTrailingBlanks(texto);
+    // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
+    // blanks do not count, since Firebird ignores them where PostgreSQL does not.
+    std::string which;
+    if (autoria == AutoriaTexto::Oficial) {
+      which = Format("(%s is null or %s <> %s)", column, trimmed, ValorParaSQL(Variant(novo)));
+    } else {
+      std::vector<std::string> shipped;
+      for (std::string_view anterior : anteriores)
+        shipped.push_back(ValorParaSQL(Variant(withoutTrailingBlanks(anterior))));
+      which = Format("(%s is null or trim(%s) = ''%s)", column, column,
+                     shipped.empty() ? "" : Format(" or %s in (%s)", trimmed, Join(shipped, ", ")));
+    }
+    dm.ExecutarSQL(Format("update %s set %s = %s where %s and %s", lista.tabela, column, ValorParaSQL(Variant(texto)),
+                          rowOf(lista.chave, codigo), which));
+  }
   // What the rows hold once written is what is told: something of the database's own may have written them otherwise.
   std::map<std::string, std::vector<CurrentRow>> written;
   if (!replaced.empty()) {
@@ -241,20 +252,58 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
     const std::string holds = now == nullptr || now->text.IsNull() ? std::string() : now->text.AsString();
     if (now != nullptr && withoutTrailingBlanks(holds) == one.novo) {
       if (told->replaced.Nomeia()) {
-        told->replaced.Incluir(Format("%s (era %s)", rowName(one.code, rowKey, one.row), quoted(one.before)));
+        told->replaced.Incluir(Format("%s (era %s)", rowName(one.code, rowKey, one.row), ::quoted(one.before)));
       } else {
         told->replaced.Contar();
       }
     } else {
       otherwise.Incluir(Format("%s (tem %s)", rowName(one.code, rowKey, one.row),
-                               now == nullptr ? std::string("a linha não está mais lá") : quoted(holds)));
+                               now == nullptr ? std::string("a linha não está mais lá") : ::quoted(holds)));
     }
   }
   if (!otherwise.Vazio()) {
     Avisar(
         Format("%s.%s: %d código(s) não ficaram com o texto oficial que a versão lhes deu, pois algo do banco os "
-               "gravou de outro modo: %s. Confira o que grava a tabela.",
-               lista.tabela, lista.coluna, otherwise.Quantidade(), otherwise.Texto("; ")));
+               "gravou de outro modo: %s. Confira o que grava a tabela. %s",
+               lista.tabela, lista.coluna, otherwise.Quantidade(), otherwise.Texto("; "), whereKept));
   }
   if (!nDMConexao.Conexao().InTransaction()) tell(lista.tabela, lista.coluna, namedKey(lista.chave), *told);
+}
+
+void CriarGuardaDosTextosDoCliente() {
+  TnDMConvBase dm;
+  if (!dm.CTIniciar(keptTexts)) return;
+  dm.CTCampo("SEQ", Integer, NotNull);
+  dm.CTCampo("VERSAO", Varchar(11), NotNull);
+  dm.CTCampo("TABELA", Varchar(63), NotNull);
+  dm.CTCampo("COLUNA", Varchar(63), NotNull);
+  dm.CTCampo("CHAVE", Varchar(1000), NotNull);
+  dm.CTCampo("TEXTO", Clob, NotNull);
+  dm.CTCampo("DATAHORA", Timestamp, NotNull);
+  dm.CTFinalizar("SEQ");
+}
+
+void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
+                           std::string_view texto) {
+  // An empty text has nothing to keep, and a literal of none is null.
+  if (texto.empty()) return;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  // A server that makes a table inside a transaction makes the keep there, where a run has not made it yet.
+  if (!host::Catalog(connection).exists(host::ObjectKind::Table, host::Name(keptTexts)) &&
+      (!connection.InTransaction() || connection.TipoCon() == TTipoCon::PostgreSQL))
+    CriarGuardaDosTextosDoCliente();
+  // Outside a run, as a test calls it, no release is running.
+  const std::string release = host::drops::running().empty() ? std::string("-") : host::drops::running();
+  const std::string table = UpperCase(tabela);
+  const std::string column = UpperCase(coluna);
+  const std::string key(chave);
+  // A text kept once stays as it was first kept: what a later write of the same release replaces is its own.
+  const std::string same = Format("VERSAO = %s and TABELA = %s and COLUNA = %s and CHAVE = %s", ValorParaSQL(release),
+                                  ValorParaSQL(table), ValorParaSQL(column), ValorParaSQL(key));
+  if (!connection.Query(Format("select 1 as X from %s where %s", keptTexts, same)).IsEmpty()) return;
+  const auto next = connection.Query(Format("select coalesce(max(SEQ), 0) + 1 as SEQ from %s", keptTexts)).First();
+  // The runner's own record, as the notices': no statement of a release's, watched at its step.
+  connection.ExecuteDirect(
+      MontarInsert(keptTexts, "SEQ, VERSAO, TABELA, COLUNA, CHAVE, TEXTO, DATAHORA",
+                   {next["SEQ"].AsInteger(), release, table, column, key, host::validText(texto), Now()}));
 }

@@ -7,6 +7,7 @@
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/transaction.h"
+#include "host/code_texts.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -547,6 +548,7 @@ bool runningFirstTime = true;
 
 RunningRelease::RunningRelease(const std::string& release) {
   createEndRecord();
+  CriarGuardaDosTextosDoCliente();
   const auto begun = hasRecordedRelease() ? unfinishedRelease() : std::nullopt;
   firstRun_ = !begun || begun->release != release;
   runningFirstTime = firstRun_;
@@ -580,9 +582,8 @@ std::size_t characterAt(std::string_view text) {
   return 0;
 }
 
-/// The text with each byte that begins no UTF-8 character written as \xHH: a customer's text in a column without a
-/// character set, as a Latin-1 application wrote it, comes as its bytes, which the server takes in no literal of the
-/// runner's own texts.
+}  // namespace
+
 std::string validText(std::string_view text) {
   std::string valid;
   valid.reserve(text.size());
@@ -601,8 +602,6 @@ std::string validText(std::string_view text) {
   }
   return valid;
 }
-
-}  // namespace
 
 std::string noticeAsKept(std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.

@@ -139,6 +139,10 @@ class RunningRelease {
   bool firstRun_;
 };
 void recordNotice(const std::string& release, std::string_view text);
+/// The text with each byte that begins no UTF-8 character written as \xHH: a customer's text in a column without a
+/// character set, as a Latin-1 application wrote it, comes as its bytes, which the server takes in no literal of the
+/// runner's own texts.
+std::string validText(std::string_view text);
 /// The text as the record keeps it: a long one is cut.
 std::string noticeAsKept(std::string_view text);
 /// The notices that are kept, in the order they were given.

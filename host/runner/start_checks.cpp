@@ -1,7 +1,10 @@
 #include "runner/start_checks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -392,7 +395,8 @@ int eventsOfFirebirdTrigger(std::int64_t type) {
   return bits;
 }
 
-/// On Firebird the user runs the procedures and functions of others that a trigger calls only with EXECUTE on them.
+/// On Firebird the user runs the procedures and functions of others that a trigger calls only with EXECUTE on them,
+/// and those of a package with EXECUTE on the package.
 void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::string, std::string>& routines,
                               std::vector<std::string>& stops) {
   if (routines.empty()) return;
@@ -401,12 +405,13 @@ void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::s
   const auto rows = drops::askedOfTheCatalogue(
       connection,
       Format("select trim(o.NAME) as NAME, trim(current_user) as USER_NAME from (select rdb$procedure_name, "
-             "rdb$owner_name from rdb$procedures union all select rdb$function_name, rdb$owner_name from "
-             "rdb$functions) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user and not exists "
-             "(select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and p.rdb$privilege = 'X' and "
-             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
-             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
-             "'RDB$DATABASE') order by 1",
+             "rdb$owner_name from rdb$procedures where rdb$package_name is null union all select rdb$function_name, "
+             "rdb$owner_name from rdb$functions where rdb$package_name is null union all select rdb$package_name, "
+             "rdb$owner_name from rdb$packages) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user "
+             "and not exists (select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and "
+             "p.rdb$privilege = 'X' and p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and "
+             "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations where "
+             "rdb$relation_name = 'RDB$DATABASE') order by 1",
              Join(asked, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> named;
@@ -427,13 +432,134 @@ void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::s
       Join(named, ", "), user, Join(grants, "; ")));
 }
 
+/// Whether the character may stand in a name that is written without quotes.
+bool inAName(char character) {
+  return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '_' || character == '$';
+}
+
+/// The generators that PSQL code draws from by name (`gen_id(G, …)`, `next value for G`), also within the literal text
+/// of an `execute statement`, which the catalogue's dependencies do not see: a name without quotes in capitals.
+std::set<std::string> generatorsDrawnIn(const std::string& code) {
+  static const std::regex drawn(R"re((?:gen_id\s*\(\s*|next\s+value\s+for\s+)("([^"]+)"|[a-z_$][a-z0-9_$]*))re",
+                                std::regex::icase);
+  std::set<std::string> names;
+  for (auto match = std::sregex_iterator(code.begin(), code.end(), drawn); match != std::sregex_iterator(); ++match)
+    names.insert((*match)[2].matched ? (*match)[2].str() : UpperCase((*match)[1].str()));
+  return names;
+}
+
+/// Whether PSQL code runs a statement that it builds as it runs (`execute statement` of anything but one literal).
+bool buildsAStatement(const std::string& code) {
+  static const std::regex built(
+      R"re(execute\s+statement\s+(?!'(?:[^']|'')*'\s*(?:;|into\b|with\b|on\b|as\b|password\b|role\b)))re",
+      std::regex::icase);
+  return std::regex_search(code, built);
+}
+
+/// Warns where the code of `building` (as `buildsAStatement` finds it) may draw from a generator that the user may not
+/// use: which generator it draws cannot be read before the release, and nothing is stopped on that guess.
+void warnOfStatementsBuilt(TnSQLConnection& connection, const std::vector<std::string>& building) {
+  if (building.empty()) return;
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      "select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
+      "coalesce(g.rdb$system_flag, 0) = 0 and g.rdb$owner_name <> current_user and not exists (select 1 from "
+      "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
+      "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' and "
+      "current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = 'RDB$DATABASE') "
+      "order by 1");
+  if (rows.IsEmpty()) return;
+  std::vector<std::string> generators;
+  for (const Registro& row : rows) generators.push_back(row["NAME"].AsString());
+  std::cout << Format(
+      "Warning: the trigger(s) or routine(s) %s, which this release's writes fire, run a statement that they build "
+      "as they run, whose generators cannot be read before the release; the user %s may not use the generator(s) "
+      "%s: should the statement draw from one of them, the release fails there, and nothing of that step is kept\n",
+      Join(building, ", "), rows.First()["USER_NAME"].AsString(), Join(generators, ", "));
+}
+
+/// The text of `routine` in the body of its package: from its head to the head of the routine after it, or the end.
+/// Empty where it is not found as written.
+std::string routineInTheBody(const std::string& body, const std::string& routine) {
+  const std::string lower = LowerCase(body);
+  const auto isWordEnd = [&](std::size_t at) { return at >= lower.size() || !inAName(lower[at]); };
+  // The head of each routine of the body: "procedure NAME" or "function NAME" after a word's end.
+  std::vector<std::pair<std::size_t, std::string>> heads;
+  for (const std::string_view kind : {"procedure", "function"}) {
+    for (std::size_t at = lower.find(kind); at != std::string::npos; at = lower.find(kind, at + 1)) {
+      if (at > 0 && !isWordEnd(at - 1)) continue;
+      // A call, "execute procedure NAME", is no head.
+      std::size_t before = at;
+      while (before > 0 && std::isspace(static_cast<unsigned char>(lower[before - 1])) != 0) --before;
+      if (before >= 7 && lower.compare(before - 7, 7, "execute") == 0) continue;
+      std::size_t name = at + kind.size();
+      if (name >= lower.size() || std::isspace(static_cast<unsigned char>(lower[name])) == 0) continue;
+      while (name < lower.size() && std::isspace(static_cast<unsigned char>(lower[name])) != 0) ++name;
+      std::size_t end = name;
+      while (!isWordEnd(end)) ++end;
+      heads.emplace_back(at, lower.substr(name, end - name));
+    }
+  }
+  std::ranges::sort(heads);
+  const std::string wanted = LowerCase(routine);
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    if (heads[i].second != wanted) continue;
+    const std::size_t end = i + 1 < heads.size() ? heads[i + 1].first : body.size();
+    return lower.substr(heads[i].first, end - heads[i].first);
+  }
+  return {};
+}
+
+/// The generators that the routines of packages that the triggers call draw from, by their own text: the catalogue
+/// tells only what the body of a package uses as a whole, and a generator that another routine of the package uses
+/// is none of the release's. A routine of the package that the called one calls in turn is not followed.
+std::set<std::string> generatorsOfPackagedRoutines(TnSQLConnection& connection,
+                                                   const std::map<std::string, std::set<std::string>>& packaged) {
+  std::set<std::string> generators;
+  if (packaged.empty()) return generators;
+  std::vector<std::string> asked;
+  for (const auto& entry : packaged) asked.push_back(ValorParaSQL(entry.first));
+  std::map<std::string, std::string> bodies;
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection, Format("select trim(rdb$package_name) as PACKAGE, rdb$package_body_source as BODY from "
+                              "rdb$packages where rdb$package_name in (%s)",
+                              Join(asked, ", ")))) {
+    if (!row["BODY"].IsNull()) bodies[row["PACKAGE"].AsString()] = row["BODY"].AsString();
+  }
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection, Format("select distinct trim(rdb$dependent_name) as PACKAGE, trim(rdb$depended_on_name) as "
+                              "NAME from rdb$dependencies where rdb$dependent_type = 19 and rdb$depended_on_type = 14 "
+                              "and rdb$dependent_name in (%s)",
+                              Join(asked, ", ")))) {
+    const auto body = bodies.find(row["PACKAGE"].AsString());
+    if (body == bodies.end()) continue;
+    const std::string generator = LowerCase(row["NAME"].AsString());
+    for (const std::string& routine : packaged.at(row["PACKAGE"].AsString())) {
+      const std::string text = routineInTheBody(body->second, routine);
+      generators.merge(generatorsDrawnIn(text));
+      for (std::size_t at = text.find(generator); at != std::string::npos; at = text.find(generator, at + 1)) {
+        const auto apart = [&](std::size_t place) { return place >= text.size() || !inAName(text[place]); };
+        if ((at == 0 || apart(at - 1)) && apart(at + generator.size())) {
+          generators.insert(row["NAME"].AsString());
+          break;
+        }
+      }
+    }
+  }
+  return generators;
+}
+
 /// On Firebird a user who is not an administrator draws from or sets a generator of another's only with USAGE on it,
 /// whatever it may alter: by the release's statements, and by the triggers that its inserts, updates and deletes fire
-/// (`gen_id`, `next value for`), in their own code or in the procedures and functions that they call. An identity
+/// (`gen_id`, `next value for`), in their own code or in the procedures and functions that they call, also those of a
+/// package (by the routine's own text in the package's body). An identity
 /// column's generator the server draws from without asking.
 void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::set<std::string> names;
   std::map<std::string, std::string> routines;  ///< The procedures and functions that the triggers call, by kind.
+  std::map<std::string, std::set<std::string>> packaged;  ///< The routines of packages that they call, by package.
+  std::vector<std::string> triggers;                      ///< The triggers that the writes fire, as literals.
+  std::vector<std::string> building;  ///< Those of them and of the routines they call that build a statement.
   for (const auto& [sequence, uses] : drops::sequencesUsedByRunning()) names.insert(ValorParaSQL(sequence));
   std::map<std::string, int> events = all.changedRows;
   for (const std::string& table : all.insertedInto) events[table] |= 4;
@@ -442,26 +568,57 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
     for (const auto& [table, bits] : events) tables.push_back(ValorParaSQL(UpperCase(table)));
     for (const Registro& row : drops::askedOfTheCatalogue(
              connection,
-             Format("with recursive reached (TABLE_NAME, KIND, NAME, TYPE, DEPTH) as (select t.rdb$relation_name, "
-                    "t.rdb$trigger_type, t.rdb$trigger_name, 2, 0 from rdb$triggers t where t.rdb$relation_name in "
-                    "(%s) and coalesce(t.rdb$trigger_inactive, 0) = 0 and coalesce(t.rdb$system_flag, 0) = 0 union "
-                    "all select r.TABLE_NAME, r.KIND, d.rdb$depended_on_name, d.rdb$depended_on_type, r.DEPTH + 1 "
-                    "from reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type "
-                    "= r.TYPE where d.rdb$depended_on_type in (5, 15) and r.DEPTH < 8) select distinct "
-                    "trim(r.TABLE_NAME) as TABLE_NAME, r.KIND, trim(d.rdb$depended_on_name) as NAME, 14 as TYPE from "
-                    "reached r join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = "
-                    "r.TYPE and d.rdb$depended_on_type = 14 union select distinct trim(r.TABLE_NAME), r.KIND, "
-                    "trim(r.NAME), r.TYPE from reached r where r.TYPE in (5, 15)",
+             Format("with recursive reached (TABLE_NAME, KIND, NAME, TYPE, PACKAGE, DEPTH) as (select "
+                    "t.rdb$relation_name, t.rdb$trigger_type, t.rdb$trigger_name, 2, cast(null as char(63)), 0 from "
+                    "rdb$triggers t where t.rdb$relation_name in (%s) and coalesce(t.rdb$trigger_inactive, 0) = 0 and "
+                    "coalesce(t.rdb$system_flag, 0) = 0 union all select r.TABLE_NAME, r.KIND, "
+                    "d.rdb$depended_on_name, d.rdb$depended_on_type, d.rdb$package_name, r.DEPTH + 1 from reached r "
+                    "join rdb$dependencies d on d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = r.TYPE where "
+                    "d.rdb$depended_on_type in (5, 15) and r.PACKAGE is null and r.DEPTH < 8) select distinct "
+                    "trim(r.TABLE_NAME) as TABLE_NAME, r.KIND, trim(d.rdb$depended_on_name) as NAME, 14 as TYPE, "
+                    "cast(null as char(63)) as PACKAGE from reached r join rdb$dependencies d on "
+                    "d.rdb$dependent_name = r.NAME and d.rdb$dependent_type = r.TYPE and d.rdb$depended_on_type = 14 "
+                    "where r.PACKAGE is null union select distinct trim(r.TABLE_NAME), r.KIND, trim(r.NAME), r.TYPE, "
+                    "trim(r.PACKAGE) from reached r where r.TYPE in (2, 5, 15)",
                     Join(tables, ", ")))) {
       const auto fired = events.find(LowerCase(row["TABLE_NAME"].AsString()));
       if (fired == events.end() || (eventsOfFirebirdTrigger(row["KIND"].AsInteger()) & fired->second) == 0) continue;
       if (row["TYPE"].AsInteger() == 14) {
         names.insert(ValorParaSQL(row["NAME"].AsString()));
+      } else if (row["TYPE"].AsInteger() == 2) {
+        triggers.push_back(ValorParaSQL(row["NAME"].AsString()));
+      } else if (!row["PACKAGE"].IsNull()) {
+        routines.emplace(row["PACKAGE"].AsString(), "package");
+        packaged[row["PACKAGE"].AsString()].insert(row["NAME"].AsString());
       } else {
         routines.emplace(row["NAME"].AsString(), row["TYPE"].AsInteger() == 5 ? "procedure" : "function");
       }
     }
   }
+  for (const std::string& generator : generatorsOfPackagedRoutines(connection, packaged))
+    names.insert(ValorParaSQL(generator));
+  // What their code and that of the routines they call draws from by a statement's literal text.
+  std::vector<std::string> called;
+  for (const auto& [name, kind] : routines) {
+    if (kind != "package") called.push_back(ValorParaSQL(name));
+  }
+  if (!triggers.empty()) {
+    called.emplace_back("''");
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection,
+             Format("select trim(rdb$trigger_name) as NAME, rdb$trigger_source as CODE from rdb$triggers where "
+                    "rdb$trigger_name in (%s) union all select trim(rdb$procedure_name), rdb$procedure_source from "
+                    "rdb$procedures where rdb$procedure_name in (%s) and rdb$package_name is null union all select "
+                    "trim(rdb$function_name), rdb$function_source from rdb$functions where rdb$function_name in (%s) "
+                    "and rdb$package_name is null",
+                    Join(triggers, ", "), Join(called, ", "), Join(called, ", ")))) {
+      if (row["CODE"].IsNull()) continue;
+      for (const std::string& generator : generatorsDrawnIn(row["CODE"].AsString()))
+        names.insert(ValorParaSQL(generator));
+      if (buildsAStatement(row["CODE"].AsString())) building.push_back(row["NAME"].AsString());
+    }
+  }
+  warnOfStatementsBuilt(connection, building);
   routinesTheUserMayNotRun(connection, routines, stops);
   if (names.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(
@@ -528,12 +685,36 @@ void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& f
       Join(functions, ", "), role, Join(grants, "; ")));
 }
 
+/// The functions that the triggers run (`fired`, as `functionsFired` gives them) whose code runs a text that it builds
+/// (`execute format(…)`, `execute '…' || …`): which sequences that draws from cannot be read before the release. Where
+/// the role lacks the use of a sequence of public, the user is warned, naming them; the release is not stopped.
+void statementsBuiltByTheTriggers(TnSQLConnection& connection, const std::string& fired) {
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      fired +
+          " select string_agg(distinct format('%I', p.proname), ', ') as FUNCTIONS, format('%I', current_user) as "
+          "ROLE_NAME, (select string_agg(upper(s.relname), ', ' order by s.relname) from pg_class s where s.relkind "
+          "= 'S' and s.relnamespace = 'public'::regnamespace and case when s.relkind = 'S' then not "
+          "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as "
+          "SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
+          "not f.DEFINER and f.CODE ~* '\\mexecute\\s+(?!''([^'']|'''')*''\\s*(;|\\musing\\M|\\minto\\M))' and not "
+          "exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper)");
+  if (rows.IsEmpty()) return;
+  const Registro& row = rows.First();
+  if (row["FUNCTIONS"].IsNull() || row["SEQUENCES"].IsNull()) return;
+  std::cout << Format(
+      "Warning: the trigger function(s) %s, which this release's writes fire, run a statement that they build as "
+      "they run, whose sequences cannot be read before the release; the role %s lacks the use of the sequence(s) %s: "
+      "should the statement draw from one of them, the release fails there, and nothing of that step is kept\n",
+      row["FUNCTIONS"].AsString(), row["ROLE_NAME"].AsString(), row["SEQUENCES"].AsString());
+}
+
 /// The rights on sequences that the release lacks: those that its statements draw from or set, and those that the
 /// defaults of the tables into which it inserts draw from, and the triggers that its inserts, updates and deletes fire
 /// draw from (USAGE), read (currval: SELECT or USAGE) or set (UPDATE), in their own code or in the functions of public
-/// that it calls, as their names are written there. USAGE or UPDATE lets a role draw. A function that runs with its
-/// owner's rights asks nothing of the role, nor what it calls; nor does an identity column, whose sequence the server
-/// draws from without asking.
+/// that it calls, as their names are written there, also within the literal text of an `execute` (`nextval(''s'')`).
+/// USAGE or UPDATE lets a role draw. A function that runs with its owner's rights asks nothing of the role, nor what
+/// it calls; nor does an identity column, whose sequence the server draws from without asking.
 void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, std::vector<std::string>& stops) {
   std::vector<std::string> asked{"(null, '')"};
   for (const auto& [name, rights] : all.sequences) {
@@ -554,7 +735,8 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
              "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
              "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
-             "'(nextval|currval|setval)\\s*\\(\\s*''([^'']+)''', 'gi') m join pg_class s on s.oid = to_regclass(m[2]) "
+             "'(nextval|currval|setval)\\s*\\(\\s*''{1,2}([^'']+)''', 'gi') m join pg_class s on s.oid = "
+             "to_regclass(m[2]) "
              "and s.relkind = 'S' where not f.DEFINER union all "
              "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
              "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
@@ -569,6 +751,7 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
              "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
              functionsFired(Join(fired, ", ")), Join(asked, ", "), Join(tables, ", ")));
   functionsTheRoleMayNotRun(connection, functionsFired(Join(fired, ", ")), stops);
+  statementsBuiltByTheTriggers(connection, functionsFired(Join(fired, ", ")));
   if (rows.IsEmpty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;

@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/code_texts.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/text.h"
@@ -77,6 +78,16 @@ void AvisarEtapasSubstituidas(std::string_view etapas) {
   const std::string condicao = FormatSQL("ETAPASEXECUCAO is null or ETAPASEXECUCAO <> %s", etapas);
   const std::int64_t configuracoes = nDMSQLDataSet.PegarQtdRegistro("CFGAUTOSNACIONAL", "*", condicao);
   if (configuracoes == 0) return;
+  // Each list of steps that goes is kept whole, also those that the notice cuts or only counts.
+  bool guardadas = false;
+  for (const Registro& linha : ExecutarSQL(Format(
+           "select CODIGOCONFIGAUTOSNACIONAL, ETAPASEXECUCAO from CFGAUTOSNACIONAL where ETAPASEXECUCAO is not null "
+           "and (%s) order by CODIGOCONFIGAUTOSNACIONAL",
+           condicao))) {
+    const std::string antes = Trim(linha["ETAPASEXECUCAO"].AsString());
+    GuardarTextoDoCliente("CFGAUTOSNACIONAL", "ETAPASEXECUCAO", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(), antes);
+    guardadas = guardadas || !antes.empty();
+  }
   constexpr std::int64_t nomeadas = 10;
   std::string quais;
   if (configuracoes <= nomeadas) {
@@ -93,8 +104,8 @@ void AvisarEtapasSubstituidas(std::string_view etapas) {
   }
   Avisar(
       Format("CFGAUTOSNACIONAL: as etapas de execução de %d configuração(ões) da automação do Simples Nacional "
-             "passaram a ser %s, as únicas que restam%s.",
-             configuracoes, etapas, quais));
+             "passaram a ser %s, as únicas que restam%s.%s",
+             configuracoes, etapas, quais, guardadas ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/code_texts.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 
@@ -15,22 +16,28 @@ void AvisarLinhasECFReescritas(std::string_view coluna, std::string_view operaco
                                std::string_view novo, std::string_view oQue) {
   constexpr std::size_t mostrados = 40;
   Nomeados linhas;
+  bool guardados = false;
   for (
       const Registro& linha : ExecutarSQL(Format(
           "select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, %0:s from ECFOPERACAOFIS where CODIGOOPERACAOFIS in "
           "(%1:s) and not (%2:s) and %3:s order by CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR",
           coluna, operacoes, remessa, novo))) {
     std::string era = "vazio";
+    const std::string chave =
+        Format("(%s, %s, %s)", linha["CODIGOOPERACAOFIS"], linha["COMPETENCIA"], linha["VERSAOVALIDADOR"]);
     if (!linha[coluna].IsNull()) {
       const std::string texto = linha[coluna].AsString();
       era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
+      // The notice shows its start; the whole stays where the user finds it after the run.
+      GuardarTextoDoCliente("ECFOPERACAOFIS", coluna, chave, texto);
+      guardados = guardados || !texto.empty();
     }
-    linhas.Incluir(
-        Format("(%s, %s, %s) %s", linha["CODIGOOPERACAOFIS"], linha["COMPETENCIA"], linha["VERSAOVALIDADOR"], era));
+    linhas.Incluir(Format("%s %s", chave, era));
   }
   if (linhas.Vazio()) return;
-  Avisar(Format("ECFOPERACAOFIS.%s: %d linha(s) do ECF %s (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR: %s).",
-                coluna, linhas.Quantidade(), oQue, linhas.Texto("; ")));
+  Avisar(Format("ECFOPERACAOFIS.%s: %d linha(s) do ECF %s (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR: %s).%s",
+                coluna, linhas.Quantidade(), oQue, linhas.Texto("; "),
+                guardados ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
 }
 
 void CorrigirOperacoesECF2015(TnDMConvBase& dm) {

@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "host/code_texts.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
@@ -173,15 +174,21 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
     textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
   }
   Nomeados outrosTextos;
+  // The texts that the list's replace, by code, which the customer finds whole after the run.
+  std::vector<std::pair<std::string, std::string>> substituidos;
   for (std::size_t i = 0; i < codigos.size(); ++i) {
     const auto texto = textos.find(codigos[i]);
-    if (texto != textos.end() && !texto->second.empty() && texto->second != Trim(descricoes[i]))
+    if (texto != textos.end() && !texto->second.empty() && texto->second != Trim(descricoes[i])) {
       outrosTextos.Incluir(Format("%s (era \"%s\")", codigos[i], texto->second));
+      substituidos.emplace_back(codigos[i], texto->second);
+    }
   }
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo Registros da Tabela FATORRISCO...");
   EmTransacao(dm, [&] {
+    for (const auto& [codigo, texto] : substituidos)
+      GuardarTextoDoCliente("FATORRISCO", "DESCRFATORRISCO", codigo, texto);
     for (const std::string& codigo : excluidos)
       dm.ExecutarSQL(FormatSQL("DELETE FROM FATORRISCO WHERE CODIGOFATORRISCO = %s", codigo));
     dm.IncProgresso("Inserindo Registros na Tabela FATORRISCO...");
@@ -207,7 +214,12 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
       }
     };
     avisar(foraDaLista, "que a tabela 24 do eSocial não tem foram excluído(s)");
-    avisar(outrosTextos, "tiveram a descrição substituída pela da tabela 24 do eSocial");
+    if (!outrosTextos.Vazio()) {
+      Avisar(
+          Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial "
+                 "(CODIGOFATORRISCO: %s). %s",
+                 outrosTextos.Quantidade(), outrosTextos.Texto(), OndeFicamOsTextosDoCliente));
+    }
   });
 }
 

@@ -8,6 +8,7 @@
 #include "frame/jobs.h"
 #include "frame/operacoes_fiscais.h"
 #include "host/carried_values.h"
+#include "host/code_texts.h"
 #include "host/notices.h"
 
 namespace {
@@ -185,6 +186,7 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
     // with what it held. Status 99 is the one the application gives a code it does not know (the catalogue's own for
     // code 0), not a choice of the customer's.
     Nomeados substituidas;
+    bool textoSubstituido = false;
     for (const MensagemESocial& mensagem : catalogo) {
       const auto gravada = gravadas.FindKey({std::stoi(mensagem.codigo)});
       if (gravada.empty()) continue;
@@ -194,8 +196,12 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
       if (!situacao.IsNull() && situacao.AsInteger() != 99 && situacao.AsInteger() != std::stoi(mensagem.status))
         era.push_back(Format("situação %s", situacao));
       if (!mensagem.texto.empty() && !texto.IsNull() && !Trim(texto.AsString()).empty() &&
-          Trim(texto.AsString()) != Trim(mensagem.texto))
+          Trim(texto.AsString()) != Trim(mensagem.texto)) {
         era.push_back(Format("\"%s\"", Trim(texto.AsString())));
+        GuardarTextoDoCliente("MENSAGEMSISTEMAESOCIAL", "DESCRICAO",
+                              gravada.front()["CODIGOMSGSISTEMAESOCIAL"].AsString(), Trim(texto.AsString()));
+        textoSubstituido = true;
+      }
       if (!era.empty()) {
         substituidas.Incluir(
             Format("%s (era %s)", gravada.front()["CODIGOMSGSISTEMAESOCIAL"].AsString(), Join(era, ", ")));
@@ -204,8 +210,9 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
     if (!substituidas.Vazio()) {
       Avisar(
           Format("MENSAGEMSISTEMAESOCIAL: %d código(s) receberam o texto e a situação do catálogo do eSocial em "
-                 "lugar do que tinham: %s.",
-                 substituidas.Quantidade(), substituidas.Texto("; ")));
+                 "lugar do que tinham: %s.%s",
+                 substituidas.Quantidade(), substituidas.Texto("; "),
+                 textoSubstituido ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
     }
 
     // A column of the customer's on the table goes empty with the rows that the catalogue writes again.

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "host/carried_values.h"
+#include "host/code_texts.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
@@ -240,14 +241,16 @@ void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
        ExecutarSQL(Format("select CODIGOSITUACAO, DESCRICAO from %s order by CODIGOSITUACAO", tabela))) {
     const auto daLista = textosDaLista.find(situacao["CODIGOSITUACAO"].AsInteger());
     const std::string texto = Trim(situacao["DESCRICAO"].AsString());
-    if (daLista != textosDaLista.end() && !texto.empty() && texto != daLista->second)
+    if (daLista != textosDaLista.end() && !texto.empty() && texto != daLista->second) {
       substituidas.Incluir(Format("%s (era \"%s\")", situacao["CODIGOSITUACAO"], texto));
+      GuardarTextoDoCliente(tabela, "DESCRICAO", situacao["CODIGOSITUACAO"].AsString(), texto);
+    }
   }
   if (!substituidas.Vazio()) {
     Avisar(
         Format("%s: %d situação(ões) geradora(s) da lista do eSocial tinham outro texto, que o da lista substitui "
-               "em CATSITGERADORA (CODIGOSITUACAO: %s).",
-               tabela, substituidas.Quantidade(), substituidas.Texto()));
+               "em CATSITGERADORA (CODIGOSITUACAO: %s). %s",
+               tabela, substituidas.Quantidade(), substituidas.Texto(), OndeFicamOsTextosDoCliente));
   }
   // The situations that live on in CATSITGERADORA are named too, so that the user can tell them from those that went.
   const RegistrosNomeados levadas = NomearRegistros(

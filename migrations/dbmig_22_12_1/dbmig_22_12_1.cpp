@@ -2,6 +2,7 @@
 // tables.
 
 #include "frame/frame.h"
+#include "host/code_texts.h"
 #include "host/filters.h"
 #include "host/notices.h"
 
@@ -52,6 +53,7 @@ void ConverterAgendasDiariasECAC() {
   // The competence period is the customer's choice: a value other than the monthly one that it replaces is told, with
   // what it was. Compared here, as it is written: a server that ignores trailing blanks would take "2 " for "2".
   Nomeados substituidos;
+  bool guardados = false;  ///< Whether a value replaced was kept whole.
   if (!configuracoes.IsEmpty()) {
     const TnClientDataSet valores = ExecutarSQL(FormatSQL(
         "SELECT P.CODIGOJOBCFG, P.VALOR FROM JOBCONFIGURACAODETPARAM P "
@@ -68,6 +70,8 @@ void ConverterAgendasDiariasECAC() {
       if (!valor["VALOR"].IsNull()) {
         const std::string texto = valor["VALOR"].AsString();
         era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
+        GuardarTextoDoCliente("JOBCONFIGURACAODETPARAM", "VALOR", valor["CODIGOJOBCFG"].AsString(), texto);
+        guardados = guardados || !texto.empty();
       }
       substituidos.Incluir(Format("%s (%s)", valor["CODIGOJOBCFG"].AsString(), era));
     }
@@ -106,8 +110,9 @@ void ConverterAgendasDiariasECAC() {
   if (!substituidos.Vazio()) {
     Avisar(
         Format("JOBCONFIGURACAODETPARAM: %d configuração(ões) do job %d (e-CAC) tinham outro período de competência "
-               "(parâmetro PPERIDOCOMPETENCIA), que passou a \"2\" (mensal): %s.",
-               substituidos.Quantidade(), jobECAC, substituidos.Texto()));
+               "(parâmetro PPERIDOCOMPETENCIA), que passou a \"2\" (mensal): %s.%s",
+               substituidos.Quantidade(), jobECAC, substituidos.Texto(),
+               guardados ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
   }
 }
 

@@ -49,19 +49,26 @@ class CustomerRows_21_12_1 : public ReleaseTest {
 ON_BOTH_SERVERS(CustomerRows_21_12_1);
 
 // Every configuration of the Simples Nacional automation takes the steps 2;3, the only ones left, and the user is told
-// which configurations held which others, a long list of steps cut.
+// which configurations held which others, a long list of steps cut; each list is kept whole, but an empty one, which
+// has nothing to keep.
 TEST_P(CustomerRows_21_12_1, TheStepsThatACustomersConfigurationLosesAreTold) {
   const std::string manySteps = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25";
-  insert("CFGAUTOSNACIONAL", "CODIGOCONFIGAUTOSNACIONAL, DESCRICAOCFGAUTOSNACIONAL, ETAPASEXECUCAO",
-         {{901, "Só transmitir", "4"}, {902, "Como a nova", "2;3"}, {903, "Todas", manySteps}});
+  insert(
+      "CFGAUTOSNACIONAL", "CODIGOCONFIGAUTOSNACIONAL, DESCRICAOCFGAUTOSNACIONAL, ETAPASEXECUCAO",
+      {{901, "Só transmitir", "4"}, {902, "Como a nova", "2;3"}, {903, "Todas", manySteps}, {904, "Em branco", "   "}});
 
   upgrade();
 
   ASSERT_EQ(rows("select ETAPASEXECUCAO from CFGAUTOSNACIONAL where CODIGOCONFIGAUTOSNACIONAL in (901, 903)"),
             (Rows{"2;3", "2;3"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGAUTOSNACIONAL"), HasSubstr("901, que tinha 4;"),
-                                      HasSubstr("903, que tinha " + manySteps.substr(0, 37) + "...)"))));
+                                      HasSubstr("903, que tinha " + manySteps.substr(0, 37) + "...;"))));
   EXPECT_THAT(notices, Not(Contains(AnyOf(HasSubstr("902"), HasSubstr(manySteps)))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("CFGAUTOSNACIONAL"),
+                             testing::EndsWith("Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."))));
+  EXPECT_EQ(rows("select CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'CFGAUTOSNACIONAL' order by SEQ"),
+            (Rows{"901|4", "903|" + manySteps}));
 }
 
 // A value of the store that does not fit its new column stops the move before any row of its event is written, naming

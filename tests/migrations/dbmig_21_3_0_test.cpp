@@ -35,10 +35,19 @@ TEST_P(Release_21_3_0, TheCustomersEcfLinesThatTheReleaseWritesOverAreTold) {
                        [](const std::string& text) { return text.starts_with("ECFOPERACAOFIS."); });
   EXPECT_EQ(told, (Rows{"ECFOPERACAOFIS.CODIGOLANCAMENTO: 1 linha(s) do ECF das operações de arrendamento 43555 e "
                         "44361 passaram ao código de lançamento 134.01 (CODIGOOPERACAOFIS, COMPETENCIA, "
-                        "VERSAOVALIDADOR: (43555, 2021-01-01, ECFv0.10) era \"135\").",
+                        "VERSAOVALIDADOR: (43555, 2021-01-01, ECFv0.10) era \"135\"). Os textos que tinham estão "
+                        "inteiros em DBMIG_TEXTOCLIENTE.",
                         "ECFOPERACAOFIS.FORMULA: 1 linha(s) do ECF da operação fiscal 42902 ficaram sem fórmula "
                         "(CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR: (42902, 2021-01-01, ECFv0.10) era "
-                        "\"SOMA(P200(1)) + SOMA(P200(2)) + SOMA(P20...\")."}));
+                        "\"SOMA(P200(1)) + SOMA(P200(2)) + SOMA(P20...\"). Os textos que tinham estão inteiros em "
+                        "DBMIG_TEXTOCLIENTE."}));
+  // What the notice cuts is kept whole, once however often the release runs.
+  EXPECT_EQ(
+      rows("select TABELA, COLUNA, CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'ECFOPERACAOFIS' order "
+           "by SEQ"),
+      (Rows{"ECFOPERACAOFIS|CODIGOLANCAMENTO|(43555, 2021-01-01, ECFv0.10)|135",
+            "ECFOPERACAOFIS|FORMULA|(42902, 2021-01-01, ECFv0.10)|SOMA(P200(1)) + SOMA(P200(2)) + SOMA(P200(3)) + "
+            "SOMA(P200(4))"}));
 }
 
 TEST_P(Release_21_3_0, VacationEventsWithoutALessonTypeSurviveTheNewKeys) {

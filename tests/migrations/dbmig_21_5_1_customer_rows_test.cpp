@@ -91,7 +91,10 @@ TEST_P(CustomerRows_21_5_1, ARiskFactorOfTheListKeepsAnEarlierStartAndTellsWhere
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua|2018-01-01", "01.01.002|Luar|2021-01-01", "09.01.001|Nada|2021-01-01"}));
   EXPECT_THAT(notices, Contains("FATORRISCO: 1 fator(es) de risco tiveram a descrição substituída pela da tabela 24 do "
-                                "eSocial (CODIGOFATORRISCO: 01.01.001 (era \"Poeira do cliente\"))."));
+                                "eSocial (CODIGOFATORRISCO: 01.01.001 (era \"Poeira do cliente\")). Os textos que "
+                                "tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
+  EXPECT_EQ(rows("select TABELA, COLUNA, CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'FATORRISCO'"),
+            (Rows{"FATORRISCO|DESCRFATORRISCO|01.01.001|Poeira do cliente"}));
   EXPECT_THAT(notices,
               Contains(testing::AllOf(
                   testing::StartsWith("FATORRISCO: "),

@@ -67,9 +67,13 @@ TEST_P(Release_21_8_3, TheCataloguesTextsAndStatusesOverTheCustomersAreTold) {
   EXPECT_EQ(rows("select CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL "
                  "where CODIGOMSGSISTEMAESOCIAL in (0, 3) order by 1"),
             (Rows{"0|99|Erro Não Catalogado.", "3|12|Mensagem de exemplo"}));
-  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("MENSAGEMSISTEMAESOCIAL: 1 código(s) receberam o texto e a "
-                                                          "situação do catálogo do eSocial em lugar do que tinham: "),
-                                      HasSubstr("0 (era situação 12, \"Meu texto para o erro 0\")"))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(testing::StartsWith("MENSAGEMSISTEMAESOCIAL: 1 código(s) receberam o texto e a "
+                                                 "situação do catálogo do eSocial em lugar do que tinham: "),
+                             HasSubstr("0 (era situação 12, \"Meu texto para o erro 0\")"),
+                             testing::EndsWith("Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."))));
+  EXPECT_EQ(rows("select TABELA, COLUNA, CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'MENSAGEMSISTEMAESOCIAL'"),
+            (Rows{"MENSAGEMSISTEMAESOCIAL|DESCRICAO|0|Meu texto para o erro 0"}));
 }
 
 TEST_P(Release_21_8_3, OnlyTheExerciseOfTheLatestOtherFormGetsIt) {

@@ -41,7 +41,9 @@ TEST_P(Release_21_9_1, TheSituationsComeFromTheListAndOneThatAReportNamesIsKept)
   // So is the one whose text the list's replaced, with the text it had.
   EXPECT_THAT(notices, Contains("CATSITGERADORADOENCA: 1 situação(ões) geradora(s) da lista do eSocial tinham outro "
                                 "texto, que o da lista substitui em CATSITGERADORA (CODIGOSITUACAO: 1 (era "
-                                "\"Queda\"))."));
+                                "\"Queda\")). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
+  EXPECT_EQ(rows("select TABELA, COLUNA, CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'CATSITGERADORADOENCA'"),
+            (Rows{"CATSITGERADORADOENCA|DESCRICAO|1|Queda"}));
 }
 
 TEST_P(Release_21_9_1, WithoutTheListTheCustomersSituationsAreKept) {

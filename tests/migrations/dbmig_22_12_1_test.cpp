@@ -75,7 +75,11 @@ TEST_P(Release_22_12_1, ACompetencePeriodOfTheCustomersOwnIsToldWithWhatItHeld) 
       Contains(HasSubstr("JOBCONFIGURACAODETPARAM: 3 configuração(ões) do job 13 (e-CAC) tinham outro período de "
                          "competência (parâmetro PPERIDOCOMPETENCIA), que passou a \"2\" (mensal): 3 (era \"0\"), "
                          "901 (era \"" +
-                         std::string(40, '1') + "...\"), 903 (sem valor).")));
+                         std::string(40, '1') +
+                         "...\"), 903 (sem valor). Os textos que tinham estão inteiros em "
+                         "DBMIG_TEXTOCLIENTE.")));
+  EXPECT_EQ(rows("select CHAVE, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'JOBCONFIGURACAODETPARAM' order by SEQ"),
+            (Rows{"3|0", "901|" + std::string(45, '1')}));
 
   notices.clear();
   upgrade();

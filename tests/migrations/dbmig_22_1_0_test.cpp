@@ -73,8 +73,11 @@ TEST_P(Release_22_1_0, RefreshesTheSocketErrorsOverTheCustomersTextsAndTellsThem
 
   EXPECT_EQ(rows(catalogue), shipped);
   EXPECT_EQ(row("select NOMEERRO, DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 1"), "MEU|Do cliente");
-  EXPECT_THAT(notices, Contains("DAVOERROSOQUETE.DESCRICAO: 1 código(s) receberam o texto oficial em lugar do que "
-                                "tinham: 10013 (era \"Meu texto do acesso\")."));
+  EXPECT_THAT(
+      notices,
+      Contains(
+          "DAVOERROSOQUETE.DESCRICAO: 1 código(s) receberam o texto oficial em lugar do que "
+          "tinham: 10013 (era \"Meu texto do acesso\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
   EXPECT_THAT(notices, Not(Contains(HasSubstr("DAVOERROSOQUETE.ORIENTACAO"))));
   EXPECT_THAT(notices, Not(Contains(HasSubstr("DAVOERROSOQUETE.NOMEERRO"))));
 }

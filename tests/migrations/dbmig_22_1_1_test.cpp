@@ -96,8 +96,11 @@ TEST_P(Release_22_1_1, TheAnnexesOfTheRegulationTakeTheirNewTextsAndTellTheCusto
           "order by 1, 2"),
       (Rows{"3|160|LIVRO I,ART.32,CLII.CENTR.DISTR.VENDAS N.PRESENC.",
             "3|161|LIVRO I,ART.32,CLVI.FABRICANTES DE LATICINIOS", "503|160|Anexo do cliente"}));
-  EXPECT_THAT(notices, Contains("ANEXORS.DESCRANEXO: 1 código(s) (TIPOANEXO/CODIGOANEXO) receberam o texto oficial "
-                                "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\")."));
+  EXPECT_THAT(
+      notices,
+      Contains(
+          "ANEXORS.DESCRANEXO: 1 código(s) (TIPOANEXO/CODIGOANEXO) receberam o texto oficial "
+          "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
 }
 
 // The presumed credits of Rio Grande do Sul are classified as such over a classification that the customer gave the

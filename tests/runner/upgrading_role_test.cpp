@@ -366,8 +366,11 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
       {"22.6.1",
        "create sequence CLI_CONTADOR; create function cli_conta() returns trigger language plpgsql as $$ begin "
        "perform setval('cli_contador', 1); return new; end $$; create trigger cli_conta before update on BANCO for "
-       "each row execute function cli_conta()",
-       "UPDATE on CLI_CONTADOR", "grant update on sequence cli_contador to %1:s"},
+       "each row execute function cli_conta(); create sequence CLI_LOTE; create function cli_lote() returns trigger "
+       "language plpgsql as $$ begin execute 'select nextval(''cli_lote'')'; return new; end $$; create trigger "
+       "cli_lote before update on BANCO for each row execute function cli_lote()",
+       "UPDATE on CLI_CONTADOR; USAGE on CLI_LOTE",
+       "grant update on sequence cli_contador to %1:s; grant usage on sequence cli_lote to %1:s"},
       {"22.7.1", "alter table RECIBOFERIAS owner to %0:s; grant all on RECIBOFERIAS to %1:s",
        "the table(s) RECIBOFERIAS, which the role %0:s owns", "grant %0:s to %1:s"},
       {"22.8.0", "alter table FUNCPERCALCULO owner to %0:s; grant all on FUNCPERCALCULO to %1:s",
@@ -405,6 +408,31 @@ TEST_P(UpgradingRole, WhatTheReleaseAltersOrRefersToOfAnothersStopsItBeforeItsFi
     asSuperuser(Format(one.remedy, other, role));
     succeeds("upgrade", Format("--to %s --without-tables", one.release));
   }
+}
+
+// 22.6.1 updates BANCO, where a trigger of the customer's draws from a sequence through a statement that it builds as
+// it runs, which no check can read before the release. While the role that upgrades lacks the use of CLI_MONTADA, the
+// upgrade warns, naming the function and the sequence, and stops nothing of its own on that guess (the code that
+// cannot be read stops the release by the check of the customer's triggers); given the use, the warning goes.
+TEST_P(UpgradingRole, ASequenceDrawnThroughABuiltStatementIsWarnedOfWhileTheRoleLacksItsUse) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  asSuperuser(
+      "create sequence CLI_MONTADA; create function cli_montada() returns trigger language plpgsql as $$ begin "
+      "execute format('select nextval(%L)', 'cli_' || 'montada'); return new; end $$; create trigger cli_montada "
+      "before update on BANCO for each row execute function cli_montada()");
+  const std::string warning =
+      "Warning: the trigger function(s) cli_montada, which this release's writes fire, run a "
+      "statement that they build";
+
+  const std::string output = fails("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr(warning),
+                            HasSubstr(Format("the role %s lacks the use of the sequence(s) CLI_MONTADA", role)),
+                            Not(HasSubstr("which the role"))));
+
+  asSuperuser(Format("grant usage on sequence cli_montada to %s", role));
+  EXPECT_THAT(fails("upgrade", "--to 22.6.1 --without-tables"), Not(HasSubstr(warning)));
 }
 
 // 22.5.0 drops ESTAB's history triggers on PostgreSQL, and their functions with them. The owner of the schema public,
@@ -557,8 +585,9 @@ INSTANTIATE_TEST_SUITE_P(, UpgradingUser, testing::Values(TTipoCon::Firebird), s
 // Firebird: generators of the administrator's that a user who may alter any generator and write every table was not
 // given the use of. 21.9.1 sets GEN_CAMPOVALORESISS itself; a trigger of the customer's on BANCO calls a procedure
 // that draws from CLI_CONTADOR as 22.6.1 updates the banks' limits, where the update failed midway, and a trigger at
-// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO. Each release stops before its first change naming what
-// the user may not use or run with the grants; given them, the release runs.
+// deletes, which 22.6.1 does not fire, draws from CLI_OUTRO; or the trigger calls a routine of a package whose body
+// draws from CLI_OUTRO in another routine, or it draws through the literal text of a statement. Each release stops
+// before its first change naming what the user may not use or run with the grants; given them, the release runs.
 TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -583,6 +612,27 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
        "CLI_CONTADOR",
        {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
         "grant execute on procedure CLI_PROXIMO to user \"CAIO\""}},
+      // The same through a routine of a package, whose body uses another generator in another routine.
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR", "create generator CLI_OUTRO",
+        "create package CLI_NUMEROS as begin procedure OUTRO returns (X bigint); procedure PROXIMO returns (X "
+        "bigint); end",
+        "create package body CLI_NUMEROS as begin procedure OUTRO returns (X bigint) as begin X = next value for "
+        "CLI_OUTRO; end procedure PROXIMO returns (X bigint) as begin X = gen_id(CLI_CONTADOR, 1); end end",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute procedure "
+        "CLI_NUMEROS.PROXIMO returning_values :x; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\"",
+        "grant execute on package CLI_NUMEROS to user \"CAIO\""}},
+      // The same through the literal text of an `execute statement`, which the catalogue's dependencies do not see.
+      {"22.6.0",
+       "22.6.1",
+       {"create generator CLI_CONTADOR",
+        "create trigger CLI_CONTA for BANCO before update as declare x bigint; begin execute statement 'select "
+        "gen_id(CLI_CONTADOR, 1) from rdb$database' into :x; end"},
+       "CLI_CONTADOR",
+       {"grant usage on generator CLI_CONTADOR to user \"CAIO\""}},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.release);
@@ -604,6 +654,29 @@ TEST_P(UpgradingUser, AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirs
     EXPECT_EQ(rerun, 0) << said;
     EXPECT_EQ(release(), one.release);
   }
+}
+
+// Firebird: as 22.6.1 updates BANCO, a trigger of the customer's there draws from a generator through a statement that
+// it builds as it runs, which no check can read before the release. While the user lacks the use of CLI_MONTADO the
+// upgrade warns, naming the trigger and the generator, and stops nothing of its own on that guess; given its use, the
+// warning names it no more.
+TEST_P(UpgradingUser, AGeneratorDrawnThroughABuiltStatementIsWarnedOfWhileTheUserMayNotUseIt) {
+  freshOverServerAt("22.6.0");
+  execute("create generator CLI_MONTADO");
+  execute(
+      "create trigger CLI_MONTA for BANCO before update as declare x bigint; begin execute statement 'select gen_id(' "
+      "|| 'CLI_MONTADO' || ', 1) from rdb$database' into :x; end");
+  caioMayWriteAndAlterAll();
+
+  const auto [exitCode, output] = upgradeAsCaio("22.6.1");
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the trigger(s) or routine(s) CLI_MONTA, which this release's writes "
+                                      "fire, run a statement that they build"),
+                            HasSubstr("the user CAIO may not use the generator(s)"), HasSubstr("CLI_MONTADO")))
+      << output;
+
+  execute("grant usage on generator CLI_MONTADO to user \"CAIO\"");
+  const auto [again, said] = upgradeAsCaio("22.6.1");
+  EXPECT_THAT(said, Not(HasSubstr("CLI_MONTADO"))) << said;
 }
 
 // The user CAIO lacks the rights on the rows of a few tables, or of all: the check at the start gives a grant for each

@@ -80,3 +80,17 @@ struct TextoDoCodigo {
 /// customer's that it replaced or kept. A code that has no row is passed over: adding rows is the release's own step.
 void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos,
                                AutoriaTexto autoria = AutoriaTexto::Oficial);
+
+/// Makes, where it is missing, the table where the customer's texts that a release replaces are kept whole
+/// (DBMIG_TEXTOCLIENTE: the release, the table, the column, the row's code or key as the notice names it, and the
+/// text), which stays once the notices are shown and forgotten.
+void CriarGuardaDosTextosDoCliente();
+/// What a notice of texts replaced says of where they are kept.
+inline constexpr std::string_view OndeFicamOsTextosDoCliente =
+    "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
+/// Keeps `texto` there, in the open transaction if there is one, so that it goes with the change that replaces it. A
+/// text already kept for the same row, column and release stays as it was; an empty one is not kept. Bytes that are no
+/// UTF-8 are kept as
+/// `\xHH`.
+void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
+                           std::string_view texto);

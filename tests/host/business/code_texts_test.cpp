@@ -9,7 +9,17 @@ namespace {
 
 using testing::ElementsAre;
 
-using CodeTexts = DatabaseTest;
+class CodeTexts : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    // As a release's run makes it before its steps: Firebird makes no table inside a transaction that uses it.
+    CriarGuardaDosTextosDoCliente();
+  }
+
+  /// What the keep of the customer's texts holds, by table, column and row.
+  static Rows kept() { return rows("select TABELA, COLUNA, CHAVE, TEXTO from DBMIG_TEXTOCLIENTE order by SEQ"); }
+};
 ON_BOTH_SERVERS(CodeTexts);
 
 // What each kind of row holds before, and what it holds after a text of each authorship.
@@ -51,7 +61,7 @@ TEST_P(CodeTexts, AnOfficialTextGoesOverTheCustomersAndTellsItTheApplicationsKee
       EXPECT_THAT(
           host::notices::take(),
           ElementsAre(
-              "LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 5 (era \"Do cliente\"); 8 (era \"Meu texto, é meu\")."));
+              "LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 5 (era \"Do cliente\"); 8 (era \"Meu texto, é meu\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
     } else {
       EXPECT_THAT(host::notices::take(),
                   ElementsAre("LISTA.TEXTO: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto da "
@@ -86,6 +96,11 @@ TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
                                               std::string(57, 'x') + "...\"); 6201-5/02 (era \"Cliente 6201-5/02\")"));
   EXPECT_THAT(notices[0], HasSubstr("6201-5/10 (era \"Cliente 6201-5/10\"); ...."));
   EXPECT_THAT(notices[0], testing::Not(HasSubstr("6201-5/11")));
+  // Each text is kept whole, also those that the notice cuts or only counts.
+  const Rows all = kept();
+  ASSERT_EQ(all.size(), 12U);
+  EXPECT_EQ(all[0], "ATIVIDADE|DESCR|6201-5/01|" + std::string(100, 'x'));
+  EXPECT_EQ(all[11], "ATIVIDADE|DESCR|6201-5/12|Cliente 6201-5/12");
 }
 
 // A list whose codes take two columns: only the row of both values takes the text, never a row that shares one of
@@ -107,11 +122,14 @@ TEST_P(CodeTexts, ACodeOfTwoColumnsWritesOnlyItsOwnRowAndIsToldByBoth) {
     EXPECT_EQ(rows("select TIPO, CODIGO, DESCR from ANEXO order by TIPO, CODIGO"),
               (Rows{oficial ? "3|160|Nova" : "3|160|Meu anexo", "3|161|Nova", "3|162|Nova", "4|160|Outro tipo",
                     "160|3|Trocado"}));
-    EXPECT_THAT(host::notices::take(),
-                ElementsAre(oficial ? "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) receberam o texto oficial em lugar do "
-                                      "que tinham: 3/160 (era \"Meu anexo\")."
-                                    : "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) mantiveram o texto do cliente, em lugar "
-                                      "do novo texto da aplicação: 3/160."));
+    EXPECT_THAT(
+        host::notices::take(),
+        ElementsAre(
+            oficial
+                ? "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) receberam o texto oficial em lugar do "
+                  "que tinham: 3/160 (era \"Meu anexo\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."
+                : "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) mantiveram o texto do cliente, em lugar "
+                  "do novo texto da aplicação: 3/160."));
     execute("drop table ANEXO");
   }
 }
@@ -137,13 +155,18 @@ TEST_P(CodeTexts, ACodeThatIsNotTheKeyTellsEachRowThatHoldsItByTheRowsKey) {
     EXPECT_EQ(rows("select UF, CODIGO, NOME from CIDADE order by UF, CODIGO"),
               (Rows{"RJ|4|Outra", "SP|4|Embu das Artes", oficial ? "SP|1004|Embu das Artes" : "SP|1004|Embu velho",
                     oficial ? "SP|1005|Embu das Artes" : "SP|1005|Meu Embu"}));
-    EXPECT_THAT(host::notices::take(),
-                ElementsAre(oficial ? "CIDADE.NOME: 2 código(s) receberam o texto oficial em lugar do que tinham: "
-                                      "3515004 em UF, CODIGO (SP, 1004) (era \"Embu velho\"); 3515004 em UF, CODIGO "
-                                      "(SP, 1005) (era \"Meu Embu\")."
-                                    : "CIDADE.NOME: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto "
-                                      "da aplicação: 3515004 em UF, CODIGO (SP, 1004), 3515004 em UF, CODIGO (SP, "
-                                      "1005)."));
+    EXPECT_THAT(
+        host::notices::take(),
+        ElementsAre(oficial
+                        ? "CIDADE.NOME: 2 código(s) receberam o texto oficial em lugar do que tinham: "
+                          "3515004 em UF, CODIGO (SP, 1004) (era \"Embu velho\"); 3515004 em UF, CODIGO "
+                          "(SP, 1005) (era \"Meu Embu\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."
+                        : "CIDADE.NOME: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto "
+                          "da aplicação: 3515004 em UF, CODIGO (SP, 1004), 3515004 em UF, CODIGO (SP, "
+                          "1005)."));
+    // Each row is kept under the key that the notice names it by; the application's wording keeps nothing more.
+    EXPECT_EQ(kept(), (Rows{"CIDADE|NOME|3515004 em UF, CODIGO (SP, 1004)|Embu velho",
+                            "CIDADE|NOME|3515004 em UF, CODIGO (SP, 1005)|Meu Embu"}));
     execute("drop table CIDADE");
   }
 }
@@ -165,14 +188,16 @@ TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
   dm.RollBack();
   EXPECT_THAT(host::notices::take(), IsEmpty()) << "told what was rolled back";
   EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Meu um", "Meu dois", "Antiga"}));
+  EXPECT_THAT(kept(), IsEmpty()) << "kept what was rolled back";
 
   dm.StartTransaction();
   for (int code : {1, 2, 3}) one(code, AutoriaTexto::Oficial);
   dm.Commit();
   EXPECT_THAT(host::notices::take(),
               ElementsAre("LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu "
-                          "um\"); 2 (era \"Meu dois\")."));
+                          "um\"); 2 (era \"Meu dois\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
   EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Nova", "Nova", "Nova"}));
+  EXPECT_EQ(kept(), (Rows{"LISTA|TEXTO|1|Meu um", "LISTA|TEXTO|2|Meu dois"}));
 }
 
 // More codes than one statement reads at once: a customer's text at the last of them is told as the first is.
@@ -193,7 +218,7 @@ TEST_P(CodeTexts, EveryCodeOfALongListIsToldWhateverItsPlace) {
   AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos);
   EXPECT_THAT(host::notices::take(),
               ElementsAre("LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu "
-                          "1\"); 450 (era \"Meu 450\")."));
+                          "1\"); 450 (era \"Meu 450\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
   EXPECT_EQ(count("LISTA", "TEXTO = 'Nova'"), 450);
 }
 
@@ -209,10 +234,11 @@ TEST_P(CodeTexts, TheTextsOfTwoColumnsOfATableAreToldApart) {
   AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos);
   AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "SIGLA"}, siglas);
   dm.Commit();
-  EXPECT_THAT(host::notices::take(),
-              testing::UnorderedElementsAre(
-                  "LISTA.TEXTO: 1 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu texto\").",
-                  "LISTA.SIGLA: 1 código(s) receberam o texto oficial em lugar do que tinham: 2 (era \"MS\")."));
+  EXPECT_THAT(
+      host::notices::take(),
+      testing::UnorderedElementsAre(
+          "LISTA.TEXTO: 1 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu texto\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.",
+          "LISTA.SIGLA: 1 código(s) receberam o texto oficial em lugar do que tinham: 2 (era \"MS\"). Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE."));
   EXPECT_EQ(rows("select TEXTO, SIGLA from LISTA order by CODIGO"), (Rows{"Nova|NOV", "Nova|NOV"}));
 }
 
