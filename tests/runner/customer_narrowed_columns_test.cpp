@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -256,6 +257,60 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
   EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42) and "
                   "DATATERMINO is null"),
             "2");
+}
+
+// Updates whose condition reads rows that the release wrote before them, stopped before its first change all the
+// same: 22.4.0 inserts the operation 74779 and then gives it a reference of 30 characters by an update under its code;
+// 21.10.0 inserts services 9070 and 9011 to 9013 and then takes the incidences off the sample's service 9062 by an
+// update writing null there.
+TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::function<void()> change;
+    std::vector<std::string> told;
+    const char* undo;
+    const char* after;  ///< What a select reads after the stop, and once the release went through.
+    const char* stopped;
+    const char* held;
+  };
+  const std::vector<Case> cases{
+      {"22.3.1",
+       "22.4.0",
+       [&] { narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(29)"); },
+       {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(29)", "up to 30 characters",
+        "in the rows that it updates (CODIGOOPERACAOFIS = 74779)"},
+       widen,
+       "select coalesce(max(CLASSIFOPERACAOFIS), 'none') from OPERACAOFIS where CODIGOOPERACAOFIS = 74779",
+       "none",
+       "Débitos por Transf. Saldo Cred"},
+      {"21.9.1",
+       "21.10.0",
+       [&] {
+         execute("update SERVICOTERC set INCIDESOCIALIRRF = 0 where INCIDESOCIALIRRF is null");
+         execute(onFirebird() ? "alter table SERVICOTERC alter INCIDESOCIALIRRF set not null"
+                              : "alter table SERVICOTERC alter column INCIDESOCIALIRRF set not null");
+       },
+       {"SERVICOTERC.INCIDESOCIALIRRF takes no null", "updates rows of SERVICOTERC", "(CODIGOSERVICO = 9062"},
+       dropNotNull,
+       "select coalesce(cast(INCIDESOCIALIRRF as varchar(10)), 'null') from SERVICOTERC where CODIGOSERVICO = 9062",
+       "11",
+       "null"},
+  };
+  bool first = true;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.to);
+    if (!std::exchange(first, false)) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    at(each.from);
+    each.change();
+    stopsThenUndo(each.to, each.told, each.undo);
+    EXPECT_EQ(query(each.after), each.stopped);
+    succeeds("upgrade", Format("--to %s --without-tables", each.to));
+    EXPECT_EQ(query(each.after), each.held);
+  }
 }
 
 // 21.8.2 inserts eleven fiscal operations, each where no operation is under its code, by a select of its values: the
