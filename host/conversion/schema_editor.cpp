@@ -3903,6 +3903,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   return refused;
 }
 
+bool SchemaEditor::nullRefusedByTheCustomersColumn(const Name& table, const Name& column) const {
+  const std::string told = UpperCase(Format("the column %s.%s takes no null on this database", table,
+                                            shownName(dialect_.reachable(connection_, table, column))));
+  return std::ranges::any_of(rowsRefusedByTheCustomersColumns(),
+                             [&](const RowsRefused& stop) { return UpperCase(stop.what).starts_with(told); });
+}
+
 std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
   std::vector<std::string> told;
   if (drops::recording()) return told;
