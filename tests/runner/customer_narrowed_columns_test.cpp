@@ -193,6 +193,23 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateOverflowsStopsTheRel
   EXPECT_EQ(query(nature1810), "Auxílio-transporte ou vale-transporte");
 }
 
+// Narrowed to 40 characters, the column holds 1810's new text but not those of 1619 and 6119: PostgreSQL refuses the
+// updates as it reads them, Firebird refuses a text only in the rows that an update picks, and none is under either.
+TEST_P(CustomersNarrowedColumns, AnUpdateOfNoRowStopsTheReleaseOnlyWhereTheServerRefusesItsText) {
+  at("21.7.0");
+  narrow("ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI", "varchar(40)");
+  if (onFirebird()) {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+  } else {
+    stopsThenUndo("21.7.1",
+                  {"ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI is varchar(40)", "up to 81 characters",
+                   "rows that it updates where CODIGOEVENTOESOCIALDOMESTMEI = '1619'"},
+                  widen);
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+  }
+  EXPECT_EQ(query(nature1810), "Auxílio-transporte ou vale-transporte");
+}
+
 // 21.9.1's leave reasons give no end date; the application's DATATERMINO takes null.
 TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersWhereTheReleasesInsertLeavesTheColumnOutStopsTheRelease) {
   struct Case {
