@@ -718,6 +718,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   };
   // By table, the conditions of the release's updates of it so far.
   std::map<Name, std::vector<std::string>> updateConditionsSoFar;
+  // The same, each with the columns that it sets.
+  std::map<Name, std::vector<std::pair<std::string, std::set<Name>>>> updatesSoFar;
   std::map<Name, std::set<Name>> updatedSoFar;
   std::map<Name, std::set<Name>> thisUpdate;
   std::set<Name> editorWrote;
@@ -796,9 +798,17 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                          });
       if (kind == 'p') {
         lastUpdateAsked = asked;
-        lastUpdateRowsAsNow = !name.empty() && !readsOthers && untouched && atStart.contains(table) &&
+        // Each update before it picks other rows, or sets no column that its condition reads.
+        const bool eachApart = std::ranges::all_of(updatesSoFar[table], [&](const auto& before) {
+          const auto picked = equalitiesOf(before.first);
+          return (equal && !equal->empty() && picked && apart(*equal, *picked)) ||
+                 (!before.second.contains("*") &&
+                  std::ranges::none_of(words, [&](const std::string& word) { return before.second.contains(word); }));
+        });
+        lastUpdateRowsAsNow = !name.empty() && !readsOthers && eachApart && atStart.contains(table) &&
                               !editorWrote.contains(table) &&
                               writers[table] == updatesCounted[table] + insertsCounted[table];
+        updatesSoFar[table].emplace_back(name, thisUpdate[table]);
         // The update just recorded is among those before the next.
         updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
         // A merge, which may insert rows too, has no condition of its own.
@@ -1184,6 +1194,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     insertsCounted.clear();
     insertedSoFar.clear();
     updateConditionsSoFar.clear();
+    updatesSoFar.clear();
     updatedSoFar.clear();
     thisUpdate.clear();
     editorWrote.clear();

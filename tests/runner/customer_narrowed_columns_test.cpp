@@ -279,7 +279,7 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
 // Updates whose condition reads rows that the release wrote before them, stopped before its first change all the
 // same: 22.4.0 inserts the operation 74779 and then gives it a reference of 30 characters by an update under its code;
 // 21.10.0 inserts services 9070 and 9011 to 9013 and then takes the incidences off the sample's service 9062 by an
-// update writing null there.
+// update writing null there; 22.1.0 updates other columns of the same rows before.
 TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -313,6 +313,20 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
        "select coalesce(cast(INCIDESOCIALIRRF as varchar(10)), 'null') from SERVICOTERC where CODIGOSERVICO = 9062",
        "11",
        "null"},
+      // 22.1.0 writes the official texts of the socket errors back, each column by an update of its own under the
+      // code: the description of 10049 has 54 characters, and the customer's a shorter one.
+      {"21.12.1",
+       "22.1.0",
+       [&] {
+         execute("update DAVOERROSOQUETE set DESCRICAO = 'Endereço indisponível' where CODIGOERRO = 10049");
+         narrow("DAVOERROSOQUETE", "DESCRICAO", "varchar(53)");
+       },
+       {"DAVOERROSOQUETE.DESCRICAO is varchar(53)", "up to 54 characters",
+        "in the rows that it updates (CODIGOERRO = 10049"},
+       widen,
+       "select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 10049",
+       "Endereço indisponível",
+       "O endereço pedido não pode ser usado neste computador."},
   };
   bool first = true;
   for (const Case& each : cases) {
