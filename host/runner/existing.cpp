@@ -693,6 +693,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, int> updatesCounted;
   // The same of its inserts of one row written out, with the rows, each by its columns.
   std::map<Name, int> insertsCounted;
+  // The statements that have updated rows of the table so far, each once: an insert adds rows and changes none that a
+  // condition picks, and a delete leaves none that it would pick but those that it deletes.
+  std::map<Name, int> rowChangers;
+  std::map<Name, std::size_t> lastRowChanger;
   std::map<Name, std::vector<std::map<Name, std::string>>> insertedSoFar;
   const auto equalitiesOf = [](const std::string& condition) { return drops::equalitiesOf(condition); };
   // Whether two conditions pick no row in common, each comparing a column with another value.
@@ -748,6 +752,13 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
+      if (name == "u") {
+        if (const auto [last, first] = lastRowChanger.try_emplace(table, statements);
+            first || last->second != statements) {
+          last->second = statements;
+          ++rowChangers[table];
+        }
+      }
       // The editor's fill of a column made NOT NULL writes the table with no statement of the release's that names it.
       changed.try_emplace(table);
       if (!atStart.contains(table) && !Catalog(nDMConexao.Conexao()).primaryKey(table)) {
@@ -798,7 +809,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                          });
       if (kind == 'p') {
         lastUpdateAsked = asked;
-        // Each update before it picks other rows, or sets no column that its condition reads.
+        // Each update before it picks other rows, or sets no column that its condition reads; and the table's rows were
+        // changed before by such updates alone, this one aside.
         const bool eachApart = std::ranges::all_of(updatesSoFar[table], [&](const auto& before) {
           const auto picked = equalitiesOf(before.first);
           return (equal && !equal->empty() && picked && apart(*equal, *picked)) ||
@@ -806,8 +818,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                   std::ranges::none_of(words, [&](const std::string& word) { return before.second.contains(word); }));
         });
         lastUpdateRowsAsNow = !name.empty() && !readsOthers && eachApart && atStart.contains(table) &&
-                              !editorWrote.contains(table) &&
-                              writers[table] == updatesCounted[table] + insertsCounted[table];
+                              !editorWrote.contains(table) && rowChangers[table] == updatesCounted[table] + 1;
         updatesSoFar[table].emplace_back(name, thisUpdate[table]);
         // The update just recorded is among those before the next.
         updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
@@ -1192,6 +1203,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     lastWriter.clear();
     updatesCounted.clear();
     insertsCounted.clear();
+    rowChangers.clear();
+    lastRowChanger.clear();
     insertedSoFar.clear();
     updateConditionsSoFar.clear();
     updatesSoFar.clear();

@@ -279,7 +279,7 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
 // Updates whose condition reads rows that the release wrote before them, stopped before its first change all the
 // same: 22.4.0 inserts the operation 74779 and then gives it a reference of 30 characters by an update under its code;
 // 21.10.0 inserts services 9070 and 9011 to 9013 and then takes the incidences off the sample's service 9062 by an
-// update writing null there; 22.1.0 updates other columns of the same rows before.
+// update writing null there; 22.1.0 updates other columns of the same rows before; 22.8.2 deletes a row before.
 TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -287,7 +287,7 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
     std::function<void()> change;
     std::vector<std::string> told;
     const char* undo;
-    const char* after;  ///< What a select reads after the stop, and once the release went through.
+    const char* after;  ///< What a select reads after the stop (where given), and once the release went through.
     const char* stopped;
     const char* held;
   };
@@ -327,6 +327,22 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
        "select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 10049",
        "Endereço indisponível",
        "O endereço pedido não pode ser usado neste computador."},
+      // 22.8.2 deletes the operation 120021 and then gives 57305 its new text of 162 characters; the customer cut
+      // the longer texts of its own to 161.
+      {"22.8.1",
+       "22.8.2",
+       [&] {
+         execute(
+             "update OPERACAOFIS set DESCROPERACAOFIS = substring(DESCROPERACAOFIS from 1 for 161) where "
+             "char_length(DESCROPERACAOFIS) > 161");
+         narrow("OPERACAOFIS", "DESCROPERACAOFIS", "varchar(161)");
+       },
+       {"OPERACAOFIS.DESCROPERACAOFIS is varchar(161)", "up to 162 characters",
+        "in the rows that it updates (CODIGOOPERACAOFIS = 57305"},
+       widen,
+       "select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 57305",
+       nullptr,
+       "162"},
   };
   bool first = true;
   for (const Case& each : cases) {
@@ -338,7 +354,9 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
     at(each.from);
     each.change();
     stopsThenUndo(each.to, each.told, each.undo);
-    EXPECT_EQ(query(each.after), each.stopped);
+    if (each.stopped != nullptr) {
+      EXPECT_EQ(query(each.after), each.stopped);
+    }
     succeeds("upgrade", Format("--to %s --without-tables", each.to));
     EXPECT_EQ(query(each.after), each.held);
   }
