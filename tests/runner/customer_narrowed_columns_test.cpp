@@ -137,6 +137,37 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
   /// The model that a walk reads its columns from.
   void loadModel() const { host::drops::load(folder / "dbmig-drops.tsv"); }
 
+  /// Walks the chain from the sample: at each release, with the model set to it, `atRelease` runs on the database as
+  /// the release finds it, which then goes to that release; the walk's tally is printed at its end.
+  void walkTheChain(const std::function<void(const std::string& release, Tally& tally)>& atRelease) {
+    loadModel();
+    succeeds("init", "--sample");
+    Tally tally;
+    for (const host::Plugin& plugin : plugins()) {
+      const std::string release = host::releaseText(plugin.release());
+      host::drops::setRunning(release);
+      atRelease(release, tally);
+      succeeds("upgrade", "--to " + release + " --without-tables");
+    }
+    std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+              << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  }
+
+  /// Makes the column NOT NULL as a customer does, the rows that hold null given a value of its type first.
+  void makeNotNull(const std::string& table, const std::string& column, TFieldType type) const {
+    const std::string value =
+        type == TFieldType::Varchar || type == TFieldType::Char || type == TFieldType::Blob || type == TFieldType::Clob
+            ? "'X'"
+        : type == TFieldType::Date      ? "date '2000-01-01'"
+        : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
+        : type == TFieldType::Time      ? "time '00:00:00'"
+                                        : "0";
+    execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
+    execute(
+        Format(onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+               table, column));
+  }
+
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
   static std::string commandOf(const std::string& output, const std::string& statement) {
     std::smatch found;
@@ -676,12 +707,7 @@ std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning()
 // a column; the walk prints each release that does otherwise.
 TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowed) {
   if (std::getenv("DBMIG_WALK_NARROWED") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NARROWED is not set";
-  loadModel();
-  succeeds("init", "--sample");
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto longest = longestTextsOfRunning();
     onACopy([&] {
       std::vector<std::string> narrowed;
@@ -706,10 +732,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowe
       if (narrowed.empty()) return;
       judge(release, narrowed, "narrowed", tally);
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 /// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
@@ -737,31 +760,15 @@ std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
 // (a column where that value is refused, by a foreign key or a check, is left).
 TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMadeNotNull) {
   if (std::getenv("DBMIG_WALK_NOT_NULL") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NOT_NULL is not set";
-  loadModel();
-  succeeds("init", "--sample");
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto left = leftNullByRunning();
     onACopy([&] {
       std::vector<std::string> made;
       for (const auto& [table, column] : left) {
         try {
-          // The customer gives the rows that hold null a value first, as a NOT NULL asks.
           const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
           if (!found) continue;
-          const TFieldType type = found->type.type;
-          const std::string value = type == TFieldType::Varchar || type == TFieldType::Char ? "'X'"
-                                    : type == TFieldType::Date                              ? "date '2000-01-01'"
-                                    : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
-                                    : type == TFieldType::Time      ? "time '00:00:00'"
-                                    : type == TFieldType::Blob || type == TFieldType::Clob ? "'X'"
-                                                                                           : "0";
-          execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
-          execute(Format(
-              onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
-              table, column));
+          makeNotNull(table, column, found->type.type);
           made.push_back(table + "." + column);
         } catch (const std::exception& refusal) {
           std::cout << "  " << release << ": " << table << "." << column << " not made NOT NULL: " << refusal.what()
@@ -771,10 +778,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMad
       if (made.empty()) return;
       judge(release, made, "made NOT NULL", tally);
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 /// What a column holds, as a walk measures it: its values written as texts, the longest, the most digits before and
@@ -812,8 +816,6 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
   if (walked == nullptr) GTEST_SKIP() << "DBMIG_WALK_MEASURED is not set";
   const std::string kind = walked;
   ASSERT_TRUE(kind == "texts" || kind == "numbers" || kind == "nulls") << kind;
-  loadModel();
-  succeeds("init", "--sample");
   // What each column of interest of the table holds.
   const auto measure = [&](const host::Name& table, const std::vector<host::Column>& columns) {
     std::map<host::Name, Held> held;
@@ -851,10 +853,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
     for (auto& [name, each] : held) std::ranges::sort(each.values);
     return held;
   };
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto dropped = host::drops::droppedByRunning();
     const auto parts = host::drops::partsDroppedByRunning();
     // The columns of interest of each table that the release writes, with what they hold before and after it.
@@ -911,16 +910,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
           }
           try {
             if (kind == "nulls" && after.nulls > before.nulls) {
-              const TFieldType of = column.type.type;
-              const std::string value = host::isText(column.type)     ? "'X'"
-                                        : of == TFieldType::Date      ? "date '2000-01-01'"
-                                        : of == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
-                                        : of == TFieldType::Time      ? "time '00:00:00'"
-                                                                      : "0";
-              execute(Format("update %s set %s = %s where %s is null", table, column.name, value, column.name));
-              execute(Format(
-                  onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
-                  table, column.name));
+              makeNotNull(table, column.name, column.type.type);
               narrowed.push_back(table + "." + column.name);
             } else if (!type.empty()) {
               narrow(table, column.name, type);
@@ -951,10 +941,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
         return differ;
       });
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 }  // namespace
