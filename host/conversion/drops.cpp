@@ -1907,7 +1907,8 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
         lossRecorder(table, 'p', condition.value_or(""));
-        if (condition && givesLiterals(sql))
+        // One of every row, with no condition, is kept so too: it is read with the rows before the release.
+        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql)))
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
       }
       if (!verb.starts_with("DELETE") && !merged.deletes) return;
@@ -2347,6 +2348,14 @@ std::optional<std::map<Name, std::string>> equalitiesOf(const std::string& condi
       equal[UpperCase(found[1].str())] = bare(literal.front());
   }
   return equal;
+}
+
+bool updatesEveryRow(std::string_view update) {
+  static const std::regex text(R"re('([^']|'')*')re");
+  static const std::regex condition(R"re(\b(where|from|returning)\b)re", std::regex::icase);
+  const std::string withoutTexts = std::regex_replace(std::string(update), text, "''");
+  if (std::regex_search(withoutTexts, condition)) return false;
+  return givesLiterals(std::string(trimmedOf(update)) + " where 1 = 1");
 }
 
 void recordWrittenFromReads(std::string_view sql) {

@@ -421,6 +421,8 @@ std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
 /// The assignments of an update whose value is written out (a text, a number, null, a date), each with its column and
 /// the value as the statement writes it.
 std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update);
+/// Whether an update gives each column it sets a value written out, in every row of its table: it has no condition.
+bool updatesEveryRow(std::string_view update);
 
 /// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird

@@ -3674,6 +3674,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       const auto rowsPickedAtTheStep = [&](const drops::UpdateAtItsStep& update) {
         std::vector<std::string> picked;
         const auto condition = StatementScan(update.statement).updateCondition(table);
+        // One without a condition writes every row: the release's own, and those there now.
+        if (!condition && drops::updatesEveryRow(update.statement)) {
+          for (const drops::RowInserted& row : *inserted) picked.push_back(shownRowOf(row));
+          if (std::string now = firstRows(table, "1 = 1"); !now.empty()) picked.push_back(std::move(now));
+        }
         if (!condition) return picked;
         if (const auto equal = drops::equalitiesOf(*condition); equal && !equal->empty()) {
           for (const drops::RowInserted& row : *inserted) {

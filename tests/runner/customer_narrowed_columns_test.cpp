@@ -310,7 +310,8 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
 // Updates whose condition reads rows that the release wrote before them, stopped before its first change all the
 // same: 22.4.0 inserts the operation 74779 and then gives it a reference of 30 characters by an update under its code;
 // 21.10.0 inserts services 9070 and 9011 to 9013 and then takes the incidences off the sample's service 9062 by an
-// update writing null there; 22.1.0 updates other columns of the same rows before; 22.8.2 deletes a row before.
+// update writing null there; 22.1.0 updates other columns of the same rows before; 22.8.2 deletes a row before; and
+// 22.7.0 writes null into every row, by an update with no condition.
 TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -374,6 +375,19 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
        "select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 57305",
        nullptr,
        "162"},
+      // 22.7.0 sets the order of the pay items back to the application's in every row, with no user.
+      {"22.6.1",
+       "22.7.0",
+       [&] {
+         execute("update OPCAOSISTEMA set NOMEUSUARIOORDEMEVENTO = 'ana' where NOMEUSUARIOORDEMEVENTO is null");
+         execute(onFirebird() ? "alter table OPCAOSISTEMA alter NOMEUSUARIOORDEMEVENTO set not null"
+                              : "alter table OPCAOSISTEMA alter column NOMEUSUARIOORDEMEVENTO set not null");
+       },
+       {"OPCAOSISTEMA.NOMEUSUARIOORDEMEVENTO takes no null", "updates rows of OPCAOSISTEMA", "(CODIGOOPCAOSISTEMA = "},
+       dropNotNull,
+       "select coalesce(max(NOMEUSUARIOORDEMEVENTO), 'null') from OPCAOSISTEMA",
+       "ana",
+       "null"},
   };
   bool first = true;
   for (const Case& each : cases) {
