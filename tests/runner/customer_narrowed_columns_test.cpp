@@ -10,7 +10,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <utility>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -324,15 +323,6 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
     const char* held;
   };
   const std::vector<Case> cases{
-      {"22.3.1",
-       "22.4.0",
-       [&] { narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(29)"); },
-       {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(29)", "up to 30 characters",
-        "in the rows that it updates (CODIGOOPERACAOFIS = 74779)"},
-       widen,
-       "select coalesce(max(CLASSIFOPERACAOFIS), 'none') from OPERACAOFIS where CODIGOOPERACAOFIS = 74779",
-       "none",
-       "Débitos por Transf. Saldo Cred"},
       {"21.9.1",
        "21.10.0",
        [&] {
@@ -359,6 +349,28 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
        "select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 10049",
        "Endereço indisponível",
        "O endereço pedido não pode ser usado neste computador."},
+      {"22.3.1",
+       "22.4.0",
+       [&] { narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(29)"); },
+       {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(29)", "up to 30 characters",
+        "in the rows that it updates (CODIGOOPERACAOFIS = 74779)"},
+       widen,
+       "select coalesce(max(CLASSIFOPERACAOFIS), 'none') from OPERACAOFIS where CODIGOOPERACAOFIS = 74779",
+       "none",
+       "Débitos por Transf. Saldo Cred"},
+      // 22.7.0 sets the order of the pay items back to the application's in every row, with no user.
+      {"22.6.1",
+       "22.7.0",
+       [&] {
+         execute("update OPCAOSISTEMA set NOMEUSUARIOORDEMEVENTO = 'ana' where NOMEUSUARIOORDEMEVENTO is null");
+         execute(onFirebird() ? "alter table OPCAOSISTEMA alter NOMEUSUARIOORDEMEVENTO set not null"
+                              : "alter table OPCAOSISTEMA alter column NOMEUSUARIOORDEMEVENTO set not null");
+       },
+       {"OPCAOSISTEMA.NOMEUSUARIOORDEMEVENTO takes no null", "updates rows of OPCAOSISTEMA", "(CODIGOOPCAOSISTEMA = "},
+       dropNotNull,
+       "select coalesce(max(NOMEUSUARIOORDEMEVENTO), 'null') from OPCAOSISTEMA",
+       "ana",
+       "null"},
       // 22.8.2 deletes the operation 120021 and then gives 57305 its new text of 162 characters; the customer cut
       // the longer texts of its own to 161.
       {"22.8.1",
@@ -375,35 +387,21 @@ TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItB
        "select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 57305",
        nullptr,
        "162"},
-      // 22.7.0 sets the order of the pay items back to the application's in every row, with no user.
-      {"22.6.1",
-       "22.7.0",
-       [&] {
-         execute("update OPCAOSISTEMA set NOMEUSUARIOORDEMEVENTO = 'ana' where NOMEUSUARIOORDEMEVENTO is null");
-         execute(onFirebird() ? "alter table OPCAOSISTEMA alter NOMEUSUARIOORDEMEVENTO set not null"
-                              : "alter table OPCAOSISTEMA alter column NOMEUSUARIOORDEMEVENTO set not null");
-       },
-       {"OPCAOSISTEMA.NOMEUSUARIOORDEMEVENTO takes no null", "updates rows of OPCAOSISTEMA", "(CODIGOOPCAOSISTEMA = "},
-       dropNotNull,
-       "select coalesce(max(NOMEUSUARIOORDEMEVENTO), 'null') from OPCAOSISTEMA",
-       "ana",
-       "null"},
   };
-  bool first = true;
+  // One database walked up the chain, each case on a copy of it at the release before.
+  succeeds("init", "--sample");
   for (const Case& each : cases) {
     SCOPED_TRACE(each.to);
-    if (!std::exchange(first, false)) {
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-    }
-    at(each.from);
-    each.change();
-    stopsThenUndo(each.to, each.told, each.undo);
-    if (each.stopped != nullptr) {
-      EXPECT_EQ(query(each.after), each.stopped);
-    }
-    succeeds("upgrade", Format("--to %s --without-tables", each.to));
-    EXPECT_EQ(query(each.after), each.held);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      each.change();
+      stopsThenUndo(each.to, each.told, each.undo);
+      if (each.stopped != nullptr) {
+        EXPECT_EQ(query(each.after), each.stopped);
+      }
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(query(each.after), each.held);
+    });
   }
 }
 
