@@ -50,6 +50,8 @@ std::map<std::string, std::map<Name, std::set<Name>>> knownAltered;
 /// By release, the sequences that its statements draw from or set, each with "draw", "set" or both.
 std::map<std::string, std::map<Name, std::set<std::string>>> knownSequences;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
+/// By release and table, its updates of values written out whose condition cannot be asked before it.
+std::map<std::string, std::map<Name, std::vector<UpdateAtItsStep>>> knownUpdatesAtTheirStep;
 /// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdates;
 /// By release and table, the columns that it compares so that a collation taking texts that differ for equal changes.
@@ -389,6 +391,11 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
+    } else if (kind == ':') {
+      if (fields[3].size() < 3 || (fields[3][0] != 'n' && fields[3][0] != 'i') || fields[3][1] != ' ')
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownUpdatesAtTheirStep[fields[0]][fields[1]].push_back({fields[3].substr(2), fields[3][0] == 'n'});
+      continue;
     } else if (kind == '@') {
       knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
@@ -515,6 +522,7 @@ void unload() {
   knownAltered.clear();
   knownSequences.clear();
   knownLiteralUpdates.clear();
+  knownUpdatesAtTheirStep.clear();
   knownEditorUpdates.clear();
   knownCompared.clear();
   knownCharacters.clear();
@@ -663,6 +671,12 @@ std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
   settleServer();
   const auto found = knownLiteralUpdates.find(runningRelease);
   return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
+}
+
+std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning() {
+  settleServer();
+  const auto found = knownUpdatesAtTheirStep.find(runningRelease);
+  return found == knownUpdatesAtTheirStep.end() ? std::map<Name, std::vector<UpdateAtItsStep>>{} : found->second;
 }
 
 std::set<Name> insertedIntoByRunning() {
@@ -1893,7 +1907,8 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
         lossRecorder(table, 'p', condition.value_or(""));
-        if (condition && givesLiterals(sql))
+        // One of every row, with no condition, is kept so too: it is read with the rows before the release.
+        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql)))
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
       }
       if (!verb.starts_with("DELETE") && !merged.deletes) return;
@@ -2287,6 +2302,60 @@ std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update) {
     if (writtenOut(assignments->second[i])) values.emplace_back(assignments->first[i], assignments->second[i]);
   }
   return values;
+}
+
+std::optional<std::map<Name, std::string>> equalitiesOf(const std::string& condition) {
+  static const std::regex equality(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*(.+?)\s*$)");
+  const auto bare = [](const std::string& value) {
+    return value.size() >= 2 && value.front() == '\'' && value.back() == '\'' ? value.substr(1, value.size() - 2)
+                                                                              : value;
+  };
+  std::vector<std::string> terms;
+  std::size_t from = 0;
+  int depth = 0;
+  const auto wordAt = [&](std::size_t at, std::string_view word) {
+    return at > 0 && std::isspace(static_cast<unsigned char>(condition[at - 1])) != 0 &&
+           at + word.size() < condition.size() &&
+           std::isspace(static_cast<unsigned char>(condition[at + word.size()])) != 0 &&
+           UpperCase(condition.substr(at, word.size())) == word;
+  };
+  for (std::size_t at = 0; at < condition.size(); ++at) {
+    const char c = condition[at];
+    if (c == '\'') {
+      const auto close = condition.find('\'', at + 1);
+      if (close == std::string::npos) return std::nullopt;
+      at = close;
+      // Two quotes within a text stand for one.
+      while (at + 1 < condition.size() && condition[at + 1] == '\'') at = condition.find('\'', at + 2);
+      if (at == std::string::npos) return std::nullopt;
+      continue;
+    }
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth != 0) continue;
+    if (wordAt(at, "OR")) return std::nullopt;
+    if (wordAt(at, "AND")) {
+      terms.push_back(condition.substr(from, at - from));
+      from = at + 3;
+    }
+  }
+  terms.push_back(condition.substr(from));
+  std::map<Name, std::string> equal;
+  for (const std::string& term : terms) {
+    std::smatch found;
+    if (!std::regex_match(term, found, equality)) continue;
+    const std::vector<std::string> literal = literalsOf(found[2].str());
+    if (literal.size() == 1 && !literal.front().empty() && UpperCase(literal.front()) != "NULL")
+      equal[UpperCase(found[1].str())] = bare(literal.front());
+  }
+  return equal;
+}
+
+bool updatesEveryRow(std::string_view update) {
+  static const std::regex text(R"re('([^']|'')*')re");
+  static const std::regex condition(R"re(\b(where|from|returning)\b)re", std::regex::icase);
+  const std::string withoutTexts = std::regex_replace(std::string(update), text, "''");
+  if (std::regex_search(withoutTexts, condition)) return false;
+  return givesLiterals(std::string(trimmedOf(update)) + " where 1 = 1");
 }
 
 void recordWrittenFromReads(std::string_view sql) {

@@ -220,6 +220,21 @@ std::map<Name, std::set<std::string>> sequencesUsedByRunning();
 /// only what was there when the release began and what it had not changed by then, each by its table: tried before
 /// the release's first change, they meet the customer's rows, checks and triggers as they will at their step.
 std::map<Name, std::vector<std::string>> literalUpdatesOfRunning();
+/// An update of the running release's that gives a column a value written out, under a condition that cannot be
+/// asked before the release: it reads rows that the release writes before it. Where `rowsAsNow`, the condition reads
+/// its own table alone, and no statement before it changed what the condition reads of the rows there but by
+/// inserting rows: it picks the rows that it picks now, and those of the release's rows that it matches.
+struct UpdateAtItsStep {
+  std::string statement;
+  bool rowsAsNow = false;
+};
+/// Those of the running release, each by its table (a line ':' of the model: "n " before the statement where the rows
+/// are as now, "i " where they are not).
+std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning();
+/// The equalities of a column with a value written out among the terms that a condition joins by AND at its top
+/// ("A = 1 and (B is null or B = 2)" gives A = 1), each value without its quotes; none where it joins any by OR there,
+/// or a text is not closed.
+std::optional<std::map<Name, std::string>> equalitiesOf(const std::string& condition);
 /// The conditions of the running release's deletes from the table, where it marks them 'w': each reads only what was
 /// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
 /// so that asked of the table now it picks the rows that the release will delete.
@@ -406,6 +421,8 @@ std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
 /// The assignments of an update whose value is written out (a text, a number, null, a date), each with its column and
 /// the value as the statement writes it.
 std::vector<std::pair<Name, std::string>> valuesSetBy(std::string_view update);
+/// Whether an update gives each column it sets a value written out, in every row of its table: it has no condition.
+bool updatesEveryRow(std::string_view update);
 
 /// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird

@@ -692,6 +692,8 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     if (!domain) return std::nullopt;
     // Where the server refused a null, it is the domain's NOT NULL that did: the application's column takes null.
     const bool null = dialect_.nullRefusedIn(error.what()).has_value();
+    // One that the checks of the customer's columns name already, with the rows and the same statement, is told there.
+    if (null && nullRefusedByTheCustomersColumn(refuser->table, refuser->name)) return std::nullopt;
     what = Format("the %s of the domain %s, the type of %s.%s", null ? "NOT NULL" : "check", *domain, refuser->table,
                   refuser->name);
     mend = Format(null ? "alter domain %s drop not null" : "alter domain %s drop constraint", *domain);

@@ -3564,6 +3564,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) tables.insert(UpperCase(row.table));
   const auto updates = drops::literalUpdatesOfRunning();
   for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
+  const auto atTheirStep = drops::updatesAtTheirStepOfRunning();
+  for (const auto& [table, statements] : atTheirStep) tables.insert(UpperCase(table));
   // Those that write from what they read, asked where they read only what the release had not written before them.
   std::map<Name, std::vector<drops::WrittenFromReads>> copies;
   for (drops::WrittenFromReads& written : drops::writtenFromReadsByRunning()) {
@@ -3656,6 +3658,57 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         if (picked.empty() && condition) picked = "where " + *condition;
         return picked.empty() ? std::string("every row") : picked;
       };
+      // Whether an update's condition picks any row now: Firebird refuses a text too long in those rows alone.
+      const auto picksAnyRow = [&](const std::string& update) {
+        const auto condition = StatementScan(update).updateCondition(table);
+        try {
+          return !firstRows(table, condition.value_or("1 = 1")).empty();
+        } catch (const std::exception&) {
+          // A condition that this server does not take is left as a stop.
+          return true;
+        }
+      };
+      // The rows that an update whose condition cannot be asked before the release picks at its step, as far as they
+      // can be told now: the release's rows whose values meet the equalities of its condition, and where the rows that
+      // it picks are as now, those rows.
+      const auto rowsPickedAtTheStep = [&](const drops::UpdateAtItsStep& update) {
+        std::vector<std::string> picked;
+        const auto condition = StatementScan(update.statement).updateCondition(table);
+        // One without a condition writes every row: the release's own, and those there now.
+        if (!condition && drops::updatesEveryRow(update.statement)) {
+          for (const drops::RowInserted& row : *inserted) picked.push_back(shownRowOf(row));
+          if (std::string now = firstRows(table, "1 = 1"); !now.empty()) picked.push_back(std::move(now));
+        }
+        if (!condition) return picked;
+        if (const auto equal = drops::equalitiesOf(*condition); equal && !equal->empty()) {
+          for (const drops::RowInserted& row : *inserted) {
+            const bool matches = std::ranges::all_of(*equal, [&](const auto& term) {
+              const auto at =
+                  std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == term.first; });
+              if (at == row.columns.end()) return false;
+              const std::string& held = row.values[static_cast<std::size_t>(at - row.columns.begin())];
+              const bool quoted = held.size() >= 2 && held.front() == '\'' && held.back() == '\'';
+              return (quoted ? held.substr(1, held.size() - 2) : held) == term.second;
+            });
+            if (matches) picked.push_back(shownRowOf(row));
+          }
+        }
+        if (update.rowsAsNow) {
+          try {
+            if (std::string now = firstRows(table, *condition); !now.empty()) picked.push_back(std::move(now));
+          } catch (const std::exception&) {
+            // A condition that this server does not take picks nothing that can be named: its step meets it.
+          }
+        }
+        return picked;
+      };
+      const auto digitsBeforeThePoint = [](const std::string& value) -> std::size_t {
+        static const std::regex number(R"re(^\s*[-+]?0*([0-9]*)(\.[0-9]*)?\s*$)re");
+        std::smatch found;
+        return std::regex_match(value, found, number) ? found[1].length() : 0;
+      };
+      const std::size_t allowedDigits =
+          fewerDigits ? static_cast<std::size_t>(column.type.size - column.type.scale) : 0;
       // The updates that write a text too long for it, asked for the rows that their conditions pick; those that
       // write null into it, where their conditions pick any.
       const auto updated = updates.find(table);
@@ -3682,32 +3735,57 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           }
           const auto text = narrower ? writtenAsText(value) : std::nullopt;
           if (!text || measured(*text) <= static_cast<std::size_t>(column.type.size)) continue;
-          // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
-          // are named where there are any.
-          tooLong.rows.push_back(rowsPickedBy(update));
+          // PostgreSQL refuses the text itself as it reads the statement, whatever rows its condition picks: those
+          // are named where there are any. Firebird refuses it in the rows that it picks alone.
+          std::string picked = rowsPickedBy(update);
+          if (dialect_.kind() != TTipoCon::PostgreSQL && (picked.starts_with("where ") || picked == "every row") &&
+              !picksAnyRow(update))
+            continue;
+          tooLong.rows.push_back(std::move(picked));
           tooLong.longest = std::max(tooLong.longest, measured(*text));
           tooLong.byUpdate = true;
         }
       }
+      // The updates whose condition reads rows that the release writes before them: each is met in the release's rows
+      // that its condition matches and, where the rows that it picks are as now, in those that it picks now.
+      // PostgreSQL refuses a text or number too wide for the column as it reads the statement, whatever rows it picks.
+      const auto later = atTheirStep.find(table);
+      for (const drops::UpdateAtItsStep& update :
+           later == atTheirStep.end() ? std::vector<drops::UpdateAtItsStep>{} : later->second) {
+        for (const auto& [set, value] : drops::valuesSetBy(update.statement)) {
+          if (UpperCase(set) != name) continue;
+          const bool leavesNull = madeNotNull && isNullWrittenOut(value);
+          const bool roundsIt = fewerPlaces && roundedOtherwise(value, column.type, ours->second.type);
+          const auto text = narrower ? writtenAsText(value) : std::nullopt;
+          const std::size_t wide = text ? measured(*text)
+                                   : fewerDigits && digitsBeforeThePoint(value) > allowedDigits
+                                       ? digitsBeforeThePoint(value)
+                                       : 0;
+          const bool tooWide = (text && wide > static_cast<std::size_t>(column.type.size)) || (!text && wide > 0);
+          if (!leavesNull && !roundsIt && !tooWide) continue;
+          std::vector<std::string> picked = rowsPickedAtTheStep(update);
+          if (picked.empty() && tooWide && dialect_.kind() == TTipoCon::PostgreSQL)
+            picked.push_back(rowsPickedBy(update.statement));
+          if (picked.empty()) continue;
+          MetByTheRelease& meeting = leavesNull ? leftNull : roundsIt ? rounded : tooLong;
+          std::ranges::move(picked, std::back_inserter(meeting.rows));
+          meeting.byUpdate = true;
+          if (&meeting == &tooLong) tooLong.longest = std::max(tooLong.longest, wide);
+        }
+      }
       if (fewerDigits) {
-        const auto digits = [](const std::string& value) -> std::size_t {
-          static const std::regex number(R"re(^\s*[-+]?0*([0-9]*)(\.[0-9]*)?\s*$)re");
-          std::smatch found;
-          return std::regex_match(value, found, number) ? found[1].length() : 0;
-        };
-        const auto allowed = static_cast<std::size_t>(column.type.size - column.type.scale);
         for (const drops::RowInserted& row : *inserted) {
           const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
           if (at == row.columns.end()) continue;
-          const std::size_t held = digits(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
-          if (held <= allowed) continue;
+          const std::size_t held = digitsBeforeThePoint(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+          if (held <= allowedDigits) continue;
           tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, held);
         }
         for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
           for (const auto& [set, value] : drops::valuesSetBy(update)) {
-            const std::size_t held = digits(value);
-            if (UpperCase(set) != name || held <= allowed) continue;
+            const std::size_t held = digitsBeforeThePoint(value);
+            if (UpperCase(set) != name || held <= allowedDigits) continue;
             tooLong.rows.push_back(rowsPickedBy(update));
             tooLong.longest = std::max(tooLong.longest, held);
             tooLong.byUpdate = true;
@@ -3828,6 +3906,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                 dropNotNull)});
   }
   return refused;
+}
+
+bool SchemaEditor::nullRefusedByTheCustomersColumn(const Name& table, const Name& column) const {
+  const std::string told = UpperCase(Format("the column %s.%s takes no null on this database", table,
+                                            shownName(dialect_.reachable(connection_, table, column))));
+  return std::ranges::any_of(rowsRefusedByTheCustomersColumns(),
+                             [&](const RowsRefused& stop) { return UpperCase(stop.what).starts_with(told); });
 }
 
 std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {

@@ -369,6 +369,8 @@ class SchemaEditor {
   /// null. Told by the column, what the customer
   /// changed, the rows and what to do.
   std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// Whether those name the column as one that the customer made NOT NULL: a refusal of its null is told there.
+  bool nullRefusedByTheCustomersColumn(const Name& table, const Name& column) const;
   /// Whether the column takes no null by a NOT NULL of its own, and by its domain's, where `hasDomain`.
   std::pair<bool, bool> notNullsOf(const Name& table, const Column& column, bool hasDomain) const;
   /// Whether a Firebird column's width counts bytes: it is in the character set NONE or OCTETS.

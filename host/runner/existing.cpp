@@ -693,55 +693,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, int> updatesCounted;
   // The same of its inserts of one row written out, with the rows, each by its columns.
   std::map<Name, int> insertsCounted;
+  // The statements that have updated rows of the table so far, each once: an insert adds rows and changes none that a
+  // condition picks, and a delete leaves none that it would pick but those that it deletes.
+  std::map<Name, int> rowChangers;
+  std::map<Name, std::size_t> lastRowChanger;
   std::map<Name, std::vector<std::map<Name, std::string>>> insertedSoFar;
-  // The equalities of a column with a value written out among the terms that a condition joins by AND at its top
-  // ("A = 1 and (B is null or B = 2)" gives A = 1), each value without its quotes; none where it joins any by OR there,
-  // or a text is not closed.
-  const auto equalitiesOf = [](const std::string& condition) -> std::optional<std::map<Name, std::string>> {
-    static const std::regex equality(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*(.+?)\s*$)");
-    const auto bare = [](const std::string& value) {
-      return value.size() >= 2 && value.front() == '\'' && value.back() == '\'' ? value.substr(1, value.size() - 2)
-                                                                                : value;
-    };
-    std::vector<std::string> terms;
-    std::size_t from = 0;
-    int depth = 0;
-    const auto wordAt = [&](std::size_t at, std::string_view word) {
-      return at > 0 && std::isspace(static_cast<unsigned char>(condition[at - 1])) != 0 &&
-             at + word.size() < condition.size() &&
-             std::isspace(static_cast<unsigned char>(condition[at + word.size()])) != 0 &&
-             UpperCase(condition.substr(at, word.size())) == word;
-    };
-    for (std::size_t at = 0; at < condition.size(); ++at) {
-      const char c = condition[at];
-      if (c == '\'') {
-        const auto close = condition.find('\'', at + 1);
-        if (close == std::string::npos) return std::nullopt;
-        at = close;
-        // Two quotes within a text stand for one.
-        while (at + 1 < condition.size() && condition[at + 1] == '\'') at = condition.find('\'', at + 2);
-        if (at == std::string::npos) return std::nullopt;
-        continue;
-      }
-      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-      if (depth != 0) continue;
-      if (wordAt(at, "OR")) return std::nullopt;
-      if (wordAt(at, "AND")) {
-        terms.push_back(condition.substr(from, at - from));
-        from = at + 3;
-      }
-    }
-    terms.push_back(condition.substr(from));
-    std::map<Name, std::string> equal;
-    for (const std::string& term : terms) {
-      std::smatch found;
-      if (!std::regex_match(term, found, equality)) continue;
-      const std::vector<std::string> literal = literalsOf(found[2].str());
-      if (literal.size() == 1 && !literal.front().empty() && UpperCase(literal.front()) != "NULL")
-        equal[UpperCase(found[1].str())] = bare(literal.front());
-    }
-    return equal;
-  };
+  const auto equalitiesOf = [](const std::string& condition) { return drops::equalitiesOf(condition); };
   // Whether two conditions pick no row in common, each comparing a column with another value.
   const auto apart = [](const std::map<Name, std::string>& one, const std::map<Name, std::string>& other) {
     return std::ranges::any_of(one, [&](const auto& term) {
@@ -765,11 +722,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   };
   // By table, the conditions of the release's updates of it so far.
   std::map<Name, std::vector<std::string>> updateConditionsSoFar;
+  // The same, each with the columns that it sets.
+  std::map<Name, std::vector<std::pair<std::string, std::set<Name>>>> updatesSoFar;
   std::map<Name, std::set<Name>> updatedSoFar;
   std::map<Name, std::set<Name>> thisUpdate;
   std::set<Name> editorWrote;
-  // Whether the condition of the update just recorded can be asked before the release.
+  // Whether the condition of the update just recorded can be asked before the release; where it cannot, whether it
+  // picks the rows that it picks now besides those that the release inserted before it.
   bool lastUpdateAsked = false;
+  bool lastUpdateRowsAsNow = false;
   // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
   std::map<Name, std::string> keyless;
   // The statements in their order: a unique key or index made before the release first reads or writes the rows of its
@@ -791,6 +752,13 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
+      if (name == "u") {
+        if (const auto [last, first] = lastRowChanger.try_emplace(table, statements);
+            first || last->second != statements) {
+          last->second = statements;
+          ++rowChangers[table];
+        }
+      }
       // The editor's fill of a column made NOT NULL writes the table with no statement of the release's that names it.
       changed.try_emplace(table);
       if (!atStart.contains(table) && !Catalog(nDMConexao.Conexao()).primaryKey(table)) {
@@ -841,6 +809,17 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                          });
       if (kind == 'p') {
         lastUpdateAsked = asked;
+        // Each update before it picks other rows, or sets no column that its condition reads; and the table's rows were
+        // changed before by such updates alone, this one aside.
+        const bool eachApart = std::ranges::all_of(updatesSoFar[table], [&](const auto& before) {
+          const auto picked = equalitiesOf(before.first);
+          return (equal && !equal->empty() && picked && apart(*equal, *picked)) ||
+                 (!before.second.contains("*") &&
+                  std::ranges::none_of(words, [&](const std::string& word) { return before.second.contains(word); }));
+        });
+        lastUpdateRowsAsNow = !name.empty() && !readsOthers && eachApart && atStart.contains(table) &&
+                              !editorWrote.contains(table) && rowChangers[table] == updatesCounted[table] + 1;
+        updatesSoFar[table].emplace_back(name, thisUpdate[table]);
         // The update just recorded is among those before the next.
         updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
         // A merge, which may insert rows too, has no condition of its own.
@@ -918,8 +897,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
     } else if (kind == '=') {
-      // The update's own condition came just before it.
-      if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
+      // The update's own condition came just before it. One that cannot be asked before the release is a line of its
+      // own, read with the rows that the release inserts.
+      if (std::exchange(lastUpdateAsked, false)) {
+        typed[{kind, table}].insert(name);
+      } else {
+        const std::size_t server = name.starts_with(drops::firebirdAlone) ? drops::firebirdAlone.size() : 0;
+        typed[{':', table}].insert(
+            std::string(name).insert(server, std::exchange(lastUpdateRowsAsNow, false) ? "n " : "i "));
+      }
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
                kind == '&' || kind == '!' || kind == '?' || kind == 'O' || kind == '$') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
@@ -1137,7 +1123,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     // and would refuse them.
     std::set<Name> writtenOut;
     for (const auto& [at, names] : typed) {
-      if (at.first == '+' || at.first == '=' || at.first == '&' || at.first == '!' || at.first == '?')
+      if (at.first == '+' || at.first == '=' || at.first == ':' || at.first == '&' || at.first == '!' ||
+          at.first == '?')
         writtenOut.insert(at.second);
     }
     for (const Name& table : writtenOut) {
@@ -1216,8 +1203,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     lastWriter.clear();
     updatesCounted.clear();
     insertsCounted.clear();
+    rowChangers.clear();
+    lastRowChanger.clear();
     insertedSoFar.clear();
     updateConditionsSoFar.clear();
+    updatesSoFar.clear();
     updatedSoFar.clear();
     thisUpdate.clear();
     editorWrote.clear();

@@ -136,6 +136,37 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
   /// The model that a walk reads its columns from.
   void loadModel() const { host::drops::load(folder / "dbmig-drops.tsv"); }
 
+  /// Walks the chain from the sample: at each release, with the model set to it, `atRelease` runs on the database as
+  /// the release finds it, which then goes to that release; the walk's tally is printed at its end.
+  void walkTheChain(const std::function<void(const std::string& release, Tally& tally)>& atRelease) {
+    loadModel();
+    succeeds("init", "--sample");
+    Tally tally;
+    for (const host::Plugin& plugin : plugins()) {
+      const std::string release = host::releaseText(plugin.release());
+      host::drops::setRunning(release);
+      atRelease(release, tally);
+      succeeds("upgrade", "--to " + release + " --without-tables");
+    }
+    std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+              << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  }
+
+  /// Makes the column NOT NULL as a customer does, the rows that hold null given a value of its type first.
+  void makeNotNull(const std::string& table, const std::string& column, TFieldType type) const {
+    const std::string value =
+        type == TFieldType::Varchar || type == TFieldType::Char || type == TFieldType::Blob || type == TFieldType::Clob
+            ? "'X'"
+        : type == TFieldType::Date      ? "date '2000-01-01'"
+        : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
+        : type == TFieldType::Time      ? "time '00:00:00'"
+                                        : "0";
+    execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
+    execute(
+        Format(onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+               table, column));
+  }
+
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
   static std::string commandOf(const std::string& output, const std::string& statement) {
     std::smatch found;
@@ -189,6 +220,23 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateOverflowsStopsTheRel
   EXPECT_EQ(query(nature1810), "Transporte");
   EXPECT_EQ(query(nature9932), "FGTS");
   succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(query(nature1810), "Auxílio-transporte ou vale-transporte");
+}
+
+// Narrowed to 40 characters, the column holds 1810's new text but not those of 1619 and 6119: PostgreSQL refuses the
+// updates as it reads them, Firebird refuses a text only in the rows that an update picks, and none is under either.
+TEST_P(CustomersNarrowedColumns, AnUpdateOfNoRowStopsTheReleaseOnlyWhereTheServerRefusesItsText) {
+  at("21.7.0");
+  narrow("ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI", "varchar(40)");
+  if (onFirebird()) {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+  } else {
+    stopsThenUndo("21.7.1",
+                  {"ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI is varchar(40)", "up to 81 characters",
+                   "rows that it updates where CODIGOEVENTOESOCIALDOMESTMEI = '1619'"},
+                  widen);
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+  }
   EXPECT_EQ(query(nature1810), "Auxílio-transporte ou vale-transporte");
 }
 
@@ -256,6 +304,105 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
   EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42) and "
                   "DATATERMINO is null"),
             "2");
+}
+
+// Updates whose condition reads rows that the release wrote before them, stopped before its first change all the
+// same: 22.4.0 inserts the operation 74779 and then gives it a reference of 30 characters by an update under its code;
+// 21.10.0 inserts services 9070 and 9011 to 9013 and then takes the incidences off the sample's service 9062 by an
+// update writing null there; 22.1.0 updates other columns of the same rows before; 22.8.2 deletes a row before; and
+// 22.7.0 writes null into every row, by an update with no condition.
+TEST_P(CustomersNarrowedColumns, AnUpdateOfRowsThatTheReleaseWroteBeforeStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::function<void()> change;
+    std::vector<std::string> told;
+    const char* undo;
+    const char* after;  ///< What a select reads after the stop (where given), and once the release went through.
+    const char* stopped;
+    const char* held;
+  };
+  const std::vector<Case> cases{
+      {"21.9.1",
+       "21.10.0",
+       [&] {
+         execute("update SERVICOTERC set INCIDESOCIALIRRF = 0 where INCIDESOCIALIRRF is null");
+         execute(onFirebird() ? "alter table SERVICOTERC alter INCIDESOCIALIRRF set not null"
+                              : "alter table SERVICOTERC alter column INCIDESOCIALIRRF set not null");
+       },
+       {"SERVICOTERC.INCIDESOCIALIRRF takes no null", "updates rows of SERVICOTERC", "(CODIGOSERVICO = 9062"},
+       dropNotNull,
+       "select coalesce(cast(INCIDESOCIALIRRF as varchar(10)), 'null') from SERVICOTERC where CODIGOSERVICO = 9062",
+       "11",
+       "null"},
+      // 22.1.0 writes the official texts of the socket errors back, each column by an update of its own under the
+      // code: the description of 10049 has 54 characters, and the customer's a shorter one.
+      {"21.12.1",
+       "22.1.0",
+       [&] {
+         execute("update DAVOERROSOQUETE set DESCRICAO = 'Endereço indisponível' where CODIGOERRO = 10049");
+         narrow("DAVOERROSOQUETE", "DESCRICAO", "varchar(53)");
+       },
+       {"DAVOERROSOQUETE.DESCRICAO is varchar(53)", "up to 54 characters",
+        "in the rows that it updates (CODIGOERRO = 10049"},
+       widen,
+       "select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 10049",
+       "Endereço indisponível",
+       "O endereço pedido não pode ser usado neste computador."},
+      {"22.3.1",
+       "22.4.0",
+       [&] { narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(29)"); },
+       {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(29)", "up to 30 characters",
+        "in the rows that it updates (CODIGOOPERACAOFIS = 74779)"},
+       widen,
+       "select coalesce(max(CLASSIFOPERACAOFIS), 'none') from OPERACAOFIS where CODIGOOPERACAOFIS = 74779",
+       "none",
+       "Débitos por Transf. Saldo Cred"},
+      // 22.7.0 sets the order of the pay items back to the application's in every row, with no user.
+      {"22.6.1",
+       "22.7.0",
+       [&] {
+         execute("update OPCAOSISTEMA set NOMEUSUARIOORDEMEVENTO = 'ana' where NOMEUSUARIOORDEMEVENTO is null");
+         execute(onFirebird() ? "alter table OPCAOSISTEMA alter NOMEUSUARIOORDEMEVENTO set not null"
+                              : "alter table OPCAOSISTEMA alter column NOMEUSUARIOORDEMEVENTO set not null");
+       },
+       {"OPCAOSISTEMA.NOMEUSUARIOORDEMEVENTO takes no null", "updates rows of OPCAOSISTEMA", "(CODIGOOPCAOSISTEMA = "},
+       dropNotNull,
+       "select coalesce(max(NOMEUSUARIOORDEMEVENTO), 'null') from OPCAOSISTEMA",
+       "ana",
+       "null"},
+      // 22.8.2 deletes the operation 120021 and then gives 57305 its new text of 162 characters; the customer cut
+      // the longer texts of its own to 161.
+      {"22.8.1",
+       "22.8.2",
+       [&] {
+         execute(
+             "update OPERACAOFIS set DESCROPERACAOFIS = substring(DESCROPERACAOFIS from 1 for 161) where "
+             "char_length(DESCROPERACAOFIS) > 161");
+         narrow("OPERACAOFIS", "DESCROPERACAOFIS", "varchar(161)");
+       },
+       {"OPERACAOFIS.DESCROPERACAOFIS is varchar(161)", "up to 162 characters",
+        "in the rows that it updates (CODIGOOPERACAOFIS = 57305"},
+       widen,
+       "select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 57305",
+       nullptr,
+       "162"},
+  };
+  // One database walked up the chain, each case on a copy of it at the release before.
+  succeeds("init", "--sample");
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.to);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      each.change();
+      stopsThenUndo(each.to, each.told, each.undo);
+      if (each.stopped != nullptr) {
+        EXPECT_EQ(query(each.after), each.stopped);
+      }
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(query(each.after), each.held);
+    });
+  }
 }
 
 // 21.8.2 inserts eleven fiscal operations, each where no operation is under its code, by a select of its values: the
@@ -572,12 +719,7 @@ std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning()
 // a column; the walk prints each release that does otherwise.
 TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowed) {
   if (std::getenv("DBMIG_WALK_NARROWED") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NARROWED is not set";
-  loadModel();
-  succeeds("init", "--sample");
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto longest = longestTextsOfRunning();
     onACopy([&] {
       std::vector<std::string> narrowed;
@@ -602,10 +744,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowe
       if (narrowed.empty()) return;
       judge(release, narrowed, "narrowed", tally);
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 /// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
@@ -633,31 +772,15 @@ std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
 // (a column where that value is refused, by a foreign key or a check, is left).
 TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMadeNotNull) {
   if (std::getenv("DBMIG_WALK_NOT_NULL") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NOT_NULL is not set";
-  loadModel();
-  succeeds("init", "--sample");
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto left = leftNullByRunning();
     onACopy([&] {
       std::vector<std::string> made;
       for (const auto& [table, column] : left) {
         try {
-          // The customer gives the rows that hold null a value first, as a NOT NULL asks.
           const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
           if (!found) continue;
-          const TFieldType type = found->type.type;
-          const std::string value = type == TFieldType::Varchar || type == TFieldType::Char ? "'X'"
-                                    : type == TFieldType::Date                              ? "date '2000-01-01'"
-                                    : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
-                                    : type == TFieldType::Time      ? "time '00:00:00'"
-                                    : type == TFieldType::Blob || type == TFieldType::Clob ? "'X'"
-                                                                                           : "0";
-          execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
-          execute(Format(
-              onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
-              table, column));
+          makeNotNull(table, column, found->type.type);
           made.push_back(table + "." + column);
         } catch (const std::exception& refusal) {
           std::cout << "  " << release << ": " << table << "." << column << " not made NOT NULL: " << refusal.what()
@@ -667,10 +790,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMad
       if (made.empty()) return;
       judge(release, made, "made NOT NULL", tally);
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 /// What a column holds, as a walk measures it: its values written as texts, the longest, the most digits before and
@@ -708,8 +828,6 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
   if (walked == nullptr) GTEST_SKIP() << "DBMIG_WALK_MEASURED is not set";
   const std::string kind = walked;
   ASSERT_TRUE(kind == "texts" || kind == "numbers" || kind == "nulls") << kind;
-  loadModel();
-  succeeds("init", "--sample");
   // What each column of interest of the table holds.
   const auto measure = [&](const host::Name& table, const std::vector<host::Column>& columns) {
     std::map<host::Name, Held> held;
@@ -747,10 +865,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
     for (auto& [name, each] : held) std::ranges::sort(each.values);
     return held;
   };
-  Tally tally;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    host::drops::setRunning(release);
+  walkTheChain([&](const std::string& release, Tally& tally) {
     const auto dropped = host::drops::droppedByRunning();
     const auto parts = host::drops::partsDroppedByRunning();
     // The columns of interest of each table that the release writes, with what they hold before and after it.
@@ -807,16 +922,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
           }
           try {
             if (kind == "nulls" && after.nulls > before.nulls) {
-              const TFieldType of = column.type.type;
-              const std::string value = host::isText(column.type)     ? "'X'"
-                                        : of == TFieldType::Date      ? "date '2000-01-01'"
-                                        : of == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
-                                        : of == TFieldType::Time      ? "time '00:00:00'"
-                                                                      : "0";
-              execute(Format("update %s set %s = %s where %s is null", table, column.name, value, column.name));
-              execute(Format(
-                  onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
-                  table, column.name));
+              makeNotNull(table, column.name, column.type.type);
               narrowed.push_back(table + "." + column.name);
             } else if (!type.empty()) {
               narrow(table, column.name, type);
@@ -847,10 +953,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithWhatItWritesMeasured) {
         return differ;
       });
     });
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
-            << " (midway " << tally.midway << ", values changed " << tally.changed << ")\n";
+  });
 }
 
 }  // namespace

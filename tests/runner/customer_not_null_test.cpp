@@ -245,5 +245,30 @@ TEST_P(CustomersNotNullColumns, TheRenameThatAFillsStopGivesKeepsTheCustomersVal
             "null|0|1");
 }
 
+// 21.3.2 writes ESOCIALEVENTO.DATAFINAL null; the customer made it NOT NULL by a domain of its own. One stop names it,
+// with the statement that drops the domain's NOT NULL, which lets the release through: no stop beside it gives the
+// column's own (which Firebird leaves with the domain's) nor the server's refusal of a try.
+TEST_P(CustomersNotNullColumns, ANotNullOfADomainIsToldOnceWithTheStatementThatDropsIt) {
+  at("21.3.1");
+  for (const char* sql : {"create domain CLI_FIM as date not null",
+                          "update ESOCIALEVENTO set DATAFINAL = date '2099-12-31' where DATAFINAL is null",
+                          onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"
+                                       : "alter table ESOCIALEVENTO alter column DATAFINAL type CLI_FIM"})
+    execute(sql);
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("ALTER DOMAIN CLI_FIM DROP NOT NULL")) << ending(output);
+  EXPECT_THAT(UpperCase(output), Not(HasSubstr("ALTER COLUMN DATAFINAL DROP NOT NULL"))) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("validation error"))) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("violates not-null"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("alter domain CLI_FIM drop not null");
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(release(), "21.3.2");
+}
+
 }  // namespace
 }  // namespace tests
