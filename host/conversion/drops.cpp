@@ -1005,7 +1005,16 @@ TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql) {
 
 TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql) {
   TnClientDataSet rows;
-  connection.AskUnannounced([&] { rows = askCatalogue(connection, "a check's own question", sql); });
+  connection.AskUnannounced([&] {
+    // Asked again with no statement in between, it is answered as it was.
+    const std::string question(sql);
+    if (const TnClientDataSet* kept = connection.KnownSchema().catalogueAnswered(question)) {
+      rows = *kept;
+      return;
+    }
+    rows = askCatalogue(connection, "a check's own question", sql);
+    connection.KnownSchema().noteCatalogueAnswer(question, rows);
+  });
   return rows;
 }
 

@@ -70,14 +70,18 @@ bool isViewDefinition(const std::vector<std::string>& words) {
 
 }  // namespace
 
+std::atomic<std::uint64_t> CatalogCache::sentOnAnyLink{0};
+
 bool CatalogCache::enabled() {
   const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
   return setting == nullptr || std::string_view(setting) != "off";
 }
 
 void CatalogCache::forget(std::string_view sql) {
+  ++sentOnAnyLink;
   if (!enabled()) return clear();
   rowsAnswers_.clear();
+  catalogueAnswers_.clear();
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
@@ -248,11 +252,13 @@ void CatalogCache::releaseBegins(const std::string& aloneMark) {
 }
 
 void CatalogCache::rolledBack(std::uint64_t atStart) {
+  ++sentOnAnyLink;
   if (!enabled() || schemaChanges_ != atStart) return clear();
   // A table made empty in the transaction has its rows again, and a question that found none there may find some.
   empty_.clear();
   noRowsFound_.clear();
   rowsAnswers_.clear();
+  catalogueAnswers_.clear();
 }
 
 const Variant* CatalogCache::rowsAnswered(const std::string& question) const {
@@ -262,6 +268,16 @@ const Variant* CatalogCache::rowsAnswered(const std::string& question) const {
 
 void CatalogCache::noteRowsAnswer(const std::string& question, Variant answer) {
   if (enabled()) rowsAnswers_.insert_or_assign(question, std::move(answer));
+}
+
+const TnClientDataSet* CatalogCache::catalogueAnswered(const std::string& question) const {
+  const auto found = catalogueAnswers_.find(question);
+  if (found == catalogueAnswers_.end() || found->second.sentBefore != sentOnAnyLink) return nullptr;
+  return &found->second.rows;
+}
+
+void CatalogCache::noteCatalogueAnswer(const std::string& question, TnClientDataSet answer) {
+  if (enabled()) catalogueAnswers_.insert_or_assign(question, KeptRows{std::move(answer), sentOnAnyLink});
 }
 
 bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -66,6 +67,11 @@ class CatalogCache {
   /// one again with nothing in between, as for each of many rows, gets the answer it would read.
   const Variant* rowsAnswered(const std::string& question) const;
   void noteRowsAnswer(const std::string& question, Variant answer);
+  /// The same for a question of the catalogue, as the checks before a release ask one about a table again, each for
+  /// its own reason: kept while no link of the process has sent a statement or rolled back since, since another link
+  /// to the database may change what it answers without this one seeing it.
+  const TnClientDataSet* catalogueAnswered(const std::string& question) const;
+  void noteCatalogueAnswer(const std::string& question, TnClientDataSet answer);
 
  private:
   friend class Catalog;
@@ -139,6 +145,13 @@ class CatalogCache {
   std::unordered_map<std::string, RowsFound> noRowsFound_;
   /// By question, as `noteRowsAnswer` keeps them; any statement forgets them all.
   std::unordered_map<std::string, Variant> rowsAnswers_;
+  struct KeptRows {
+    TnClientDataSet rows;
+    std::uint64_t sentBefore = 0;  ///< `sentOnAnyLink` as the rows were read.
+  };
+  std::unordered_map<std::string, KeptRows> catalogueAnswers_;
+  /// The statements and rollbacks of every link of the process, counted.
+  static std::atomic<std::uint64_t> sentOnAnyLink;
   void forgetRowsFound(const StatementScan& statement);
   std::uint64_t statements_ = 0;
   std::uint64_t schemaChanges_ = 0;

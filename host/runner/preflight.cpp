@@ -832,7 +832,8 @@ std::map<Name, std::set<std::pair<Name, Name>>> writtenBesideBy(TnSQLConnection&
         continue;
       std::optional<TriggerCode::Routines> routines;
       if (editor.customersTriggerCode(other, routines).writesTheTable(code))
-        written[other].emplace(UpperCase(table), UpperCase(trigger.name));
+        // The trigger's name as the catalogue gives it: one that it holds in quotes keeps its letters.
+        written[other].emplace(UpperCase(table), trigger.name);
     }
   }
   return written;
@@ -1268,7 +1269,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
       append(mend, drop.drop);
       tables.insert(table);
-      triggersTold.emplace(table, trigger);
+      triggersTold.emplace(UpperCase(table), UpperCase(trigger));
     }
     const std::vector<std::string> written(columns.begin(), columns.end());
     stops.push_back(Format(

@@ -336,7 +336,7 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
 // keeps `cli_contação` as it was typed, since only ASCII letters are made small. The stop for such a trigger, which
 // counts 21.7.1's updates of ESOCIALEVENTO in ESOCIALCFG, names it, and its statement drops it as given; the
 // release then goes through.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIsDroppedByTheStopsStatement) {
+TEST_P(CustomerDatabaseTrials, ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIsDroppedByTheStopsStatement) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird name without quotes is of ASCII letters";
   at("21.7.0");
   execute(

@@ -683,10 +683,12 @@ where k.conrelid = %0:s order by 2)",
 
   Probe grantsAndNotesProbe() const override {
     return {Format("select 1 as X from (%1:s union all "
-                   "select 1 from pg_class c cross join lateral aclexplode(c.relacl) a where c.relnamespace %0:s and "
+                   "select 1 from pg_class c cross join lateral aclexplode(c.relacl) a where c.relacl is not null and "
+                   "c.relnamespace %0:s and "
                    "a.grantee <> c.relowner and %2:s union all "
                    "select 1 from pg_attribute t join pg_class c on c.oid = t.attrelid cross join lateral "
-                   "aclexplode(t.attacl) a where c.relnamespace %0:s and a.grantee <> c.relowner and %2:s union all "
+                   "aclexplode(t.attacl) a where t.attacl is not null and c.relnamespace %0:s and a.grantee <> "
+                   "c.relowner and %2:s union all "
                    "select 1 from pg_description d join pg_class c on c.oid = d.objoid where d.classoid = "
                    "'pg_class'::regclass and c.relnamespace %0:s union all "
                    "select 1 from pg_class where (relrowsecurity or relforcerowsecurity) union all "
@@ -713,7 +715,8 @@ where k.conrelid = %0:s order by 2)",
                    "select 1 from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class c on c.oid = "
                    "r.ev_class where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and "
                    "d.refobjsubid > 0 and r.rulename <> '_RETURN' and c.relnamespace %0:s union all "
-                   "select 1 from pg_attribute where attgenerated <> '') as t limit 1",
+                   "select 1 from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum "
+                   "where a.attgenerated <> '') as t limit 1",
                    customers, madeUnseen),
             "POLICY RULE TRIGGER GENERATED FUNCTION PROCEDURE"};
   }

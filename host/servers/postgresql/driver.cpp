@@ -1,12 +1,15 @@
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -118,6 +121,41 @@ void noteFields(const std::string& text, ErrorFields fields) {
   met.emplace_back(text, std::move(fields));
   if (met.size() > kept) met.pop_front();
 }
+
+/// What a round trip to the server carried: a text sent alone, a read, a pipeline of statements, one that ends in a
+/// read, the planning of a question.
+enum class Trip { Alone, Read, Pipeline, PipelineWithARead, Plan };
+
+/// The round trips of the process's links by what they carried, written out as it ends where DBMIG_ROUND_TRIPS names
+/// a file: a figure of the runner's that, unlike its time, the machine's load does not move.
+class RoundTrips {
+ public:
+  RoundTrips(const RoundTrips&) = delete;
+  RoundTrips& operator=(const RoundTrips&) = delete;
+  RoundTrips(RoundTrips&&) = delete;
+  RoundTrips& operator=(RoundTrips&&) = delete;
+  ~RoundTrips() {
+    const char* file = std::getenv("DBMIG_ROUND_TRIPS");
+    std::uint64_t all = 0;
+    for (const auto& trips : byKind_) all += trips.load();
+    if (file == nullptr || *file == '\0' || all == 0) return;
+    constexpr std::array<const char*, 5> kinds{"alone", "read", "pipeline", "pipeline with a read", "plan"};
+    std::ofstream out(file, std::ios::app);
+    out << "pid\t" << getpid() << "\nall\t" << all << '\n';
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) out << kinds.at(kind) << '\t' << byKind_.at(kind) << '\n';
+  }
+  static RoundTrips& ofTheRun() {
+    static RoundTrips trips;
+    return trips;
+  }
+  void add(Trip kind) { ++byKind_.at(static_cast<std::size_t>(kind)); }
+
+ private:
+  RoundTrips() = default;
+  std::array<std::atomic<std::uint64_t>, 5> byKind_{};
+};
+
+void noteRoundTrip(Trip kind) { RoundTrips::ofTheRun().add(kind); }
 
 /// A setting that only servers from a version on have.
 struct Newer {
@@ -328,6 +366,7 @@ class PostgreSQLDriver final : public Driver {
   bool prepare(const std::string& name, const Question& question) {
     const bool inside = PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
     if (inside) check(send("savepoint dbmig_prepare"), "savepoint dbmig_prepare");
+    noteRoundTrip(Trip::Plan);
     const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
                                 static_cast<int>(question.values.size()), nullptr),
                       PQclear};
@@ -346,6 +385,7 @@ class PostgreSQLDriver final : public Driver {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sql);
     }
+    noteRoundTrip(Trip::Read);
     if (rowByRow) PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
     std::optional<EDatabaseError> failure;
@@ -680,6 +720,7 @@ class PostgreSQLDriver final : public Driver {
       if (recoverable) add(Part::Release, step, "release tolerated");
     }
     if (read != nullptr) added(Part::Read, steps.size(), read->send());
+    noteRoundTrip(read != nullptr ? Trip::PipelineWithARead : Trip::Pipeline);
     if (PQpipelineSync(connection_.get()) == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sqlOf(0));
@@ -759,6 +800,7 @@ class PostgreSQLDriver final : public Driver {
   }
 
   Result send(const std::string& sql) {
+    noteRoundTrip(Trip::Alone);
     Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
     noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
     return result;
