@@ -285,4 +285,20 @@ Names letInAgain(TnSQLConnection& connection) {
   return tables;
 }
 
+void letInWithTheRecord(TnSQLConnection& connection) {
+  Keeping& state = keeping();
+  if (state.release.empty() || !state.made || !connection.InTransaction()) return;
+  connection.ExecuteDirect("savepoint DBMIG_ABERTURA");
+  try {
+    letInAgain(connection);
+    // Sent and answered here, also where the server takes statements held back to the next round trip.
+    if (!connection.Query(connection.Dialect().keepersQuery()).IsEmpty()) throw EDatabaseError("a keeper is left");
+    connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
+  } catch (const EDatabaseError&) {
+    connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");
+    return;
+  }
+  state.made = false;
+}
+
 }  // namespace host::keptout

@@ -131,7 +131,8 @@ TEST_P(FirebirdCrash, InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNext
 
 // While a release runs, the tables that it changes are kept from other sessions by triggers, made together before its
 // first change and dropped together after its end: a kill at any write of either leaves all of them or none, never
-// some tables open and others kept, and the next run with a release to do finishes and opens every table again.
+// some tables open and others kept. The drops are committed with the release's record: the next run, with the
+// release recorded or still to do, opens every table again.
 TEST_P(FirebirdCrash, AKillWhileTheTablesAreKeptOrOpenedLeavesAllTheirKeepersOrNoneAndTheNextRunOpensThem) {
   succeeds("init", "--sample");
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
@@ -176,7 +177,7 @@ TEST_P(FirebirdCrash, AKillWhileTheTablesAreKeptOrOpenedLeavesAllTheirKeepersOrN
       left = keepers();
       std::string fault;
       if (left != 0 && left != 2) fault += Format("  %d of the 2 keepers are left\n", left);
-      if (const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.1")); again != 0)
+      if (const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0")); again != 0)
         fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
       if (keepers() != 0) fault += "  the next run left tables kept from the others\n";
       if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, killed, fault);
