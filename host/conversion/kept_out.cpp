@@ -64,12 +64,15 @@ void keepOut(TnSQLConnection& connection, const Name& table, std::set<std::strin
   });
 }
 
-/// Runs `statements`, which make or drop keepers, outside a transaction of the caller's: on PostgreSQL in one
-/// transaction of their own, whose statements go out together, so that they stand or fall together and cost a round
-/// trip or two instead of one each; elsewhere each commits by itself, as it runs. Within the caller's transaction,
-/// in that.
+/// Runs `statements`, which make or drop keepers, outside a transaction of the caller's: on PostgreSQL and Firebird in
+/// one transaction of their own, so that they stand or fall together (a run cut off in the middle leaves all of them
+/// or none) and cost one commit instead of one each, which with forced writes waits for the disk; on PostgreSQL its
+/// statements also go out together. Elsewhere each commits by itself, as it runs. Within the caller's transaction, in
+/// that.
 void together(TnSQLConnection& connection, const std::function<void()>& statements) {
-  if (connection.InTransaction() || connection.TipoCon() != TTipoCon::PostgreSQL) return statements();
+  const TTipoCon server = connection.TipoCon();
+  if (connection.InTransaction() || (server != TTipoCon::PostgreSQL && server != TTipoCon::Firebird))
+    return statements();
   Transaction keepers(connection);
   statements();
   keepers.commit();
@@ -102,6 +105,9 @@ bool writesTo(const std::string& sql, const Name& table, bool called = false) {
 std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables,
                         const std::vector<Dialect::WrittenThrough>& through) {
   const Dialect& dialect = connection.Dialect();
+  // On Firebird only an attachment has a transaction or a prepared statement: where the monitoring shows none but this
+  // link, its wider questions, which take the engine some milliseconds each, can find nothing.
+  if (connection.TipoCon() == TTipoCon::Firebird && connection.Query(dialect.otherSessionsQuery()).IsEmpty()) return {};
   const Names named(tables.begin(), tables.end());
   Names reached = named;
   for (const Dialect::WrittenThrough& each : through) reached.push_back(each.name);
@@ -277,6 +283,22 @@ Names letInAgain(TnSQLConnection& connection) {
     for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
   });
   return tables;
+}
+
+void letInWithTheRecord(TnSQLConnection& connection) {
+  Keeping& state = keeping();
+  if (state.release.empty() || !state.made || !connection.InTransaction()) return;
+  connection.ExecuteDirect("savepoint DBMIG_ABERTURA");
+  try {
+    letInAgain(connection);
+    // Sent and answered here, also where the server takes statements held back to the next round trip.
+    if (!connection.Query(connection.Dialect().keepersQuery()).IsEmpty()) throw EDatabaseError("a keeper is left");
+    connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
+  } catch (const EDatabaseError&) {
+    connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");
+    return;
+  }
+  state.made = false;
 }
 
 }  // namespace host::keptout

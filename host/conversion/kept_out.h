@@ -39,4 +39,9 @@ Names keptOut(TnSQLConnection& connection);
 /// Opens them again; returns them.
 Names letInAgain(TnSQLConnection& connection);
 
+/// Within the transaction that records the running release as done, opens again what the release kept from others,
+/// so that the two are committed together: a run killed between them would leave tables closed with nothing left to
+/// upgrade. Where the server refuses that, the transaction goes on without it, and the release opens them at its end.
+void letInWithTheRecord(TnSQLConnection& connection);
+
 }  // namespace host::keptout

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "data/catalog.h"
 #include "data/transaction.h"
 #include "host/code_texts.h"
@@ -71,6 +72,7 @@ void recordRelease(Release release) {
   // comes: no later release has run yet.
   if (exists(endTable)) sentAsIs(Format("delete from %s", endTable));
   if (exists(keptTable)) sentAsIs(Format("delete from %s", keptTable));
+  keptout::letInWithTheRecord(nDMConexao.Conexao());
   transaction.commit();
   keptKindsHeld.emplace();
 }

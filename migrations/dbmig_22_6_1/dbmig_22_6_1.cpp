@@ -210,15 +210,20 @@ void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
                       "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "
                       "WHERE VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0",
                       {neKeyViolation});
-  // Told of the banks that hold the new limit: a key of the customer's may have refused the whole update.
+  // Told of the banks that hold the new limit: a key of the customer's may have refused the whole update. A server
+  // takes only so many codes listed in one statement: they are asked a thousand at a time.
   const auto comOLimite = [](const std::vector<std::string>& codigos) {
     Nomeados bancos;
-    if (codigos.empty()) return bancos;
-    for (const Registro& banco :
-         ExecutarSQL(Format("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 5000 AND CODIGOBANCO IN (%s) "
-                            "ORDER BY CODIGOBANCO",
-                            Join(codigos, ", ")))) {
-      bancos.Incluir(banco["CODIGOBANCO"].AsString());
+    for (std::size_t inicio = 0; inicio < codigos.size(); inicio += 1000) {
+      const std::vector<std::string> parte(
+          codigos.begin() + static_cast<std::ptrdiff_t>(inicio),
+          codigos.begin() + static_cast<std::ptrdiff_t>(std::min(codigos.size(), inicio + 1000)));
+      for (const Registro& banco : ExecutarSQL(
+               Format("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 5000 AND CODIGOBANCO IN (%s) "
+                      "ORDER BY CODIGOBANCO",
+                      Join(parte, ", ")))) {
+        bancos.Incluir(banco["CODIGOBANCO"].AsString());
+      }
     }
     return bancos;
   };

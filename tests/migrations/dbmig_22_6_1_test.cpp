@@ -114,5 +114,21 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("903"))));
 }
 
+// A server takes only so many codes listed in one statement (Firebird 1,500): the banks that get the limit are told
+// however many they are, and the release finishes.
+TEST_P(Release_22_6_1, TellsEveryBankThatGetsTheLimitWhereThereAreThousands) {
+  std::vector<std::vector<Variant>> banks;
+  for (int code = 1001; code <= 5000; ++code) banks.push_back({code, "B", "0", code % 2 == 0 ? Variant(0) : Null});
+  insert("BANCO", "CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO, VALORTRANSFELETRONICA", banks);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select count(*) from BANCO where CODIGOBANCO > 1000 and VALORTRANSFELETRONICA = 5000"),
+            (Rows{"4000"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("passou de 0 para 5000 em 2001 banco(s): 85, 1002, 1004, ")));
+  EXPECT_THAT(notices,
+              Contains(HasSubstr("que estava vazio, passou para 5000 em 2002 banco(s): 1, 237, 1001, 1003, ")));
+}
+
 }  // namespace
 }  // namespace tests

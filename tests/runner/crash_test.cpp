@@ -129,6 +129,63 @@ TEST_P(FirebirdCrash, InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNext
   EXPECT_EQ(faults, "");
 }
 
+// While a release runs, the tables that it changes are kept from other sessions by triggers, made together before its
+// first change and dropped together after its end: a kill at any write of either leaves all of them or none, never
+// some tables open and others kept. The drops are committed with the release's record: the next run, with the
+// release recorded or still to do, opens every table again.
+TEST_P(FirebirdCrash, AKillWhileTheTablesAreKeptOrOpenedLeavesAllTheirKeepersOrNoneAndTheNextRunOpensThem) {
+  succeeds("init", "--sample");
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+  const auto sample = database->copy();
+  const fs::path log = scratchFolder() / "keepers.log";
+  const auto keepers = [&] {
+    return CurrentConnection(*database)
+        .Query("select count(*) as N from rdb$triggers where rdb$trigger_name starting 'DBMIG_BLOQUEIO_'")
+        .First()["N"]
+        .AsInteger();
+  };
+  // The run killed at `write`, with what its log shows it had begun.
+  const auto killedAt = [&](int write) {
+    database = sample->copy();
+    fs::remove(log);
+    const std::string killed =
+        runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
+    return std::pair(readFile(log), Trim(killed));
+  };
+  const fs::path listing = scratchFolder() / "writes.txt";
+  mustRun(runnerAtWrite(0, "upgrade", "--to 21.3.0", listing));
+  const auto writes = static_cast<int>(std::ranges::count(readFile(listing), '\n'));
+  // The first write of a run that has sent `statement`.
+  const auto firstWriteAfter = [&](const std::string& statement) {
+    int before = 0;
+    int after = writes + 1;
+    while (after - before > 1) {
+      const int write = (before + after) / 2;
+      (killedAt(write).first.find(statement) == std::string::npos ? before : after) = write;
+    }
+    return after;
+  };
+
+  // 21.3.0 keeps two tables of the sample.
+  std::string faults;
+  for (const auto& [statement, done] :
+       {std::pair("create or alter exception DBMIG_BLOQUEIO", 2), std::pair("drop trigger DBMIG_BLOQUEIO_1", 0)}) {
+    int write = firstWriteAfter(statement);
+    ASSERT_LE(write, writes) << "the release never sent " << statement;
+    for (int left = -1; left != done && write <= writes + 1; ++write) {
+      const auto [sent, killed] = killedAt(write);
+      left = keepers();
+      std::string fault;
+      if (left != 0 && left != 2) fault += Format("  %d of the 2 keepers are left\n", left);
+      if (const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0")); again != 0)
+        fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
+      if (keepers() != 0) fault += "  the next run left tables kept from the others\n";
+      if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, killed, fault);
+    }
+  }
+  EXPECT_EQ(faults, "");
+}
+
 // Status on a database not yet recorded names what the next init --existing mends first.
 TEST_P(FirebirdCrash, StatusBeforeTheRecordTellsWhatTheNextRunMends) {
   succeeds("init", "--sample");
