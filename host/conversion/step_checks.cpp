@@ -303,6 +303,48 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
   return table;
 }
 
+std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor::customersTriggersWritingElsewhere(
+    const Name& table, char event) const {
+  std::map<Name, std::vector<TriggerWritingElsewhere>> written;
+  if (!catalog_.exists(ObjectKind::Table, table)) return written;
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
+        UpperCase(trigger.name).starts_with("DBMIG_"))
+      continue;
+    const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
+                                         dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
+                                   : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
+    if (!runs) continue;
+    const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
+    if (!code) continue;
+    std::set<Name> named;
+    StatementScan(*code).forEachWord([&](const std::string& word) {
+      if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
+    });
+    for (const Name& other : named) {
+      if (!catalog_.exists(ObjectKind::Table, other)) continue;
+      const std::vector<Column> columns = catalog_.columns(other);
+      if (std::ranges::none_of(
+              columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
+        continue;
+      std::optional<TriggerCode::Routines> routines;
+      const TriggerCode writer = customersTriggerCode(other, routines);
+      if (!writer.writesTheTable(code)) continue;
+      // What is left of its code without the deletes from that table writes it no more: it only deletes there.
+      std::string name;
+      for (const char c : other) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
+        name += c;
+      }
+      const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
+      const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
+      written[other].push_back({trigger.name, withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)});
+    }
+  }
+  return written;
+}
+
 std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::string_view sql) const {
   const StatementScan scan(sql);
   const auto found = tableWithCustomersTriggers(scan, true);
@@ -322,42 +364,11 @@ std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::
   static std::map<std::tuple<std::string, std::uint64_t, Name, char>, std::map<Name, Names>> judged;
   const auto [kept, first] = judged.try_emplace({drops::running(), connection_.Serial(), UpperCase(table), event});
   if (first) {
-    const drops::Expected theApplications = drops::theApplicationsOn(table);
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
-                                           dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
-                                     : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
-      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") || !runs)
-        continue;
-      // One whose code cannot be read is judged on its own table alone.
-      const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
-      if (!code) continue;
-      std::set<Name> named;
-      StatementScan(*code).forEachWord([&](const std::string& word) {
-        if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
-      });
-      for (const Name& other : named) {
-        if (!catalog_.exists(ObjectKind::Table, other)) continue;
-        const std::vector<Column> columns = catalog_.columns(other);
-        if (std::ranges::none_of(
-                columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
-          continue;
-        std::optional<TriggerCode::Routines> routines;
-        const TriggerCode writer = customersTriggerCode(other, routines);
-        if (!writer.writesTheTable(code)) continue;
-        // One that only deletes rows of the other table (clearing what the release's changes leave without a
-        // parent) is let through, as the tries before the release let it through: what is left of its code without
-        // those deletes writes that table no more.
-        std::string name;
-        for (const char c : other) {
-          if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
-          name += c;
-        }
-        const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
-        const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
-        if (withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)) continue;
-        kept->second[other].push_back(trigger.name);
+    // One that only deletes rows of the other table (clearing what the release's changes leave without a parent) is
+    // let through, as the tries before the release let it through.
+    for (const auto& [other, writers] : customersTriggersWritingElsewhere(table, event)) {
+      for (const TriggerWritingElsewhere& writer : writers) {
+        if (!writer.onlyDeletes) kept->second[other].push_back(writer.trigger);
       }
     }
   }

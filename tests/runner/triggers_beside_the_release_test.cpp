@@ -593,6 +593,56 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheRel
   }
 }
 
+// Changes known only at their step: 21.5.0 inserts the events of an advance of vacation under codes that it finds free
+// there and sets the layout of the options by an update of values that are no literals; on Firebird 21.7.0 merges the
+// job of the exchange rates into JOBCADASTRO; 21.7.1 inserts the reasons of a temporary reduction into MOTIVO with
+// codes read at its step. A trigger of the customer's after each insert or update there that counts them in another
+// table of the application's meets the copy of a row, or the rows updated to their own values, tried and undone
+// before the release's first change: the release stops there, naming the trigger and the rows of the other table,
+// which stay as they were, and once it is dropped they hold what the release alone leaves there.
+TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAtTheirStepStopsTheReleaseBeforeIt) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    bool onPostgreSQL;
+  };
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  at("21.4.1");
+  for (const Case& each : {Case{"21.4.1", "21.5.0", "EVENTO", true}, Case{"21.4.1", "21.5.0", "OPCAOSISTEMA", true},
+                           Case{"21.6.2", "21.7.0", "JOBCADASTRO", false}, Case{"21.7.0", "21.7.1", "MOTIVO", true}}) {
+    SCOPED_TRACE(each.table);
+    if (!onFirebird() && !each.onPostgreSQL) continue;
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::vector<std::string> before = rows(phases);
+    ASSERT_FALSE(before.empty());
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      calm = rows(phases);
+    });
+    onACopy([&] {
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                   each.table)},
+           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
+                   "= coalesce(FASEAMENTO, 0) + 1; end",
+                   each.table)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG[^.]*FASEAMENTO"))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(rows(phases), calm);
+    });
+  }
+}
+
 // Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
 // server refuses the copy for a reason of the customer's own (a unique index over the descriptions, which the copy
 // repeats), the release runs as without the trigger: 21.5.0 sets the layout of the options at its step, 21.5.1
