@@ -4,26 +4,15 @@
 // rows it changed, with what they held and hold. Once the trigger is dropped, the release finishes with the rows that
 // it gives alone. A trigger that changes nothing of the application's lets the release through.
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class TriggersAtTheStep : public CustomerObjectsFixture {
+class TriggersAtTheStep : public CustomersTriggersFixture {
  protected:
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
-  }
-
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
-  }
-
   /// What `sql` reads once the release ran on a copy of the database as it is now.
   std::vector<std::string> calmAt(const std::string& release, const std::string& sql) {
     std::vector<std::string> calm;
