@@ -1097,11 +1097,14 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
       if (namesOneToBeAdded || Trim(*condition).empty()) continue;
     }
     if (!alike) {
-      std::set<Name> left;
-      for (const Key& key : catalog.keys(table)) left.insert(key.fields.begin(), key.fields.end());
+      std::set<Name> keyed;
+      for (const Key& key : catalog.keys(table)) keyed.insert(key.fields.begin(), key.fields.end());
       for (const Index& index : catalog.indices(table)) {
-        if (index.unique) left.insert(index.fields.begin(), index.fields.end());
+        if (index.unique) keyed.insert(index.fields.begin(), index.fields.end());
       }
+      // Neither a column that the server makes nor one that a trigger of the customer's runs at the updates of: the
+      // try would meet what the fill does not.
+      std::set<Name> left;
       for (const auto& [column, kind] : madeByTheServer(connection, table)) left.insert(column);
       const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
       for (const Trigger& trigger : catalog.triggers(table)) {
@@ -1109,13 +1112,21 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
         const auto firing = dialect.triggerFiring(connection, table, trigger.name);
         if (firing.updateOf) left.insert(firing.updateOf->begin(), firing.updateOf->end());
       }
-      const auto usable = std::ranges::find_if(columns, [&](const Column& column) {
-        return !left.contains(column.name) && !left.contains(UpperCase(column.name)) &&
-               SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
-               (isText(column.type) || column.type.type == TFieldType::Smallint ||
-                column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
-                column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
-      });
+      const auto usableOf = [&](const std::set<Name>& excluded) {
+        return std::ranges::find_if(columns, [&](const Column& column) {
+          return !excluded.contains(column.name) && !excluded.contains(UpperCase(column.name)) &&
+                 SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
+                 (isText(column.type) || column.type.type == TFieldType::Smallint ||
+                  column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
+                  column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
+        });
+      };
+      std::set<Name> leftOrKeyed = left;
+      leftOrKeyed.insert(keyed.begin(), keyed.end());
+      auto usable = usableOf(leftOrKeyed);
+      // A table whose every column is in a key (a link of a company's establishment to its operations) is tried on a
+      // column of its key, given the value that it holds: no row moves, and a key that refers to it sees no change.
+      if (usable == columns.end()) usable = usableOf(left);
       if (usable == columns.end()) return {};
       const std::string field = dialect.reachable(connection, table, usable->name);
       alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);

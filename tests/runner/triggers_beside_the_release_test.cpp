@@ -4,32 +4,20 @@
 // hold, and the rows stay as they were. A trigger that changes nothing of the application's there (an audit into a
 // table of its own, a stamp in a column of the customer's) lets the release through with its own values.
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
-class TriggersBesideTheRelease : public CustomerObjectsFixture {
+class TriggersBesideTheRelease : public CustomersTriggersFixture {
  protected:
   static constexpr const char* ordered =
       "select EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where ESCRITURACAO = 2 order by EVENTO";
-
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
-  }
 
   /// Runs the drops of each of the stop's parts, as the customer would.
   void runEveryCommandOf(const std::string& output) const {
     for (auto at = output.find("drop them ("); at != std::string::npos; at = output.find("drop them (", at + 1))
       runCommandsOf(output.substr(at));
-  }
-
-  /// The rows that `sql` reads, each as its values between bars.
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
   }
 
   /// The rows of the second bookkeeping's events at `release` without anything of the customer's, from a copy of
@@ -594,7 +582,8 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheRel
 }
 
 // Changes known only at their step: 21.5.0 inserts the events of an advance of vacation under codes that it finds free
-// there and sets the layout of the options by an update of values that are no literals; on Firebird 21.7.0 merges the
+// there and sets the layout of the options by an update of values that are no literals; 21.6.2 fills the column that
+// it adds to CFOPPERDCOMP, whose every other column is in its key; on Firebird 21.7.0 merges the
 // job of the exchange rates into JOBCADASTRO; 21.7.1 inserts the reasons of a temporary reduction into MOTIVO with
 // codes read at its step. A trigger of the customer's after each insert or update there that counts them in another
 // table of the application's meets the copy of a row, or the rows updated to their own values, tried and undone
@@ -610,6 +599,7 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
   const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
   at("21.4.1");
   for (const Case& each : {Case{"21.4.1", "21.5.0", "EVENTO", true}, Case{"21.4.1", "21.5.0", "OPCAOSISTEMA", true},
+                           Case{"21.6.1", "21.6.2", "CFOPPERDCOMP", true},
                            Case{"21.6.2", "21.7.0", "JOBCADASTRO", false}, Case{"21.7.0", "21.7.1", "MOTIVO", true}}) {
     SCOPED_TRACE(each.table);
     if (!onFirebird() && !each.onPostgreSQL) continue;
