@@ -1087,8 +1087,24 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
     if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
     // A fill of every row that the column takes null in, which is every row as the column is made; or of the rows that
     // a condition which names no column that the release has yet to add picks, as they are now.
+    // A condition that the column is null, its name written with its table's or not, picks every row; one that begins
+    // so picks what the rest of it picks.
     std::optional<std::string> condition = scan.updateCondition(table);
-    if (condition && UpperCase(Trim(*condition)) == UpperCase(set->front()) + " IS NULL") condition.reset();
+    if (condition) {
+      const std::string written = Trim(*condition);
+      const std::string upper = UpperCase(written);
+      for (const std::string& named : {UpperCase(set->front()), UpperCase(table) + "." + UpperCase(set->front())}) {
+        const std::string isNull = named + " IS NULL";
+        if (upper == isNull) {
+          condition.reset();
+          break;
+        }
+        if (upper.starts_with(isNull + " AND ")) {
+          condition = Trim(written.substr(isNull.size() + 5));
+          break;
+        }
+      }
+    }
     if (condition) {
       bool namesOneToBeAdded = false;
       StatementScan(*condition).forEachWord([&](const std::string& word) {
