@@ -635,6 +635,35 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
   }
 }
 
+// A trigger of the customer's that, as 21.5.0 inserts its events and sets the layout of the options at their steps,
+// only deletes the rows of another table of the application's whose company is gone lets the release through, before
+// its first change and at those steps: the rows of the companies there are as a run without it leaves them, and the
+// orphan is gone.
+TEST_P(TriggersBesideTheRelease, ATriggerThatOnlyDeletesRowsLeftWithoutAParentInAnotherTableLetsTheReleaseThrough) {
+  at("21.4.1");
+  execute("insert into ESOCIALCFG (CODIGOEMPRESA, DATAINICIAL, FASEAMENTO) values (999, date '2019-01-01', 1)");
+  const std::string kept = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG where CODIGOEMPRESA <> 999 order by 1, 2";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = rows(kept);
+  });
+  const std::string body = "delete from ESOCIALCFG where CODIGOEMPRESA not in (select CODIGOEMPRESA from EMPRESA)";
+  std::vector<std::string> postgresql{
+      Format("create function cli_limpa() returns trigger language plpgsql as $$ begin %s; return null; end $$", body)};
+  std::vector<std::string> firebird;
+  for (const char* table : {"EVENTO", "OPCAOSISTEMA"}) {
+    postgresql.push_back(Format(
+        "create trigger cli_limpa after insert or update on %s for each row execute function cli_limpa()", table));
+    firebird.push_back(
+        Format("create trigger CLI_LIMPA_%s for %s after insert or update as begin %s; end", table, table, body));
+  }
+  make(postgresql, firebird);
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(rows(kept), calm);
+  EXPECT_EQ(query("select count(*) from ESOCIALCFG where CODIGOEMPRESA = 999"), "0");
+}
+
 // Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
 // server refuses the copy for a reason of the customer's own (a unique index over the descriptions, which the copy
 // repeats), the release runs as without the trigger: 21.5.0 sets the layout of the options at its step, 21.5.1
