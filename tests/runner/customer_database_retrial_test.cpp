@@ -19,22 +19,26 @@ using testing::HasSubstr;
 class CustomerDatabaseRetrial : public CustomersTriggersFixture {
  protected:
   /// Upgrades by `options`, and kills the runner once the step whose line begins with `step` has begun and the server
-  /// sums up a table for it: `attach`, called on a watcher's own thread once that line came out, gives the question
-  /// that tells, asked over and over. The runner's wait status where the watcher killed it; none where the upgrade
-  /// ended first.
+  /// sums up a table for it: `attach`, called on a watcher's own thread once a line of the release of the step came
+  /// out (the checks of other sessions before the release's first change are behind it then), gives the question that
+  /// tells, asked over and over. The runner's wait status where the watcher killed it; none where the upgrade ended
+  /// first.
   std::optional<int> killedWhileSumming(const std::string& options, std::string_view step,
                                         const std::function<std::function<bool()>()>& attach) const {
+    const std::string_view release = step.substr(0, step.find(':') + 1);
+    std::atomic<pid_t> begun = 0;
     std::atomic<pid_t> runner = 0;
     std::atomic<bool> killed = false;
     std::jthread watcher([&](const std::stop_token& stop) {
-      while (!stop.stop_requested() && runner == 0) std::this_thread::yield();
+      while (!stop.stop_requested() && begun == 0) std::this_thread::yield();
       if (stop.stop_requested()) return;
       const std::function<bool()> summing = attach();
       while (!stop.stop_requested() && !killed) {
-        if (summing()) killed = kill(runner, SIGKILL) == 0;
+        if (runner != 0 && summing()) killed = kill(runner, SIGKILL) == 0;
       }
     });
     const int status = upgradeWatching(options, [&](std::string_view line, pid_t process) {
+      if (line.starts_with(release)) begun = process;
       if (line.starts_with(step)) runner = process;
     });
     watcher.request_stop();
