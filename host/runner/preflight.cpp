@@ -1084,7 +1084,13 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
   for (const std::string& fill : fills) {
     const StatementScan scan(fill);
     const auto set = scan.columnsSet(table);
-    if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
+    if (!set) continue;
+    // The column that the release adds, and those of the table's that the fill sets beside it (an amount that moves
+    // into the new column, leaving a zero behind).
+    std::vector<std::string> added;
+    std::vector<std::string> beside;
+    for (const std::string& column : *set) (there(column) ? beside : added).push_back(column);
+    if (added.size() != 1 || !parts->added.contains(UpperCase(added.front()))) continue;
     // A fill of every row that the column takes null in, which is every row as the column is made; or of the rows that
     // a condition which names no column that the release has yet to add picks, as they are now.
     // A condition that the column is null, its name written with its table's or not, picks every row; one that begins
@@ -1093,7 +1099,7 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
     if (condition) {
       const std::string written = Trim(*condition);
       const std::string upper = UpperCase(written);
-      for (const std::string& named : {UpperCase(set->front()), UpperCase(table) + "." + UpperCase(set->front())}) {
+      for (const std::string& named : {UpperCase(added.front()), UpperCase(table) + "." + UpperCase(added.front())}) {
         const std::string isNull = named + " IS NULL";
         if (upper == isNull) {
           condition.reset();
@@ -1147,7 +1153,18 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
       const std::string field = dialect.reachable(connection, table, usable->name);
       alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);
     }
-    tried.push_back(condition ? Format("%s where %s", *alike, *condition) : *alike);
+    // The columns that the fill sets beside the new one are set to the values that they hold: a trigger of the
+    // customer's made for the updates of one of them runs as it would at the fill.
+    std::string update = *alike;
+    if (!beside.empty()) {
+      std::vector<std::string> same;
+      for (const std::string& column : beside) {
+        const std::string field = dialect.reachable(connection, table, findNamed(columns, column)->name);
+        same.push_back(Format("%s = %s", field, field));
+      }
+      update = Format("update %s set %s", dialect.reachable(connection, table), Join(same, ", "));
+    }
+    tried.push_back(condition ? Format("%s where %s", update, *condition) : update);
   }
   return tried;
 }
