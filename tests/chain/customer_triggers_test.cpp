@@ -283,8 +283,8 @@ const std::vector<KnownFinding> knownFindings{
      "a trigger that writes another table of the application's meets a change of the release's that no try before it "
      "makes: an update whose try the server refuses (a NOT NULL that a later step drops: FERIASEVDCTO), an insert of a "
      "select into a table without a row to copy (ESTABHISTORICOSOC), keys drawn from a sequence inside the statement "
-     "(CAMPOVALORESISS), a fill that sets an existing column too (OUTRAOPERACAOICMSGO); the sums of that table around "
-     "the statement stop the release at the step, after its first change"},
+     "(CAMPOVALORESISS); the sums of that table around the statement stop the release at the step, after its first "
+     "change"},
 };
 
 /// A trigger planted on a table.
