@@ -585,12 +585,13 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheRel
 // there and sets the layout of the options by an update of values that are no literals; 21.6.2 fills the column that
 // it adds to CFOPPERDCOMP, whose every other column is in its key; on Firebird 21.7.0 merges the
 // job of the exchange rates into JOBCADASTRO; 21.7.1 inserts the reasons of a temporary reduction into MOTIVO with
-// codes read at its step; 21.10.0 moves an amount of OUTRAOPERACAOICMSGO into the column that it adds, leaving a zero
-// behind; 22.4.0 fills the column that it adds to NORMATIVODET where it is null, naming it with its
-// table. A trigger of the customer's after each insert or update there that counts them in another
-// table of the application's meets the copy of a row, or the rows updated to their own values, tried and undone
-// before the release's first change: the release stops there, naming the trigger and the rows of the other table,
-// which stay as they were, and once it is dropped they hold what the release alone leaves there.
+// codes read at its step; 21.9.1 inserts values of the ISS fields, each under a key drawn from a sequence as it goes
+// in, into a table that the sample holds no row of; 21.10.0 moves an amount of OUTRAOPERACAOICMSGO into the column that
+// it adds, leaving a zero behind; 22.4.0 fills the column that it adds to NORMATIVODET where it is null, naming it with
+// its table. A trigger of the customer's after each insert or update there that counts them in another table of the
+// application's meets the copy of a row, or the rows updated to their own values, tried and undone before the release's
+// first change: the release stops there, naming the trigger and the rows of the other table, which stay as they were,
+// and once it is dropped they hold what the release alone leaves there.
 TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAtTheirStepStopsTheReleaseBeforeIt) {
   struct Case {
     const char* from;
@@ -603,8 +604,8 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
   for (const Case& each :
        {Case{"21.4.1", "21.5.0", "EVENTO", true}, Case{"21.4.1", "21.5.0", "OPCAOSISTEMA", true},
         Case{"21.6.1", "21.6.2", "CFOPPERDCOMP", true}, Case{"21.6.2", "21.7.0", "JOBCADASTRO", false},
-        Case{"21.7.0", "21.7.1", "MOTIVO", true}, Case{"21.9.1", "21.10.0", "OUTRAOPERACAOICMSGO", true},
-        Case{"22.3.1", "22.4.0", "NORMATIVODET", true}}) {
+        Case{"21.7.0", "21.7.1", "MOTIVO", true}, Case{"21.9.0", "21.9.1", "CAMPOVALORESISS", true},
+        Case{"21.9.1", "21.10.0", "OUTRAOPERACAOICMSGO", true}, Case{"22.3.1", "22.4.0", "NORMATIVODET", true}}) {
     SCOPED_TRACE(each.table);
     if (!onFirebird() && !each.onPostgreSQL) continue;
     if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
