@@ -946,7 +946,8 @@ std::vector<Elsewhere> watchedElsewhere(TnSQLConnection& connection, const Catal
   for (const Name& table : tables) {
     for (const auto& [other, writers] : editor.customersTriggersWritingElsewhere(table, event)) {
       for (const SchemaEditor::TriggerWritingElsewhere& writer : writers)
-        written[other].emplace(UpperCase(table), UpperCase(writer.trigger));
+        // The trigger's name as the catalogue gives it: one that it holds in quotes keeps its letters.
+        written[other].emplace(UpperCase(table), writer.trigger);
     }
   }
   std::vector<Elsewhere> watched;
@@ -995,7 +996,7 @@ void toldElsewhereOnceUndone(TnSQLConnection& connection, const SeenBeside& seen
     theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
     append(mend, drop.drop);
     tables.insert(table);
-    told.emplace(table, trigger);
+    told.emplace(UpperCase(table), UpperCase(trigger));
   }
   const std::vector<std::string> written(columns.begin(), columns.end());
   stops.push_back(Format(
