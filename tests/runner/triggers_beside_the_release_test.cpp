@@ -638,6 +638,56 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
   }
 }
 
+// A trigger of the customer's after each insert of the events that 21.5.0 inserts at its step writes another table of
+// the application's not by its own code but through a routine that it calls, or through the trigger of a table of the
+// customer's that it writes: the tries before the release read that table too, and the release stops before its first
+// change, naming the trigger, with the other table's rows as they were.
+TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOrSetsOffStopsTheReleaseBeforeIt) {
+  at("21.4.1");
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  const std::vector<std::string> before = rows(phases);
+  constexpr const char* counted = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  struct Case {
+    const char* through;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"a routine",
+       {Format("create function cli_fase() returns void language plpgsql as $$ begin %s; end $$", counted),
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform cli_fase(); return null; end "
+        "$$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {Format("create procedure CLI_FASE as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure CLI_FASE; end"}},
+      {"a table of the customer's",
+       {"create table CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on CLI_EVENTOS for each row execute function cli_fase()",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_EVENTOS values "
+        "(new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {"create table CLI_EVENTOS (CODIGO integer)",
+        Format("create trigger CLI_FASE for CLI_EVENTOS after insert as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin insert into CLI_EVENTOS values (new.CODIGOEVENTO); "
+        "end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.through);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(release(), "21.4.1");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON EVENTO")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG[^.]*FASEAMENTO"))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+    });
+  }
+}
+
 // A trigger of the customer's that, as 21.5.0 inserts its events and sets the layout of the options at their steps,
 // only deletes the rows of another table of the application's whose company is gone lets the release through, before
 // its first change and at those steps: the rows of the companies there are as a run without it leaves them, and the
