@@ -21,10 +21,22 @@ class CustomerDatabaseRetrial : public CustomersTriggersFixture {
   /// Upgrades by `options`, and kills the runner once the step whose line begins with `step` has begun and the server
   /// sums up a table for it: `attach`, called on a watcher's own thread once a line of the release of the step came
   /// out (the checks of other sessions before the release's first change are behind it then), gives the question that
-  /// tells, asked over and over. The runner's wait status where the watcher killed it; none where the upgrade ended
-  /// first.
+  /// tells, asked over and over. The runner's wait status where the watcher killed it. A kill that missed the sums
+  /// (they may end between two looks of the watcher, on a loaded machine) says nothing of the runner: the upgrade is
+  /// tried again on the database as it was, up to five times, and none is given where it never landed.
   std::optional<int> killedWhileSumming(const std::string& options, std::string_view step,
-                                        const std::function<std::function<bool()>()>& attach) const {
+                                        const std::function<std::function<bool()>()>& attach) {
+    constexpr int tries = 5;
+    for (int tried = 0; tried < tries; ++tried) {
+      std::unique_ptr<ScratchDatabase> asItWas = database->copy();
+      if (const auto status = killedOnceWhileSumming(options, step, attach)) return status;
+      std::swap(database, asItWas);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> killedOnceWhileSumming(const std::string& options, std::string_view step,
+                                            const std::function<std::function<bool()>()>& attach) const {
     const std::string_view release = step.substr(0, step.find(':') + 1);
     std::atomic<pid_t> begun = 0;
     std::atomic<pid_t> runner = 0;
