@@ -2574,8 +2574,14 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
   drops::RowInserted row;
   row.table = table;
   row.keyColumns = primary->fields.size();
+  // The key's column that takes one of its own below: the release's row may draw it from a sequence as it goes in.
+  std::optional<std::size_t> ownKey;
+  for (std::size_t at = row.keyColumns; at-- > 0 && !ownKey;) {
+    if (wholeNumber(given[at].type)) ownKey = at;
+  }
   for (std::size_t i = 0; i < given.size(); ++i) {
     std::string literal = valueOf(i);
+    if (literal.empty() && modelled && ownKey == i) literal = "NULL";
     if (literal.empty() && i < row.keyColumns) return std::nullopt;
     // A value without an exact literal is left to the column's default.
     if (literal.empty()) continue;

@@ -303,6 +303,79 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
   return table;
 }
 
+std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor::customersTriggersWritingElsewhere(
+    const Name& table, char event) const {
+  std::map<Name, std::vector<TriggerWritingElsewhere>> written;
+  if (!catalog_.exists(ObjectKind::Table, table)) return written;
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  std::optional<TriggerCode::Routines> routines;
+  // The words of the code, of the routines that it calls and of the triggers of the tables that it names, and so on
+  // from those: a table that the code writes through one of them is named in one of them.
+  const auto wordsReached = [&](const std::string& code) {
+    constexpr std::size_t mostCodes = 200;
+    std::set<Name> words;
+    std::set<Name> followed;
+    std::vector<std::string> codes{code};
+    for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
+      std::vector<Name> found;
+      StatementScan(codes[at]).forEachWord([&](const std::string& word) {
+        if (words.insert(word).second) found.push_back(word);
+      });
+      for (const Name& word : found) {
+        if (!followed.insert(word).second) continue;
+        if (!routines) routines = dialect_.routinesCode(connection_);
+        if (const auto routine = routines->find(word); routine != routines->end()) {
+          for (const std::optional<std::string>& body : routine->second) {
+            if (body) codes.push_back(*body);
+          }
+        }
+        if (word != UpperCase(table) && catalog_.exists(ObjectKind::Table, word)) {
+          const std::set<Name> theirs = drops::theApplicationsOn(word).triggers;
+          for (const Trigger& other : catalog_.triggers(word)) {
+            if (!other.active || theirs.contains(UpperCase(other.name))) continue;
+            if (auto body = dialect_.triggerCode(connection_, word, other.name)) codes.push_back(std::move(*body));
+          }
+        }
+      }
+    }
+    return words;
+  };
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
+        UpperCase(trigger.name).starts_with("DBMIG_"))
+      continue;
+    const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
+                                         dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
+                                   : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
+    if (!runs) continue;
+    const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
+    if (!code) continue;
+    std::set<Name> named;
+    for (const Name& word : wordsReached(*code)) {
+      if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
+    }
+    for (const Name& other : named) {
+      if (!catalog_.exists(ObjectKind::Table, other)) continue;
+      const std::vector<Column> columns = catalog_.columns(other);
+      if (std::ranges::none_of(
+              columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
+        continue;
+      const TriggerCode writer = customersTriggerCode(other, routines);
+      if (!writer.writesTheTable(code)) continue;
+      // What is left of its code without the deletes from that table writes it no more: it only deletes there.
+      std::string name;
+      for (const char c : other) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
+        name += c;
+      }
+      const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
+      const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
+      written[other].push_back({trigger.name, withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)});
+    }
+  }
+  return written;
+}
+
 std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::string_view sql) const {
   const StatementScan scan(sql);
   const auto found = tableWithCustomersTriggers(scan, true);
@@ -322,42 +395,11 @@ std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::
   static std::map<std::tuple<std::string, std::uint64_t, Name, char>, std::map<Name, Names>> judged;
   const auto [kept, first] = judged.try_emplace({drops::running(), connection_.Serial(), UpperCase(table), event});
   if (first) {
-    const drops::Expected theApplications = drops::theApplicationsOn(table);
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
-                                           dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
-                                     : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
-      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") || !runs)
-        continue;
-      // One whose code cannot be read is judged on its own table alone.
-      const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
-      if (!code) continue;
-      std::set<Name> named;
-      StatementScan(*code).forEachWord([&](const std::string& word) {
-        if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
-      });
-      for (const Name& other : named) {
-        if (!catalog_.exists(ObjectKind::Table, other)) continue;
-        const std::vector<Column> columns = catalog_.columns(other);
-        if (std::ranges::none_of(
-                columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
-          continue;
-        std::optional<TriggerCode::Routines> routines;
-        const TriggerCode writer = customersTriggerCode(other, routines);
-        if (!writer.writesTheTable(code)) continue;
-        // One that only deletes rows of the other table (clearing what the release's changes leave without a
-        // parent) is let through, as the tries before the release let it through: what is left of its code without
-        // those deletes writes that table no more.
-        std::string name;
-        for (const char c : other) {
-          if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
-          name += c;
-        }
-        const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
-        const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
-        if (withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)) continue;
-        kept->second[other].push_back(trigger.name);
+    // One that only deletes rows of the other table (clearing what the release's changes leave without a parent) is
+    // let through, as the tries before the release let it through.
+    for (const auto& [other, writers] : customersTriggersWritingElsewhere(table, event)) {
+      for (const TriggerWritingElsewhere& writer : writers) {
+        if (!writer.onlyDeletes) kept->second[other].push_back(writer.trigger);
       }
     }
   }

@@ -803,42 +803,6 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   return beside;
 }
 
-/// The tables of the application's other than `table` that the customer's triggers there, which run at `event`, may
-/// write by their code, itself or through what it calls, each with those triggers by their table and name. The
-/// tables looked at are those that the code names; one whose code cannot be read is judged on its own table alone.
-std::map<Name, std::set<std::pair<Name, Name>>> writtenBesideBy(TnSQLConnection& connection, const Catalog& catalog,
-                                                                const SchemaEditor& editor, const Name& table,
-                                                                char event) {
-  std::map<Name, std::set<std::pair<Name, Name>>> written;
-  const Dialect& dialect = connection.Dialect();
-  if (!catalog.exists(ObjectKind::Table, table)) return written;
-  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-  for (const Trigger& trigger : catalog.triggers(table)) {
-    if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-        UpperCase(trigger.name).starts_with("DBMIG_") || !dialect.triggerRunsAt(connection, table, trigger.name, event))
-      continue;
-    const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-    if (!code) continue;
-    std::set<Name> named;
-    StatementScan(*code).forEachWord([&](const std::string& word) {
-      if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
-    });
-    for (const Name& other : named) {
-      if (!catalog.exists(ObjectKind::Table, other)) continue;
-      const std::vector<Column> columns = catalog.columns(other);
-      if (std::ranges::none_of(columns, [&](const Column& column) {
-            return SchemaEditor::theApplicationsColumn(other, columns, column.name);
-          }))
-        continue;
-      std::optional<TriggerCode::Routines> routines;
-      if (editor.customersTriggerCode(other, routines).writesTheTable(code))
-        // The trigger's name as the catalogue gives it: one that it holds in quotes keeps its letters.
-        written[other].emplace(UpperCase(table), trigger.name);
-    }
-  }
-  return written;
-}
-
 /// The rows that the release inserts, a few at a time, as a question about them takes them.
 constexpr std::size_t insertedTogether = 50;
 
@@ -965,6 +929,85 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   return {columns, rows};
 }
 
+/// A table of the application's that a trigger of another table may write, summed up before a try, with the
+/// triggers that may write it by their table and name.
+struct Elsewhere {
+  Beside beside;
+  std::vector<std::int64_t> before;
+  std::set<std::pair<Name, Name>> writers;
+};
+
+/// The tables that the customer's triggers of `tables`, which run at `event`, may write beside them, each summed up
+/// as it is now; `inserted` holds the rows that the release inserts into each of them, left out of its sums.
+std::vector<Elsewhere> watchedElsewhere(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
+                                        const std::set<Name>& tables, char event,
+                                        const std::map<Name, std::vector<drops::RowInserted>>& inserted) {
+  std::map<Name, std::set<std::pair<Name, Name>>> written;
+  for (const Name& table : tables) {
+    for (const auto& [other, writers] : editor.customersTriggersWritingElsewhere(table, event)) {
+      for (const SchemaEditor::TriggerWritingElsewhere& writer : writers)
+        // The trigger's name as the catalogue gives it: one that it holds in quotes keeps its letters.
+        written[other].emplace(UpperCase(table), writer.trigger);
+    }
+  }
+  std::vector<Elsewhere> watched;
+  for (auto& [other, writers] : written) {
+    const auto rows = inserted.find(other);
+    auto beside = besideTheRelease(connection, catalog, editor, other, 'i',
+                                   rows == inserted.end() ? std::vector<drops::RowInserted>{} : rows->second,
+                                   /*anyway=*/true);
+    if (!beside) continue;
+    if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
+      watched.push_back({std::move(*beside), std::move(*before), std::move(writers)});
+  }
+  return watched;
+}
+
+/// Of the tables watched, those that a try changed, read while it is in.
+std::vector<std::pair<SeenBeside, const Elsewhere*>> seenElsewhere(TnSQLConnection& connection,
+                                                                   const std::vector<Elsewhere>& watched) {
+  std::vector<std::pair<SeenBeside, const Elsewhere*>> seen;
+  for (const Elsewhere& one : watched) {
+    auto changed = readApart(connection, [&] { return seenBeside(connection, one.beside, one.before); });
+    if (changed && *changed) seen.emplace_back(std::move(**changed), &one);
+  }
+  return seen;
+}
+
+/// What a try changed of a table that the triggers `writers` of another table may write, told in `stops` once the try
+/// is undone; the triggers named go to `told`. Rows of the other table that such a trigger deletes are left to it: a
+/// trigger that clears what the release's changes leave without a parent (agreements of companies that are gone) lets
+/// the release through.
+void toldElsewhereOnceUndone(TnSQLConnection& connection, const SeenBeside& seen, char event,
+                             const std::set<std::pair<Name, Name>>& writers, std::vector<std::string>& stops,
+                             std::set<std::pair<Name, Name>>& told) {
+  const auto [columns, rows] = readApart(connection, [&] {
+                                 return toldBeside(connection, seen, /*goneTold=*/false);
+                               }).value_or(toldBeside(seen));
+  if (rows.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> theirs;
+  std::set<Name> tables;
+  Statements mend;
+  for (const auto& [table, trigger] : writers) {
+    const std::string reached = dialect.reachable(connection, table);
+    const std::string name = dialect.reachableObject(connection, table, trigger);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+    theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
+    append(mend, drop.drop);
+    tables.insert(table);
+    told.emplace(UpperCase(table), UpperCase(trigger));
+  }
+  const std::vector<std::string> written(columns.begin(), columns.end());
+  stops.push_back(Format(
+      "this release %s rows of the table %s, and what the customer made over it writes another table of the "
+      "application's there, %s, which the release does not write (%s %s): %s. Tried and undone before the release, "
+      "%s. Change them to leave %s as it is, or drop them (%s)",
+      event == 'u' ? "updates" : "inserts", Join(std::vector<std::string>(tables.begin(), tables.end()), ", "),
+      shownName(seen.beside.reached), written.size() == 1 ? "the column" : "the columns", Join(written, ", "),
+      Join(theirs, ", "), Join(rows, "; "), shownName(seen.beside.reached), Join(mend, "; ")));
+}
+
 /// The stop for a try that waited on rows of `table` that another session holds in a change it has not ended, and was
 /// refused: the release would wait on them at its step, and fail there after its first changes.
 std::string heldByAnotherSession(const EDatabaseError& refused, const Name& table) {
@@ -1042,11 +1085,33 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
   for (const std::string& fill : fills) {
     const StatementScan scan(fill);
     const auto set = scan.columnsSet(table);
-    if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
+    if (!set) continue;
+    // The column that the release adds, and those of the table's that the fill sets beside it (an amount that moves
+    // into the new column, leaving a zero behind).
+    std::vector<std::string> added;
+    std::vector<std::string> beside;
+    for (const std::string& column : *set) (there(column) ? beside : added).push_back(column);
+    if (added.size() != 1 || !parts->added.contains(UpperCase(added.front()))) continue;
     // A fill of every row that the column takes null in, which is every row as the column is made; or of the rows that
     // a condition which names no column that the release has yet to add picks, as they are now.
+    // A condition that the column is null, its name written with its table's or not, picks every row; one that begins
+    // so picks what the rest of it picks.
     std::optional<std::string> condition = scan.updateCondition(table);
-    if (condition && UpperCase(Trim(*condition)) == UpperCase(set->front()) + " IS NULL") condition.reset();
+    if (condition) {
+      const std::string written = Trim(*condition);
+      const std::string upper = UpperCase(written);
+      for (const std::string& named : {UpperCase(added.front()), UpperCase(table) + "." + UpperCase(added.front())}) {
+        const std::string isNull = named + " IS NULL";
+        if (upper == isNull) {
+          condition.reset();
+          break;
+        }
+        if (upper.starts_with(isNull + " AND ")) {
+          condition = Trim(written.substr(isNull.size() + 5));
+          break;
+        }
+      }
+    }
     if (condition) {
       bool namesOneToBeAdded = false;
       StatementScan(*condition).forEachWord([&](const std::string& word) {
@@ -1055,11 +1120,14 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
       if (namesOneToBeAdded || Trim(*condition).empty()) continue;
     }
     if (!alike) {
-      std::set<Name> left;
-      for (const Key& key : catalog.keys(table)) left.insert(key.fields.begin(), key.fields.end());
+      std::set<Name> keyed;
+      for (const Key& key : catalog.keys(table)) keyed.insert(key.fields.begin(), key.fields.end());
       for (const Index& index : catalog.indices(table)) {
-        if (index.unique) left.insert(index.fields.begin(), index.fields.end());
+        if (index.unique) keyed.insert(index.fields.begin(), index.fields.end());
       }
+      // Neither a column that the server makes nor one that a trigger of the customer's runs at the updates of: the
+      // try would meet what the fill does not.
+      std::set<Name> left;
       for (const auto& [column, kind] : madeByTheServer(connection, table)) left.insert(column);
       const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
       for (const Trigger& trigger : catalog.triggers(table)) {
@@ -1067,18 +1135,37 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
         const auto firing = dialect.triggerFiring(connection, table, trigger.name);
         if (firing.updateOf) left.insert(firing.updateOf->begin(), firing.updateOf->end());
       }
-      const auto usable = std::ranges::find_if(columns, [&](const Column& column) {
-        return !left.contains(column.name) && !left.contains(UpperCase(column.name)) &&
-               SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
-               (isText(column.type) || column.type.type == TFieldType::Smallint ||
-                column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
-                column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
-      });
+      const auto usableOf = [&](const std::set<Name>& excluded) {
+        return std::ranges::find_if(columns, [&](const Column& column) {
+          return !excluded.contains(column.name) && !excluded.contains(UpperCase(column.name)) &&
+                 SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
+                 (isText(column.type) || column.type.type == TFieldType::Smallint ||
+                  column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
+                  column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
+        });
+      };
+      std::set<Name> leftOrKeyed = left;
+      leftOrKeyed.insert(keyed.begin(), keyed.end());
+      auto usable = usableOf(leftOrKeyed);
+      // A table whose every column is in a key (a link of a company's establishment to its operations) is tried on a
+      // column of its key, given the value that it holds: no row moves, and a key that refers to it sees no change.
+      if (usable == columns.end()) usable = usableOf(left);
       if (usable == columns.end()) return {};
       const std::string field = dialect.reachable(connection, table, usable->name);
       alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);
     }
-    tried.push_back(condition ? Format("%s where %s", *alike, *condition) : *alike);
+    // The columns that the fill sets beside the new one are set to the values that they hold: a trigger of the
+    // customer's made for the updates of one of them runs as it would at the fill.
+    std::string update = *alike;
+    if (!beside.empty()) {
+      std::vector<std::string> same;
+      for (const std::string& column : beside) {
+        const std::string field = dialect.reachable(connection, table, findNamed(columns, column)->name);
+        same.push_back(Format("%s = %s", field, field));
+      }
+      update = Format("update %s set %s", dialect.reachable(connection, table), Join(same, ", "));
+    }
+    tried.push_back(condition ? Format("%s where %s", update, *condition) : update);
   }
   return tried;
 }
@@ -1243,71 +1330,6 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
                              Join(mend, "; ")));
   };
-  // A table of the application's that a trigger of another table wrote, told once the try is undone, with the
-  // triggers that may have written it.
-  struct Elsewhere {
-    Beside beside;
-    std::vector<std::int64_t> before;
-    std::set<std::pair<Name, Name>> writers;
-  };
-  // Rows of the other table that such a trigger deletes are left to it: a trigger that clears what the release's
-  // changes leave without a parent (agreements of companies that are gone) lets the release through.
-  const auto toldElsewhereOnceUndone = [&](const SeenBeside& seen, char event,
-                                           const std::set<std::pair<Name, Name>>& writers) {
-    const auto [columns, rows] = readApart(connection, [&] {
-                                   return toldBeside(connection, seen, /*goneTold=*/false);
-                                 }).value_or(toldBeside(seen));
-    if (rows.empty()) return;
-    const Dialect& dialect = connection.Dialect();
-    std::vector<std::string> theirs;
-    std::set<Name> tables;
-    Statements mend;
-    for (const auto& [table, trigger] : writers) {
-      const std::string reached = dialect.reachable(connection, table);
-      const std::string name = dialect.reachableObject(connection, table, trigger);
-      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
-      theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
-      append(mend, drop.drop);
-      tables.insert(table);
-      triggersTold.emplace(UpperCase(table), UpperCase(trigger));
-    }
-    const std::vector<std::string> written(columns.begin(), columns.end());
-    stops.push_back(Format(
-        "this release %s rows of the table %s, and what the customer made over it writes another table of the "
-        "application's there, %s, which the release does not write (%s %s): %s. Tried and undone before the release, "
-        "%s. Change them to leave %s as it is, or drop them (%s)",
-        event == 'u' ? "updates" : "inserts", Join(std::vector<std::string>(tables.begin(), tables.end()), ", "),
-        shownName(seen.beside.reached), written.size() == 1 ? "the column" : "the columns", Join(written, ", "),
-        Join(theirs, ", "), Join(rows, "; "), shownName(seen.beside.reached), Join(mend, "; ")));
-  };
-  // The tables that the customer's triggers of `tables` write beside them, each summed up before the try.
-  const auto watchedElsewhere = [&](const std::set<Name>& tables, char event,
-                                    const std::map<Name, std::vector<drops::RowInserted>>& inserted) {
-    std::map<Name, std::set<std::pair<Name, Name>>> written;
-    for (const Name& table : tables) {
-      for (auto& [other, writers] : writtenBesideBy(connection, catalog, editor, table, event))
-        written[other].insert(writers.begin(), writers.end());
-    }
-    std::vector<Elsewhere> watched;
-    for (auto& [other, writers] : written) {
-      const auto rows = inserted.find(other);
-      auto beside = besideTheRelease(connection, catalog, editor, other, 'i',
-                                     rows == inserted.end() ? std::vector<drops::RowInserted>{} : rows->second,
-                                     /*anyway=*/true);
-      if (!beside) continue;
-      if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
-        watched.push_back({std::move(*beside), std::move(*before), std::move(writers)});
-    }
-    return watched;
-  };
-  const auto seenElsewhere = [&](const std::vector<Elsewhere>& watched) {
-    std::vector<std::pair<SeenBeside, const Elsewhere*>> seen;
-    for (const Elsewhere& one : watched) {
-      auto changed = readApart(connection, [&] { return seenBeside(connection, one.beside, one.before); });
-      if (changed && *changed) seen.emplace_back(std::move(**changed), &one);
-    }
-    return seen;
-  };
   for (const auto& [updated, statements] : updates) {
     // Each try after would wait on the same session.
     if (held) break;
@@ -1315,7 +1337,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     const Name& table = updated;
     const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
-    const std::vector<Elsewhere> elsewhere = watchedElsewhere({UpperCase(table)}, 'u', {});
+    const std::vector<Elsewhere> elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'u', {});
     // Where a trigger of the customer's runs at them, the updates are kept for those after them, as the release
     // keeps them, and the table is read once they are all in.
     const auto before = beside ? readApart(connection, [&] { return digestOf(connection, *beside); }) : std::nullopt;
@@ -1327,10 +1349,11 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     tryEach(connection, statements, /*undone=*/false, refused);
     const auto seen =
         before ? readApart(connection, [&] { return seenBeside(connection, *beside, *before); }) : std::nullopt;
-    auto others = seenElsewhere(elsewhere);
+    auto others = seenElsewhere(connection, elsewhere);
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_RESTO");
     if (seen && *seen) toldOnceUndone(**seen);
-    for (const auto& [one, watched] : others) toldElsewhereOnceUndone(one, 'u', watched->writers);
+    for (const auto& [one, watched] : others)
+      toldElsewhereOnceUndone(connection, one, 'u', watched->writers, stops, triggersTold);
   }
   if (inserts.empty() || held) {
     SchemaEditor::insertsTriedBeforeTheRelease({}, std::move(triggersTold), leftToTheSteps());
@@ -1354,7 +1377,8 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
         watched.emplace_back(std::move(*beside), std::move(*before));
     }
   }
-  const std::vector<Elsewhere> elsewhere = watchedElsewhere(insertedInto, 'i', insertedRows);
+  const std::vector<Elsewhere> elsewhere =
+      watchedElsewhere(connection, catalog, editor, insertedInto, 'i', insertedRows);
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
   std::map<Name, std::vector<drops::RowInserted>> taken;
@@ -1395,10 +1419,11 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     auto changed = readApart(connection, [&] { return seenBeside(connection, watch.first, watch.second); });
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
-  auto others = seenElsewhere(elsewhere);
+  auto others = seenElsewhere(connection, elsewhere);
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
   for (const SeenBeside& one : seen) toldOnceUndone(one);
-  for (const auto& [one, watch] : others) toldElsewhereOnceUndone(one, 'i', watch->writers);
+  for (const auto& [one, watch] : others)
+    toldElsewhereOnceUndone(connection, one, 'i', watch->writers, stops, triggersTold);
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 
@@ -1460,7 +1485,13 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
       if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
     }
     const Names changing = editor.customersTriggersChangingTheRest(table, event, updated, all);
-    if (std::ranges::none_of(changing, [](const Name& name) { return !UpperCase(name).starts_with("DBMIG_"); }))
+    const auto writingElsewhere = [&] {
+      return std::ranges::any_of(editor.customersTriggersWritingElsewhere(table, event), [](const auto& other) {
+        return std::ranges::any_of(other.second, [](const auto& writer) { return !writer.onlyDeletes; });
+      });
+    };
+    if (std::ranges::none_of(changing, [](const Name& name) { return !UpperCase(name).starts_with("DBMIG_"); }) &&
+        !writingElsewhere())
       return false;
     return !editor.customersTriggersWriteOutsideTheTransaction(table) &&
            dialect.rulesOn(connection, table, 'i').empty() && dialect.rulesOn(connection, table, 'u').empty();
@@ -1505,6 +1536,15 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
       stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
                              Join(mend, "; ")));
   };
+  // The other tables that the triggers write, as the try left them, told once it is undone.
+  const auto toldElsewhere = [&](const std::vector<std::pair<SeenBeside, const Elsewhere*>>& seen, char event) {
+    for (const auto& [one, watched] : seen) {
+      std::vector<std::string> told;
+      std::set<std::pair<Name, Name>> named;
+      toldElsewhereOnceUndone(connection, one, event, watched->writers, told, named);
+      if (!told.empty() && anewNamed(named)) append(stops, told);
+    }
+  };
   // Each try in a savepoint of its own, gone back to once the table is read; one that the server refuses is not in.
   // What goes in `first` (the rows that the try's row refers to) is in the table as it is read `before` the try, and
   // once the try alone is gone back from, as what it changed is told (`gone`).
@@ -1545,22 +1585,27 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
                                    Join(reached, ", "), Join(row.values, ", "));
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'i', {row});
     std::optional<std::vector<std::int64_t>> before;
+    std::vector<Elsewhere> elsewhere;
     Statements mend;
     std::set<std::pair<Name, Name>> named;
     std::optional<std::optional<std::string>> changed;
     std::optional<std::optional<SeenBeside>> seen;
+    std::vector<std::pair<SeenBeside, const Elsewhere*>> others;
     triedApart(
         table, first, sql,
         [&] {
           if (beside) before = readApart(connection, [&] { return digestOf(connection, *beside); });
+          elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'i', {});
         },
         [&] {
           changed = readApart(connection,
                               [&] { return editor.rowsChangedAtInsert(table, {row}, mend, &named, /*copied=*/true); });
           if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+          others = seenElsewhere(connection, elsewhere);
         },
         [&] {
           if (seen && *seen) toldOnceUndone(**seen);
+          toldElsewhere(others, 'i');
         });
     if (changed && *changed && anewNamed(named))
       stops.push_back(Format("%s. Change them to leave the release's values as they are, or drop them (%s)", **changed,
@@ -1568,20 +1613,25 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   }
   for (const Name& table : updates) {
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
-    if (!beside) continue;
     const auto sql = readApart(connection, [&] {
       return editor.updateLikeThoseOfTheSteps(table, drops::updatedByRunning(table),
                                               drops::updateConditionsOfRunning(table));
     });
     if (!sql || !*sql) continue;
-    const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
-    if (!before) continue;
+    const auto before = beside ? readApart(connection, [&] { return digestOf(connection, *beside); }) : std::nullopt;
+    const std::vector<Elsewhere> elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'u', {});
+    if (!before && elsewhere.empty()) continue;
     std::optional<std::optional<SeenBeside>> seen;
+    std::vector<std::pair<SeenBeside, const Elsewhere*>> others;
     triedApart(
         table, {}, **sql, [] {},
-        [&] { seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); }); },
+        [&] {
+          if (before) seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+          others = seenElsewhere(connection, elsewhere);
+        },
         [&] {
           if (seen && *seen) toldOnceUndone(**seen);
+          toldElsewhere(others, 'u');
         });
   }
   SchemaEditor::toldBeforeTheRelease(toldHere);

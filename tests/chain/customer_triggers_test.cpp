@@ -260,10 +260,9 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::RewritesInsertedRow,
      Outcome::StopsAfterItsFirstChange,
-     "an insert known only at its step into a table whose row cannot be made before the release: a key that a "
-     "sequence draws inside the statement (the ISS values), or one of texts and days that refers to rows the release "
-     "inserts first (the validities of the SPED tables), meets the trigger at its step, after the release's first "
-     "change"},
+     "an insert known only at its step into a table whose row cannot be made before the release: a key of texts and "
+     "days that refers to rows the release inserts first (the validities of the SPED tables) meets the trigger at its "
+     "step, after the release's first change"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
@@ -280,9 +279,10 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::WritesAnotherTable,
      Outcome::StopsAfterItsFirstChange,
-     "a trigger that writes another table of the application's meets the release's changes known only at their step "
-     "(rows read there, fills of the columns that it adds, updates whose try was refused), where the sums of that "
-     "table around the statement stop the release, after its first change"},
+     "a trigger that writes another table of the application's meets a change of the release's that no try before it "
+     "makes: an update whose try the server refuses (a NOT NULL that a later step drops: FERIASEVDCTO), an insert of a "
+     "select into a table without a row to copy (ESTABHISTORICOSOC); the sums of that table around the statement stop "
+     "the release at the step, after its first change"},
 };
 
 /// A trigger planted on a table.

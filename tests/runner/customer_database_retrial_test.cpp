@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <thread>
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 #include "support/postgresql_server.h"
 
 namespace tests {
@@ -14,18 +16,47 @@ namespace {
 
 using testing::HasSubstr;
 
-class CustomerDatabaseRetrial : public CustomerObjectsFixture {
+class CustomerDatabaseRetrial : public CustomersTriggersFixture {
  protected:
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  /// Upgrades by `options`, and kills the runner once the step whose line begins with `step` has begun and the server
+  /// sums up a table for it: `attach`, called on a watcher's own thread once a line of the release of the step came
+  /// out (the checks of other sessions before the release's first change are behind it then), gives the question that
+  /// tells, asked over and over. The runner's wait status where the watcher killed it. A kill that missed the sums
+  /// (they may end between two looks of the watcher, on a loaded machine) says nothing of the runner: the upgrade is
+  /// tried again on the database as it was, up to five times, and none is given where it never landed.
+  std::optional<int> killedWhileSumming(const std::string& options, std::string_view step,
+                                        const std::function<std::function<bool()>()>& attach) {
+    constexpr int tries = 5;
+    for (int tried = 0; tried < tries; ++tried) {
+      std::unique_ptr<ScratchDatabase> asItWas = database->copy();
+      if (const auto status = killedOnceWhileSumming(options, step, attach)) return status;
+      std::swap(database, asItWas);
+    }
+    return std::nullopt;
   }
 
-  /// Every row that `sql` reads, each as its values between bars.
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
+  std::optional<int> killedOnceWhileSumming(const std::string& options, std::string_view step,
+                                            const std::function<std::function<bool()>()>& attach) const {
+    const std::string_view release = step.substr(0, step.find(':') + 1);
+    std::atomic<pid_t> begun = 0;
+    std::atomic<pid_t> runner = 0;
+    std::atomic<bool> killed = false;
+    std::jthread watcher([&](const std::stop_token& stop) {
+      while (!stop.stop_requested() && begun == 0) std::this_thread::yield();
+      if (stop.stop_requested()) return;
+      const std::function<bool()> summing = attach();
+      while (!stop.stop_requested() && !killed) {
+        if (runner != 0 && summing()) killed = kill(runner, SIGKILL) == 0;
+      }
+    });
+    const int status = upgradeWatching(options, [&](std::string_view line, pid_t process) {
+      if (line.starts_with(release)) begun = process;
+      if (line.starts_with(step)) runner = process;
+    });
+    watcher.request_stop();
+    watcher.join();
+    if (!killed) return std::nullopt;
+    return status;
   }
 
   /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
@@ -433,30 +464,22 @@ TEST_P(PostgreSQLRetrial, AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLea
     succeeds("upgrade", "--to 21.8.3 --without-tables");
     calm = applicationsContents();
   });
-  std::atomic<pid_t> runner = 0;
-  std::atomic<bool> killed = false;
-  {
-    // Through the server's own database: a session in the upgrade's would keep the upgrade from starting.
-    std::jthread watcher([&](const std::stop_token& stop) {
-      TnSQLConnection watching(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params());
-      watching.Open();
-      while (!stop.stop_requested() && !killed) {
-        if (runner != 0 && !watching
-                                .Query("select 1 from pg_stat_activity where state = 'active' and query like "
-                                       "'%substr(md5(%' and pid <> pg_backend_pid()")
-                                .IsEmpty()) {
-          killed = kill(runner, SIGKILL) == 0;
-        }
-      }
-    });
-    // From the step's own line on: the tries before the release sum up tables too.
-    const int status = upgradeWatching("--to 21.8.3 --without-tables", [&](std::string_view line, pid_t process) {
-      if (line.starts_with("21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL")) runner = process;
-    });
-    watcher.request_stop();
-    ASSERT_TRUE(killed) << status;
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-  }
+  // Through the server's own database, opened before: a session in the upgrade's would keep the upgrade from
+  // starting. From the step's own line on: the tries before the release sum up tables too.
+  TnSQLConnection watching(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params());
+  watching.Open();
+  const std::optional<int> status =
+      killedWhileSumming("--to 21.8.3 --without-tables", "21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL", [&] {
+        return [&] {
+          return !watching
+                      .Query(
+                          "select 1 from pg_stat_activity where state = 'active' and query like '%substr(md5(%' and "
+                          "pid <> pg_backend_pid()")
+                      .IsEmpty();
+        };
+      });
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
   succeeds("upgrade", "--to 21.8.3 --without-tables");
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
@@ -644,29 +667,18 @@ TEST_P(FirebirdRetrial, AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLeave
     calm = applicationsContents();
   });
   overServer();
-  std::atomic<pid_t> runner = 0;
-  std::atomic<bool> killed = false;
-  {
-    std::jthread watcher([&](const std::stop_token& stop) {
-      while (!stop.stop_requested() && runner == 0) std::this_thread::yield();
-      if (stop.stop_requested()) return;
-      const auto watching = session();
-      while (!stop.stop_requested() && !killed) {
-        if (!watching
-                 ->Query("select 1 from mon$statements where mon$state = 1 and mon$sql_text containing 'hash(' and "
-                         "mon$attachment_id <> current_connection")
-                 .IsEmpty()) {
-          killed = kill(runner, SIGKILL) == 0;
-        }
-      }
-    });
-    const int status = upgradeWatching("--to 21.8.3 --without-tables", [&](std::string_view line, pid_t process) {
-      if (line.starts_with("21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL")) runner = process;
-    });
-    watcher.request_stop();
-    ASSERT_TRUE(killed) << status;
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-  }
+  const std::optional<int> status =
+      killedWhileSumming("--to 21.8.3 --without-tables", "21.8.3: Atualizando Tabela MENSAGEMSISTEMAESOCIAL", [&] {
+        return [watching = std::shared_ptr<TnSQLConnection>(session())] {
+          return !watching
+                      ->Query(
+                          "select 1 from mon$statements where mon$state = 1 and mon$sql_text containing 'hash(' "
+                          "and mon$attachment_id <> current_connection")
+                      .IsEmpty();
+        };
+      });
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
   succeeds("upgrade", "--to 21.8.3 --without-tables");
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }

@@ -4,26 +4,15 @@
 // rows it changed, with what they held and hold. Once the trigger is dropped, the release finishes with the rows that
 // it gives alone. A trigger that changes nothing of the application's lets the release through.
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class TriggersAtTheStep : public CustomerObjectsFixture {
+class TriggersAtTheStep : public CustomersTriggersFixture {
  protected:
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
-  }
-
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
-  }
-
   /// What `sql` reads once the release ran on a copy of the database as it is now.
   std::vector<std::string> calmAt(const std::string& release, const std::string& sql) {
     std::vector<std::string> calm;
@@ -124,69 +113,27 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
   }
 }
 
-// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO at its step, with codes read there. A trigger of the
-// customer's after each insert there that counts them in a column of another of the application's tables stops the
-// release at that step, naming the trigger and the row it changed, with that table as it was; once the trigger is
-// dropped, the release finishes as without it.
-TEST_P(TriggersAtTheStep, ATriggerAtTheStepThatWritesAnotherApplicationTableStopsTheRelease) {
-  constexpr const char* phases = "select * from ESOCIALCFG order by 1";
-  at("21.7.0");
-  const std::vector<std::string> calm = calmAt("21.7.1", phases);
-  const std::vector<std::string> before = rows(phases);
-  ASSERT_FALSE(before.empty());
-  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-        "create trigger cli_conta after insert on MOTIVO for each row execute function cli_conta()"},
-       {"create trigger CLI_CONTA for MOTIVO after insert as begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; end"});
-  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON MOTIVO")) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG.*holds FASEAMENTO"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(rows(phases), before);
-  runCommandsOf(output);
-  succeeds("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_EQ(rows(phases), calm);
-}
-
-// The same trigger where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an
-// update whose try the server refuses (the column takes no null until a later step of the release), and, on Firebird,
-// 21.7.0 merges the job of the exchange rates into JOBCADASTRO. Each stops at that step with ESOCIALCFG as it was.
+// A trigger of the customer's after each insert or update of a table that counts them in another table of the
+// application's, where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an update
+// whose try the server refuses (the column takes no null until a later step of the release). It stops at that step
+// with ESOCIALCFG as it was, and once dropped the release finishes as without it.
 TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsTheRelease) {
   constexpr const char* phases = "select * from ESOCIALCFG order by 1";
-  struct Case {
-    const char* from;
-    const char* release;
-    const char* table;
-    bool onPostgreSQL;
-  };
   succeeds("init", "--sample");
-  for (const Case& each :
-       {Case{"21.2.1", "21.3.0", "FERIASEVDCTO", true}, Case{"21.6.2", "21.7.0", "JOBCADASTRO", false}}) {
-    SCOPED_TRACE(each.table);
-    if (!onFirebird() && !each.onPostgreSQL) continue;
-    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
-    onACopy([&] {
-      const std::vector<std::string> calm = calmAt(each.release, phases);
-      const std::vector<std::string> before = rows(phases);
-      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
-            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
-                   each.table)},
-           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
-                   "= coalesce(FASEAMENTO, 0) + 1; end",
-                   each.table)});
-      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
-      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
-      EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
-      EXPECT_EQ(rows(phases), before);
-      runCommandsOf(output);
-      succeeds("upgrade", Format("--to %s --without-tables", each.release));
-      EXPECT_EQ(rows(phases), calm);
-    });
-  }
+  const std::vector<std::string> calm = calmAt("21.3.0", phases);
+  const std::vector<std::string> before = rows(phases);
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_conta after insert or update on FERIASEVDCTO for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for FERIASEVDCTO after insert or update as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+  const std::string output = fails("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON FERIASEVDCTO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+  EXPECT_EQ(rows(phases), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_EQ(rows(phases), calm);
 }
 
 // Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that

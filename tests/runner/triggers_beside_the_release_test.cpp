@@ -4,32 +4,20 @@
 // hold, and the rows stay as they were. A trigger that changes nothing of the application's there (an audit into a
 // table of its own, a stamp in a column of the customer's) lets the release through with its own values.
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
-class TriggersBesideTheRelease : public CustomerObjectsFixture {
+class TriggersBesideTheRelease : public CustomersTriggersFixture {
  protected:
   static constexpr const char* ordered =
       "select EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where ESCRITURACAO = 2 order by EVENTO";
-
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
-  }
 
   /// Runs the drops of each of the stop's parts, as the customer would.
   void runEveryCommandOf(const std::string& output) const {
     for (auto at = output.find("drop them ("); at != std::string::npos; at = output.find("drop them (", at + 1))
       runCommandsOf(output.substr(at));
-  }
-
-  /// The rows that `sql` reads, each as its values between bars.
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
   }
 
   /// The rows of the second bookkeeping's events at `release` without anything of the customer's, from a copy of
@@ -591,6 +579,142 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtAnUpdateKnownOnlyAtItsStepStopsTheRel
       EXPECT_EQ(rows(all), before);
     });
   }
+}
+
+// Changes known only at their step: 21.5.0 inserts the events of an advance of vacation under codes that it finds free
+// there and sets the layout of the options by an update of values that are no literals; 21.6.2 fills the column that
+// it adds to CFOPPERDCOMP, whose every other column is in its key; on Firebird 21.7.0 merges the
+// job of the exchange rates into JOBCADASTRO; 21.7.1 inserts the reasons of a temporary reduction into MOTIVO with
+// codes read at its step; 21.9.1 inserts values of the ISS fields, each under a key drawn from a sequence as it goes
+// in, into a table that the sample holds no row of; 21.10.0 moves an amount of OUTRAOPERACAOICMSGO into the column that
+// it adds, leaving a zero behind; 22.4.0 fills the column that it adds to NORMATIVODET where it is null, naming it with
+// its table. A trigger of the customer's after each insert or update there that counts them in another table of the
+// application's meets the copy of a row, or the rows updated to their own values, tried and undone before the release's
+// first change: the release stops there, naming the trigger and the rows of the other table, which stay as they were,
+// and once it is dropped they hold what the release alone leaves there.
+TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAtTheirStepStopsTheReleaseBeforeIt) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+    bool onPostgreSQL;
+  };
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  at("21.4.1");
+  for (const Case& each :
+       {Case{"21.4.1", "21.5.0", "EVENTO", true}, Case{"21.4.1", "21.5.0", "OPCAOSISTEMA", true},
+        Case{"21.6.1", "21.6.2", "CFOPPERDCOMP", true}, Case{"21.6.2", "21.7.0", "JOBCADASTRO", false},
+        Case{"21.7.0", "21.7.1", "MOTIVO", true}, Case{"21.9.0", "21.9.1", "CAMPOVALORESISS", true},
+        Case{"21.9.1", "21.10.0", "OUTRAOPERACAOICMSGO", true}, Case{"22.3.1", "22.4.0", "NORMATIVODET", true}}) {
+    SCOPED_TRACE(each.table);
+    if (!onFirebird() && !each.onPostgreSQL) continue;
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::vector<std::string> before = rows(phases);
+    ASSERT_FALSE(before.empty());
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      calm = rows(phases);
+    });
+    onACopy([&] {
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                   each.table)},
+           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
+                   "= coalesce(FASEAMENTO, 0) + 1; end",
+                   each.table)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG[^.]*FASEAMENTO"))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.to));
+      EXPECT_EQ(rows(phases), calm);
+    });
+  }
+}
+
+// A trigger of the customer's after each insert of the events that 21.5.0 inserts at its step writes another table of
+// the application's not by its own code but through a routine that it calls, or through the trigger of a table of the
+// customer's that it writes: the tries before the release read that table too, and the release stops before its first
+// change, naming the trigger, with the other table's rows as they were.
+TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOrSetsOffStopsTheReleaseBeforeIt) {
+  at("21.4.1");
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  const std::vector<std::string> before = rows(phases);
+  constexpr const char* counted = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  struct Case {
+    const char* through;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"a routine",
+       {Format("create function cli_fase() returns void language plpgsql as $$ begin %s; end $$", counted),
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform cli_fase(); return null; end "
+        "$$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {Format("create procedure CLI_FASE as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure CLI_FASE; end"}},
+      {"a table of the customer's",
+       {"create table CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on CLI_EVENTOS for each row execute function cli_fase()",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_EVENTOS values "
+        "(new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {"create table CLI_EVENTOS (CODIGO integer)",
+        Format("create trigger CLI_FASE for CLI_EVENTOS after insert as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin insert into CLI_EVENTOS values (new.CODIGOEVENTO); "
+        "end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.through);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(release(), "21.4.1");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON EVENTO")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("another table of the application's there, ESOCIALCFG[^.]*FASEAMENTO"))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+    });
+  }
+}
+
+// A trigger of the customer's that, as 21.5.0 inserts its events and sets the layout of the options at their steps,
+// only deletes the rows of another table of the application's whose company is gone lets the release through, before
+// its first change and at those steps: the rows of the companies there are as a run without it leaves them, and the
+// orphan is gone.
+TEST_P(TriggersBesideTheRelease, ATriggerThatOnlyDeletesRowsLeftWithoutAParentInAnotherTableLetsTheReleaseThrough) {
+  at("21.4.1");
+  execute("insert into ESOCIALCFG (CODIGOEMPRESA, DATAINICIAL, FASEAMENTO) values (999, date '2019-01-01', 1)");
+  const std::string kept = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG where CODIGOEMPRESA <> 999 order by 1, 2";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = rows(kept);
+  });
+  const std::string body = "delete from ESOCIALCFG where CODIGOEMPRESA not in (select CODIGOEMPRESA from EMPRESA)";
+  std::vector<std::string> postgresql{
+      Format("create function cli_limpa() returns trigger language plpgsql as $$ begin %s; return null; end $$", body)};
+  std::vector<std::string> firebird;
+  for (const char* table : {"EVENTO", "OPCAOSISTEMA"}) {
+    postgresql.push_back(Format(
+        "create trigger cli_limpa after insert or update on %s for each row execute function cli_limpa()", table));
+    firebird.push_back(
+        Format("create trigger CLI_LIMPA_%s for %s after insert or update as begin %s; end", table, table, body));
+  }
+  make(postgresql, firebird);
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(rows(kept), calm);
+  EXPECT_EQ(query("select count(*) from ESOCIALCFG where CODIGOEMPRESA = 999"), "0");
 }
 
 // Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
