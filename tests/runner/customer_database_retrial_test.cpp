@@ -530,7 +530,7 @@ TEST_P(FirebirdRetrial, ATriggerAtACopyOfManyRowsThatChangesAnotherRowStopsTheRe
 
 // On Firebird a column's NOT NULL that comes from its domain stays where the column's own is dropped: the stop over
 // 21.3.2's event 6108 gives the domain's statement alone, not a second stop whose statement changes nothing.
-TEST_P(FirebirdRetrial, DISABLED_ANotNullOfADomainIsToldOnceWithTheStatementThatDropsIt) {
+TEST_P(FirebirdRetrial, ANotNullOfADomainIsToldOnceWithTheStatementThatDropsIt) {
   at("21.3.1");
   madeEndsNotNullByADomain();
 
