@@ -1,0 +1,108 @@
+// A runner killed at the worst moment of a change of the schema, and other sessions that come while an upgrade runs:
+// the next run stops where the first would have stopped, and the customer's rows stay as a run left alone leaves them.
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class KillsAndSessions : public CustomerObjectsFixture {
+ protected:
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again: it
+  /// must end with the tables as `alone`, where a run left alone ended.
+  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
+    execute("insert into CLI_ESPERA (X) values (1)");
+    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
+                                  [](pid_t runner) {
+                                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                                    kill(runner, SIGKILL);
+                                  });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    if (served) {
+      // The server gives up the killed runner's statement once its wait is over.
+      const auto watching = session();
+      for (int tries = 0; tries < 200; ++tries) {
+        if (watching
+                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0")
+                .First()["N"]
+                .AsString() == "0")
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    // Cut off with the fill in: the column made, the fill and what follows it still to be run.
+    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
+    execute("delete from CLI_ESPERA");
+
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    EXPECT_EQ(difference(alone, applicationsContents()), "");
+  }
+};
+
+class FirebirdKills : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
+
+/// While CLI_ESPERA holds a row, the trigger spends its first call of a transaction waiting: long enough for the
+/// runner to be killed while the statement that called it is in, short enough that a server gives up the statement of
+/// a runner killed meanwhile soon after.
+constexpr const char* waitOnce =
+    "if (exists(select 1 from CLI_ESPERA) and rdb$get_context('USER_TRANSACTION', 'CLI_ESPEROU') is null) then begin "
+    "rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
+    "while (cast('NOW' as timestamp) < dateadd(8 second to t)) do t = t; end ";
+
+// 21.9.0 adds HISTORICOCTB.STATUS and fills it in the same change of the schema, which on Firebird is written down
+// first and struck off statement by statement. A trigger of the customer's after each update there, that counts in
+// ESOCIALCFG once the column is there, is unseen by the tries before the release and stops it at that fill, which is
+// undone with the new column. The runner killed while the fill is in leaves the rest of that change to the next run,
+// which stops at the same trigger and undoes the change as the first would have: the tables end as a run left alone
+// leaves them, embedded and through a server.
+TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
+  at("21.8.3");
+  for (const std::string& sql :
+       {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
+        std::string("create table CLI_ESPERA (X integer)"),
+        Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
+               "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
+               "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
+               "= 1; end",
+               waitOnce)})
+    execute(sql);
+  std::vector<std::string> alone;
+  onACopy([&] {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    alone = applicationsContents();
+  });
+  for (const bool throughAServer : {false, true}) {
+    SCOPED_TRACE(throughAServer ? "through a server" : "embedded");
+    onACopy([&] {
+      if (throughAServer) overServer();
+      killedAtTheFillThenRunAgain(alone);
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
