@@ -1780,9 +1780,11 @@ std::vector<std::string> otherSessions() {
   return described(connection.Query(connection.Dialect().otherSessionsQuery()));
 }
 
-std::string othersOnFailure() {
+std::string othersOnFailure(std::string_view told) {
   try {
-    const auto others = otherSessions();
+    auto others = otherSessions();
+    // A session that the failure names already, as the holder of rows that the release writes, is not listed again.
+    std::erase_if(others, [&](const std::string& other) { return told.find(other) != std::string_view::npos; });
     if (others.empty()) return {};
     return "\nOther sessions are connected, whose locks or open transactions may have caused the error. Close them "
            "before you upgrade again:" +

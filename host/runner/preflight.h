@@ -37,8 +37,8 @@ void awaitStoppedRunners();
 std::vector<std::string> otherSessions();
 
 /// What the report of a failed release should add to the error: the sessions that were connected, whose locks or open
-/// transactions may have been in the way. Never raises.
-std::string othersOnFailure();
+/// transactions may have been in the way, but those that the report `told` lists already. Never raises.
+std::string othersOnFailure(std::string_view told);
 
 /// How to check and repair the database, after a line break, when the error says that it is damaged. Never raises.
 std::string adviceOnDamage(const std::exception& error, const std::string& database);

@@ -57,6 +57,45 @@ class KillsAndSessions : public CustomerObjectsFixture {
   }
 };
 
+ON_BOTH_SERVERS(KillsAndSessions);
+
+// A session of the application's that connects while an upgrade of two releases runs, as 21.3.3 begins, and opens a
+// change of the eSocial precedence R-2070, which 21.4.0 renumbers. The tries before 21.4.0 meet its lock: 21.4.0 stops
+// before its first change, with 21.3.3 done, naming the session once, and not a second time as one that may have
+// caused the error. Once that session has ended, the upgrade goes through.
+TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
+  freshOverServerAt("21.3.2");
+  // A lock waited on gives up after five seconds, not the test server's sixty.
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += std::string(line) + "\n";
+    if (other || !line.starts_with("21.3.3: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect("update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'");
+    // Read, so that the update is sent now and its lock held.
+    other->Query("select count(*) from ESOCIALPRECED");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("holds rows of ESOCIALPRECED that this release writes")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(output);
+  EXPECT_EQ(release(), "21.3.3");
+
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
 class FirebirdKills : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
 
