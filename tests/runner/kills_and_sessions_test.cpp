@@ -96,6 +96,100 @@ TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
   EXPECT_EQ(release(), "21.4.0");
 }
 
+class PostgreSQLSessions : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.5.0 inserts the events of an advance of vacation under codes that it finds free at its step; a trigger of the
+// customer's after each insert into EVENTO writes the lowest other event, and is met by a copy of an event tried
+// before the release. A session that connects during 21.4.1 and opens a change of that lowest event holds the row that
+// the try's trigger writes: 21.5.0 stops before its first change naming the session once, with the events as they
+// were; once the session has ended, the trigger itself stops the release there.
+// On PostgreSQL alone: on Firebird the session's open transaction fails 21.4.1 first (below).
+TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNamedOnce) {
+  freshOverServerAt("21.4.0");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_OUTRO for EVENTO after insert as begin update EVENTO set DESCREVENTO = 'Do escritorio' "
+        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> new.CODIGOEVENTO); end");
+  } else {
+    execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+    execute(
+        "create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
+        "escritorio' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> "
+        "new.CODIGOEVENTO); return null; end $$");
+    execute("create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()");
+  }
+  const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
+  std::vector<std::string> before;
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    for (const Registro& row : connection.Query(events)) before.push_back(rowText(row));
+  }
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += std::string(line) + "\n";
+    if (other || !line.starts_with("21.4.1: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect(
+        "update EVENTO set DESCREVENTO = DESCREVENTO where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)");
+    other->Query("select count(*) from EVENTO");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("holds rows of EVENTO that this release writes")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(output);
+  EXPECT_EQ(release(), "21.4.1");
+  other->RollBack();
+  other.reset();
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> after;
+    for (const Registro& row : connection.Query(events)) after.push_back(rowText(row));
+    EXPECT_EQ(after, before);
+  }
+
+  const std::string again = fails("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_THAT(UpperCase(again), HasSubstr("THE TRIGGER CLI_OUTRO")) << ending(again);
+  EXPECT_EQ(release(), "21.4.1");
+}
+
+class FirebirdSessions : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
+
+// 21.4.1 empties CLIENTEAPITERCEIROS and rewrites the eSocial returns of 5013, and makes keys over columns that it adds
+// there. A session that connects to the Firebird server as 21.4.1 begins and only keeps a transaction open, holding no
+// row of those tables, keeps the rows' earlier versions, in which the new columns are null: the server refuses the key
+// ("validation error for column CODIGOESCRIT"), and the release fails midway. It should not fail for such a session
+// after its first change.
+TEST_P(FirebirdSessions, DISABLED_ASessionWithATransactionOpenDoesNotFailAReleaseMidway) {
+  freshOverServerAt("21.4.0");
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.4.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += std::string(line) + "\n";
+    if (other || !line.starts_with("21.4.1: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->Query("select count(*) from RDB$DATABASE");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("release 21.4.1 failed"))) << ending(output);
+  EXPECT_TRUE(WIFEXITED(status) &&
+              (WEXITSTATUS(status) == 0 || output.find("stopped before its first change") != std::string::npos))
+      << ending(output);
+  other->RollBack();
+}
+
 class FirebirdKills : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
 
