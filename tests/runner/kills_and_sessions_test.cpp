@@ -161,33 +161,68 @@ TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNa
   EXPECT_EQ(release(), "21.4.1");
 }
 
-class FirebirdSessions : public KillsAndSessions {};
+class FirebirdSessions : public KillsAndSessions {
+ protected:
+  struct Met {
+    std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
+    std::string output;
+    int status = 0;
+  };
+  /// Upgrades to 21.4.1 from 21.4.0; as 21.4.1 prints its first line, another session connects and opens a
+  /// transaction that only reads.
+  Met upgradedWithATransactionOpen() const {
+    Met met;
+    met.status = upgradeWatching("--to 21.4.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      met.output += std::string(line) + "\n";
+      if (met.other || !line.starts_with("21.4.1: ")) return;
+      kill(runner, SIGSTOP);
+      met.other = session();
+      met.other->StartTransaction();
+      met.other->Query("select count(*) from RDB$DATABASE");
+      kill(runner, SIGCONT);
+    });
+    EXPECT_TRUE(met.other) << ending(met.output);
+    return met;
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
 
+// A session that connects to the Firebird server as 21.4.1 begins and keeps a transaction open: the run ends either
+// with the release done or with a stop that names the session, and once the session has ended, the next run finishes
+// with the tables as a run that met no session leaves them.
+TEST_P(FirebirdSessions, ASessionWithATransactionOpenIsNamedAndTheRunAfterItEndsFinishesTheRelease) {
+  at("21.4.0");
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.1 --without-tables");
+    alone = applicationsContents();
+  });
+  overServer();
+  Met met = upgradedWithATransactionOpen();
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status));
+  if (WEXITSTATUS(met.status) != 0) {
+    EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+  }
+  met.other->RollBack();
+  met.other.reset();
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
 // 21.4.1 empties CLIENTEAPITERCEIROS and rewrites the eSocial returns of 5013, and makes keys over columns that it adds
-// there. A session that connects to the Firebird server as 21.4.1 begins and only keeps a transaction open, holding no
-// row of those tables, keeps the rows' earlier versions, in which the new columns are null: the server refuses the key
-// ("validation error for column CODIGOESCRIT"), and the release fails midway. It should not fail for such a session
-// after its first change.
+// there. Such a session, holding no row of those tables, keeps the rows' earlier versions, in which the new columns are
+// null: the server refuses the key ("validation error for column CODIGOESCRIT"), and the release fails midway. It
+// should not fail for such a session after its first change.
 TEST_P(FirebirdSessions, DISABLED_ASessionWithATransactionOpenDoesNotFailAReleaseMidway) {
   freshOverServerAt("21.4.0");
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.4.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += std::string(line) + "\n";
-    if (other || !line.starts_with("21.4.1: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->Query("select count(*) from RDB$DATABASE");
-    kill(runner, SIGCONT);
-  });
-  ASSERT_TRUE(other) << ending(output);
-  EXPECT_THAT(output, testing::Not(HasSubstr("release 21.4.1 failed"))) << ending(output);
-  EXPECT_TRUE(WIFEXITED(status) &&
-              (WEXITSTATUS(status) == 0 || output.find("stopped before its first change") != std::string::npos))
-      << ending(output);
-  other->RollBack();
+  Met met = upgradedWithATransactionOpen();
+  ASSERT_TRUE(met.other);
+  EXPECT_THAT(met.output, testing::Not(HasSubstr("release 21.4.1 failed"))) << ending(met.output);
+  EXPECT_TRUE(WIFEXITED(met.status) &&
+              (WEXITSTATUS(met.status) == 0 || met.output.find("stopped before its first change") != std::string::npos))
+      << ending(met.output);
+  met.other->RollBack();
 }
 
 class FirebirdKills : public KillsAndSessions {};
