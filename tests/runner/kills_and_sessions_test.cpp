@@ -23,6 +23,56 @@ class KillsAndSessions : public CustomerObjectsFixture {
     return kept;
   }
 
+  /// Every row that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// What an upgrade met with another session in it.
+  struct Met {
+    std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
+    std::string output;
+    int status = 0;
+  };
+
+  /// Upgrades with `options`. As the run prints a line that begins with `cue`, it is held while another session
+  /// connects, opens a transaction and sends `statements` there, then reads `read`, so that what they lock is held.
+  Met upgradedWithASessionAt(const std::string& options, std::string_view cue,
+                             const std::vector<std::string>& statements, const std::string& read) const {
+    Met met;
+    met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
+      met.output += std::string(line) + "\n";
+      if (met.other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      met.other = session();
+      met.other->StartTransaction();
+      for (const std::string& sql : statements) met.other->ExecuteDirect(sql);
+      met.other->Query(read);
+      kill(runner, SIGCONT);
+    });
+    EXPECT_TRUE(met.other) << ending(met.output);
+    return met;
+  }
+
+  /// `release` stopped before its first change, the database at `before`, for a session that holds rows of `table`,
+  /// which it names once.
+  void expectStoppedForTheSessionOnce(const Met& met, const std::string& release, const std::string& table,
+                                      const std::string& before) const {
+    ASSERT_TRUE(WIFEXITED(met.status));
+    EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+    EXPECT_THAT(met.output,
+                HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
+        << ending(met.output);
+    EXPECT_THAT(met.output, HasSubstr(Format("holds rows of %s that this release writes", table)))
+        << ending(met.output);
+    EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+    EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
+    EXPECT_EQ(this->release(), before);
+  }
+
   /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again: it
   /// must end with the tables as `alone`, where a run left alone ended.
   void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
@@ -67,31 +117,15 @@ TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
   freshOverServerAt("21.3.2");
   // A lock waited on gives up after five seconds, not the test server's sixty.
   if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += std::string(line) + "\n";
-    if (other || !line.starts_with("21.3.3: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect("update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'");
-    // Read, so that the update is sent now and its lock held.
-    other->Query("select count(*) from ESOCIALPRECED");
-    kill(runner, SIGCONT);
-  });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("holds rows of ESOCIALPRECED that this release writes")) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-  EXPECT_THAT(output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(output);
-  EXPECT_EQ(release(), "21.3.3");
+  Met met = upgradedWithASessionAt(
+      "--to 21.4.0 --without-tables",
+      "21.3.3: ", {"update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'"},
+      "select count(*) from ESOCIALPRECED");
+  ASSERT_TRUE(met.other);
+  expectStoppedForTheSessionOnce(met, "21.4.0", "ESOCIALPRECED", "21.3.3");
 
-  other->RollBack();
-  other.reset();
+  met.other->RollBack();
+  met.other.reset();
   succeeds("upgrade", "--to 21.4.0 --without-tables");
   EXPECT_EQ(release(), "21.4.0");
 }
@@ -107,54 +141,24 @@ INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::Postgre
 // On PostgreSQL alone: on Firebird the session's open transaction fails 21.4.1 first (below).
 TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNamedOnce) {
   freshOverServerAt("21.4.0");
-  if (onFirebird()) {
-    execute(
-        "create trigger CLI_OUTRO for EVENTO after insert as begin update EVENTO set DESCREVENTO = 'Do escritorio' "
-        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> new.CODIGOEVENTO); end");
-  } else {
-    execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-    execute(
-        "create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
+  execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  for (const char* sql :
+       {"create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
         "escritorio' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> "
-        "new.CODIGOEVENTO); return null; end $$");
-    execute("create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()");
-  }
+        "new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()"})
+    execute(sql);
   const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
-  std::vector<std::string> before;
-  {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    for (const Registro& row : connection.Query(events)) before.push_back(rowText(row));
-  }
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += std::string(line) + "\n";
-    if (other || !line.starts_with("21.4.1: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect(
-        "update EVENTO set DESCREVENTO = DESCREVENTO where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)");
-    other->Query("select count(*) from EVENTO");
-    kill(runner, SIGCONT);
-  });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("holds rows of EVENTO that this release writes")) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-  EXPECT_THAT(output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(output);
-  EXPECT_EQ(release(), "21.4.1");
-  other->RollBack();
-  other.reset();
-  {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> after;
-    for (const Registro& row : connection.Query(events)) after.push_back(rowText(row));
-    EXPECT_EQ(after, before);
-  }
+  const std::vector<std::string> before = rows(events);
+  Met met = upgradedWithASessionAt(
+      "--to 21.5.0 --without-tables", "21.4.1: ",
+      {"update EVENTO set DESCREVENTO = DESCREVENTO where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+      "select count(*) from EVENTO");
+  ASSERT_TRUE(met.other);
+  expectStoppedForTheSessionOnce(met, "21.5.0", "EVENTO", "21.4.1");
+  met.other->RollBack();
+  met.other.reset();
+  EXPECT_EQ(rows(events), before);
 
   const std::string again = fails("upgrade", "--to 21.5.0 --without-tables");
   EXPECT_THAT(UpperCase(again), HasSubstr("THE TRIGGER CLI_OUTRO")) << ending(again);
@@ -163,26 +167,10 @@ TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNa
 
 class FirebirdSessions : public KillsAndSessions {
  protected:
-  struct Met {
-    std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
-    std::string output;
-    int status = 0;
-  };
   /// Upgrades to 21.4.1 from 21.4.0; as 21.4.1 prints its first line, another session connects and opens a
   /// transaction that only reads.
   Met upgradedWithATransactionOpen() const {
-    Met met;
-    met.status = upgradeWatching("--to 21.4.1 --without-tables", [&](std::string_view line, pid_t runner) {
-      met.output += std::string(line) + "\n";
-      if (met.other || !line.starts_with("21.4.1: ")) return;
-      kill(runner, SIGSTOP);
-      met.other = session();
-      met.other->StartTransaction();
-      met.other->Query("select count(*) from RDB$DATABASE");
-      kill(runner, SIGCONT);
-    });
-    EXPECT_TRUE(met.other) << ending(met.output);
-    return met;
+    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.1: ", {}, "select count(*) from RDB$DATABASE");
   }
 };
 INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
