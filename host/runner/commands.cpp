@@ -831,6 +831,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   bool changed = false;
   try {
     const bool firstRun = running.firstRun();
+    checkNoOtherTransactionBeforeARelease();
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     checked = true;

@@ -1754,6 +1754,30 @@ void checkBeforeUpgrade() {
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
+void checkNoOtherTransactionBeforeARelease() {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
+  // old versions of rows in sight of the checks that a release's new keys make, which would then fail midway on rows
+  // that are fine. A user who sees only its own attachments is told nothing here.
+  if (connection.TipoCon() != TTipoCon::Firebird || connection.InTransaction()) return;
+  std::vector<std::string> others;
+  {
+    // A transaction of its own: the server shows the attachments as they were when the transaction that asks began.
+    const Transaction asking(connection);
+    others = described(connection.Query(
+        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, coalesce(a.mon$remote_address, 'local') as "
+        "CLIENT_ADDRESS, a.mon$remote_process as PROGRAM from mon$attachments a where a.mon$system_flag = 0 and "
+        "a.mon$attachment_id <> current_connection and exists (select 1 from mon$transactions t where "
+        "t.mon$attachment_id = a.mon$attachment_id) order by a.mon$attachment_id"));
+  }
+  if (others.empty()) return;
+  throw Exception(
+      "another session connected while the upgrade ran, and has a transaction open: it keeps old versions of rows in "
+      "sight of the checks that this release's new keys make, which would fail on rows that are fine. End that "
+      "session's transaction, or close the session, and upgrade again. The sessions with a transaction open are:" +
+      listed(others));
+}
+
 void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query) {
   constexpr auto longest = 3min;
   std::vector<std::string> stopped = dialect.linksOfStoppedRunners(query);

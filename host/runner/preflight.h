@@ -16,6 +16,9 @@ namespace host {
 /// Raises, saying what to do, when the database of `nDMConexao` is not fit to be upgraded now: other sessions are in
 /// it, or it cannot hold what the releases create. Warnings it only shows.
 void checkBeforeUpgrade();
+/// Raises, naming them, where on Firebird another session that came during the run has a transaction open as a
+/// release begins. Called before the release's first change.
+void checkNoOtherTransactionBeforeARelease();
 
 /// What of the customer's rows or objects would stop the running release midway, each named with what to do: rows that
 /// repeat under a unique key or index that it makes, objects of the customer's under a name that it gives one of its

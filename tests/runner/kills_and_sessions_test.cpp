@@ -66,7 +66,9 @@ class KillsAndSessions : public CustomerObjectsFixture {
     EXPECT_THAT(met.output,
                 HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
         << ending(met.output);
-    EXPECT_THAT(met.output, HasSubstr(Format("holds rows of %s that this release writes", table)))
+    // On Firebird the open transaction stops the release already, before any try meets its lock.
+    EXPECT_THAT(met.output, HasSubstr(onFirebird() ? std::string("has a transaction open")
+                                                   : Format("holds rows of %s that this release writes", table)))
         << ending(met.output);
     EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::Postgre
 // before the release. A session that connects during 21.4.1 and opens a change of that lowest event holds the row that
 // the try's trigger writes: 21.5.0 stops before its first change naming the session once, with the events as they
 // were; once the session has ended, the trigger itself stops the release there.
-// On PostgreSQL alone: on Firebird the session's open transaction fails 21.4.1 first (below).
+// On PostgreSQL alone: on Firebird the session's open transaction stops 21.5.0 before any try (below).
 TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNamedOnce) {
   freshOverServerAt("21.4.0");
   execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
@@ -167,19 +169,21 @@ TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNa
 
 class FirebirdSessions : public KillsAndSessions {
  protected:
-  /// Upgrades to 21.4.1 from 21.4.0; as 21.4.1 prints its first line, another session connects and opens a
+  /// Upgrades to 21.4.1 from 21.3.3; as 21.4.0 prints its first line, another session connects and opens a
   /// transaction that only reads.
   Met upgradedWithATransactionOpen() const {
-    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.1: ", {}, "select count(*) from RDB$DATABASE");
+    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.0: ", {}, "select count(*) from RDB$DATABASE");
   }
 };
 INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
 
-// A session that connects to the Firebird server as 21.4.1 begins and keeps a transaction open: the run ends either
-// with the release done or with a stop that names the session, and once the session has ended, the next run finishes
-// with the tables as a run that met no session leaves them.
-TEST_P(FirebirdSessions, ASessionWithATransactionOpenIsNamedAndTheRunAfterItEndsFinishesTheRelease) {
-  at("21.4.0");
+// 21.4.1 empties CLIENTEAPITERCEIROS and rewrites the eSocial returns of 5013, and makes keys over columns that it adds
+// there. A session that connects to the Firebird server during an upgrade and keeps a transaction open, holding no row
+// of those tables, keeps the rows' earlier versions in sight, in which the new columns are null, and the server would
+// refuse those keys midway. The release stops before its first change, naming the session, with the release before it
+// done; once the session has ended, the next run finishes with the tables as a run that met no session leaves them.
+TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeItsFirstChange) {
+  at("21.3.3");
   std::vector<std::string> alone;
   onACopy([&] {
     succeeds("upgrade", "--to 21.4.1 --without-tables");
@@ -189,28 +193,17 @@ TEST_P(FirebirdSessions, ASessionWithATransactionOpenIsNamedAndTheRunAfterItEnds
   Met met = upgradedWithATransactionOpen();
   ASSERT_TRUE(met.other);
   ASSERT_TRUE(WIFEXITED(met.status));
-  if (WEXITSTATUS(met.status) != 0) {
-    EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
-  }
+  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("release 21.4.1 stopped before its first change, and changed nothing"))
+      << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("has a transaction open")) << ending(met.output);
+  EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+  EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
+  EXPECT_EQ(release(), "21.4.0");
   met.other->RollBack();
   met.other.reset();
   succeeds("upgrade", "--to 21.4.1 --without-tables");
   EXPECT_EQ(difference(alone, applicationsContents()), "");
-}
-
-// 21.4.1 empties CLIENTEAPITERCEIROS and rewrites the eSocial returns of 5013, and makes keys over columns that it adds
-// there. Such a session, holding no row of those tables, keeps the rows' earlier versions, in which the new columns are
-// null: the server refuses the key ("validation error for column CODIGOESCRIT"), and the release fails midway. It
-// should not fail for such a session after its first change.
-TEST_P(FirebirdSessions, DISABLED_ASessionWithATransactionOpenDoesNotFailAReleaseMidway) {
-  freshOverServerAt("21.4.0");
-  Met met = upgradedWithATransactionOpen();
-  ASSERT_TRUE(met.other);
-  EXPECT_THAT(met.output, testing::Not(HasSubstr("release 21.4.1 failed"))) << ending(met.output);
-  EXPECT_TRUE(WIFEXITED(met.status) &&
-              (WEXITSTATUS(met.status) == 0 || met.output.find("stopped before its first change") != std::string::npos))
-      << ending(met.output);
-  met.other->RollBack();
 }
 
 class FirebirdKills : public KillsAndSessions {};
