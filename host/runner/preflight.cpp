@@ -1758,7 +1758,8 @@ void checkNoOtherTransactionBeforeARelease() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
   // old versions of rows in sight of the checks that a release's new keys make, which would then fail midway on rows
-  // that are fine. A user who sees only its own attachments is told nothing here.
+  // that are fine. One whose transaction has written is waited for, or named, where the release keeps the tables it
+  // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
   if (connection.TipoCon() != TTipoCon::Firebird || connection.InTransaction()) return;
   std::vector<std::string> others;
   {
@@ -1768,11 +1769,14 @@ void checkNoOtherTransactionBeforeARelease() {
         "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, coalesce(a.mon$remote_address, 'local') as "
         "CLIENT_ADDRESS, a.mon$remote_process as PROGRAM from mon$attachments a where a.mon$system_flag = 0 and "
         "a.mon$attachment_id <> current_connection and exists (select 1 from mon$transactions t where "
-        "t.mon$attachment_id = a.mon$attachment_id) order by a.mon$attachment_id"));
+        "t.mon$attachment_id = a.mon$attachment_id) and not exists (select 1 from mon$transactions t join "
+        "mon$record_stats r on r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and "
+        "r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id"));
   }
   if (others.empty()) return;
   throw Exception(
-      "another session connected while the upgrade ran, and has a transaction open: it keeps old versions of rows in "
+      "another session connected while the upgrade ran, and has a transaction open that has written nothing: it keeps "
+      "old versions of rows in "
       "sight of the checks that this release's new keys make, which would fail on rows that are fine. End that "
       "session's transaction, or close the session, and upgrade again. The sessions with a transaction open are:" +
       listed(others));

@@ -331,11 +331,10 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 }
 
 // The checks before 21.9.1's first change find no row under the codes of its leave reasons. Another session, which
-// came in after the runner's look at other sessions, writes the customer's own reason 39 and commits it once the
-// release has begun: the release's insert under that code is refused by the key, and the step stops before its
+// came in after the runner's look at other sessions, writes the customer's own reason 39 meanwhile and commits it once
+// the release has begun: the release's insert under that code is refused by the key, and the step stops before its
 // commit, naming the row, where the release would otherwise have gone on with the customer's row for its own. Once the
-// customer's row has another code, the next run writes the release's. (A session whose transaction is still open as
-// a release begins stops it there on Firebird, before its checks.)
+// customer's row has another code, the next run writes the release's.
 TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
   succeeds("init", "--sample");
   overServer();
@@ -344,15 +343,16 @@ TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChec
   std::string output;
   const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
     output += text;
-    if (!other && text.starts_with("21.9.1: ")) {
+    if (!other && text.starts_with("21.9.0: ")) {
       kill(runner, SIGSTOP);
       other = session();
       other->StartTransaction();
       other->ExecuteDirect(
           "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
           "values (39, 'Motivo do cliente', date '2020-01-01')");
-      other->Commit();
       kill(runner, SIGCONT);
+    } else if (other && other->InTransaction() && text.starts_with("21.9.1: ")) {
+      other->Commit();
     }
   });
   ASSERT_TRUE(other);

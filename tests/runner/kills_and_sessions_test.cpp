@@ -66,9 +66,7 @@ class KillsAndSessions : public CustomerObjectsFixture {
     EXPECT_THAT(met.output,
                 HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
         << ending(met.output);
-    // On Firebird the open transaction stops the release already, before any try meets its lock.
-    EXPECT_THAT(met.output, HasSubstr(onFirebird() ? std::string("has a transaction open")
-                                                   : Format("holds rows of %s that this release writes", table)))
+    EXPECT_THAT(met.output, HasSubstr(Format("holds rows of %s that this release writes", table)))
         << ending(met.output);
     EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
