@@ -28,10 +28,13 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
     hasTable_ = true;
   }
   mayHavePending_ = true;
+  // A change that goes through `sending` keeps its undo beside it: the run that finishes it after a kill sends it so
+  // too, and undoes it where the first run would have.
+  const std::optional<Statements> kept = sending && undo ? undo : std::nullopt;
   try {
     Transaction transaction(connection_);
-    write(statements);
-    commitStatement(0, statements.front(), {}, sending);
+    write(statements, kept);
+    commitStatement(0, statements.front(), false, {}, sending);
   } catch (const EDatabaseError&) {
     // Even a refused statement has committed the list, and the next call would go on with it.
     if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting && connection_.Connected()) write({});
@@ -42,25 +45,61 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
   } catch (const Exception&) {
     // A refusal of the server's, or a stop of what sent the statement: the change is undone as far as it went.
     if (!undo || !connection_.Connected()) throw;
-    Transaction transaction(connection_);
-    write(*undo);
-    transaction.commit();
-    runFrom(0, *undo);
+    undoAfter(*undo);
     throw;
   }
 }
 
-std::size_t Journal::finishPending() {
+void Journal::undoAfter(const Statements& undo) {
+  Transaction transaction(connection_);
+  write(undo);
+  transaction.commit();
+  runFrom(0, undo);
+}
+
+std::size_t Journal::finishPending(const Sending& watching) {
   std::size_t finished = 0;
+  undoneAtTheFinish_ = false;
   if (!mayHavePending_ || dialect_.schemaChanges() == SchemaChanges::Transactional) return finished;
   hasTable_ = Catalog(connection_).exists(ObjectKind::Table, table);
   if (hasTable_) {
+    std::vector<std::pair<std::int64_t, std::string>> pending;
+    bool watched = false;
+    Statements undo;
+    for (const Registro& row : connection_.Query(Format("select ORDEM, COMANDO from %s order by ORDEM", table))) {
+      const std::int64_t place = row["ORDEM"].AsInteger();
+      if (place >= 0) {
+        pending.emplace_back(place, row["COMANDO"].AsString());
+      } else if (place == watchedMark) {
+        watched = true;
+      } else {
+        // Kept from the last down: the first of the undo is the nearest to the mark.
+        undo.insert(undo.begin(), row["COMANDO"].AsString());
+      }
+    }
+    if (pending.empty() && watched) {
+      // Nothing of the change is left; what was kept beside it goes too.
+      const Transaction transaction(connection_);
+      connection_.ExecuteDirect(Format("delete from %s", table));
+      connection_.Commit();
+    }
     // A statement that commits by itself may have been done, though not struck off.
     ErrosTolerados doneAlready;
     if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting) doneAlready = {neCannotDrop, neObjectExists};
-    for (const Registro& row : connection_.Query(Format("select ORDEM, COMANDO from %s order by ORDEM", table))) {
-      const Transaction transaction(connection_);
-      commitStatement(row["ORDEM"].AsInteger(), row["COMANDO"].AsString(), std::exchange(doneAlready, {}));
+    for (std::size_t at = 0; at < pending.size(); ++at) {
+      const auto& [place, sql] = pending[at];
+      try {
+        const Transaction transaction(connection_);
+        commitStatement(place, sql, at + 1 == pending.size(), std::exchange(doneAlready, {}),
+                        watched ? watching : Sending{});
+      } catch (const Exception&) {
+        // Watched, the change is undone as the run that was cut off would have undone it; unwatched, what is left of it
+        // stays to be finished once the cause is removed.
+        if (!watched || !connection_.Connected()) throw;
+        undoAfter(undo);
+        undoneAtTheFinish_ = true;
+        throw;
+      }
       ++finished;
     }
   }
@@ -68,12 +107,19 @@ std::size_t Journal::finishPending() {
   return finished;
 }
 
-void Journal::write(const Statements& statements) {
+void Journal::write(const Statements& statements, const std::optional<Statements>& undo) {
   connection_.ExecuteDirect(Format("delete from %s", table));
-  for (std::size_t place = 0; place < statements.size(); ++place) {
-    connection_.ExecuteDirect(Format("insert into %s (ORDEM, COMANDO) values (%d, %s)", table, place,
-                                     dialect_.textLiteral(statements[place])));
-  }
+  const auto put = [&](std::int64_t place, const std::string& sql) {
+    connection_.ExecuteDirect(
+        Format("insert into %s (ORDEM, COMANDO) values (%d, %s)", table, place, dialect_.textLiteral(sql)));
+  };
+  for (std::size_t place = 0; place < statements.size(); ++place)
+    put(static_cast<std::int64_t>(place), statements[place]);
+  if (!undo) return;
+  // Below the change, where an earlier runner reads nothing: the mark, then the undo from the mark down.
+  put(watchedMark, "-- sent watched; undone by the statements below");
+  for (std::size_t place = 0; place < undo->size(); ++place)
+    put(watchedMark - 1 - static_cast<std::int64_t>(place), (*undo)[place]);
 }
 
 void Journal::send(const std::string& sql, const Sending& sending, ErrosTolerados tolerated) {
@@ -81,10 +127,12 @@ void Journal::send(const std::string& sql, const Sending& sending, ErrosTolerado
   sending(sql, [&] { connection_.ExecuteDirect(sql, tolerated); });
 }
 
-void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated,
+void Journal::commitStatement(std::int64_t place, const std::string& sql, bool last, ErrosTolerados tolerated,
                               const Sending& sending) {
   send(sql, sending, tolerated);
-  connection_.ExecuteDirect(Format("delete from %s where ORDEM = %d", table, place));
+  // With the last statement, what was kept beside the change goes in the same commit.
+  connection_.ExecuteDirect(last ? Format("delete from %s where ORDEM = %d or ORDEM < 0", table, place)
+                                 : Format("delete from %s where ORDEM = %d", table, place));
   try {
     connection_.Commit();
   } catch (const EDatabaseError& error) {
@@ -95,7 +143,7 @@ void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosT
 void Journal::runFrom(std::size_t place, const Statements& statements, const Sending& sending) {
   for (; place < statements.size(); ++place) {
     const Transaction transaction(connection_);
-    commitStatement(static_cast<std::int64_t>(place), statements[place], {}, sending);
+    commitStatement(static_cast<std::int64_t>(place), statements[place], place + 1 == statements.size(), {}, sending);
   }
   mayHavePending_ = false;
 }

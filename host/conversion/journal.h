@@ -26,21 +26,33 @@ class Journal {
   void run(const Statements& statements, const std::optional<Statements>& undo, const Sending& sending = {});
 
   /// Runs what an earlier change left, and tells how many statements that took. Costs nothing when it is known that
-  /// there is none.
-  std::size_t finishPending();
+  /// there is none. What the change sent through its `sending` goes through `watching`, as it went the first time;
+  /// where `watching` stops one, or the server refuses one, that change is undone as its first run would have undone
+  /// it.
+  std::size_t finishPending(const Sending& watching);
+  /// Whether the last `finishPending` undid the change that it was finishing, and raised what stopped it.
+  bool undoneAtTheFinish() const { return undoneAtTheFinish_; }
 
  private:
-  void write(const Statements& statements);
-  /// Ends the open transaction with the statement at `place`, which it strikes off.
-  void commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated = {},
+  /// Writes `statements` as the change to run; a change sent watched keeps its `undo` beside them.
+  void write(const Statements& statements, const std::optional<Statements>& undo = std::nullopt);
+  /// Ends the open transaction with the statement at `place`, which it strikes off, with the undo kept beside the
+  /// change where it is the `last`.
+  void commitStatement(std::int64_t place, const std::string& sql, bool last, ErrosTolerados tolerated = {},
                        const Sending& sending = {});
   void runFrom(std::size_t place, const Statements& statements, const Sending& sending = {});
+  /// Undoes a change that `undo` replaces, after `sending` stopped one of its statements or the server refused it.
+  void undoAfter(const Statements& undo);
+
+  /// The place of the row that marks a change sent watched; its undo lies below it.
+  static constexpr std::int64_t watchedMark = -1;
   void send(const std::string& sql, const Sending& sending, ErrosTolerados tolerated = {});
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;
   bool mayHavePending_ = true;
   bool hasTable_ = false;
+  bool undoneAtTheFinish_ = false;
 };
 
 }  // namespace host

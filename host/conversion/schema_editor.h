@@ -49,7 +49,11 @@ class SchemaEditor {
 
   TnSQLConnection& connection() const { return connection_; }
   const Catalog& catalog() const { return catalog_; }
-  void finishPending() { journal_.finishPending(); }
+  /// Finishes what a change of the schema that was cut off left, what it watched watched again as `fillWatched` did.
+  void finishPending() {
+    journal_.finishPending(
+        [this](const std::string& sql, const std::function<void()>& send) { sendWatchingTheRest(sql, send, true); });
+  }
 
   // schema_editor.cpp
   void createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey);

@@ -831,6 +831,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   bool changed = false;
   try {
     const bool firstRun = running.firstRun();
+    checkNoOtherTransactionBeforeARelease();
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     checked = true;
@@ -941,12 +942,13 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
                     "release %s, begun by an earlier run, stopped before this run's first change, and changed "
                     "nothing more: once the cause is removed, upgrade again to finish it",
                     release);
-      throw Exception(
-          Format("%s\n%s  error: %s%s%s%s", heading, last,
+      const std::string told =
+          Format("%s\n%s  error: %s%s%s", heading, last,
                  StringReplace(withLinesShown(customers ? Format("%s\nThe server: %s", *customers, said) : said), "\n",
                                "\n    "),
                  statement.empty() ? "" : "\n  statement: " + withLinesShown(beginningOf(statement, log.kept())),
-                 origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
+                 origin.empty() ? "" : "\n  text from: " + origin);
+      throw Exception(told + othersOnFailure(told));
     }
   }
 }

@@ -1805,6 +1805,34 @@ void checkBeforeUpgrade() {
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
+void checkNoOtherTransactionBeforeARelease() {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
+  // old versions of rows in sight of the checks that a release's new keys make, which would then fail midway on rows
+  // that are fine. One whose transaction has written is waited for, or named, where the release keeps the tables it
+  // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
+  if (connection.TipoCon() != TTipoCon::Firebird || connection.InTransaction()) return;
+  std::vector<std::string> others;
+  {
+    // A transaction of its own: the server shows the attachments as they were when the transaction that asks began.
+    const Transaction asking(connection);
+    others = described(connection.Query(
+        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, coalesce(a.mon$remote_address, 'local') as "
+        "CLIENT_ADDRESS, a.mon$remote_process as PROGRAM from mon$attachments a where a.mon$system_flag = 0 and "
+        "a.mon$attachment_id <> current_connection and exists (select 1 from mon$transactions t where "
+        "t.mon$attachment_id = a.mon$attachment_id) and not exists (select 1 from mon$transactions t join "
+        "mon$record_stats r on r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and "
+        "r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id"));
+  }
+  if (others.empty()) return;
+  throw Exception(
+      "another session connected while the upgrade ran, and has a transaction open that has written nothing: it keeps "
+      "old versions of rows in "
+      "sight of the checks that this release's new keys make, which would fail on rows that are fine. End that "
+      "session's transaction, or close the session, and upgrade again. The sessions with a transaction open are:" +
+      listed(others));
+}
+
 void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query) {
   constexpr auto longest = 3min;
   std::vector<std::string> stopped = dialect.linksOfStoppedRunners(query);
@@ -1831,9 +1859,11 @@ std::vector<std::string> otherSessions() {
   return described(connection.Query(connection.Dialect().otherSessionsQuery()));
 }
 
-std::string othersOnFailure() {
+std::string othersOnFailure(std::string_view told) {
   try {
-    const auto others = otherSessions();
+    auto others = otherSessions();
+    // A session that the failure names already, as the holder of rows that the release writes, is not listed again.
+    std::erase_if(others, [&](const std::string& other) { return told.find(other) != std::string_view::npos; });
     if (others.empty()) return {};
     return "\nOther sessions are connected, whose locks or open transactions may have caused the error. Close them "
            "before you upgrade again:" +

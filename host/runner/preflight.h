@@ -16,6 +16,9 @@ namespace host {
 /// Raises, saying what to do, when the database of `nDMConexao` is not fit to be upgraded now: other sessions are in
 /// it, or it cannot hold what the releases create. Warnings it only shows.
 void checkBeforeUpgrade();
+/// Raises, naming them, where on Firebird another session that came during the run has a transaction open as a
+/// release begins. Called before the release's first change.
+void checkNoOtherTransactionBeforeARelease();
 
 /// What of the customer's rows or objects would stop the running release midway, each named with what to do: rows that
 /// repeat under a unique key or index that it makes, objects of the customer's under a name that it gives one of its
@@ -37,8 +40,8 @@ void awaitStoppedRunners();
 std::vector<std::string> otherSessions();
 
 /// What the report of a failed release should add to the error: the sessions that were connected, whose locks or open
-/// transactions may have been in the way. Never raises.
-std::string othersOnFailure();
+/// transactions may have been in the way, but those that the report `told` lists already. Never raises.
+std::string othersOnFailure(std::string_view told);
 
 /// How to check and repair the database, after a line break, when the error says that it is damaged. Never raises.
 std::string adviceOnDamage(const std::exception& error, const std::string& database);

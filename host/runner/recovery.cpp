@@ -2,10 +2,13 @@
 
 #include <iostream>
 
+#include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
+#include "conversion/schema_editor.h"
 #include "host/text.h"
 #include "runner/crash_report.h"
+#include "runner/release_record.h"
 #include "servers/firebird/recovery.h"
 
 namespace host {
@@ -14,6 +17,34 @@ namespace {
 void tell(const std::vector<std::string>& mended) {
   if (!mended.empty()) std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
 }
+
+/// Sends a statement of a change that a release cut off watched as that release watched it at its step, under the
+/// release's own model: a trigger of the customer's that writes the rest of the table is seen there as at the step.
+class WatchedAsItsRelease {
+ public:
+  explicit WatchedAsItsRelease(TnSQLConnection& connection) : editor_(connection) {}
+  WatchedAsItsRelease(const WatchedAsItsRelease&) = delete;
+  WatchedAsItsRelease& operator=(const WatchedAsItsRelease&) = delete;
+  ~WatchedAsItsRelease() {
+    if (set_) drops::setRunning({});
+  }
+
+  Journal::Sending sending() {
+    return [this](const std::string& sql, const std::function<void()>& send) {
+      if (!set_ && drops::running().empty()) {
+        if (const auto begun = hasRecordedRelease() ? unfinishedRelease() : std::nullopt) {
+          drops::setRunning(begun->release);
+          set_ = true;
+        }
+      }
+      editor_.sendWatchingTheRest(sql, send, true);
+    };
+  }
+
+ private:
+  SchemaEditor editor_;
+  bool set_ = false;
+};
 
 }  // namespace
 
@@ -30,18 +61,31 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
                Join(closed, ", ")));
   }
   // The release would finish it too, but only once it has begun; the user should hear of it either way.
+  WatchedAsItsRelease watched(connection);
+  Journal journal(connection);
   try {
-    if (const std::size_t finished = Journal(connection).finishPending(); finished > 0)
+    if (const std::size_t finished = journal.finishPending(watched.sending()); finished > 0)
       mended.push_back(Format("ran the last %d statements of a change of the schema that was cut off", finished));
-  } catch (const EDatabaseError& error) {
+  } catch (const Exception& error) {
+    const auto* refused = dynamic_cast<const EDatabaseError*>(&error);
+    if (!refused && !journal.undoneAtTheFinish()) throw;
     tell(mended);
     // A link lost meanwhile says so itself: it is no sign that the change cannot be finished.
     if (!connection.Connected()) throw;
+    const std::string statement = refused ? Format("\n  statement: %s", refused->Sql()) : std::string();
+    // Stopped where its release would have stopped it at its step, it was undone as the release would have undone it.
+    if (journal.undoneAtTheFinish()) {
+      throw Exception(
+          Format("a change of the schema that was cut off met what stops its release at that step, and "
+                 "was undone; nothing else has changed in this run:\n  error: %s%s\n"
+                 "  once the cause is removed, upgrade again to finish the release",
+                 StringReplace(error.what(), "\n", "\n    "), statement));
+    }
     throw Exception(
         Format("a change of the schema that was cut off cannot be finished, and no release has begun:\n"
-               "  error: %s\n  statement: %s\n"
+               "  error: %s%s\n"
                "  once the cause is removed, upgrade again; what is left to run is in the table %s",
-               StringReplace(error.what(), "\n", "\n    "), error.Sql(), Journal::table));
+               StringReplace(error.what(), "\n", "\n    "), statement, Journal::table));
   }
   tell(mended);
   noteCrashMoment("");

@@ -1,0 +1,255 @@
+// A runner killed at the worst moment of a change of the schema, and other sessions that come while an upgrade runs:
+// the next run stops where the first would have stopped, and the customer's rows stay as a run left alone leaves them.
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class KillsAndSessions : public CustomerObjectsFixture {
+ protected:
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Every row that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// What an upgrade met with another session in it.
+  struct Met {
+    std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
+    std::string output;
+    int status = 0;
+  };
+
+  /// Upgrades with `options`. As the run prints a line that begins with `cue`, it is held while another session
+  /// connects, opens a transaction and sends `statements` there, then reads `read`, so that what they lock is held.
+  Met upgradedWithASessionAt(const std::string& options, std::string_view cue,
+                             const std::vector<std::string>& statements, const std::string& read) const {
+    Met met;
+    met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
+      met.output += std::string(line) + "\n";
+      if (met.other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      met.other = session();
+      met.other->StartTransaction();
+      for (const std::string& sql : statements) met.other->ExecuteDirect(sql);
+      met.other->Query(read);
+      kill(runner, SIGCONT);
+    });
+    EXPECT_TRUE(met.other) << ending(met.output);
+    return met;
+  }
+
+  /// `release` stopped before its first change, the database at `before`, for a session that holds rows of `table`,
+  /// which it names once.
+  void expectStoppedForTheSessionOnce(const Met& met, const std::string& release, const std::string& table,
+                                      const std::string& before) const {
+    ASSERT_TRUE(WIFEXITED(met.status));
+    EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+    EXPECT_THAT(met.output,
+                HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
+        << ending(met.output);
+    EXPECT_THAT(met.output, HasSubstr(Format("holds rows of %s that this release writes", table)))
+        << ending(met.output);
+    EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+    EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
+    EXPECT_EQ(this->release(), before);
+  }
+
+  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again: it
+  /// must end with the tables as `alone`, where a run left alone ended.
+  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
+    execute("insert into CLI_ESPERA (X) values (1)");
+    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
+                                  [](pid_t runner) {
+                                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                                    kill(runner, SIGKILL);
+                                  });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    if (served) {
+      // The server gives up the killed runner's statement once its wait is over.
+      const auto watching = session();
+      for (int tries = 0; tries < 200; ++tries) {
+        if (watching
+                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0")
+                .First()["N"]
+                .AsString() == "0")
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    // Cut off with the fill in: the column made, the fill and what follows it still to be run.
+    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
+    execute("delete from CLI_ESPERA");
+
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    EXPECT_EQ(difference(alone, applicationsContents()), "");
+  }
+};
+
+ON_BOTH_SERVERS(KillsAndSessions);
+
+// A session of the application's that connects while an upgrade of two releases runs, as 21.3.3 begins, and opens a
+// change of the eSocial precedence R-2070, which 21.4.0 renumbers. The tries before 21.4.0 meet its lock: 21.4.0 stops
+// before its first change, with 21.3.3 done, naming the session once, and not a second time as one that may have
+// caused the error. Once that session has ended, the upgrade goes through.
+TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
+  freshOverServerAt("21.3.2");
+  // A lock waited on gives up after five seconds, not the test server's sixty.
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  Met met = upgradedWithASessionAt(
+      "--to 21.4.0 --without-tables",
+      "21.3.3: ", {"update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'"},
+      "select count(*) from ESOCIALPRECED");
+  ASSERT_TRUE(met.other);
+  expectStoppedForTheSessionOnce(met, "21.4.0", "ESOCIALPRECED", "21.3.3");
+
+  met.other->RollBack();
+  met.other.reset();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+class PostgreSQLSessions : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.5.0 inserts the events of an advance of vacation under codes that it finds free at its step; a trigger of the
+// customer's after each insert into EVENTO writes the lowest other event, and is met by a copy of an event tried
+// before the release. A session that connects during 21.4.1 and opens a change of that lowest event holds the row that
+// the try's trigger writes: 21.5.0 stops before its first change naming the session once, with the events as they
+// were; once the session has ended, the trigger itself stops the release there.
+// On PostgreSQL alone: on Firebird the session's open transaction stops 21.5.0 before any try (below).
+TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNamedOnce) {
+  freshOverServerAt("21.4.0");
+  execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  for (const char* sql :
+       {"create function cli_outro() returns trigger language plpgsql as $$ begin update EVENTO set DESCREVENTO = 'Do "
+        "escritorio' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO where CODIGOEVENTO <> "
+        "new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_outro after insert on EVENTO for each row execute function cli_outro()"})
+    execute(sql);
+  const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
+  const std::vector<std::string> before = rows(events);
+  Met met = upgradedWithASessionAt(
+      "--to 21.5.0 --without-tables", "21.4.1: ",
+      {"update EVENTO set DESCREVENTO = DESCREVENTO where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+      "select count(*) from EVENTO");
+  ASSERT_TRUE(met.other);
+  expectStoppedForTheSessionOnce(met, "21.5.0", "EVENTO", "21.4.1");
+  met.other->RollBack();
+  met.other.reset();
+  EXPECT_EQ(rows(events), before);
+
+  const std::string again = fails("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_THAT(UpperCase(again), HasSubstr("THE TRIGGER CLI_OUTRO")) << ending(again);
+  EXPECT_EQ(release(), "21.4.1");
+}
+
+class FirebirdSessions : public KillsAndSessions {
+ protected:
+  /// Upgrades to 21.4.1 from 21.3.3; as 21.4.0 prints its first line, another session connects and opens a
+  /// transaction that only reads.
+  Met upgradedWithATransactionOpen() const {
+    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.0: ", {}, "select count(*) from RDB$DATABASE");
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
+
+// 21.4.1 empties CLIENTEAPITERCEIROS and rewrites the eSocial returns of 5013, and makes keys over columns that it adds
+// there. A session that connects to the Firebird server during an upgrade and keeps a transaction open, holding no row
+// of those tables, keeps the rows' earlier versions in sight, in which the new columns are null, and the server would
+// refuse those keys midway. The release stops before its first change, naming the session, with the release before it
+// done; once the session has ended, the next run finishes with the tables as a run that met no session leaves them.
+TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.1 --without-tables");
+    alone = applicationsContents();
+  });
+  overServer();
+  Met met = upgradedWithATransactionOpen();
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status));
+  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("release 21.4.1 stopped before its first change, and changed nothing"))
+      << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("has a transaction open")) << ending(met.output);
+  EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+  EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
+  EXPECT_EQ(release(), "21.4.0");
+  met.other->RollBack();
+  met.other.reset();
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
+class FirebirdKills : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
+
+/// While CLI_ESPERA holds a row, the trigger spends its first call of a transaction waiting: long enough for the
+/// runner to be killed while the statement that called it is in, short enough that a server gives up the statement of
+/// a runner killed meanwhile soon after.
+constexpr const char* waitOnce =
+    "if (exists(select 1 from CLI_ESPERA) and rdb$get_context('USER_TRANSACTION', 'CLI_ESPEROU') is null) then begin "
+    "rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
+    "while (cast('NOW' as timestamp) < dateadd(8 second to t)) do t = t; end ";
+
+// 21.9.0 adds HISTORICOCTB.STATUS and fills it in the same change of the schema, which on Firebird is written down
+// first and struck off statement by statement. A trigger of the customer's after each update there, that counts in
+// ESOCIALCFG once the column is there, is unseen by the tries before the release and stops it at that fill, which is
+// undone with the new column. The runner killed while the fill is in leaves the rest of that change to the next run,
+// which stops at the same trigger and undoes the change as the first would have: the tables end as a run left alone
+// leaves them, embedded and through a server.
+TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
+  at("21.8.3");
+  for (const std::string& sql :
+       {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
+        std::string("create table CLI_ESPERA (X integer)"),
+        Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
+               "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
+               "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
+               "= 1; end",
+               waitOnce)})
+    execute(sql);
+  std::vector<std::string> alone;
+  onACopy([&] {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    alone = applicationsContents();
+  });
+  for (const bool throughAServer : {false, true}) {
+    SCOPED_TRACE(throughAServer ? "through a server" : "embedded");
+    onACopy([&] {
+      if (throughAServer) overServer();
+      killedAtTheFillThenRunAgain(alone);
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
