@@ -43,6 +43,9 @@ enum class Kind {
   WritesAnotherTable,       ///< After insert or update, counts in a column of another table of the application's.
   // The same count, or a delete, reached by other ways than the trigger's own statements:
   WritesAnotherThroughRoutine,   ///< Through a routine of the customer's that the trigger calls.
+  WritesAnotherThroughRowsRead,  ///< Through a routine returning rows, read in the trigger's `from`.
+  WritesAnotherThroughPackage,   ///< Firebird: through a procedure of a package of the customer's.
+  WritesAnotherThroughRule,      ///< PostgreSQL: through a rule on a table of the customer's that the trigger fills.
   WritesAnotherThroughOwnTable,  ///< Through a table of the customer's that the trigger fills, whose trigger counts.
   WritesAnotherThroughView,      ///< Through a view of the customer's over the other table.
   DeferredWritesAnother,         ///< PostgreSQL: a constraint trigger deferred to the commit.
@@ -53,9 +56,10 @@ enum class Kind {
 /// Whether the kind's triggers write ESOCIALCFG, whose rows are then put back after each release that ends well.
 bool writesTheSettings(Kind kind) {
   return kind == Kind::WritesAnotherTable || kind == Kind::WritesAnotherThroughRoutine ||
-         kind == Kind::WritesAnotherThroughOwnTable || kind == Kind::WritesAnotherThroughView ||
-         kind == Kind::DeferredWritesAnother || kind == Kind::AutonomousWritesAnother ||
-         kind == Kind::DeletesAnotherTablesRow;
+         kind == Kind::WritesAnotherThroughRowsRead || kind == Kind::WritesAnotherThroughPackage ||
+         kind == Kind::WritesAnotherThroughRule || kind == Kind::WritesAnotherThroughOwnTable ||
+         kind == Kind::WritesAnotherThroughView || kind == Kind::DeferredWritesAnother ||
+         kind == Kind::AutonomousWritesAnother || kind == Kind::DeletesAnotherTablesRow;
 }
 
 bool changesNothing(Kind kind) {
@@ -75,6 +79,12 @@ std::string_view nameOf(Kind kind) {
     case Kind::BeforeUpdateOfUnwritten: return "before update of a column that the release does not set";
     case Kind::WritesAnotherTable: return "after insert or update, counts in ESOCIALCFG";
     case Kind::WritesAnotherThroughRoutine: return "after insert or update, counts in ESOCIALCFG by a routine it calls";
+    case Kind::WritesAnotherThroughRowsRead:
+      return "after insert or update, counts in ESOCIALCFG by a routine whose rows it reads";
+    case Kind::WritesAnotherThroughPackage:
+      return "after insert or update, counts in ESOCIALCFG by a procedure of a package";
+    case Kind::WritesAnotherThroughRule:
+      return "after insert or update, fills a table of the customer's whose rule counts in ESOCIALCFG";
     case Kind::WritesAnotherThroughOwnTable:
       return "after insert or update, fills a table of the customer's whose trigger counts in ESOCIALCFG";
     case Kind::WritesAnotherThroughView: return "after insert or update, counts in ESOCIALCFG through a view over it";
@@ -98,6 +108,9 @@ std::string_view shortNameOf(Kind kind) {
     case Kind::WritesAnotherTable: return "WA";
     case Kind::WritesAnotherThroughRoutine: return "WR";
     case Kind::WritesAnotherThroughOwnTable: return "WC";
+    case Kind::WritesAnotherThroughRowsRead: return "WF";
+    case Kind::WritesAnotherThroughPackage: return "WP";
+    case Kind::WritesAnotherThroughRule: return "WU";
     case Kind::WritesAnotherThroughView: return "WV";
     case Kind::DeferredWritesAnother: return "WD";
     case Kind::AutonomousWritesAnother: return "WO";
@@ -321,6 +334,15 @@ const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
      "the other tables that a trigger may write are taken only from the words of its own code, so a table written by "
      "a routine that it calls is neither tried before the release nor summed at the step"},
     {{},
+     Kind::WritesAnotherThroughRowsRead,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "the same through a routine whose rows the trigger reads in a from (a selectable procedure, a function returning "
+     "a table), where no statement calls it"},
+    {Firebird, Kind::WritesAnotherThroughPackage, Outcome::EndsWellWithRowsThatDiffer,
+     "the same through a procedure of a package of the customer's"},
+    {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::EndsWellWithRowsThatDiffer,
+     "what a rule of a table of the customer's writes, when the trigger fills that table, is not followed"},
+    {{},
      Kind::WritesAnotherThroughOwnTable,
      Outcome::EndsWellWithRowsThatDiffer,
      "what the triggers of a table of the customer's write, when the trigger fills that table, is not followed"},
@@ -492,6 +514,21 @@ class CustomerTriggers : public Runner {
         execute("create trigger CLI_CONTAGEM_AI for CLI_CONTAGEM after insert as begin " + count + "; end");
       }
     }
+    if (kind == Kind::WritesAnotherThroughRowsRead) {
+      execute(onPostgreSQL()
+                  ? "create function cli_conta_cfg_n() returns table (N integer) language plpgsql as $$ "
+                    "begin " +
+                        count + "; N := 1; return next; end $$"
+                  : "create procedure CLI_CONTA_CFG_N returns (N integer) as begin " + count + "; N = 1; suspend; end");
+    }
+    if (kind == Kind::WritesAnotherThroughPackage && !onPostgreSQL()) {
+      execute("create package CLI_PKG as begin procedure CONTA; end");
+      execute("create package body CLI_PKG as begin procedure CONTA as begin " + count + "; end end");
+    }
+    if (kind == Kind::WritesAnotherThroughRule && onPostgreSQL()) {
+      execute("create table CLI_CONTAGEM_REGRA (TABELA varchar(63))");
+      execute("create rule cli_regra as on insert to CLI_CONTAGEM_REGRA do also " + count);
+    }
     if (kind == Kind::WritesAnotherThroughView)
       execute("create view CLI_VCFG as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG");
     if (kind == Kind::LogsIntoItsOwnTable) {
@@ -570,6 +607,24 @@ class CustomerTriggers : public Runner {
         break;
       case Kind::WritesAnotherThroughOwnTable:
         afterWrites(Format("insert into CLI_CONTAGEM values ('%s');", table));
+        break;
+      case Kind::WritesAnotherThroughRowsRead:
+        if (onPostgreSQL()) {
+          afterWrites("perform N from cli_conta_cfg_n();");
+        } else {
+          sql.push_back(
+              Format("create trigger %s for %s after insert or update as declare variable N integer; begin "
+                     "select N from CLI_CONTA_CFG_N into :N; end",
+                     name, on));
+        }
+        break;
+      case Kind::WritesAnotherThroughPackage:
+        if (onPostgreSQL()) return std::nullopt;
+        afterWrites("execute procedure CLI_PKG.CONTA;");
+        break;
+      case Kind::WritesAnotherThroughRule:
+        if (!onPostgreSQL()) return std::nullopt;
+        afterWrites(Format("insert into CLI_CONTAGEM_REGRA values ('%s');", table));
         break;
       case Kind::WritesAnotherThroughView:
         afterWrites("update CLI_VCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;");
@@ -953,6 +1008,20 @@ TEST_P(CustomerTriggers, WritesAnotherApplicationTable) { check({Kind::WritesAno
 
 TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARoutineItCalls) {
   check({Kind::WritesAnotherThroughRoutine});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARoutineWhoseRowsItReads) {
+  check({Kind::WritesAnotherThroughRowsRead});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughAProcedureOfAPackage) {
+  if (GetParam() == PostgreSQL) GTEST_SKIP() << "the packages are Firebird's";
+  check({Kind::WritesAnotherThroughPackage});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARuleOnATableOfTheCustomers) {
+  if (GetParam() == Firebird) GTEST_SKIP() << "the rules are PostgreSQL's";
+  check({Kind::WritesAnotherThroughRule});
 }
 
 TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughATableOfTheCustomersWithATriggerOfItsOwn) {
