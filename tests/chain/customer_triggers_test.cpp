@@ -40,8 +40,27 @@ enum class Kind {
   LogsIntoItsOwnTable,      ///< After each insert, update and delete, a line in a log of the customer's, by a sequence.
   ArchivesDeletedRows,      ///< After delete, a copy of the row's key in a table of the customer's.
   BeforeUpdateOfUnwritten,  ///< PostgreSQL: before update of a column that the release does not set; writes another.
-  WritesAnotherTable        ///< After insert or update, counts in a column of another table of the application's.
+  WritesAnotherTable,       ///< After insert or update, counts in a column of another table of the application's.
+  // The same count, or a delete, reached by other ways than the trigger's own statements:
+  WritesAnotherThroughRoutine,   ///< Through a routine of the customer's that the trigger calls.
+  WritesAnotherThroughRowsRead,  ///< Through a routine returning rows, read in the trigger's `from`.
+  WritesAnotherThroughPackage,   ///< Firebird: through a procedure of a package of the customer's.
+  WritesAnotherThroughRule,      ///< PostgreSQL: through a rule on a table of the customer's that the trigger fills.
+  WritesAnotherThroughOwnTable,  ///< Through a table of the customer's that the trigger fills, whose trigger counts.
+  WritesAnotherThroughView,      ///< Through a view of the customer's over the other table.
+  DeferredWritesAnother,         ///< PostgreSQL: a constraint trigger deferred to the commit.
+  AutonomousWritesAnother,       ///< Firebird: in a transaction of its own, committed at once.
+  DeletesAnotherTablesRow        ///< After insert or update, deletes the company's row of the other table.
 };
+
+/// Whether the kind's triggers write ESOCIALCFG, whose rows are then put back after each release that ends well.
+bool writesTheSettings(Kind kind) {
+  return kind == Kind::WritesAnotherTable || kind == Kind::WritesAnotherThroughRoutine ||
+         kind == Kind::WritesAnotherThroughRowsRead || kind == Kind::WritesAnotherThroughPackage ||
+         kind == Kind::WritesAnotherThroughRule || kind == Kind::WritesAnotherThroughOwnTable ||
+         kind == Kind::WritesAnotherThroughView || kind == Kind::DeferredWritesAnother ||
+         kind == Kind::AutonomousWritesAnother || kind == Kind::DeletesAnotherTablesRow;
+}
 
 bool changesNothing(Kind kind) {
   return kind == Kind::LogsIntoItsOwnTable || kind == Kind::ArchivesDeletedRows ||
@@ -59,6 +78,19 @@ std::string_view nameOf(Kind kind) {
     case Kind::ArchivesDeletedRows: return "after delete archiving the row into a table of the customer's";
     case Kind::BeforeUpdateOfUnwritten: return "before update of a column that the release does not set";
     case Kind::WritesAnotherTable: return "after insert or update, counts in ESOCIALCFG";
+    case Kind::WritesAnotherThroughRoutine: return "after insert or update, counts in ESOCIALCFG by a routine it calls";
+    case Kind::WritesAnotherThroughRowsRead:
+      return "after insert or update, counts in ESOCIALCFG by a routine whose rows it reads";
+    case Kind::WritesAnotherThroughPackage:
+      return "after insert or update, counts in ESOCIALCFG by a procedure of a package";
+    case Kind::WritesAnotherThroughRule:
+      return "after insert or update, fills a table of the customer's whose rule counts in ESOCIALCFG";
+    case Kind::WritesAnotherThroughOwnTable:
+      return "after insert or update, fills a table of the customer's whose trigger counts in ESOCIALCFG";
+    case Kind::WritesAnotherThroughView: return "after insert or update, counts in ESOCIALCFG through a view over it";
+    case Kind::DeferredWritesAnother: return "deferred constraint trigger counting in ESOCIALCFG at commit";
+    case Kind::AutonomousWritesAnother: return "after insert or update, counts in ESOCIALCFG in autonomous transaction";
+    case Kind::DeletesAnotherTablesRow: return "after insert or update, deletes the company's row of ESOCIALCFG";
   }
   return {};
 }
@@ -74,6 +106,15 @@ std::string_view shortNameOf(Kind kind) {
     case Kind::ArchivesDeletedRows: return "AD";
     case Kind::BeforeUpdateOfUnwritten: return "UO";
     case Kind::WritesAnotherTable: return "WA";
+    case Kind::WritesAnotherThroughRoutine: return "WR";
+    case Kind::WritesAnotherThroughOwnTable: return "WC";
+    case Kind::WritesAnotherThroughRowsRead: return "WF";
+    case Kind::WritesAnotherThroughPackage: return "WP";
+    case Kind::WritesAnotherThroughRule: return "WU";
+    case Kind::WritesAnotherThroughView: return "WV";
+    case Kind::DeferredWritesAnother: return "WD";
+    case Kind::AutonomousWritesAnother: return "WO";
+    case Kind::DeletesAnotherTablesRow: return "DA";
   }
   return {};
 }
@@ -285,6 +326,58 @@ const std::vector<KnownFinding> knownFindings{
      "the release at the step, after its first change"},
 };
 
+/// The same, of the kinds that reach another table of the application's by other ways than their own statements.
+const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
+    {{},
+     Kind::WritesAnotherThroughRoutine,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "the other tables that a trigger may write are taken only from the words of its own code, so a table written by "
+     "a routine that it calls is neither tried before the release nor summed at the step"},
+    {{},
+     Kind::WritesAnotherThroughRowsRead,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "the same through a routine whose rows the trigger reads in a from (a selectable procedure, a function returning "
+     "a table), where no statement calls it"},
+    {Firebird, Kind::WritesAnotherThroughPackage, Outcome::EndsWellWithRowsThatDiffer,
+     "the same through a procedure of a package of the customer's"},
+    {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::EndsWellWithRowsThatDiffer,
+     "what a rule of a table of the customer's writes, when the trigger fills that table, is not followed"},
+    {{},
+     Kind::WritesAnotherThroughOwnTable,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "what the triggers of a table of the customer's write, when the trigger fills that table, is not followed"},
+    {{},
+     Kind::WritesAnotherThroughView,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "a view of the customer's that the trigger writes is not followed to the table under it"},
+    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::EndsWellWithRowsThatDiffer,
+     "a deferred trigger runs at the commit, after any try is rolled back and after the sums around the step are read, "
+     "and its writes to another table are not judged by its code"},
+    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsAfterItsFirstChange,
+     "a deferred trigger on a table that the release writes and then alters (a column made NOT NULL after its fill) "
+     "leaves events pending, and the server refuses the alter: the release fails midway"},
+    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsNamingNone,
+     "the same refusal (\"cannot ALTER TABLE ... because it has pending trigger events\") names neither the trigger "
+     "nor what to do"},
+    {Firebird, Kind::AutonomousWritesAnother, Outcome::EndsWellWithRowsThatDiffer,
+     "a trigger writing outside the transaction has its tries skipped, and is judged by its code only for its own "
+     "table: what it writes elsewhere is committed at once and not stopped"},
+    {{},
+     Kind::DeletesAnotherTablesRow,
+     Outcome::EndsWellWithRowsThatDiffer,
+     "rows of another table gone under a trigger are let through as rows left without a parent, without a check that "
+     "they lost one; where the release reads that table later it also inserts less (EVENTOEMP at 22.3.0)"},
+};
+
+/// Both lists, as the check reads them.
+std::vector<const KnownFinding*> allKnownFindings() {
+  std::vector<const KnownFinding*> all;
+  for (const auto* list : {&knownFindings, &knownFindingsOfIndirectWrites}) {
+    for (const KnownFinding& entry : *list) all.push_back(&entry);
+  }
+  return all;
+}
+
 /// A trigger planted on a table.
 struct Planted {
   Name table;
@@ -403,6 +496,41 @@ class CustomerTriggers : public Runner {
 
   /// Makes what the triggers of a kind write into, once.
   void prepare(Kind kind) {
+    const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+    if (kind == Kind::WritesAnotherThroughRoutine) {
+      execute(onPostgreSQL()
+                  ? "create function cli_conta_cfg() returns void language plpgsql as $$ begin " + count + "; end $$"
+                  : "create procedure CLI_CONTA_CFG as begin " + count + "; end");
+    }
+    if (kind == Kind::WritesAnotherThroughOwnTable) {
+      execute("create table CLI_CONTAGEM (TABELA varchar(63))");
+      if (onPostgreSQL()) {
+        execute("create function cli_contagem() returns trigger language plpgsql as $$ begin " + count +
+                "; return null; end $$");
+        execute(
+            "create trigger cli_contagem_ai after insert on CLI_CONTAGEM for each row execute function "
+            "cli_contagem()");
+      } else {
+        execute("create trigger CLI_CONTAGEM_AI for CLI_CONTAGEM after insert as begin " + count + "; end");
+      }
+    }
+    if (kind == Kind::WritesAnotherThroughRowsRead) {
+      execute(onPostgreSQL()
+                  ? "create function cli_conta_cfg_n() returns table (N integer) language plpgsql as $$ "
+                    "begin " +
+                        count + "; N := 1; return next; end $$"
+                  : "create procedure CLI_CONTA_CFG_N returns (N integer) as begin " + count + "; N = 1; suspend; end");
+    }
+    if (kind == Kind::WritesAnotherThroughPackage && !onPostgreSQL()) {
+      execute("create package CLI_PKG as begin procedure CONTA; end");
+      execute("create package body CLI_PKG as begin procedure CONTA as begin " + count + "; end end");
+    }
+    if (kind == Kind::WritesAnotherThroughRule && onPostgreSQL()) {
+      execute("create table CLI_CONTAGEM_REGRA (TABELA varchar(63))");
+      execute("create rule cli_regra as on insert to CLI_CONTAGEM_REGRA do also " + count);
+    }
+    if (kind == Kind::WritesAnotherThroughView)
+      execute("create view CLI_VCFG as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG");
     if (kind == Kind::LogsIntoItsOwnTable) {
       execute(onPostgreSQL() ? "create table CLI_LOG (ID serial primary key, TABELA varchar(63), EVENTO varchar(10))"
                              : "create table CLI_LOG (ID integer generated by default as identity primary key, "
@@ -461,19 +589,60 @@ class CustomerTriggers : public Runner {
       sql.push_back(
           Format("create or replace function %s() returns trigger language plpgsql as $$ begin %s end $$", name, body));
     };
+    // After insert or update, for each row, the statements of `body`.
+    const auto afterWrites = [&](const std::string& body) {
+      if (onPostgreSQL()) {
+        function(body + " return null;");
+        sql.push_back(Format("create trigger %s after insert or update on %s for each row execute function %s()", name,
+                             on, name));
+      } else {
+        sql.push_back(Format("create trigger %s for %s after insert or update as begin %s end", name, on, body));
+      }
+    };
+    if (writesTheSettings(kind) && table == "ESOCIALCFG") return std::nullopt;
+    const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
     switch (kind) {
-      case Kind::WritesAnotherTable: {
-        if (table == "ESOCIALCFG") return std::nullopt;
-        const std::string body = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+      case Kind::WritesAnotherThroughRoutine:
+        afterWrites(onPostgreSQL() ? "perform cli_conta_cfg();" : "execute procedure CLI_CONTA_CFG;");
+        break;
+      case Kind::WritesAnotherThroughOwnTable:
+        afterWrites(Format("insert into CLI_CONTAGEM values ('%s');", table));
+        break;
+      case Kind::WritesAnotherThroughRowsRead:
         if (onPostgreSQL()) {
-          function(body + "; return null;");
-          sql.push_back(Format("create trigger %s after insert or update on %s for each row execute function %s()",
-                               name, on, name));
+          afterWrites("perform N from cli_conta_cfg_n();");
         } else {
-          sql.push_back(Format("create trigger %s for %s after insert or update as begin %s; end", name, on, body));
+          sql.push_back(
+              Format("create trigger %s for %s after insert or update as declare variable N integer; begin "
+                     "select N from CLI_CONTA_CFG_N into :N; end",
+                     name, on));
         }
         break;
-      }
+      case Kind::WritesAnotherThroughPackage:
+        if (onPostgreSQL()) return std::nullopt;
+        afterWrites("execute procedure CLI_PKG.CONTA;");
+        break;
+      case Kind::WritesAnotherThroughRule:
+        if (!onPostgreSQL()) return std::nullopt;
+        afterWrites(Format("insert into CLI_CONTAGEM_REGRA values ('%s');", table));
+        break;
+      case Kind::WritesAnotherThroughView:
+        afterWrites("update CLI_VCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;");
+        break;
+      case Kind::DeferredWritesAnother:
+        if (!onPostgreSQL()) return std::nullopt;
+        function(count + " return null;");
+        sql.push_back(
+            Format("create constraint trigger %s after insert or update on %s deferrable initially deferred for each "
+                   "row execute function %s()",
+                   name, on, name));
+        break;
+      case Kind::AutonomousWritesAnother:
+        if (onPostgreSQL()) return std::nullopt;
+        afterWrites("in autonomous transaction do " + count);
+        break;
+      case Kind::DeletesAnotherTablesRow: afterWrites("delete from ESOCIALCFG where CODIGOEMPRESA = 1;"); break;
+      case Kind::WritesAnotherTable: afterWrites(count); break;
       case Kind::RewritesInsertedRow: {
         if (!chosen) return std::nullopt;
         const std::string c = field(chosen->column);
@@ -587,6 +756,69 @@ class CustomerTriggers : public Runner {
     return Planted{table, name, kind, drop};
   }
 
+  /// Keeps a copy of ESOCIALCFG's rows as they are, in a table of the customer's, for `putBackTheSettings`.
+  void keepTheSettings() {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    const host::Catalog catalog(connection);
+    const host::Dialect& dialect = connection.Dialect();
+    if (catalog.exists(host::ObjectKind::Table, "CLI_CFG_GUARDADO"))
+      connection.ExecuteDirect("drop table CLI_CFG_GUARDADO");
+    host::Names names;
+    std::vector<std::string> columns;
+    for (const host::Column& column : catalog.columns("ESOCIALCFG")) {
+      names.push_back(column.name);
+      columns.push_back(column.name + " " + dialect.typeName(column.type));
+    }
+    connection.ExecuteDirect(Format("create table CLI_CFG_GUARDADO (%s)", Join(columns, ", ")));
+    connection.ExecuteDirect(
+        Format("insert into CLI_CFG_GUARDADO (%s) select %s from ESOCIALCFG", Join(names, ", "), Join(names, ", ")));
+  }
+
+  /// Inserts again the rows of ESOCIALCFG kept by `keepTheSettings` that are gone. A column that the release added
+  /// takes the value that the chain without triggers gives it where that chain has one row there, else none.
+  void putBackTheSettings(const State& expectedAfter) {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    const host::Catalog catalog(connection);
+    const host::Dialect& dialect = connection.Dialect();
+    host::Names columns;
+    for (const host::Column& column : catalog.columns("CLI_CFG_GUARDADO")) columns.push_back(column.name);
+    host::Names values = columns;
+    const auto reference = expectedAfter.find("ESOCIALCFG");
+    for (const host::Column& column : catalog.columns("ESOCIALCFG")) {
+      if (std::ranges::find(columns, column.name) != columns.end()) continue;
+      std::string value = "null";
+      if (reference != expectedAfter.end() && reference->second.rows.size() == 1) {
+        const host::Names& fields = reference->second.fields;
+        const auto at = std::ranges::find(fields, column.name);
+        if (at != fields.end()) {
+          const std::string& text = reference->second.rows.front()[static_cast<std::size_t>(at - fields.begin())];
+          if (text != "NULL")
+            value = Format("cast(%s as %s)", dialect.textLiteral(text), dialect.typeName(column.type));
+        }
+      }
+      columns.push_back(column.name);
+      values.push_back(value);
+    }
+    std::vector<std::string> same;
+    if (const auto primary = catalog.primaryKey("ESOCIALCFG")) {
+      for (const Name& f : primary->fields) same.push_back(Format("e.%s = g.%s", f, f));
+    }
+    connection.ExecuteDirect(
+        Format("insert into ESOCIALCFG (%s) select %s from CLI_CFG_GUARDADO g where not exists "
+               "(select 1 from ESOCIALCFG e where %s)",
+               Join(columns, ", "), Join(values, ", "), Join(same, " and ")));
+  }
+
+  /// Where the triggers fill CLI_CONTAGEM: the tables whose triggers counted since it was last emptied.
+  std::string countedThrough(const std::vector<Kind>& kinds) const {
+    if (std::ranges::find(kinds, Kind::WritesAnotherThroughOwnTable) == kinds.end()) return {};
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> tables;
+    for (const Registro& row : ExecutarSQL("select TABELA, count(*) from CLI_CONTAGEM group by TABELA order by TABELA"))
+      tables.push_back(Format("%s %s", row.Fields()[0].AsString(), row.Fields()[1].AsString()));
+    return tables.empty() ? std::string() : ", counted by those on " + Join(tables, ", ");
+  }
+
   void finding(const std::string& release, Kind kind, Outcome outcome, const std::string& table,
                const std::string& what) {
     const std::string text = Format("%s %s: %s (%s): %s", serverText(), release, table, nameOf(kind), what);
@@ -619,6 +851,8 @@ class CustomerTriggers : public Runner {
       const std::string release = host::releaseText(plugin.release());
       const State& expectedAfter = expected.at(release);
       std::vector<Planted> planted;
+      const bool deletes = std::ranges::find(kinds, Kind::DeletesAnotherTablesRow) != kinds.end();
+      if (deletes) keepTheSettings();
       {
         CurrentConnection connection(host::serverOf(GetParam()), params());
         const host::Catalog catalog(connection);
@@ -649,6 +883,7 @@ class CustomerTriggers : public Runner {
             if (standing.insert(found.identity()).second) fresh.push_back(std::move(found));
           }
           if (!fresh.empty()) {
+            const std::string counted = countedThrough(kinds);
             std::map<Name, std::vector<Difference>> byTable;
             for (Difference& found : fresh) byTable[found.table].push_back(std::move(found));
             for (const auto& [table, found] : byTable) {
@@ -658,13 +893,15 @@ class CustomerTriggers : public Runner {
               finding(release, on.empty() ? kinds.front() : on.front()->kind, Outcome::EndsWellWithRowsThatDiffer,
                       table,
                       Format("ends well with %d values that differ%s%s", static_cast<int>(found.size()),
-                             on.empty() ? " (no trigger of its own: written by one on another table)"
+                             on.empty() ? " (no trigger of its own: written by one on another table" + counted + ")"
                                         : " under the trigger " + Join(names, ", "),
                              listed(found, "the chain without triggers has")));
             }
           }
           before = after;
-          if (kinds.front() == Kind::WritesAnotherTable) {
+          if (writesTheSettings(kinds.front())) {
+            if (deletes) putBackTheSettings(expectedAfter);
+            if (kinds.front() == Kind::WritesAnotherThroughOwnTable) execute("delete from CLI_CONTAGEM");
             execute("update ESOCIALCFG set FASEAMENTO = 1");
             std::erase_if(standing, [](const std::string& id) { return id.starts_with("ESOCIALCFG|"); });
             before = state();
@@ -729,18 +966,20 @@ class CustomerTriggers : public Runner {
   /// Fails on each finding that is not a known one; counts the known ones met, and says which are met no longer.
   void judge(const std::vector<Kind>& kinds) {
     std::map<const KnownFinding*, int> met;
+    const std::vector<const KnownFinding*> known = allKnownFindings();
     for (const Finding& found : findings) {
-      const auto known = std::ranges::find_if(knownFindings, [&](const KnownFinding& entry) {
-        return entry.server.value_or(GetParam()) == GetParam() && entry.kind == found.kind &&
-               entry.outcome == found.outcome;
+      const auto entry = std::ranges::find_if(known, [&](const KnownFinding* candidate) {
+        return candidate->server.value_or(GetParam()) == GetParam() && candidate->kind == found.kind &&
+               candidate->outcome == found.outcome;
       });
-      if (known != knownFindings.end()) {
-        ++met[&*known];
+      if (entry != known.end()) {
+        ++met[*entry];
         continue;
       }
       ADD_FAILURE() << found.what;
     }
-    for (const KnownFinding& entry : knownFindings) {
+    for (const KnownFinding* listed : known) {
+      const KnownFinding& entry = *listed;
       if (entry.server.value_or(GetParam()) != GetParam()) continue;
       if (std::ranges::find(kinds, entry.kind) == kinds.end()) continue;
       if (met[&entry] > 0) {
@@ -766,6 +1005,46 @@ class CustomerTriggers : public Runner {
 ON_BOTH_SERVERS(CustomerTriggers);
 
 TEST_P(CustomerTriggers, WritesAnotherApplicationTable) { check({Kind::WritesAnotherTable}); }
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARoutineItCalls) {
+  check({Kind::WritesAnotherThroughRoutine});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARoutineWhoseRowsItReads) {
+  check({Kind::WritesAnotherThroughRowsRead});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughAProcedureOfAPackage) {
+  if (GetParam() == PostgreSQL) GTEST_SKIP() << "the packages are Firebird's";
+  check({Kind::WritesAnotherThroughPackage});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughARuleOnATableOfTheCustomers) {
+  if (GetParam() == Firebird) GTEST_SKIP() << "the rules are PostgreSQL's";
+  check({Kind::WritesAnotherThroughRule});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughATableOfTheCustomersWithATriggerOfItsOwn) {
+  check({Kind::WritesAnotherThroughOwnTable});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableThroughAViewOfTheCustomers) {
+  check({Kind::WritesAnotherThroughView});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableDeferredToTheCommit) {
+  if (GetParam() == Firebird) GTEST_SKIP() << "Firebird has no deferred triggers";
+  check({Kind::DeferredWritesAnother});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableInAutonomousTransaction) {
+  if (GetParam() == PostgreSQL) GTEST_SKIP() << "PostgreSQL has no autonomous transactions";
+  check({Kind::AutonomousWritesAnother});
+}
+
+TEST_P(CustomerTriggers, WritesAnotherApplicationTableDeletingTheCompanysRow) {
+  check({Kind::DeletesAnotherTablesRow});
+}
 
 TEST_P(CustomerTriggers, BeforeInsertRewritingAColumnOfTheRow) { check({Kind::RewritesInsertedRow}); }
 
