@@ -137,13 +137,13 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
   }
 }
 
-// 21.9.1 inserts the values of ISS fields under codes that it draws from a sequence, tried at their step and read
-// back. 22.8.0 and 22.8.1 insert Acre's and Tocantins' taxes, each where no tax has its code, after reading every tax:
-// tried before the first change, where the database has no tax under the code (and, for Acre, the real's code is the
-// one that the release writes). A trigger before each field value that writes its values back, and one after each
-// tax's insert that trims what the row holds, let the rows in as a calm run leaves them, codes and all; one that moves
-// a field value to another code, or writes the tax's text in capitals after the insert, stops the step, or the release
-// before its first change, naming the row, and its drop lets the release through.
+// 21.9.1 inserts the values of ISS fields under codes that it draws from a sequence into a table without rows, tried
+// before the first change under a code of their own. 22.8.0 and 22.8.1 insert Acre's and Tocantins' taxes, each where
+// no tax has its code, after reading every tax: tried before the first change, where the database has no tax under the
+// code (and, for Acre, the real's code is the one that the release writes). A trigger before each field value that
+// writes its values back, and one after each tax's insert that trims what the row holds, let the rows in as a calm run
+// leaves them, codes and all; one that moves a field value to another code, or writes the tax's text in capitals after
+// the insert, stops the release before its first change, naming the row, and its drop lets the release through.
 TEST_P(MoreCustomerObjectsTriggerSources, RowsTriedAtTheirStepOrBeforeTheReleaseAreJudgedByTheRowsReadBack) {
   const struct {
     const char* from;
@@ -157,7 +157,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsTriedAtTheirStepOrBeforeTheRelease
   } cases[] = {
       {"21.9.0", "21.9.1", "CAMPOVALORESISS", "before", "new.CODIGOCAMPO = new.CODIGOCAMPO;",
        "new.CODIGOVALOR = new.CODIGOVALOR + 100000;",
-       "came back under another key (CODIGOVALOR = ", "This step changed nothing"},
+       "Tried and undone before the release, a row (CODIGOVALOR = ", "stopped before its first change"},
       {"22.7.1", "22.8.0", "IMPOSTO", "after",
        "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
        "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
