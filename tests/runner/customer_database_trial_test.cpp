@@ -359,10 +359,11 @@ TEST_P(PostgreSQLTrial, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsIt
     const char* absent;
     std::string told;
   };
-  for (const Case& each :
-       {Case{"'dbmig_versao'", "permission denied", "Nothing was changed"},
-        Case{"'dbmig_aviso', 'dbmig_execucao', 'dbmig_fimdado', 'dbmig_fimregistro', 'dbmig_guardado', 'dbmig_versao'",
-             "grant cli_app", Format("alter role %s inherit", role)}}) {
+  constexpr const char* everyOwn =
+      "'dbmig_aviso', 'dbmig_execucao', 'dbmig_fimdado', 'dbmig_fimregistro', 'dbmig_guardado', 'dbmig_textocliente', "
+      "'dbmig_versao'";
+  for (const Case& each : {Case{"'dbmig_versao'", "permission denied", "Nothing was changed"},
+                           Case{everyOwn, "grant cli_app", Format("alter role %s inherit", role)}}) {
     SCOPED_TRACE(each.given);
     asSuperuser(
         Format("do $$ declare t text; begin foreach t in array array[%s] loop execute format('grant all on "
