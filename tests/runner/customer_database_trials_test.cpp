@@ -7,27 +7,15 @@
 #include <functional>
 #include <thread>
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class CustomerDatabaseTrials : public CustomerObjectsFixture {
+class CustomerDatabaseTrials : public CustomersTriggersFixture {
  protected:
-  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
-    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
-  }
-
-  /// Every row that `sql` reads, each as its values between bars.
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
-  }
-
   /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
   std::vector<std::string> applicationsContents() const {
     std::vector<std::string> kept;
