@@ -59,15 +59,6 @@ class CustomerDatabaseRetrial : public CustomersTriggersFixture {
     return status;
   }
 
-  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
-  std::vector<std::string> applicationsContents() const {
-    std::vector<std::string> kept;
-    for (std::string& line : contents()) {
-      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
   /// ESOCIALEVENTO.DATAFINAL on a domain of the customer's that is NOT NULL, every row given an end first.
   void madeEndsNotNullByADomain() const {
     for (const char* sql : {"create domain CLI_FIM as date not null",

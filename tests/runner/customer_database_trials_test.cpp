@@ -16,15 +16,6 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials : public CustomersTriggersFixture {
  protected:
-  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
-  std::vector<std::string> applicationsContents() const {
-    std::vector<std::string> kept;
-    for (std::string& line : contents()) {
-      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
   /// Runs `attempt` on a fresh copy of the database until it says that its kill landed at the moment it aims at, five
   /// times at most: on a loaded machine a kill may come too late. Fails where it never landed.
   void untilTheKillLands(const std::function<bool()>& attempt) {

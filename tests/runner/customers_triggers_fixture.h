@@ -23,6 +23,15 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
     return read;
   }
+
+  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
+  std::vector<std::string> applicationsContents() const {
+    std::vector<std::string> kept;
+    for (std::string& line : contents()) {
+      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
 };
 
 }  // namespace tests

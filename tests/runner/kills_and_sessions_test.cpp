@@ -5,32 +5,15 @@
 #include <csignal>
 #include <thread>
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class KillsAndSessions : public CustomerObjectsFixture {
+class KillsAndSessions : public CustomersTriggersFixture {
  protected:
-  /// Every table's definition and rows but the runner's own, whose records of the runs differ from run to run.
-  std::vector<std::string> applicationsContents() const {
-    std::vector<std::string> kept;
-    for (std::string& line : contents()) {
-      if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
-  /// Every row that `sql` reads, each as its values between bars.
-  std::vector<std::string> rows(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::vector<std::string> read;
-    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
-    return read;
-  }
-
   /// What an upgrade met with another session in it.
   struct Met {
     std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
