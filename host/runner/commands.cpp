@@ -180,10 +180,13 @@ std::string beginningOfTheServersText(const std::string& text, bool logged) {
 
 /// A text of many lines as a stop shows it: the customer's values and the server's words that it quotes may hold
 /// control characters, which would move the console's cursor or make lines that read like the runner's own; each is
-/// shown as an escape, but the breaks between its lines.
+/// shown as an escape, but the breaks between its lines (a carriage return before a break is part of the break).
 std::string withLinesShown(const std::string& text) {
   std::vector<std::string> lines;
-  for (const std::string& line : Split(text, '\n')) lines.push_back(WithControlsShown(line));
+  for (std::string_view line : Split(text, '\n')) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(WithControlsShown(line));
+  }
   return Join(lines, "\n");
 }
 
