@@ -444,6 +444,18 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   std::vector<StatementScan::WrittenTable> written;
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& table) { written.push_back(table); });
   if (inside) tables.insert(tables.end(), written.begin(), written.end());
+  // A link to a database runs the statements that it is given there, on a connection of its own that commits them at
+  // once: each text of the code is read as one.
+  if (linksToADatabase(scan)) {
+    std::vector<std::string> given;
+    scan.forEachPiece([&](std::string_view piece, bool isPlain) {
+      if (!isPlain && piece.size() >= 2 && piece.front() == '\'')
+        given.push_back(StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'"));
+    });
+    for (const std::string& text : given) {
+      if (!writtenOnTheirOwn(text, true, read, tables)) return false;
+    }
+  }
   // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes.
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });

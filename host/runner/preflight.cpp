@@ -1994,11 +1994,14 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
                         "runs statements whose writes cannot be told (a text made as it runs, or code that "
                         "cannot be read)");
       stops.push_back(Format(
-          "the trigger %s of the customer's on the table %s runs at this release's %s there, and %s in a transaction "
-          "of its own (in autonomous transaction), which commits it at once whatever becomes of the release: no try "
-          "before the release and no stop of it can undo that. Switch it off for the upgrade (%s) and on again after "
-          "it (%s), or change it to write no table of the application's so",
-          shownName(name), reached, Join(runsAt, ", "), what, switched(false), switched(true)));
+          "the trigger %s of the customer's on the table %s runs at this release's %s there, and %s %s, which commits "
+          "it at once whatever becomes of the release: no try before the release and no stop of it can undo that. "
+          "Switch it off for the upgrade (%s) and on again after it (%s), or change it to write no table of the "
+          "application's so",
+          shownName(name), reached, Join(runsAt, ", "), what,
+          connection.TipoCon() == TTipoCon::Firebird ? "in a transaction of its own (in autonomous transaction)"
+                                                     : "on a connection of its own (through a link to a database)",
+          switched(false), switched(true)));
     }
   }
 }

@@ -1,7 +1,8 @@
 // A customer's trigger that writes outside the moment of the statement that sets it off: on PostgreSQL one deferred to
-// the commit, on Firebird one that writes in a transaction of its own. The first runs in the release's transaction,
-// at the end of each statement of the release's that sets it off, and is judged as any trigger; the second commits at
-// once what it writes, so that one writing the application's tables stops the release before its first change.
+// the commit, on Firebird one that writes in a transaction of its own (on PostgreSQL through a link to a database).
+// The first runs in the release's transaction, at the end of each statement of the release's that sets it off, and is
+// judged as any trigger; the second commits at once what it writes, so that one writing the application's tables stops
+// the release before its first change.
 
 #include <utility>
 
@@ -121,6 +122,29 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
     EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
     EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
   });
+}
+
+// On PostgreSQL a trigger may write through a link to a database, whose connection commits at once what it is given:
+// one after 21.7.1's updates of ESOCIALEVENTO that counts them so in ESOCIALCFG stops the release before its first
+// change naming it, and the switch that the stop gives lets the next run through.
+TEST_P(DeferredAndAutonomous, ATriggerWritingTheApplicationsTableThroughALinkToADatabaseStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "a link to a database is PostgreSQL's";
+  at("21.7.0");
+  const TnConnectionParams reached = params();
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+             reached.port, reached.database, reached.user, reached.password);
+  execute("create extension if not exists dblink");
+  execute(Format(
+      "create function cli_conta() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', 'update "
+      "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return null; end $$",
+      link));
+  execute("create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+  const std::string output = stopsBeforeItsFirstChange("21.7.1", "CLI_CONTA");
+  EXPECT_THAT(UpperCase(output), HasSubstr("ALTER TABLE ESOCIALEVENTO DISABLE TRIGGER CLI_CONTA")) << ending(output);
+  execute("alter table ESOCIALEVENTO disable trigger cli_conta");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
 }
 
 }  // namespace
