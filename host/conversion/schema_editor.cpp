@@ -975,24 +975,14 @@ bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table
 }
 
 void SchemaEditor::customersDeferredTriggersAtOnce(const Name& table) const {
-  if (dialect_.kind() != TTipoCon::PostgreSQL || !connection_.InTransaction()) return;
-  // Only a table with a trigger of the customer's can hold one: the server is asked nothing for the others.
-  if (!table.empty()) {
-    if (UpperCase(table).starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) return;
-    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-    if (std::ranges::none_of(catalog_.triggers(table), [&](const Trigger& trigger) {
-          return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !UpperCase(trigger.name).starts_with("DBMIG_");
-        }))
-      return;
-  }
-  // The customer's triggers stay as they are while the release runs: they are asked for once, by their table, each
-  // as `set constraints` reaches it.
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // The customer's triggers stay as they are while the release runs: they are asked for once, unannounced, by their
+  // table, each as `set constraints` reaches it.
   static std::map<std::pair<std::string, std::uint64_t>, std::map<Name, std::vector<std::string>>> known;
   const auto emplaced = known.try_emplace({drops::running(), connection_.Serial()});
   std::map<Name, std::vector<std::string>>& byTable = emplaced.first->second;
+  TnSQLConnection& connection = connection_;
   if (emplaced.second) {
-    TnSQLConnection& connection = connection_;
     connection.AskUnannounced([&] {
       for (const Registro& row : connection.Query(
                "select c.relname as TABELA, t.tgname as NOME, format('%I.%I', n.nspname, t.tgname) as ALCANCE from "
@@ -1008,13 +998,13 @@ void SchemaEditor::customersDeferredTriggersAtOnce(const Name& table) const {
       }
     });
   }
+  if (!connection.InTransaction()) return;
   std::vector<std::string> names;
   for (const auto& [on, theirs] : byTable) {
     if (table.empty() || on == UpperCase(table)) append(names, theirs);
   }
   if (names.empty()) return;
   // Not a change of the release's: what the release notes of its writes does not take it.
-  TnSQLConnection& connection = connection_;
   auto beforeSending = std::exchange(connection.BeforeSending, {});
   try {
     connection.ExecuteDirect(Format("set constraints %s immediate", Join(names, ", ")));

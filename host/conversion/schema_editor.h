@@ -111,7 +111,8 @@ class SchemaEditor {
   /// hold pending, of those on `table` (on any table where it is empty), and has them run for the rest of it at the
   /// end of each statement that sets them off: a read of the rows after the statement, a try undone, or a change of
   /// the table's definition (which the server refuses while events are pending there) then meets what they write.
-  /// Sends nothing where there is none.
+  /// Sends nothing where there is none, nor outside a transaction; the catalogue is asked once for each release, also
+  /// there, so that a first call before the release asks for what its transactions meet.
   void customersDeferredTriggersAtOnce(const Name& table = {}) const;
   /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
   TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;

@@ -1656,6 +1656,9 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   keysWiderThanTheRelease(connection, catalog, stops);
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
+  // The customer's constraint triggers deferred to the commit, which the tries and the release's statements run at
+  // once, are asked for before the first of them.
+  if (!connection.InTransaction()) SchemaEditor(connection).customersDeferredTriggersAtOnce();
   customersRefusingTheReleasesValues(connection, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
@@ -1956,7 +1959,6 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     std::optional<TriggerCode::Routines> routines;
     std::optional<TriggerCode> code;
-    const std::string reached = dialect.reachable(connection, table);
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
           UpperCase(trigger.name).starts_with("DBMIG_"))
@@ -1981,6 +1983,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
           theirs.insert(name);
       }
       if (written && theirs.empty()) continue;
+      const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const auto switched = [&](bool on) {
         return connection.TipoCon() == TTipoCon::Firebird
