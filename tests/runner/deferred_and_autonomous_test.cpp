@@ -84,18 +84,21 @@ TEST_P(DeferredAndAutonomous, ADeferredTriggerWritingAnotherApplicationTableIsSe
 }
 
 // On Firebird a trigger after 21.7.1's updates of ESOCIALEVENTO whose block `in autonomous transaction` writes
-// ESOCIALCFG, or may (through a procedure that it calls there, a statement made as it runs), stops the release before
-// its first change naming it; the switch that the stop gives lets the next run through. One whose block writes only a
-// table of the customer's lets the release through, and its lines are there.
+// ESOCIALCFG, or may (through a procedure that it calls there, a statement made as it runs), or that calls a procedure
+// whose block does, stops the release before its first change naming it; the switch that the stop gives lets the next
+// run through. One whose block writes only a table of the customer's lets the release through, and its lines are
+// there.
 TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheReleaseWhereItMayWriteTheApplications) {
   if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
   execute("create procedure CLI_REGISTRA as begin " + count + " end");
+  execute("create procedure CLI_REGISTRA_A_PARTE as begin in autonomous transaction do " + count + " end");
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
       {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
       {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
+      {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
       {"a statement made as it runs",
        "in autonomous transaction do execute statement 'update ' || 'ESOCIALCFG set FASEAMENTO = 1';"},
   };
