@@ -383,31 +383,45 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
   scan.forEachTextRun(
       [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
   if (reached) return true;
-  // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
+  // What it calls runs as its own code does, and so does what the triggers of the other tables that it writes run.
+  return !onEachReached(scan, {}, false, read,
+                        [&](const std::optional<std::string>& other) { return other && !reaches(*other, does, read); });
+}
+
+bool TriggerCode::onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo,
+                                std::set<std::string>& read,
+                                const std::function<bool(const std::optional<std::string>&)>& take) const {
+  // Each is read once, which also ends a routine that calls itself.
+  const auto first = [&](std::string_view kind, const std::string& name) {
+    std::string seen = mark;
+    seen += kind;
+    seen += name;
+    return read.insert(seen).second;
+  };
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
   if (!called.empty()) {
     const Routines& routines = routines_();
     for (const std::string& name : called) {
       const auto found = routines.find(name);
-      if (found == routines.end() || !read.insert("routine " + name).second) continue;
+      if (found == routines.end() || !first("routine ", name)) continue;
       for (const std::optional<std::string>& routine : found->second) {
-        if (!routine || reaches(*routine, does, read)) return true;
+        if (!take(routine)) return false;
       }
     }
   }
-  // So does what the triggers of the tables that it writes run.
   std::vector<StatementScan::WrittenTable> others;
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
-    if (!(written.quoted ? reachedQuoted_(written.name) : written.name == table_)) others.push_back(written);
+    if (itsTableToo || !(written.quoted ? reachedQuoted_(written.name) : written.name == table_))
+      others.push_back(written);
   });
   for (const StatementScan::WrittenTable& other : others) {
-    if (!read.insert(std::string(other.quoted ? "table \"" : "table ") + other.name).second) continue;
+    if (!first(other.quoted ? "table \"" : "table ", other.name)) continue;
     for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
-      if (!trigger || reaches(*trigger, does, read)) return true;
+      if (!take(trigger)) return false;
     }
   }
-  return false;
+  return true;
 }
 
 std::optional<std::vector<StatementScan::WrittenTable>> TriggerCode::tablesWrittenOnTheirOwn(
@@ -456,40 +470,11 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
       if (!writtenOnTheirOwn(text, true, read, tables)) return false;
     }
   }
-  // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes.
-  std::vector<std::string> called;
-  scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
-  if (!called.empty()) {
-    const Routines& routines = routines_();
-    for (const std::string& name : called) {
-      const auto found = routines.find(name);
-      std::string seen = where;
-      seen += "routine ";
-      seen += name;
-      if (found == routines.end() || !read.insert(seen).second) continue;
-      for (const std::optional<std::string>& routine : found->second) {
-        if (!routine) {
-          if (inside) return false;
-          continue;
-        }
-        if (!writtenOnTheirOwn(*routine, inside, read, tables)) return false;
-      }
-    }
-  }
-  for (const StatementScan::WrittenTable& other : written) {
-    std::string seen = where;
-    seen += other.quoted ? "table \"" : "table ";
-    seen += other.name;
-    if (!read.insert(seen).second) continue;
-    for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
-      if (!trigger) {
-        if (inside) return false;
-        continue;
-      }
-      if (!writtenOnTheirOwn(*trigger, inside, read, tables)) return false;
-    }
-  }
-  return true;
+  // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes. Inside, one
+  // whose code cannot be read may write any.
+  return onEachReached(scan, where, true, read, [&](const std::optional<std::string>& other) {
+    return other ? writtenOnTheirOwn(*other, inside, read, tables) : !inside;
+  });
 }
 
 namespace {

@@ -88,6 +88,11 @@ class TriggerCode {
   bool reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
                std::set<std::string>& read) const;
   bool writes(const std::string& code, std::set<std::string>& read) const;
+  /// Gives `take` the code of each routine that the scanned code calls and of each trigger of the other tables that it
+  /// writes (of its own table too where `itsTableToo`), none for one that cannot be read; each once, as `read` keeps
+  /// them under `mark`. Stops where `take` returns false, and returns false then.
+  bool onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo, std::set<std::string>& read,
+                     const std::function<bool(const std::optional<std::string>&)>& take) const;
   /// Adds to `tables` what the code writes, `inside` a transaction of its own, or where it is not, in the blocks of
   /// one that it holds; false where that cannot be told.
   bool writtenOnTheirOwn(const std::string& code, bool inside, std::set<std::string>& read,
