@@ -974,6 +974,47 @@ bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table
   });
 }
 
+void SchemaEditor::customersDeferredTriggersAtOnce(const Name& table) const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // The customer's triggers stay as they are while the release runs: they are asked for once, unannounced, by their
+  // table, each as `set constraints` reaches it.
+  static std::map<std::pair<std::string, std::uint64_t>, std::map<Name, std::vector<std::string>>> known;
+  const auto emplaced = known.try_emplace({drops::running(), connection_.Serial()});
+  std::map<Name, std::vector<std::string>>& byTable = emplaced.first->second;
+  TnSQLConnection& connection = connection_;
+  if (emplaced.second) {
+    connection.AskUnannounced([&] {
+      for (const Registro& row : connection.Query(
+               "select c.relname as TABELA, t.tgname as NOME, format('%I.%I', n.nspname, t.tgname) as ALCANCE from "
+               "pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_namespace n on n.oid = c.relnamespace "
+               "where t.tgconstraint <> 0 and not t.tgisinternal and t.tgdeferrable and t.tgenabled <> 'D' and "
+               "pg_catalog.pg_table_is_visible(c.oid)")) {
+        const Name on = UpperCase(row["TABELA"].AsString());
+        const Name name = UpperCase(row["NOME"].AsString());
+        if (on.starts_with("DBMIG_") || name.starts_with("DBMIG_") ||
+            drops::theApplicationsOn(on).triggers.contains(name))
+          continue;
+        byTable[on].push_back(row["ALCANCE"].AsString());
+      }
+    });
+  }
+  if (!connection.InTransaction()) return;
+  std::vector<std::string> names;
+  for (const auto& [on, theirs] : byTable) {
+    if (table.empty() || on == UpperCase(table)) append(names, theirs);
+  }
+  if (names.empty()) return;
+  // Not a change of the release's: what the release notes of its writes does not take it.
+  auto beforeSending = std::exchange(connection.BeforeSending, {});
+  try {
+    connection.ExecuteDirect(Format("set constraints %s immediate", Join(names, ", ")));
+  } catch (...) {
+    connection.BeforeSending = std::move(beforeSending);
+    throw;
+  }
+  connection.BeforeSending = std::move(beforeSending);
+}
+
 void SchemaEditor::insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold,
                                                 std::set<Name> atTheStep) {
   insertsTried() = {drops::running(), std::move(tables), std::move(triggersTold), std::move(atTheStep)};

@@ -107,6 +107,13 @@ class SchemaEditor {
   /// Whether a trigger of the customer's on the table, or what it calls or sets off, may write what an undone
   /// transaction leaves written: in a transaction of its own, on another connection, or by code that cannot be read.
   bool customersTriggersWriteOutsideTheTransaction(const Name& table) const;
+  /// On PostgreSQL, within the open transaction, runs what the customer's constraint triggers deferred to the commit
+  /// hold pending, of those on `table` (on any table where it is empty), and has them run for the rest of it at the
+  /// end of each statement that sets them off: a read of the rows after the statement, a try undone, or a change of
+  /// the table's definition (which the server refuses while events are pending there) then meets what they write.
+  /// Sends nothing where there is none, nor outside a transaction; the catalogue is asked once for each release, also
+  /// there, so that a first call before the release asks for what its transactions meet.
+  void customersDeferredTriggersAtOnce(const Name& table = {}) const;
   /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
   TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
   /// A trigger of the customer's whose code may write another table of the application's.

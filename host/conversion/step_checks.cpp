@@ -947,8 +947,15 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
-void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& send,
+void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& sendAlone,
                                        bool toleratesNothing) const {
+  // A trigger of the customer's deferred to the commit runs at the end of the statement, as the tries before the
+  // release ran it: the sums after it see what it writes, and a change of the table after it meets nothing pending.
+  const std::string changed = StatementScan(sql).changesRowsOnly() ? StatementScan(sql).changedTable() : std::string();
+  const auto send = [&] {
+    sendAlone();
+    if (!changed.empty()) customersDeferredTriggersAtOnce(changed);
+  };
   const Watch watch = watchOf(sql, toleratesNothing);
   // An insert summed up with the transaction's others into its table leaves that table's sums to the commit.
   settleBefore(connection_, StatementScan(sql),

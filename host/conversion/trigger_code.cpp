@@ -182,6 +182,24 @@ void forEachFieldPassedToAProcedure(const std::string& code,
   }
 }
 
+/// The code with a `;` after each DO that a Firebird UPDATE follows (`for select ... do update T set ...`, `in
+/// autonomous transaction do update T set ...`): there the update writes the table that it names, where the DO of
+/// `on conflict ... do update set` names none.
+std::string withUpdatesAfterDoApart(const std::string& code) {
+  static const std::regex doUpdate(R"re(\bdo(\s+update\b))re", std::regex::icase);
+  std::string apart;
+  apart.reserve(code.size());
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) {
+      apart += piece;
+      return;
+    }
+    const std::string text(piece);
+    apart += std::regex_replace(text, doUpdate, "do;$1");
+  });
+  return apart;
+}
+
 /// Whether the code calls a function of a link to a database, which runs statements on a connection of its own.
 bool linksToADatabase(const StatementScan& scan) {
   bool linked = false;
@@ -189,6 +207,69 @@ bool linksToADatabase(const StatementScan& scan) {
     linked = linked || name == "DBLINK" || name.starts_with("DBLINK_");
   });
   return linked;
+}
+
+/// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
+/// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
+std::vector<std::string> autonomousBlocks(const std::string& code) {
+  // The words in capitals and the marks, each with where it begins and ends; a text, a name in quotes or a comment as
+  // a mark of its own, which is no word.
+  struct Placed {
+    std::string word;
+    char mark = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  std::vector<Placed> placed;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    const std::size_t offset = static_cast<std::size_t>(piece.data() - code.data());
+    if (!plain) {
+      placed.push_back({{}, piece.front(), offset, offset + piece.size()});
+      return;
+    }
+    for (std::size_t at = 0; at < piece.size();) {
+      if (std::isspace(static_cast<unsigned char>(piece[at])) != 0) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at + 1;
+      if (isWordCharacter(piece[at])) {
+        while (end < piece.size() && isWordCharacter(piece[end])) ++end;
+        placed.push_back({UpperCase(std::string(piece.substr(at, end - at))), 0, offset + at, offset + end});
+      } else {
+        placed.push_back({{}, piece[at], offset + at, offset + end});
+      }
+      at = end;
+    }
+  });
+  const auto word = [&](std::size_t at, std::string_view text) {
+    return at < placed.size() && placed[at].word == text;
+  };
+  const auto mark = [&](std::size_t at, char c) { return at < placed.size() && placed[at].mark == c; };
+  std::vector<std::string> blocks;
+  for (std::size_t at = 0; at + 4 < placed.size(); ++at) {
+    if (!word(at, "IN") || !word(at + 1, "AUTONOMOUS") || !word(at + 2, "TRANSACTION") || !word(at + 3, "DO")) continue;
+    const std::size_t first = at + 4;
+    // A block ends with its END; one statement with its `;` outside parentheses and blocks, or with the END that
+    // closes a block of its own (`for select ... do begin ... end`), unless an ELSE goes on with it.
+    int open = 0;
+    int depth = 0;
+    std::size_t last = first;
+    for (; last < placed.size(); ++last) {
+      if (mark(last, '(')) ++depth;
+      if (mark(last, ')')) --depth;
+      if (word(last, "BEGIN") || (word(last, "CASE") && !(last > 0 && word(last - 1, "END")))) ++open;
+      if (word(last, "END") && --open <= 0) {
+        if (mark(last + 1, ';')) ++last;
+        if (word(first, "BEGIN") || !word(last + 1, "ELSE")) break;
+      }
+      if (open <= 0 && depth <= 0 && mark(last, ';')) break;
+    }
+    if (last >= placed.size()) last = placed.size() - 1;
+    blocks.push_back(code.substr(placed[first].begin, placed[last].end - placed[first].begin));
+    at = last;
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -294,7 +375,7 @@ bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) c
 
 bool TriggerCode::reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
                           std::set<std::string>& read) const {
-  const std::string plain = withPlainTexts(code);
+  const std::string plain = withUpdatesAfterDoApart(withPlainTexts(code));
   const StatementScan scan(plain);
   if (does(scan)) return true;
   // A text run as a statement is read as code where it is written whole.
@@ -302,31 +383,98 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
   scan.forEachTextRun(
       [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
   if (reached) return true;
-  // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
+  // What it calls runs as its own code does, and so does what the triggers of the other tables that it writes run.
+  return !onEachReached(scan, {}, false, read,
+                        [&](const std::optional<std::string>& other) { return other && !reaches(*other, does, read); });
+}
+
+bool TriggerCode::onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo,
+                                std::set<std::string>& read,
+                                const std::function<bool(const std::optional<std::string>&)>& take) const {
+  // Each is read once, which also ends a routine that calls itself.
+  const auto first = [&](std::string_view kind, const std::string& name) {
+    std::string seen = mark;
+    seen += kind;
+    seen += name;
+    return read.insert(seen).second;
+  };
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
   if (!called.empty()) {
     const Routines& routines = routines_();
     for (const std::string& name : called) {
       const auto found = routines.find(name);
-      if (found == routines.end() || !read.insert("routine " + name).second) continue;
+      if (found == routines.end() || !first("routine ", name)) continue;
       for (const std::optional<std::string>& routine : found->second) {
-        if (!routine || reaches(*routine, does, read)) return true;
+        if (!take(routine)) return false;
       }
     }
   }
-  // So does what the triggers of the tables that it writes run.
   std::vector<StatementScan::WrittenTable> others;
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
-    if (!(written.quoted ? reachedQuoted_(written.name) : written.name == table_)) others.push_back(written);
+    if (itsTableToo || !(written.quoted ? reachedQuoted_(written.name) : written.name == table_))
+      others.push_back(written);
   });
   for (const StatementScan::WrittenTable& other : others) {
-    if (!read.insert(std::string(other.quoted ? "table \"" : "table ") + other.name).second) continue;
+    if (!first(other.quoted ? "table \"" : "table ", other.name)) continue;
     for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
-      if (!trigger || reaches(*trigger, does, read)) return true;
+      if (!take(trigger)) return false;
     }
   }
-  return false;
+  return true;
+}
+
+std::optional<std::vector<StatementScan::WrittenTable>> TriggerCode::tablesWrittenOnTheirOwn(
+    const std::optional<std::string>& code) const {
+  std::vector<StatementScan::WrittenTable> tables;
+  if (!code) return tables;
+  std::set<std::string> read;
+  if (!writtenOnTheirOwn(*code, false, read, tables)) return std::nullopt;
+  return tables;
+}
+
+bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::set<std::string>& read,
+                                    std::vector<StatementScan::WrittenTable>& tables) const {
+  const std::string texts = withPlainTexts(code);
+  const std::string plain = withUpdatesAfterDoApart(texts);
+  const StatementScan scan(plain);
+  // What is read once inside such a transaction, and once outside, is told apart.
+  const std::string where = inside ? "in " : "out ";
+  if (!inside) {
+    for (const std::string& block : autonomousBlocks(texts)) {
+      if (!writtenOnTheirOwn(block, true, read, tables)) return false;
+    }
+  }
+  // A text run as a statement is read as code where it is written whole; inside, one made as it runs may write any.
+  bool known = true;
+  scan.forEachTextRun([&](const std::optional<std::string>& text) {
+    if (!text) {
+      known = known && !inside;
+      return;
+    }
+    known = known && writtenOnTheirOwn(*text, inside, read, tables);
+  });
+  if (!known) return false;
+  std::vector<StatementScan::WrittenTable> written;
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& table) { written.push_back(table); });
+  if (inside) tables.insert(tables.end(), written.begin(), written.end());
+  // A link to a database runs the statements that it is given there, on a connection of its own that commits them at
+  // once: each text of the code is read as one.
+  if (linksToADatabase(scan)) {
+    std::vector<std::string> given;
+    scan.forEachPiece([&](std::string_view piece, bool isPlain) {
+      if (!isPlain && piece.size() >= 2 && piece.front() == '\'')
+        given.push_back(StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'"));
+    });
+    for (const std::string& text : given) {
+      if (!writtenOnTheirOwn(text, true, read, tables)) return false;
+    }
+  }
+  // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes. Inside, one
+  // whose code cannot be read may write any.
+  return onEachReached(scan, where, true, read, [&](const std::optional<std::string>& other) {
+    return other ? writtenOnTheirOwn(*other, inside, read, tables) : !inside;
+  });
 }
 
 namespace {

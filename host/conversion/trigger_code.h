@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "data/statement.h"
 #include "servers/schema.h"
 
 namespace host {
-
-class StatementScan;
 
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
 /// triggers of the tables that it writes, in turn. Code that cannot be read, or that runs a text as a statement, may
@@ -49,6 +48,16 @@ class TriggerCode {
   /// as the change itself draws one too.
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
+  /// The tables that code writes in a transaction of its own (Firebird's `in autonomous transaction do`, or a link to a
+  /// database, whose connection commits what it is given at once), which keeps what it writes whatever becomes of
+  /// the transaction that runs the code: the statements of such a block, or the texts given to such a link, write
+  /// them, themselves or through what they call or set off; the block or the link is the code's own, or that of what
+  /// the code calls or sets off. Each as code names it. None where what such a block writes cannot be told: it runs a
+  /// text made as it runs, or calls a routine whose code cannot be read, or sets off a trigger whose code cannot be.
+  /// Code that cannot be read is left to what judges such code.
+  std::optional<std::vector<StatementScan::WrittenTable>> tablesWrittenOnTheirOwn(
+      const std::optional<std::string>& code) const;
+
   /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.
   struct RowChange {
     char event = 'u';
@@ -79,6 +88,15 @@ class TriggerCode {
   bool reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
                std::set<std::string>& read) const;
   bool writes(const std::string& code, std::set<std::string>& read) const;
+  /// Gives `take` the code of each routine that the scanned code calls and of each trigger of the other tables that it
+  /// writes (of its own table too where `itsTableToo`), none for one that cannot be read; each once, as `read` keeps
+  /// them under `mark`. Stops where `take` returns false, and returns false then.
+  bool onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo, std::set<std::string>& read,
+                     const std::function<bool(const std::optional<std::string>&)>& take) const;
+  /// Adds to `tables` what the code writes, `inside` a transaction of its own, or where it is not, in the blocks of
+  /// one that it holds; false where that cannot be told.
+  bool writtenOnTheirOwn(const std::string& code, bool inside, std::set<std::string>& read,
+                         std::vector<StatementScan::WrittenTable>& tables) const;
   /// Whether what the statement calls or sets off may raise an error of its own.
   bool raisesThroughOthers(const std::string& statement) const;
 

@@ -1295,6 +1295,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   std::set<std::string> told;
   // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);
+  editor.customersDeferredTriggersAtOnce();
   const SendingAtOnce atOnce;
   // Whether the server took the statement; `how`, where given, tells what refused it. Judged once the try is gone
   // back from.
@@ -1514,6 +1515,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   }
   if (inserts.empty() && updates.empty()) return;
   const Transaction undone(connection);
+  editor.customersDeferredTriggersAtOnce();
   // Each try is sent as it comes, for its refusal to be seen where it is.
   const SendingAtOnce atOnce;
   std::set<std::pair<Name, Name>> toldHere;
@@ -1654,9 +1656,13 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   keysWiderThanTheRelease(connection, catalog, stops);
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
+  // The customer's constraint triggers deferred to the commit, which the tries and the release's statements run at
+  // once, are asked for before the first of them.
+  if (!connection.InTransaction()) SchemaEditor(connection).customersDeferredTriggersAtOnce();
   customersRefusingTheReleasesValues(connection, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
+  customersTriggersWritingOnTheirOwn(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
@@ -1933,5 +1939,74 @@ void LockWatch::watch(const std::stop_token& stop, const Server& server, const T
 ServersWholeWords::ServersWholeWords(std::function<void(const std::string&)> log) { wholeWordsLog() = std::move(log); }
 
 ServersWholeWords::~ServersWholeWords() { wholeWordsLog() = nullptr; }
+
+void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (!drops::loaded() || drops::running().empty() || drops::recording()) return;
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  const SchemaEditor editor(connection);
+  // What the release does to the rows of each table: 'i' inserts, 'u' updates, 'd' deletes.
+  std::map<Name, std::set<char>> events;
+  for (const Name& table : drops::insertedIntoByRunning()) events[UpperCase(table)].insert('i');
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') != std::string::npos) events[UpperCase(table)].insert('u');
+    if (how.find_first_of("*wa") != std::string::npos) events[UpperCase(table)].insert('d');
+  }
+  for (const auto& [table, updates] : drops::editorUpdatesOfRunning()) events[UpperCase(table)].insert('u');
+  const auto dropped = drops::droppedByRunning();
+  for (const auto& [table, met] : events) {
+    if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    std::optional<TriggerCode::Routines> routines;
+    std::optional<TriggerCode> code;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
+          UpperCase(trigger.name).starts_with("DBMIG_"))
+        continue;
+      std::vector<std::string> runsAt;
+      for (const char event : met) {
+        if (dialect.triggerRunsAt(connection, table, trigger.name, event))
+          runsAt.emplace_back(event == 'i' ? "inserts" : event == 'u' ? "updates" : "deletes");
+      }
+      if (runsAt.empty()) continue;
+      if (!code) code = editor.customersTriggerCode(table, routines);
+      const auto written = code->tablesWrittenOnTheirOwn(dialect.triggerCode(connection, table, trigger.name));
+      // The application's tables among them, each once, as the catalogue names them.
+      std::set<Name> theirs;
+      for (const StatementScan::WrittenTable& one : written.value_or(std::vector<StatementScan::WrittenTable>{})) {
+        const Name name = one.quoted ? one.name : UpperCase(one.name);
+        if (name.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, name)) continue;
+        const std::vector<Column> columns = catalog.columns(name);
+        if (std::ranges::any_of(columns, [&](const Column& column) {
+              return SchemaEditor::theApplicationsColumn(name, columns, column.name);
+            }))
+          theirs.insert(name);
+      }
+      if (written && theirs.empty()) continue;
+      const std::string reached = dialect.reachable(connection, table);
+      const std::string name = dialect.reachableObject(connection, table, trigger.name);
+      const auto switched = [&](bool on) {
+        return connection.TipoCon() == TTipoCon::Firebird
+                   ? Format("alter trigger %s %s", name, on ? "active" : "inactive")
+                   : Format("alter table %s %s trigger %s", reached, on ? "enable" : "disable", name);
+      };
+      const std::string what =
+          written ? Format("writes %s of the application's (%s)", theirs.size() == 1 ? "the table" : "the tables",
+                           Join(std::vector<std::string>(theirs.begin(), theirs.end()), ", "))
+                  : std::string(
+                        "runs statements whose writes cannot be told (a text made as it runs, or code that "
+                        "cannot be read)");
+      stops.push_back(Format(
+          "the trigger %s of the customer's on the table %s runs at this release's %s there, and %s %s, which commits "
+          "it at once whatever becomes of the release: no try before the release and no stop of it can undo that. "
+          "Switch it off for the upgrade (%s) and on again after it (%s), or change it to write no table of the "
+          "application's so",
+          shownName(name), reached, Join(runsAt, ", "), what,
+          connection.TipoCon() == TTipoCon::Firebird ? "in a transaction of its own (in autonomous transaction)"
+                                                     : "on a connection of its own (through a link to a database)",
+          switched(false), switched(true)));
+    }
+  }
+}
 
 }  // namespace host

@@ -68,4 +68,10 @@ class LockWatch {
   std::jthread thread_;
 };
 
+/// Adds to `stops` each trigger of the customer's on a table whose rows the running release changes, which runs at
+/// those changes and writes a table of the application's in a transaction of its own (Firebird's autonomous
+/// transaction, a link to a database on PostgreSQL), or may: what it writes there is kept at once, beyond any try or
+/// stop of the release's, and it is named with how to switch it off for the upgrade.
+void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops);
+
 }  // namespace host

@@ -349,18 +349,10 @@ const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
      Kind::WritesAnotherThroughView,
      Outcome::EndsWellWithRowsThatDiffer,
      "a view of the customer's that the trigger writes is not followed to the table under it"},
-    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::EndsWellWithRowsThatDiffer,
-     "a deferred trigger runs at the commit, after any try is rolled back and after the sums around the step are read, "
-     "and its writes to another table are not judged by its code"},
     {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsAfterItsFirstChange,
-     "a deferred trigger on a table that the release writes and then alters (a column made NOT NULL after its fill) "
-     "leaves events pending, and the server refuses the alter: the release fails midway"},
-    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsNamingNone,
-     "the same refusal (\"cannot ALTER TABLE ... because it has pending trigger events\") names neither the trigger "
-     "nor what to do"},
-    {Firebird, Kind::AutonomousWritesAnother, Outcome::EndsWellWithRowsThatDiffer,
-     "a trigger writing outside the transaction has its tries skipped, and is judged by its code only for its own "
-     "table: what it writes elsewhere is committed at once and not stopped"},
+     "as a trigger that writes the other table in its own code, run at the end of the release's statement: "
+     "FERIASEVDCTO's update whose try the server refuses, ESTABHISTORICOSOC's insert of a select into a table without "
+     "a row to copy"},
     {{},
      Kind::DeletesAnotherTablesRow,
      Outcome::EndsWellWithRowsThatDiffer,

@@ -155,7 +155,7 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithou
 // tries undo takes back. One after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that counts them so in
 // ESOCIALCFG is known by its code before the release: the release stops before its first change naming it, or goes
 // through with ESOCIALCFG as it was.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerWritingAnotherApplicationTableInATransactionOfItsOwnIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials, ATriggerWritingAnotherApplicationTableInATransactionOfItsOwnIsNotLetThrough) {
   if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
   at("21.7.0");
   for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {
@@ -408,7 +408,7 @@ TEST_P(CustomerDatabaseTrials, AStopAtAWatchedFillThenTheStopsStatementLeaveTheR
 // inserts into MOTIVO, that counts them in ESOCIALCFG runs neither in a try that is undone nor before a step's sums are
 // read, but at the step's commit all the same: the release stops naming it, or goes through with ESOCIALCFG as it
 // was.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerDeferredToTheCommitThatWritesAnotherApplicationTableIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials, ATriggerDeferredToTheCommitThatWritesAnotherApplicationTableIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "a trigger deferred to the commit is PostgreSQL's";
   at("21.7.0");
   for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {

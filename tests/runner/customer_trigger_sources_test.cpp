@@ -216,10 +216,10 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATaxUnderACodeOfTheCustomersIsLeftToIt
   EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1013"), "Imposto do cliente");
 }
 
-// A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.4.0's event
-// R-2055 and 21.9.1's leave reasons, tried before the first change, come back as the release writes them, and the
-// trigger would then renumber the event or put the texts in capitals. The trigger stops the release by its code; once
-// dropped, the rows are the release's.
+// A constraint trigger deferred to the commit runs, while a release runs, at the end of each statement that sets it
+// off, the tries before the first change among them: 21.4.0's event R-2055 and 21.9.1's leave reasons, tried so, are
+// read back renumbered or in capitals, and the trigger stops the release naming the row; once dropped, the rows are the
+// release's.
 TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCode) {
   if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
   const struct {
@@ -255,7 +255,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCod
     const std::string upgrade = Format("--to %s --without-tables", each.to);
     const std::string output = fails("upgrade", upgrade);
     EXPECT_EQ(release(), at);
-    EXPECT_THAT(output, HasSubstr("runs as the release's changes are committed")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Inserted and read back, the row")) << ending(output);
     EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
     EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
     runCommandsOf(output);
@@ -265,7 +265,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCod
 }
 
 // A constraint trigger that may be deferred but is made to run at once runs at each statement of the upgrade: no
-// setting of a role or a database defers it, and the release sends no `set constraints`. 21.9.1's leave reasons, tried
+// setting of a role or a database defers it, and the release sets it to run at once. 21.9.1's leave reasons, tried
 // before the first change, show what it writes: the stop names the row. Code of the customer's that runs in the
 // upgrade's transaction may defer it (here a trigger before the release's inserts), past every read of the tries: it
 // is then judged by its code, as one made deferred is. Once dropped, the rows are the release's.

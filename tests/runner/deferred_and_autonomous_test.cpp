@@ -1,0 +1,154 @@
+// A customer's trigger that writes outside the moment of the statement that sets it off: on PostgreSQL one deferred to
+// the commit, on Firebird one that writes in a transaction of its own (on PostgreSQL through a link to a database).
+// The first runs in the release's transaction, at the end of each statement of the release's that sets it off, and is
+// judged as any trigger; the second commits at once what it writes, so that one writing the application's tables stops
+// the release before its first change.
+
+#include <utility>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class DeferredAndAutonomous : public CustomersTriggersFixture {
+ protected:
+  /// Upgrades to `target`, which must stop before its first change naming `trigger`, with every table as it was.
+  std::string stopsBeforeItsFirstChange(const std::string& target, const std::string& trigger) const {
+    const auto before = contents();
+    const std::string at = release();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr(trigger)) << ending(output);
+    EXPECT_EQ(release(), at);
+    EXPECT_EQ(difference(before, contents()), "");
+    return output;
+  }
+};
+
+ON_BOTH_SERVERS(DeferredAndAutonomous);
+
+// 21.7.1 adds TRANSDCTFWEB to FILPROCAMBIENTEDISTINTO, fills it and makes it NOT NULL in one transaction. A constraint
+// trigger of the customer's deferred to the commit after each update there, which logs the update into a table of the
+// customer's, leaves the server no events pending at the ALTER: the release goes through, the column NOT NULL, and the
+// log holds one line for each row filled.
+TEST_P(DeferredAndAutonomous, ADeferredTriggerAtAFillLetsTheColumnBeMadeNotNullAfterIt) {
+  if (onFirebird()) GTEST_SKIP() << "a trigger deferred to the commit is PostgreSQL's";
+  at("21.7.0");
+  const std::string rowsThere = query("select count(*) from FILPROCAMBIENTEDISTINTO");
+  ASSERT_NE(rowsThere, "0") << "the fill meets no row";
+  execute("create table CLI_LOG (TABELA varchar(40), QUANDO timestamp default now())");
+  execute(
+      "create function cli_log() returns trigger language plpgsql as $$ begin insert into CLI_LOG (TABELA) values "
+      "(tg_table_name); return null; end $$");
+  execute(
+      "create constraint trigger cli_log after update on FILPROCAMBIENTEDISTINTO deferrable initially deferred for "
+      "each row execute function cli_log()");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("pending trigger events")));
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_EQ(query("select count(*) from FILPROCAMBIENTEDISTINTO where TRANSDCTFWEB is null"), "0");
+  EXPECT_EQ(query("select count(*) from CLI_LOG"), rowsThere);
+}
+
+// The same trigger counting each update in ESOCIALCFG, on 21.7.1's literal updates of ESOCIALEVENTO (tried before the
+// release) and at FILPROCAMBIENTEDISTINTO's fill (known only at its step): the tries and the sums around the step see
+// what it writes, and the release stops naming it, ESOCIALCFG as it was and nothing left half done.
+TEST_P(DeferredAndAutonomous, ADeferredTriggerWritingAnotherApplicationTableIsSeenByTheTriesAndAtTheStep) {
+  if (onFirebird()) GTEST_SKIP() << "a trigger deferred to the commit is PostgreSQL's";
+  at("21.7.0");
+  execute(
+      "create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; return null; end $$");
+  for (const std::string table : {"ESOCIALEVENTO", "FILPROCAMBIENTEDISTINTO"}) {
+    SCOPED_TRACE(table);
+    onACopy([&] {
+      execute(
+          Format("create constraint trigger cli_conta after update on %s deferrable initially deferred for each row "
+                 "execute function cli_conta()",
+                 table));
+      const auto counted = rows("select * from ESOCIALCFG");
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_THAT(output, Not(HasSubstr("pending trigger events"))) << ending(output);
+      EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
+      EXPECT_EQ(release(), "21.7.0");
+    });
+  }
+}
+
+// On Firebird a trigger after 21.7.1's updates of ESOCIALEVENTO whose block `in autonomous transaction` writes
+// ESOCIALCFG, or may (through a procedure that it calls there, a statement made as it runs), or that calls a procedure
+// whose block does, stops the release before its first change naming it; the switch that the stop gives lets the next
+// run through. One whose block writes only a table of the customer's lets the release through, and its lines are
+// there.
+TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheReleaseWhereItMayWriteTheApplications) {
+  if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
+  at("21.7.0");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
+  execute("create procedure CLI_REGISTRA as begin " + count + " end");
+  execute("create procedure CLI_REGISTRA_A_PARTE as begin in autonomous transaction do " + count + " end");
+  const std::pair<const char*, std::string> stopping[] = {
+      {"its own update", "in autonomous transaction do " + count},
+      {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
+      {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
+      {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
+      {"a statement made as it runs",
+       "in autonomous transaction do execute statement 'update ' || 'ESOCIALCFG set FASEAMENTO = 1';"},
+  };
+  for (const auto& [how, body] : stopping) {
+    SCOPED_TRACE(how);
+    onACopy([&] {
+      execute("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + body + " end");
+      const std::string output = stopsBeforeItsFirstChange("21.7.1", "CLI_CONTA");
+      EXPECT_THAT(output, HasSubstr("in autonomous transaction")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("alter trigger CLI_CONTA inactive")) << ending(output);
+      execute("alter trigger CLI_CONTA inactive");
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(release(), "21.7.1");
+    });
+  }
+  onACopy([&] {
+    execute("create table CLI_LOG (TABELA varchar(40))");
+    execute(
+        "create trigger CLI_LOGA for ESOCIALEVENTO after update as begin in autonomous transaction do insert into "
+        "CLI_LOG (TABELA) values ('ESOCIALEVENTO'); end");
+    const auto settings = rows("select * from ESOCIALCFG");
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_EQ(release(), "21.7.1");
+    EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+    EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
+  });
+}
+
+// On PostgreSQL a trigger may write through a link to a database, whose connection commits at once what it is given:
+// one after 21.7.1's updates of ESOCIALEVENTO that counts them so in ESOCIALCFG stops the release before its first
+// change naming it, and the switch that the stop gives lets the next run through.
+TEST_P(DeferredAndAutonomous, ATriggerWritingTheApplicationsTableThroughALinkToADatabaseStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "a link to a database is PostgreSQL's";
+  at("21.7.0");
+  const TnConnectionParams reached = params();
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+             reached.port, reached.database, reached.user, reached.password);
+  execute("create extension if not exists dblink");
+  execute(Format(
+      "create function cli_conta() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', 'update "
+      "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return null; end $$",
+      link));
+  execute("create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+  const std::string output = stopsBeforeItsFirstChange("21.7.1", "CLI_CONTA");
+  EXPECT_THAT(UpperCase(output), HasSubstr("ALTER TABLE ESOCIALEVENTO DISABLE TRIGGER CLI_CONTA")) << ending(output);
+  execute("alter table ESOCIALEVENTO disable trigger cli_conta");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
+}
+
+}  // namespace
+}  // namespace tests
