@@ -886,9 +886,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside&
 
 /// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
 /// by its key with what it held before and after, a few of them, and how many others.
-/// `goneTold` false: rows that went are none of it, and where only rows went nothing is told.
-std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen,
-                                                               bool goneTold = true) {
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
   bool repeated = false;
   const std::map<std::string, RowBeside> before =
       seen.beside.key.empty() ? std::map<std::string, RowBeside>{}
@@ -904,7 +902,6 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   for (const auto& [key, was] : before) {
     const auto now = seen.after.find(key);
     if (now == seen.after.end()) {
-      if (!goneTold) continue;
       tell(Format("the row (%s) is gone", key));
       for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
       continue;
@@ -925,7 +922,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   }
   if (changed > named) rows.push_back(Format("and %d other rows", changed - named));
   // Where the rows do not tell it (a table without a key), the sums do.
-  if (rows.empty() && (goneTold || seen.beside.key.empty())) return toldBeside(seen);
+  if (rows.empty()) return toldBeside(seen);
   return {columns, rows};
 }
 
@@ -975,15 +972,14 @@ std::vector<std::pair<SeenBeside, const Elsewhere*>> seenElsewhere(TnSQLConnecti
 }
 
 /// What a try changed of a table that the triggers `writers` of another table may write, told in `stops` once the try
-/// is undone; the triggers named go to `told`. Rows of the other table that such a trigger deletes are left to it: a
-/// trigger that clears what the release's changes leave without a parent (agreements of companies that are gone) lets
-/// the release through.
+/// is undone; the triggers named go to `told`. Rows gone from the other table are such a change too: the release's
+/// inserts and updates tried there delete no row that they could have referred to, and a customer's rows that a
+/// trigger deletes at them are lost.
 void toldElsewhereOnceUndone(TnSQLConnection& connection, const SeenBeside& seen, char event,
                              const std::set<std::pair<Name, Name>>& writers, std::vector<std::string>& stops,
                              std::set<std::pair<Name, Name>>& told) {
-  const auto [columns, rows] = readApart(connection, [&] {
-                                 return toldBeside(connection, seen, /*goneTold=*/false);
-                               }).value_or(toldBeside(seen));
+  const auto [columns, rows] =
+      readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
   if (rows.empty()) return;
   const Dialect& dialect = connection.Dialect();
   std::vector<std::string> theirs;
@@ -1485,11 +1481,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
       if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
     }
     const Names changing = editor.customersTriggersChangingTheRest(table, event, updated, all);
-    const auto writingElsewhere = [&] {
-      return std::ranges::any_of(editor.customersTriggersWritingElsewhere(table, event), [](const auto& other) {
-        return std::ranges::any_of(other.second, [](const auto& writer) { return !writer.onlyDeletes; });
-      });
-    };
+    const auto writingElsewhere = [&] { return !editor.customersTriggersWritingElsewhere(table, event).empty(); };
     if (std::ranges::none_of(changing, [](const Name& name) { return !UpperCase(name).starts_with("DBMIG_"); }) &&
         !writingElsewhere())
       return false;
