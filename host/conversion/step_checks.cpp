@@ -239,6 +239,35 @@ std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dia
   return under;
 }
 
+/// The tables whose foreign keys to `table` cascade, set null or set a default as its rows go or change their key, by
+/// their names in capitals: a change of the table writes them.
+std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dialect& dialect, const Name& table) {
+  const std::string sql =
+      dialect.kind() == TTipoCon::PostgreSQL
+          ? Format(
+                "select distinct conrelid::regclass::text as NAME from pg_constraint where contype = 'f' and "
+                "confrelid = to_regclass(%s) and (confdeltype in ('c', 'n', 'd') or confupdtype in ('c', 'n', "
+                "'d'))",
+                dialect.textLiteral(dialect.reachable(connection, table)))
+      : dialect.kind() == TTipoCon::Firebird
+          ? Format(
+                "select distinct trim(c.rdb$relation_name) as NAME from rdb$relation_constraints c join "
+                "rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name join "
+                "rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq where "
+                "p.rdb$relation_name = %s and (trim(r.rdb$delete_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT') "
+                "or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
+                dialect.textLiteral(table))
+          : std::string();
+  std::vector<Name> following;
+  if (sql.empty()) return following;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, sql)) {
+    std::string name = row["NAME"].AsString();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && !name.ends_with('"')) name = name.substr(dot + 1);
+    following.push_back(UpperCase(unquoted(name)));
+  }
+  return following;
+}
+
 /// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
 /// actions, each rule's as one piece.
 std::vector<std::string> rulesActions(TnSQLConnection& connection, const Dialect& dialect, const Name& relation) {
@@ -365,14 +394,16 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
   if (!catalog_.exists(ObjectKind::Table, table)) return written;
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::optional<TriggerCode::Routines> routines;
-  // What a change of a table or a view runs beyond the statement itself: the rules on it and, of a view that the
-  // server changes itself, a change of each relation under it. Its triggers come apart, for the callers differ on
-  // which of them count.
+  // What a change of a table or a view runs beyond the statement itself: the rules on it, of a view that the server
+  // changes itself a change of each relation under it, and of a table a change of each table whose foreign key to it
+  // follows its rows. Its triggers come apart, for the callers differ on which of them count.
   const auto besideItsTriggers = [&](const Name& relation) {
     std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
-    if (catalog_.exists(ObjectKind::View, relation)) {
-      for (const Name& under : relationsUnder(connection_, dialect_, relation))
-        codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, under)));
+    const bool view = catalog_.exists(ObjectKind::View, relation);
+    for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
+                                    : tablesFollowingItsKeys(connection_, dialect_, relation)) {
+      if (reached != UpperCase(relation))
+        codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
     }
     return codes;
   };

@@ -50,8 +50,9 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
 // its own code but through a routine that it calls or reads as a table (of a package too), a trigger or a rule of a
 // table of the customer's that it writes, a view of the customer's over it (or over such a view), the trigger or rule
-// of a view that it writes, or by a statement that it runs as a text, or once for each statement, writes that table
-// all the same: the release stops naming the trigger, or goes through, with ESOCIALCFG as it was.
+// of a view that it writes, a foreign key of that table to a table of the customer's that it deletes from, or by a
+// statement that it runs as a text, or once for each statement, writes that table all the same: the release stops
+// naming the trigger, or goes through, with ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials, ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -133,6 +134,16 @@ TEST_P(CustomerDatabaseTrials, ATriggerThatWritesAnotherApplicationTableThroughW
                  pgFunction("insert into CLI_VLOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
                  pgTrigger("update on ESOCIALEVENTO")},
                 {}},
+           Case{"an update, through a foreign key of the other table that cascades from the customer's table that it "
+                "deletes",
+                {"create table CLI_MARCA (ID integer primary key)", "insert into CLI_MARCA values (1)",
+                 "alter table ESOCIALCFG add CLI_MARCA integer references CLI_MARCA on delete cascade",
+                 "update ESOCIALCFG set CLI_MARCA = 1", pgFunction("delete from CLI_MARCA"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create table CLI_MARCA (ID integer not null primary key)", "insert into CLI_MARCA values (1)",
+                 "alter table ESOCIALCFG add CLI_MARCA integer references CLI_MARCA on delete cascade",
+                 "update ESOCIALCFG set CLI_MARCA = 1",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin delete from CLI_MARCA; end"}},
            Case{"an update, through a rule of the customer's table that it writes",
                 {"create table CLI_LOG (EVENTO integer)",
                  "create rule cli_regra as on insert to CLI_LOG do also " + count,
