@@ -1629,6 +1629,64 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   SchemaEditor::toldBeforeTheRelease(toldHere);
 }
 
+/// 21.7.1 carries each period of the professional-unit service tax (a value for each of three bands of professionals)
+/// into a table of one row for each band, reading each value as a number and writing it into a column of two decimal
+/// places that takes no null (an empty band is written as 0), of twelve whole digits. A band that would not come
+/// through as it is stops the release before its first change, naming the periods. Where the new table holds rows
+/// already, the release carries nothing.
+void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog& catalog,
+                                      std::vector<std::string>& stops) {
+  if (drops::running() != "21.7.1" || !catalog.exists(ObjectKind::Table, "TABELAUNIPROFISSIONAL")) return;
+  if (catalog.exists(ObjectKind::Table, "TABELAUNIPROFISSIONALNOVA") &&
+      !drops::asked(connection, connection.Dialect().limitRows("select 1 as X from TABELAUNIPROFISSIONALNOVA", "1"))
+           .IsEmpty())
+    return;
+  const std::vector<std::string> bands{"FAIXA1", "FAIXA2", "FAIXA3"};
+  std::vector<std::string> picked;
+  std::vector<std::string> shown;
+  for (const std::string& band : bands) {
+    picked.push_back(Format("%0:s is null or %0:s <> round(%0:s, 2) or abs(%0:s) >= 1000000000000", band));
+    shown.push_back(Format("cast(%0:s as varchar(40)) as %0:s", band));
+  }
+  constexpr int named = 5;
+  int found = 0;
+  std::vector<std::string> periods;
+  for (const Registro& row : drops::asked(
+           connection, Format("select cast(PERIODO as varchar(10)) as PERIODO, %s from TABELAUNIPROFISSIONAL where %s "
+                              "order by PERIODO",
+                              Join(shown, ", "), Join(picked, " or ")))) {
+    if (++found > named) continue;
+    std::vector<std::string> what;
+    for (const std::string& band : bands) {
+      if (row[band].IsNull()) {
+        what.push_back(band + " empty, which would be carried as 0");
+        continue;
+      }
+      const std::string value = Trim(row[band].AsString());
+      const auto point = value.find('.');
+      const std::string whole =
+          value.substr(value.front() == '-' ? 1 : 0, point == std::string::npos ? value.npos : point);
+      std::string places = point == std::string::npos ? std::string() : value.substr(point + 1);
+      while (!places.empty() && places.back() == '0') places.pop_back();
+      if (whole.size() > 12) {
+        what.push_back(Format("%s %s, more than 12 digits before the point", band, value));
+      } else if (places.size() > 2) {
+        what.push_back(Format("%s %s, which would be carried as a value of 2 decimal places", band, value));
+      }
+    }
+    periods.push_back(Format("%s (%s)", row["PERIODO"].AsString(), Join(what, "; ")));
+  }
+  if (found == 0) return;
+  if (found > named) periods.push_back(Format("and %d other periods", found - named));
+  stops.push_back(Format(
+      "this release carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL) into "
+      "TABELAUNIPROFISSIONALNOVA, one row for each band, whose value per professional takes 2 decimal places, at most "
+      "12 digits before the point, and no empty value; %d %s of TABELAUNIPROFISSIONAL %s a band that it would not "
+      "carry as it is: %s. Give each of those bands the value per professional that the tax charges, with at most 2 "
+      "decimal places (a band without professionals charged: 0), and upgrade again",
+      found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -1647,6 +1705,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
   customersRefusingTheReleasesValues(connection, stops);
+  bandsThatTheReleaseWouldNotCarry(connection, catalog, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);

@@ -86,9 +86,8 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_AnItemBeyondTheHistorysPrecisionCopiedF
 // bands of professionals) into TABELAUNIPROFISSIONALNOVA as three rows, each band's value read by the step and written
 // out in an insert of its own into VALORPORPROFISSIONAL, a numeric(14,2) that may not be null. The customer gave the
 // bands four places: a first band of 10.1234 would be carried as 10.12: the release stops before its first change
-// naming the period's table, or the new table keeps the four places. Disabled: on both servers the release ends with
-// exit 0, no notice, and VALORPORPROFISSIONAL 10.12.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithMorePlacesThanTheNewTableKeepsIsNotRounded) {
+// naming the period's table, or the new table keeps the four places.
+TEST_P(CustomerDatabaseTrials2, ABandWithMorePlacesThanTheNewTableKeepsIsNotRounded) {
   withAProfessionalUnitPeriodOf("10.1234, 20, 30", true);
   stopsNamingOrGoesThrough("21.7.1", {"TABELAUNIPROFISSIONAL", "FAIXA1"},
                            [&] { EXPECT_EQ(std::llround(std::stod(carriedBand(1)) * 10000), 101234); });
@@ -96,9 +95,8 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithMorePlacesThanTheNewTableKeeps
 
 // 21.7.1's carrying of the professional-unit bands, as above: a second band left without a value would be carried as a
 // value of 0.00 per professional, where the new column takes no null: the release stops before its first change naming
-// the period, or tells in a notice that the band of 2020-01-01 got 0. Disabled: on both servers the release ends with
-// exit 0 and the row (RJ, 68, 2020-01-01, 6 to 10) holds 0, told nowhere.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUntold) {
+// the period, or tells in a notice that the band of 2020-01-01 got 0.
+TEST_P(CustomerDatabaseTrials2, ABandWithoutAValueIsNotCarriedAsZeroUntold) {
   withAProfessionalUnitPeriodOf("10, null, 30", false);
   const auto before = applicationsContents();
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
