@@ -213,6 +213,19 @@ std::optional<bool> withoutCustomersTriggers(const Name& table) {
   return !found->second;
 }
 
+/// The relations that the catalogue's answer names in its column NAME, by their names in capitals, without the schema
+/// that the server writes before one that the search path does not reach; none for no question.
+std::vector<Name> relationsNamed(TnSQLConnection& connection, const std::string& sql) {
+  std::vector<Name> named;
+  if (sql.empty()) return named;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, sql)) {
+    std::string name = row["NAME"].AsString();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && !name.ends_with('"')) name = name.substr(dot + 1);
+    named.push_back(UpperCase(unquoted(name)));
+  }
+  return named;
+}
+
 /// The relations that a view of the customer's reads, by their names in capitals: a change of the view, where the
 /// server makes it itself, changes them.
 std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dialect, const Name& view) {
@@ -229,14 +242,7 @@ std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dia
                 "rdb$dependent_name = %s and rdb$dependent_type = 1 and rdb$depended_on_type in (0, 1)",
                 dialect.textLiteral(view))
           : std::string();
-  std::vector<Name> under;
-  if (sql.empty()) return under;
-  for (const Registro& row : drops::askedOfTheCatalogue(connection, sql)) {
-    std::string name = row["NAME"].AsString();
-    if (const auto dot = name.rfind('.'); dot != std::string::npos && !name.ends_with('"')) name = name.substr(dot + 1);
-    under.push_back(UpperCase(unquoted(name)));
-  }
-  return under;
+  return relationsNamed(connection, sql);
 }
 
 /// The tables whose foreign keys to `table` cascade, set null or set a default as its rows go or change their key, by
@@ -258,14 +264,7 @@ std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dial
                 "or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
                 dialect.textLiteral(table))
           : std::string();
-  std::vector<Name> following;
-  if (sql.empty()) return following;
-  for (const Registro& row : drops::askedOfTheCatalogue(connection, sql)) {
-    std::string name = row["NAME"].AsString();
-    if (const auto dot = name.rfind('.'); dot != std::string::npos && !name.ends_with('"')) name = name.substr(dot + 1);
-    following.push_back(UpperCase(unquoted(name)));
-  }
-  return following;
+  return relationsNamed(connection, sql);
 }
 
 /// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
