@@ -144,6 +144,14 @@ TEST_P(CustomerDatabaseTrials, ATriggerThatWritesAnotherApplicationTableThroughW
                  "alter table ESOCIALCFG add CLI_MARCA integer references CLI_MARCA on delete cascade",
                  "update ESOCIALCFG set CLI_MARCA = 1",
                  "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin delete from CLI_MARCA; end"}},
+           Case{"an update, through a rule with a condition and two actions of the customer's table that it writes",
+                {"create table CLI_LOG (EVENTO integer)", "create table CLI_ECO (EVENTO integer)",
+                 "create rule cli_regra as on insert to CLI_LOG where new.EVENTO is not null do also (insert into "
+                 "CLI_ECO values (new.EVENTO); " +
+                     count + ")",
+                 pgFunction("insert into CLI_LOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {}},
            Case{"an update, through a rule of the customer's table that it writes",
                 {"create table CLI_LOG (EVENTO integer)",
                  "create rule cli_regra as on insert to CLI_LOG do also " + count,
