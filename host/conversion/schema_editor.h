@@ -119,13 +119,12 @@ class SchemaEditor {
   /// A trigger of the customer's whose code may write another table of the application's.
   struct TriggerWritingElsewhere {
     Name trigger;
-    /// Its code writes that table only by deleting rows there (what the release's changes leave without a parent):
-    /// rows gone from it are the trigger's, not a change of what the release keeps.
-    bool onlyDeletes = false;
   };
   /// The other tables of the application's that the customer's triggers on `table`, which run at `event` ('i', 'u',
-  /// or 'm' for either), may write by their code, itself or through what it calls, each with those triggers. The
-  /// tables looked at are those that the code names; one whose code cannot be read is judged on its own table alone.
+  /// or 'm' for either), may write by their code (an insert, update or delete there), itself or through what it calls,
+  /// the triggers and rules of the tables and views that it writes, and the tables under those views; each with those
+  /// triggers. The tables looked at are those that the code names; one whose code cannot be read is judged on its own
+  /// table alone.
   std::map<Name, std::vector<TriggerWritingElsewhere>> customersTriggersWritingElsewhere(const Name& table,
                                                                                          char event) const;
   /// Of `triggers` on `table`, those that run before each row inserted and whose code writes no rows of the table:

@@ -213,6 +213,90 @@ std::optional<bool> withoutCustomersTriggers(const Name& table) {
   return !found->second;
 }
 
+/// The relations that the catalogue's answer names in its column NAME, by their names in capitals, without the schema
+/// that the server writes before one that the search path does not reach; none for no question.
+std::vector<Name> relationsNamed(TnSQLConnection& connection, const std::string& sql) {
+  std::vector<Name> named;
+  if (sql.empty()) return named;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, sql)) {
+    std::string name = row["NAME"].AsString();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && !name.ends_with('"')) name = name.substr(dot + 1);
+    named.push_back(UpperCase(unquoted(name)));
+  }
+  return named;
+}
+
+/// The relations that a view of the customer's reads, by their names in capitals: a change of the view, where the
+/// server makes it itself, changes them.
+std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dialect, const Name& view) {
+  const std::string sql =
+      dialect.kind() == TTipoCon::PostgreSQL
+          ? Format(
+                "select distinct d.refobjid::regclass::text as NAME from pg_rewrite r join pg_depend d on d.classid "
+                "= 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = 'pg_class'::regclass and "
+                "d.refobjid <> r.ev_class where r.ev_class = to_regclass(%s) and r.rulename = '_RETURN'",
+                dialect.textLiteral(dialect.reachable(connection, view)))
+      : dialect.kind() == TTipoCon::Firebird
+          ? Format(
+                "select distinct trim(rdb$depended_on_name) as NAME from rdb$dependencies where "
+                "rdb$dependent_name = %s and rdb$dependent_type = 1 and rdb$depended_on_type in (0, 1)",
+                dialect.textLiteral(view))
+          : std::string();
+  return relationsNamed(connection, sql);
+}
+
+/// The tables whose foreign keys to `table` cascade, set null or set a default as its rows go or change their key, by
+/// their names in capitals: a change of the table writes them.
+std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dialect& dialect, const Name& table) {
+  const std::string sql =
+      dialect.kind() == TTipoCon::PostgreSQL
+          ? Format(
+                "select distinct conrelid::regclass::text as NAME from pg_constraint where contype = 'f' and "
+                "confrelid = to_regclass(%s) and (confdeltype in ('c', 'n', 'd') or confupdtype in ('c', 'n', "
+                "'d'))",
+                dialect.textLiteral(dialect.reachable(connection, table)))
+      : dialect.kind() == TTipoCon::Firebird
+          ? Format(
+                "select distinct trim(c.rdb$relation_name) as NAME from rdb$relation_constraints c join "
+                "rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name join "
+                "rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq where "
+                "p.rdb$relation_name = %s and (trim(r.rdb$delete_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT') "
+                "or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
+                dialect.textLiteral(table))
+          : std::string();
+  return relationsNamed(connection, sql);
+}
+
+/// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
+/// actions, each rule's as one piece.
+std::vector<std::string> rulesActions(TnSQLConnection& connection, const Dialect& dialect, const Name& relation) {
+  std::vector<std::string> actions;
+  if (dialect.kind() != TTipoCon::PostgreSQL) return actions;
+  if (std::ranges::all_of(std::string("iud"),
+                          [&](char event) { return dialect.rulesOn(connection, relation, event).empty(); }))
+    return actions;
+  static const std::regex action(R"re(^[\s\S]*?\sDO\s+(?:ALSO\s+|INSTEAD\s+)?([\s\S]*?)[\s;]*$)re", std::regex::icase);
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection,
+           Format("select pg_get_ruledef(oid) as RULE_TEXT from pg_rewrite where ev_class = to_regclass(%s) "
+                  "and rulename <> '_RETURN' and ev_enabled in ('O', 'A') order by rulename",
+                  dialect.textLiteral(dialect.reachable(connection, relation))))) {
+    const std::string text = row["RULE_TEXT"].AsString();
+    std::smatch found;
+    if (!std::regex_match(text, found, action)) {
+      // Read whole, a rule that cannot be taken apart still names what it writes.
+      actions.push_back(text);
+      continue;
+    }
+    std::string statements = Trim(found[1].str());
+    // Several actions stand in parentheses.
+    if (statements.starts_with('(') && statements.ends_with(')'))
+      statements = statements.substr(1, statements.size() - 2);
+    if (UpperCase(Trim(statements)) != "NOTHING") actions.push_back(statements + ";");
+  }
+  return actions;
+}
+
 }  // namespace
 
 void SchemaEditor::noteTablesWithCustomersTriggers() const {
@@ -309,8 +393,25 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
   if (!catalog_.exists(ObjectKind::Table, table)) return written;
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::optional<TriggerCode::Routines> routines;
-  // The words of the code, of the routines that it calls and of the triggers of the tables that it names, and so on
-  // from those: a table that the code writes through one of them is named in one of them.
+  // What a change of a table or a view runs beyond the statement itself: the rules on it, of a view that the server
+  // changes itself a change of each relation under it, and of a table a change of each table whose foreign key to it
+  // follows its rows. Its triggers come apart, for the callers differ on which of them count.
+  const auto besideItsTriggers = [&](const Name& relation) {
+    std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
+    const bool view = catalog_.exists(ObjectKind::View, relation);
+    for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
+                                    : tablesFollowingItsKeys(connection_, dialect_, relation)) {
+      if (reached != UpperCase(relation))
+        codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
+    }
+    return codes;
+  };
+  const auto withTriggers = [&](const Name& relation) {
+    return catalog_.exists(ObjectKind::Table, relation) || catalog_.exists(ObjectKind::View, relation);
+  };
+  // The words of the code, of the routines that it calls and of the triggers and rules of the tables and views that
+  // it names, of the relations under those views, and so on from those: a table that the code writes through one of
+  // them is named in one of them.
   const auto wordsReached = [&](const std::string& code) {
     constexpr std::size_t mostCodes = 200;
     std::set<Name> words;
@@ -329,16 +430,46 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
             if (body) codes.push_back(*body);
           }
         }
-        if (word != UpperCase(table) && catalog_.exists(ObjectKind::Table, word)) {
+        if (word != UpperCase(table) && withTriggers(word)) {
           const std::set<Name> theirs = drops::theApplicationsOn(word).triggers;
           for (const Trigger& other : catalog_.triggers(word)) {
             if (!other.active || theirs.contains(UpperCase(other.name))) continue;
             if (auto body = dialect_.triggerCode(connection_, word, other.name)) codes.push_back(std::move(*body));
           }
+          append(codes, besideItsTriggers(word));
         }
       }
     }
     return words;
+  };
+  // Whether code writes `other`, itself, through what it calls, or through the triggers, rules and views of what it
+  // writes in turn.
+  const auto writes = [&](const Name& other, const std::string& code) {
+    const TriggerCode reader(
+        other,
+        [this, &other](const std::string& name) {
+          const std::optional<std::string> held = dialect_.tableAsHeld(connection_, other);
+          return held ? name == *held : UpperCase(name) == UpperCase(other);
+        },
+        [this, &routines]() -> const TriggerCode::Routines& {
+          if (!routines) routines = dialect_.routinesCode(connection_);
+          return *routines;
+        },
+        [&](const std::string& writtenName, bool /*quoted*/) {
+          // The catalogue gives every name in capitals: a relation in quotes is taken as any of the same letters.
+          std::vector<std::optional<std::string>> codes;
+          const Name relation = UpperCase(writtenName);
+          if (!withTriggers(relation)) return codes;
+          for (const Trigger& trigger : catalog_.triggers(relation))
+            codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
+          for (std::string& beside : besideItsTriggers(relation)) codes.emplace_back(std::move(beside));
+          return codes;
+        },
+        [this]() -> const TriggerCode::ArgumentsWritten& {
+          if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
+          return *argumentsWritten_;
+        });
+    return reader.writesTheTable(code);
   };
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
@@ -360,17 +491,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
       if (std::ranges::none_of(
               columns, [&](const Column& column) { return theApplicationsColumn(other, columns, column.name); }))
         continue;
-      const TriggerCode writer = customersTriggerCode(other, routines);
-      if (!writer.writesTheTable(code)) continue;
-      // What is left of its code without the deletes from that table writes it no more: it only deletes there.
-      std::string name;
-      for (const char c : other) {
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0) name += '\\';
-        name += c;
-      }
-      const std::regex deletes("\\bdelete\\s+from\\s+\"?" + name + "\"?(\\s[^;]*)?;", std::regex::icase);
-      const std::string withoutDeletes = std::regex_replace(*code, deletes, ";");
-      written[other].push_back({trigger.name, withoutDeletes != *code && !writer.writesTheTable(withoutDeletes)});
+      // Rows that it deletes there are a change of the application's table like any other.
+      if (writes(other, *code)) written[other].push_back({trigger.name});
     }
   }
   return written;
@@ -395,12 +517,8 @@ std::vector<SchemaEditor::WrittenElsewhere> SchemaEditor::writtenElsewhere(std::
   static std::map<std::tuple<std::string, std::uint64_t, Name, char>, std::map<Name, Names>> judged;
   const auto [kept, first] = judged.try_emplace({drops::running(), connection_.Serial(), UpperCase(table), event});
   if (first) {
-    // One that only deletes rows of the other table (clearing what the release's changes leave without a parent) is
-    // let through, as the tries before the release let it through.
     for (const auto& [other, writers] : customersTriggersWritingElsewhere(table, event)) {
-      for (const TriggerWritingElsewhere& writer : writers) {
-        if (!writer.onlyDeletes) kept->second[other].push_back(writer.trigger);
-      }
+      for (const TriggerWritingElsewhere& writer : writers) kept->second[other].push_back(writer.trigger);
     }
   }
   std::vector<WrittenElsewhere> watched;

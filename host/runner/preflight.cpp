@@ -886,9 +886,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside&
 
 /// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
 /// by its key with what it held before and after, a few of them, and how many others.
-/// `goneTold` false: rows that went are none of it, and where only rows went nothing is told.
-std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen,
-                                                               bool goneTold = true) {
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
   bool repeated = false;
   const std::map<std::string, RowBeside> before =
       seen.beside.key.empty() ? std::map<std::string, RowBeside>{}
@@ -904,7 +902,6 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   for (const auto& [key, was] : before) {
     const auto now = seen.after.find(key);
     if (now == seen.after.end()) {
-      if (!goneTold) continue;
       tell(Format("the row (%s) is gone", key));
       for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
       continue;
@@ -925,7 +922,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   }
   if (changed > named) rows.push_back(Format("and %d other rows", changed - named));
   // Where the rows do not tell it (a table without a key), the sums do.
-  if (rows.empty() && (goneTold || seen.beside.key.empty())) return toldBeside(seen);
+  if (rows.empty()) return toldBeside(seen);
   return {columns, rows};
 }
 
@@ -975,15 +972,14 @@ std::vector<std::pair<SeenBeside, const Elsewhere*>> seenElsewhere(TnSQLConnecti
 }
 
 /// What a try changed of a table that the triggers `writers` of another table may write, told in `stops` once the try
-/// is undone; the triggers named go to `told`. Rows of the other table that such a trigger deletes are left to it: a
-/// trigger that clears what the release's changes leave without a parent (agreements of companies that are gone) lets
-/// the release through.
+/// is undone; the triggers named go to `told`. Rows gone from the other table are such a change too: the release's
+/// inserts and updates tried there delete no row that they could have referred to, and a customer's rows that a
+/// trigger deletes at them are lost.
 void toldElsewhereOnceUndone(TnSQLConnection& connection, const SeenBeside& seen, char event,
                              const std::set<std::pair<Name, Name>>& writers, std::vector<std::string>& stops,
                              std::set<std::pair<Name, Name>>& told) {
-  const auto [columns, rows] = readApart(connection, [&] {
-                                 return toldBeside(connection, seen, /*goneTold=*/false);
-                               }).value_or(toldBeside(seen));
+  const auto [columns, rows] =
+      readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
   if (rows.empty()) return;
   const Dialect& dialect = connection.Dialect();
   std::vector<std::string> theirs;
@@ -1486,11 +1482,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
       if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
     }
     const Names changing = editor.customersTriggersChangingTheRest(table, event, updated, all);
-    const auto writingElsewhere = [&] {
-      return std::ranges::any_of(editor.customersTriggersWritingElsewhere(table, event), [](const auto& other) {
-        return std::ranges::any_of(other.second, [](const auto& writer) { return !writer.onlyDeletes; });
-      });
-    };
+    const auto writingElsewhere = [&] { return !editor.customersTriggersWritingElsewhere(table, event).empty(); };
     if (std::ranges::none_of(changing, [](const Name& name) { return !UpperCase(name).starts_with("DBMIG_"); }) &&
         !writingElsewhere())
       return false;
@@ -1639,6 +1631,64 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   SchemaEditor::toldBeforeTheRelease(toldHere);
 }
 
+/// 21.7.1 carries each period of the professional-unit service tax (a value for each of three bands of professionals)
+/// into a table of one row for each band, reading each value as a number and writing it into a column of two decimal
+/// places that takes no null (an empty band is written as 0), of twelve whole digits. A band that would not come
+/// through as it is stops the release before its first change, naming the periods. Where the new table holds rows
+/// already, the release carries nothing.
+void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog& catalog,
+                                      std::vector<std::string>& stops) {
+  if (drops::running() != "21.7.1" || !catalog.exists(ObjectKind::Table, "TABELAUNIPROFISSIONAL")) return;
+  if (catalog.exists(ObjectKind::Table, "TABELAUNIPROFISSIONALNOVA") &&
+      !drops::asked(connection, connection.Dialect().limitRows("select 1 as X from TABELAUNIPROFISSIONALNOVA", "1"))
+           .IsEmpty())
+    return;
+  const std::vector<std::string> bands{"FAIXA1", "FAIXA2", "FAIXA3"};
+  std::vector<std::string> picked;
+  std::vector<std::string> shown;
+  for (const std::string& band : bands) {
+    picked.push_back(Format("%0:s is null or %0:s <> round(%0:s, 2) or abs(%0:s) >= 1000000000000", band));
+    shown.push_back(Format("cast(%0:s as varchar(40)) as %0:s", band));
+  }
+  constexpr int named = 5;
+  int found = 0;
+  std::vector<std::string> periods;
+  for (const Registro& row : drops::asked(
+           connection, Format("select cast(PERIODO as varchar(10)) as PERIODO, %s from TABELAUNIPROFISSIONAL where %s "
+                              "order by PERIODO",
+                              Join(shown, ", "), Join(picked, " or ")))) {
+    if (++found > named) continue;
+    std::vector<std::string> what;
+    for (const std::string& band : bands) {
+      if (row[band].IsNull()) {
+        what.push_back(band + " empty, which would be carried as 0");
+        continue;
+      }
+      const std::string value = Trim(row[band].AsString());
+      const auto point = value.find('.');
+      const std::string whole =
+          value.substr(value.front() == '-' ? 1 : 0, point == std::string::npos ? value.npos : point);
+      std::string places = point == std::string::npos ? std::string() : value.substr(point + 1);
+      while (!places.empty() && places.back() == '0') places.pop_back();
+      if (whole.size() > 12) {
+        what.push_back(Format("%s %s, more than 12 digits before the point", band, value));
+      } else if (places.size() > 2) {
+        what.push_back(Format("%s %s, which would be carried as a value of 2 decimal places", band, value));
+      }
+    }
+    periods.push_back(Format("%s (%s)", row["PERIODO"].AsString(), Join(what, "; ")));
+  }
+  if (found == 0) return;
+  if (found > named) periods.push_back(Format("and %d other periods", found - named));
+  stops.push_back(Format(
+      "this release carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL) into "
+      "TABELAUNIPROFISSIONALNOVA, one row for each band, whose value per professional takes 2 decimal places, at most "
+      "12 digits before the point, and no empty value; %d %s of TABELAUNIPROFISSIONAL %s a band that it would not "
+      "carry as it is: %s. Give each of those bands the value per professional that the tax charges, with at most 2 "
+      "decimal places (a band without professionals charged: 0), and upgrade again",
+      found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -1660,6 +1710,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // once, are asked for before the first of them.
   if (!connection.InTransaction()) SchemaEditor(connection).customersDeferredTriggersAtOnce();
   customersRefusingTheReleasesValues(connection, stops);
+  bandsThatTheReleaseWouldNotCarry(connection, catalog, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
   customersTriggersWritingOnTheirOwn(connection, stops);

@@ -339,25 +339,27 @@ const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
      "the same through a routine whose rows the trigger reads"},
     {Firebird, Kind::WritesAnotherThroughPackage, Outcome::StopsAfterItsFirstChange,
      "the same through a procedure of a package of the customer's"},
-    {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::EndsWellWithRowsThatDiffer,
-     "what a rule of a table of the customer's writes, when the trigger fills that table, is not followed"},
+    {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::StopsAfterItsFirstChange,
+     "the same through a rule of a table of the customer's that the trigger fills"},
     {{},
      Kind::WritesAnotherThroughOwnTable,
      Outcome::StopsAfterItsFirstChange,
      "the same through the trigger of a table of the customer's that the trigger fills"},
     {{},
      Kind::WritesAnotherThroughView,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "a view of the customer's that the trigger writes is not followed to the table under it"},
+     Outcome::StopsAfterItsFirstChange,
+     "the same through a view of the customer's over the other table"},
     {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsAfterItsFirstChange,
      "as a trigger that writes the other table in its own code, run at the end of the release's statement: "
      "FERIASEVDCTO's update whose try the server refuses, ESTABHISTORICOSOC's insert of a select into a table without "
      "a row to copy"},
     {{},
      Kind::DeletesAnotherTablesRow,
-     Outcome::EndsWellWithRowsThatDiffer,
-     "rows of another table gone under a trigger are let through as rows left without a parent, without a check that "
-     "they lost one; where the release reads that table later it also inserts less (EVENTOEMP at 22.3.0)"},
+     Outcome::StopsAfterItsFirstChange,
+     "the same for a trigger that deletes the other table's row; and where the table is empty before the release, the "
+     "try of a row like the step's inserts the release's own row first (GRUPOTIPOCONTRATODET at 21.8.0, CARGO at "
+     "22.2.0): the trigger deletes at that insert, before the other table is summed up, and the sums around the step "
+     "stop the release there"},
 };
 
 /// Both lists, as the check reads them.

@@ -49,10 +49,11 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials);
 // 21.7.1 gives three eSocial events their official natures by updates of ESOCIALEVENTO, and inserts reasons into
 // MOTIVO. A trigger of the customer's after each update or insert there that counts the changes in ESOCIALCFG not by
 // its own code but through a routine that it calls or reads as a table (of a package too), a trigger or a rule of a
-// table of the customer's that it writes or a view of the customer's over it, or by a statement that it runs as a text,
-// or once for each statement, writes that table all the same: the release stops naming the trigger, or goes through,
-// with ESOCIALCFG as it was.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
+// table of the customer's that it writes, a view of the customer's over it (or over such a view), the trigger or rule
+// of a view that it writes, a foreign key of that table to a table of the customer's that it deletes from, or by a
+// statement that it runs as a text, or once for each statement, writes that table all the same: the release stops
+// naming the trigger, or goes through, with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials, ATriggerThatWritesAnotherApplicationTableThroughWhatItCallsIsNotLetThrough) {
   at("21.7.0");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   const std::string routine =
@@ -110,6 +111,47 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
                 {"create view CLI_VCFG as select * from ESOCIALCFG",
                  "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update CLI_VCFG set FASEAMENTO = "
                  "coalesce(FASEAMENTO, 0) + 1; end"}},
+           Case{"an update, through a view over a view of the customer's",
+                {"create view CLI_VBASE as select * from ESOCIALCFG", "create view CLI_VCFG as select * from CLI_VBASE",
+                 pgFunction("update CLI_VCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create view CLI_VBASE as select * from ESOCIALCFG", "create view CLI_VCFG as select * from CLI_VBASE",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update CLI_VCFG set FASEAMENTO = "
+                 "coalesce(FASEAMENTO, 0) + 1; end"}},
+           Case{"an insert, through the trigger of a view of the customer's that calls a routine",
+                {routine, "create view CLI_VLOG as select 1 as EVENTO",
+                 "create function cli_vlog() returns trigger language plpgsql as $$ begin perform cli_registra(); "
+                 "return new; end $$",
+                 "create trigger cli_vlog instead of insert on CLI_VLOG for each row execute function cli_vlog()",
+                 pgFunction("insert into CLI_VLOG (EVENTO) values (1)"), pgTrigger("insert on MOTIVO")},
+                {procedure, "create view CLI_VLOG (EVENTO) as select 1 from RDB$DATABASE",
+                 "create trigger CLI_VLOG for CLI_VLOG before insert as begin execute procedure CLI_REGISTRA; end",
+                 "create trigger CLI_CONTA for MOTIVO after insert as begin insert into CLI_VLOG (EVENTO) values (1); "
+                 "end"}},
+           Case{"an update, through a rule of a view of the customer's that it writes",
+                {"create view CLI_VLOG as select 1 as EVENTO",
+                 "create rule cli_regra as on insert to CLI_VLOG do instead " + count,
+                 pgFunction("insert into CLI_VLOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {}},
+           Case{"an update, through a foreign key of the other table that cascades from the customer's table that it "
+                "deletes",
+                {"create table CLI_MARCA (ID integer primary key)", "insert into CLI_MARCA values (1)",
+                 "alter table ESOCIALCFG add CLI_MARCA integer references CLI_MARCA on delete cascade",
+                 "update ESOCIALCFG set CLI_MARCA = 1", pgFunction("delete from CLI_MARCA"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {"create table CLI_MARCA (ID integer not null primary key)", "insert into CLI_MARCA values (1)",
+                 "alter table ESOCIALCFG add CLI_MARCA integer references CLI_MARCA on delete cascade",
+                 "update ESOCIALCFG set CLI_MARCA = 1",
+                 "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin delete from CLI_MARCA; end"}},
+           Case{"an update, through a rule with a condition and two actions of the customer's table that it writes",
+                {"create table CLI_LOG (EVENTO integer)", "create table CLI_ECO (EVENTO integer)",
+                 "create rule cli_regra as on insert to CLI_LOG where new.EVENTO is not null do also (insert into "
+                 "CLI_ECO values (new.EVENTO); " +
+                     count + ")",
+                 pgFunction("insert into CLI_LOG (EVENTO) values (new.CODIGOEVENTOESOCIAL)"),
+                 pgTrigger("update on ESOCIALEVENTO")},
+                {}},
            Case{"an update, through a rule of the customer's table that it writes",
                 {"create table CLI_LOG (EVENTO integer)",
                  "create rule cli_regra as on insert to CLI_LOG do also " + count,
@@ -136,7 +178,7 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatWritesAnotherApplicationTabl
 // A trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO or its inserts into MOTIVO that deletes the
 // company's row of ESOCIALCFG, which refers to nothing that the release deletes, clears no row left without a parent:
 // the release stops naming the trigger, or goes through, with the row kept.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerThatDeletesRowsNothingLeftWithoutAParentIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials, ATriggerThatDeletesRowsNothingLeftWithoutAParentIsNotLetThrough) {
   at("21.7.0");
   const std::string clear = "delete from ESOCIALCFG where CODIGOEMPRESA = 1";
   for (const auto& [table, event] : {std::pair{"ESOCIALEVENTO", "update"}, std::pair{"MOTIVO", "insert"}}) {

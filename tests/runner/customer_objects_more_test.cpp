@@ -220,9 +220,10 @@ TEST_P(MoreCustomerObjects, ANumberWithMorePlacesThanTheReleaseGivesItStopsTheRe
 }
 
 // 21.12.1 fills a column that it adds to JOBCONFIGSERVICO, then makes a foreign key of SINDDISSIDIOEMPRESA to EMPRESA.
-// A trigger of the customer's on JOBCONFIGSERVICO clears the agreements of companies that are gone: the row without a
-// parent that the key would refuse is gone by the key's step, and does not stop the release before it begins.
-TEST_P(MoreCustomerObjects, RowsThatTheCustomersTriggerChangesAsTheReleaseWritesAreAskedAtTheStep) {
+// A trigger of the customer's on JOBCONFIGSERVICO that clears the agreements of companies gone before the release
+// would delete a row that the release leaves as it is, at the fill's step: the release stops naming the trigger, with
+// the agreement kept.
+TEST_P(MoreCustomerObjects, ATriggerDeletingRowsAsTheReleaseFillsAColumnStopsItWithTheRowsKept) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.12.0 --without-tables");
@@ -241,15 +242,15 @@ TEST_P(MoreCustomerObjects, RowsThatTheCustomersTriggerChangesAsTheReleaseWrites
             " return null; end $$");
     execute("create trigger CLI_LIMPA after update on JOBCONFIGSERVICO for each row execute function CLI_LIMPA()");
   }
+  const auto before = contents();
 
-  succeeds("upgrade", "--to 21.12.1 --without-tables");
+  const std::string output = fails("upgrade", "--to 21.12.1 --without-tables");
 
-  EXPECT_EQ(query("select count(*) from SINDDISSIDIOEMPRESA where CODIGOEMPRESA = 999"), "0");
-  EXPECT_EQ(query("select count(*) from SINDDISSIDIOEMPRESA"), query("select count(*) from EMPRESA"));
-  const auto link = session();
-  const host::Catalog catalog(*link);
-  EXPECT_TRUE(std::ranges::any_of(catalog.keys("SINDDISSIDIOEMPRESA"),
-                                  [](const host::Key& key) { return key.refTable == "EMPRESA"; }));
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LIMPA")) << ending(output);
+  EXPECT_EQ(query("select count(*) from SINDDISSIDIOEMPRESA where CODIGOEMPRESA = 999"), "1");
+  if (output.find("Nothing was changed") != std::string::npos) {
+    EXPECT_EQ(difference(before, contents()), "");
+  }
 }
 
 // 21.12.0 renames TABSSIMPLES.DESCRICAO. Rights on the column alone, given to a role and to a user, with the grant

@@ -689,13 +689,14 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
 }
 
 // A trigger of the customer's that, as 21.5.0 inserts its events and sets the layout of the options at their steps,
-// only deletes the rows of another table of the application's whose company is gone lets the release through, before
-// its first change and at those steps: the rows of the companies there are as a run without it leaves them, and the
-// orphan is gone.
-TEST_P(TriggersBesideTheRelease, ATriggerThatOnlyDeletesRowsLeftWithoutAParentInAnotherTableLetsTheReleaseThrough) {
+// deletes the rows of another table of the application's whose company was gone before the release: the release
+// deletes no company, so the row is the customer's and not one that the release left without a parent. The release
+// stops before its first change naming the trigger, with the row kept; once the trigger is dropped by the stop's
+// statement it goes through as a run without it.
+TEST_P(TriggersBesideTheRelease, ATriggerThatDeletesRowsWhoseParentWasGoneBeforeTheReleaseStopsIt) {
   at("21.4.1");
   execute("insert into ESOCIALCFG (CODIGOEMPRESA, DATAINICIAL, FASEAMENTO) values (999, date '2019-01-01', 1)");
-  const std::string kept = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG where CODIGOEMPRESA <> 999 order by 1, 2";
+  const std::string kept = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
   std::vector<std::string> calm;
   onACopy([&] {
     succeeds("upgrade", "--to 21.5.0 --without-tables");
@@ -706,15 +707,25 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatOnlyDeletesRowsLeftWithoutAParentIn
       Format("create function cli_limpa() returns trigger language plpgsql as $$ begin %s; return null; end $$", body)};
   std::vector<std::string> firebird;
   for (const char* table : {"EVENTO", "OPCAOSISTEMA"}) {
-    postgresql.push_back(Format(
-        "create trigger cli_limpa after insert or update on %s for each row execute function cli_limpa()", table));
+    postgresql.push_back(
+        Format("create trigger cli_limpa_%s after insert or update on %s for each row execute function cli_limpa()",
+               table, table));
     firebird.push_back(
         Format("create trigger CLI_LIMPA_%s for %s after insert or update as begin %s; end", table, table, body));
   }
   make(postgresql, firebird);
+  const auto before = contents();
+  const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LIMPA_")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("ESOCIALCFG")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("is gone")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+  for (const char* table : {"EVENTO", "OPCAOSISTEMA"})
+    execute(onFirebird() ? Format("drop trigger CLI_LIMPA_%s", table)
+                         : Format("drop trigger cli_limpa_%s on %s", table, table));
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   EXPECT_EQ(rows(kept), calm);
-  EXPECT_EQ(query("select count(*) from ESOCIALCFG where CODIGOEMPRESA = 999"), "0");
 }
 
 // Where the copy that the tries insert or the rows that they update change nothing of the application's, or the
