@@ -35,10 +35,10 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
   void withAProfessionalUnitPeriodOf(const std::string& bands, bool fourPlaces) {
     at("21.7.0");
     for (const char* band : {"FAIXA1", "FAIXA2", "FAIXA3"}) {
-      if (!fourPlaces) break;
-      execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
-                                  : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
-                     band));
+      if (fourPlaces)
+        execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
+                                    : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
+                       band));
     }
     execute(Format("insert into TABELAUNIPROFISSIONAL (PERIODO, FAIXA1, FAIXA2, FAIXA3) values (date '2020-01-01', %s)",
                    bands));
@@ -57,29 +57,41 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials2);
 
 // 21.7.1 copies the fixed pay items of recent periods into HISTEVENTOFIXO, whose VALOREVENTO is numeric(14,2), on
-// Firebird. The customer widened EVENTOFIXO.VALOREVENTO to numeric(18,2) and holds an item of 16 digits before the
-// point there: Firebird keeps a numeric(14,2) in 64 bits and would store it. The release stops before its first change
-// naming the column, or the history holds the item as a column of its width.
-// Disabled: on Firebird the copy's statement is known before the release begins, yet the value is found only at its
-// step: the release fails midway ("release 21.7.1 failed", the rows of ESOCIALEVENTO and OPCAOSISTEMA already changed
-// and their notices told as not done), where it could stop before its first change with the same words.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AnItemBeyondTheHistorysPrecisionCopiedFromAWidenedColumnIsNotStoredAsIs) {
+// Firebird. The customer widened EVENTOFIXO.VALOREVENTO, to numeric(18,2) for an item of 16 digits before the point
+// (which Firebird, keeping a numeric(14,2) in 64 bits, would store), or to numeric(18,4) for an item of 10.1234 (which
+// it would round). The release stops before its first change naming the column, or the history holds the item as it is.
+// Disabled: on Firebird the first fails midway ("release 21.7.1 failed", ESOCIALEVENTO and OPCAOSISTEMA already
+// changed), though the copy's statement is known before the release begins, and its stop's words would do there; the
+// second goes through with exit 0 and no notice, the history holding 10.12.
+TEST_P(CustomerDatabaseTrials2, DISABLED_AFixedItemOfAWidenedColumnIsCopiedIntoTheHistoryAsItIs) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
-  execute("alter table EVENTOFIXO alter VALOREVENTO type numeric(18,2)");
   execute(
       "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
       "date '2026-12-01')");
   execute(
       "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
       "9003, 1, 1)");
-  execute(
-      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
-      "1, 1234567890123456.78)");
-  stopsNamingOrGoesThrough("21.7.1", {"HISTEVENTOFIXO", "VALOREVENTO", "SEQ = 91"}, [&] {
-    const TipoCampo type = typeOf("HISTEVENTOFIXO", "VALOREVENTO");
-    EXPECT_GE(type.size - type.scale, 16) << "HISTEVENTOFIXO.VALOREVENTO holds an item of 16 digits before the point";
-  });
+  struct Item {
+    const char* type;
+    const char* value;
+  };
+  for (const Item& item : {Item{"numeric(18,2)", "1234567890123456.78"}, Item{"numeric(18,4)", "10.1234"}}) {
+    SCOPED_TRACE(item.type);
+    onACopy([&] {
+      execute(Format("alter table EVENTOFIXO alter VALOREVENTO type %s", item.type));
+      execute(Format(
+          "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
+          "1, %s)",
+          item.value));
+      stopsNamingOrGoesThrough("21.7.1", {"HISTEVENTOFIXO", "VALOREVENTO", "SEQ = 91"}, [&] {
+        EXPECT_EQ(query(Format("select count(*) from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91 and "
+                               "VALOREVENTO = %s",
+                               item.value)),
+                  "1");
+      });
+    });
+  }
 }
 
 // 21.7.1 carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL, one value for each of three
@@ -110,6 +122,108 @@ TEST_P(CustomerDatabaseTrials2, ABandWithoutAValueIsNotCarriedAsZeroUntold) {
   EXPECT_THAT(notices, HasSubstr("TABELAUNIPROFISSIONAL")) << ending(output);
   EXPECT_THAT(notices, HasSubstr("FAIXA2")) << ending(output);
   EXPECT_EQ(std::stod(carriedBand(6)), 0);
+}
+
+// Releases that read rows of the customer's, there before they begin, and refuse some only at their step, after their
+// first changes: 21.6.0 a contract change in ESOCIALDADOSS2206 without a start date whose transaction has no date
+// either; 21.11.0 an EFD-Reinf process number in ESOCIALDADOS longer than the 21 characters of its new column; 21.12.0
+// an option of OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period written
+// as the event's month ("06/2021") where the move reads a date. Each stops its release before its first change naming
+// the row, or goes through with it carried.
+// Disabled: on both servers each fails midway ("release … failed; once the cause is removed, upgrade again to finish
+// it"), after the release's first changes (columns and tables made, TABSSIMPLES.DESCRICAO renamed); the first three
+// in the release's own words, the last with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
+// COMPETENCIA." and '"06/2021" is not a date', which says not what to write there.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* release;
+    std::vector<std::string> rows;
+    std::vector<std::string> named;
+    std::function<void()> carried;
+  };
+  const auto refused = [] { ADD_FAILURE() << "the release went through with a row that it cannot carry"; };
+  for (const Case& each : {
+           Case{"21.5.1",
+                "21.6.0",
+                {"update ESOCIALDADOSS2206 set DATAINICIAL = null",
+                 "update ESOCIALTRANSACAO set DATA = null where CODIGOESOCIALTRANSACAO = 2206"},
+                {"ESOCIALDADOSS2206", "(1, 2206, 1)"},
+                refused},
+           Case{"21.10.1",
+                "21.11.0",
+                {"update ESOCIALDADOS set VALOR = '500123456202040472001234' where CODIGOESOCIALTRANSACAO = 1070 and "
+                 "CAMPO = 'NUMEROPROC'"},
+                {"ESOCIALDADOS", "1070", "NUMEROPROC"},
+                [&] {
+                  EXPECT_EQ(query("select NUMEROPROC from ESOCIALDADOSR1070 where CODIGOESOCIALTRANSACAO = 1070"),
+                            "500123456202040472001234");
+                }},
+           Case{"21.11.1",
+                "21.12.0",
+                {"insert into OPCAOSSIMPLESFEDERALRED (CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, "
+                 "CODTABSSREDICMS) values (1, date '2019-03-01', 1, 9999)"},
+                {"OPCAOSSIMPLESFEDERALRED", "CODTABSSREDICMS 9999"},
+                refused},
+           Case{"21.11.1",
+                "21.12.0",
+                {"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = "
+                 "'COMPETENCIA'"},
+                {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"},
+                [&] {
+                  EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and "
+                                  "COMPETENCIA = date '2021-06-01'"),
+                            "1");
+                }},
+       }) {
+    SCOPED_TRACE(each.release + (": " + each.rows.front()));
+    freshOverServerAt(each.from);
+    for (const std::string& row : each.rows) execute(row);
+    stopsNamingOrGoesThrough(each.release, each.named, each.carried);
+  }
+}
+
+// An upgrade from 21.6.0 to 21.6.2 runs 21.6.1, and 21.6.2 then stops before its first change: the customer narrowed
+// ESTABAGENCIA.NUMCONTRHOLERIT to three characters, where 21.6.2 copies the 4 of the contract number 5520. The run
+// changed the database all the same: its words say that it is at 21.6.1 now, and none says that nothing was changed.
+// Disabled: on both servers the run ends "release 21.6.2 stopped before its first change, and changed nothing" and
+// "Nothing was changed: mend those rows as each says, and upgrade again", and says nowhere that 21.6.1 was done (only
+// its progress lines show it); the database is at 21.6.1.
+TEST_P(CustomerDatabaseTrials2, DISABLED_AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
+  at("21.6.0");
+  if (onFirebird()) {
+    // Firebird narrows no text in place: the customer makes the column anew, empty, as the sample has it.
+    execute("alter table ESTABAGENCIA add CLI_NOVA varchar(3)");
+    execute("alter table ESTABAGENCIA drop NUMCONTRHOLERIT");
+    execute("alter table ESTABAGENCIA alter CLI_NOVA to NUMCONTRHOLERIT");
+  } else {
+    execute("alter table ESTABAGENCIA alter column NUMCONTRHOLERIT type varchar(3)");
+  }
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.6.2 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  ASSERT_EQ(release(), "21.6.1");
+  EXPECT_THAT(output, HasSubstr("release 21.6.2 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Nothing was changed"))) << ending(output);
+  EXPECT_THAT(output, HasSubstr("at release 21.6.1")) << ending(output);
+}
+
+// 23.3.0 copies each product's IPM code that begins with a state's letters into PRODUTOCODITEMIPM.CODIGOIPM, a
+// varchar(60). The customer widened PRODUTO.CODITEMIPM to 80 characters and gave product 31 a code of 72: the copy's
+// statement is known before the release begins, and the release stops before its first change naming the product.
+// Disabled: on both servers it fails midway ("release 23.3.0 failed", last message "Populando tabela
+// PRODUTOCODITEMIPM...", the release's EFD-Reinf tables already made and ESOCIALPRECED changed), with good words
+// ("(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 characters, where
+// its varchar(60) takes 60)") that would do before the first change.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
+  at("23.2.1");
+  execute(onFirebird() ? "alter table PRODUTO alter CODITEMIPM type varchar(80)"
+                       : "alter table PRODUTO alter column CODITEMIPM type varchar(80)");
+  execute(
+      "update PRODUTO set CODITEMIPM = 'SP0123456789012345678901234567890123456789012345678901234567890123456789' "
+      "where CODIGOPRODUTO = 31");
+  stopsNamingOrGoesThrough("23.3.0", {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODITEMIPM"}, [&] {
+    EXPECT_EQ(query("select char_length(CODIGOIPM) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), "72");
+  });
 }
 
 }  // namespace
