@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -989,9 +990,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   } else {
     std::cout << "Release: none recorded\n";
   }
-  std::int64_t journalled = 0;
-  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table)))
-    journalled = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
+  const std::int64_t journalled = statementsLeftToRun(nDMConexao.Conexao());
   const auto begun = recorded ? unfinishedRelease() : std::nullopt;
   if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
@@ -1000,13 +999,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
       std::cout << ", first the " << journalled << " statement(s) of a change of the schema left to run";
     std::cout << ".\n";
   }
-  std::vector<std::string> left;
-  if (address.kind == TTipoCon::Firebird) left = firebird::crashLeftovers(nDMConexao.Conexao());
-  if (!begun && journalled > 0)
-    left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", journalled));
-  if (const Names closed = keptout::keptOut(nDMConexao.Conexao()); !closed.empty())
-    left.push_back(Format("the tables %s, which take no rows from other sessions", Join(closed, ", ")));
-  if (!left.empty())
+  if (const std::vector<std::string> left = leftToMend(nDMConexao.Conexao(), begun.has_value()); !left.empty())
     std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
@@ -1086,19 +1079,24 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     if (earlier.empty()) return;
     std::cout << "Notices of an earlier run that was cut off or failed:\n  " << Join(earlier, "\n  ") << '\n';
   };
-  if (!pending.empty()) {
-    // Mending is a change too: no one else may be in the database for it.
+  // Mending is a change too: no one else may be in the database for it.
+  const auto mendFirst = [&](const std::function<void()>& then) {
     checkBeforeUpgrade();
     try {
       mendWhatACrashLeft(connection);
-      createNoticeRecord();
-      createRunRecord();
+      then();
     } catch (const EDatabaseError& error) {
       const std::optional<TriggerRefusal> trigger = databaseTriggerRefusal(error);
       if (!trigger) throw;
       throw Exception(Format("%s:\n  error: %s\n  statement: %s\nNo release has begun: %s", trigger->what,
                              StringReplace(error.what(), "\n", "\n    "), error.Sql(), trigger->todo));
     }
+  };
+  if (!pending.empty()) {
+    mendFirst([] {
+      createNoticeRecord();
+      createRunRecord();
+    });
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;
@@ -1165,6 +1163,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     repeatNotices(true);
     forgetNotices();
   } else {
+    // What `status` tells the next upgrade mends is mended also where no release is left to run.
+    if (!leftToMend(connection, false).empty()) mendFirst([] {});
     // What a run that was killed at its very end, or an earlier build, left of its own.
     clearFinishedRun();
     carryOverEarlierEnds();

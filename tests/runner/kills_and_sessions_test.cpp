@@ -113,6 +113,36 @@ TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
   EXPECT_EQ(release(), "21.4.0");
 }
 
+// What a killed run left, where no release is left to run: the tables kept from other sessions, and on Firebird the
+// runner's table of an index tried at a new width. `status` says that the next upgrade mends them; one with nothing to
+// run mends them, and `status` then says nothing is left.
+TEST_P(KillsAndSessions, StatusTellsAMendThatTheNextUpgradeMakesAlsoWithNothingToRun) {
+  at("21.2.1");
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    for (const std::string& sql :
+         connection.Dialect().keepOthersOut("ESOCIALCFG", "DBMIG_BLOQUEIO_ESOCIALCFG", "kept by a killed run"))
+      connection.ExecuteDirect(sql);
+  }
+  if (onFirebird()) execute("create table DBMIG_PROVA_INDICE (CODIGO varchar(40))");
+  EXPECT_THAT(succeeds("status"), testing::AllOf(HasSubstr("To mend: the next upgrade first mends what a killed run "
+                                                           "left:"),
+                                                 HasSubstr("ESOCIALCFG, which take no rows from other sessions")));
+
+  const std::string write = "update ESOCIALCFG set CODIGOEMPRESA = CODIGOEMPRESA";
+  EXPECT_ANY_THROW(session()->ExecuteDirect(write));
+
+  const std::string upgraded = succeeds("upgrade", "--to 21.2.1");
+  EXPECT_THAT(upgraded, HasSubstr("Mended what an interrupted upgrade left: opened again to other sessions the "
+                                  "tables ESOCIALCFG"));
+  const std::string after = succeeds("status");
+  EXPECT_THAT(after, testing::Not(HasSubstr("To mend"))) << after;
+  if (onFirebird()) {
+    EXPECT_EQ(query("select count(*) from rdb$relations where rdb$relation_name = 'DBMIG_PROVA_INDICE'"), "0");
+  }
+  session()->ExecuteDirect(write);
+}
+
 class PostgreSQLSessions : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
 
