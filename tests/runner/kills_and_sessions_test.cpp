@@ -143,6 +143,95 @@ TEST_P(KillsAndSessions, StatusTellsAMendThatTheNextUpgradeMakesAlsoWithNothingT
   session()->ExecuteDirect(write);
 }
 
+// 21.4.0 renumbers the eSocial precedences a row at a time in one transaction, R-2060 first, then R-2070. A trigger of
+// the customer's before each update there waits four seconds at its first call in a transaction. While the release's
+// update of R-2060 waits there, another session changes R-2070, then R-2060. On PostgreSQL the release holds R-2060 and
+// the other waits for it: coming to R-2070, the release closes a deadlock, and the server ends its transaction. On
+// Firebird the other's change of R-2060 comes first, and the release's own meets it after its wait for the lock.
+// Either way the stop names the other session and says what to do; once that session has ended, the next run finishes
+// the release with the tables as a run that met no session leaves them.
+TEST_P(KillsAndSessions, AnotherSessionsLockMetMidwayStopsTheReleaseNamingItAndTheNextRunFinishesIt) {
+  at("21.3.3");
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '20s'", database->params().database));
+  make({"create function cli_espera() returns trigger language plpgsql as $$ begin if "
+        "current_setting('cli.esperou', true) is distinct from '1' then perform set_config('cli.esperou', '1', true); "
+        "perform pg_sleep(4); end if; return new; end $$",
+        "create trigger cli_espera before update on ESOCIALPRECED for each row execute function cli_espera()"},
+       {"create trigger CLI_ESPERA for ESOCIALPRECED before update as declare t timestamp; begin if ("
+        "rdb$get_context('USER_TRANSACTION', 'CLI_ESPEROU') is null and rdb$get_context('USER_SESSION', 'CLI_OUTRA') "
+        "is null) then begin rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
+        "while (cast('NOW' as timestamp) < dateadd(4 second to t)) do t = t; end end"});
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    alone = applicationsContents();
+  });
+  overServer();
+
+  const std::string waiting =
+      onFirebird() ? "select count(*) from mon$statements where mon$attachment_id <> current_connection and "
+                     "mon$state = 1 and mon$sql_text containing 'ORDEM = 8' and mon$sql_text containing 'R-2060'"
+                   : "select count(*) from pg_stat_activity where pid <> pg_backend_pid() and wait_event = 'PgSleep' "
+                     "and query like '%ORDEM = 8 where ESCRITURACAO = 2 and EVENTO = ''R-2060''%'";
+  // Past the checks at the start, where another session stops the upgrade, a link watches the runner's statements;
+  // the other session connects once the runner waits in the trigger.
+  std::unique_ptr<TnSQLConnection> other;
+  std::string othersError;  // Where the server ended the other's transaction, and not the release's.
+  std::jthread changing;
+  std::string output;
+  const int status = upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view line, pid_t) {
+    output += std::string(line);
+    if (changing.joinable() || !line.starts_with("21.4.0: ")) return;
+    changing = std::jthread([&](const std::stop_token& stop) {
+      const auto watching = session();
+      const auto runnerWaits = [&] {
+        // Firebird's monitoring tables show what was as the transaction that reads them began.
+        watching->StartTransaction();
+        const bool waits = watching->Query(waiting).First().Fields().front().AsInteger() > 0;
+        watching->Commit();
+        return waits;
+      };
+      while (!stop.stop_requested() && !runnerWaits()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (stop.stop_requested()) return;
+      other = session();
+      // On PostgreSQL the other looks for a deadlock long after the release does, which is then the one ended.
+      other->Query(onFirebird() ? "select rdb$set_context('USER_SESSION', 'CLI_OUTRA', 1) from rdb$database"
+                                : "select set_config('cli.esperou', '1', false), set_config('deadlock_timeout', "
+                                  "'60s', false)");
+      other->StartTransaction();
+      // Sent at once, each: a statement that gives no rows waits otherwise for the next read.
+      for (const char* event : {"R-2070", "R-2060"}) {
+        try {
+          other->ExecuteDirect(
+              Format("update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = '%s'", event));
+          other->SendHeld();
+        } catch (const std::exception& error) {
+          othersError = error.what();
+          return;
+        }
+      }
+    });
+  });
+  changing.request_stop();
+  if (changing.joinable()) changing.join();
+  const bool met = other != nullptr;
+  const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ASSERT_TRUE(met) << ending(output);
+  EXPECT_EQ(othersError, "");
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("another session \\((process|its transaction number) [0-9]+\\) has "
+                                             "changed a row that this statement writes in ESOCIALPRECED"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Once that session commits or rolls back (or is ended), upgrade again"))
+      << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
 class PostgreSQLSessions : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
 
