@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runner/customers_triggers_fixture.h"
+#include "support/postgresql_server.h"
 
 namespace tests {
 namespace {
@@ -54,39 +55,6 @@ class KillsAndSessions : public CustomersTriggersFixture {
     EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
     EXPECT_EQ(this->release(), before);
-  }
-
-  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again: it
-  /// must end with the tables as `alone`, where a run left alone ended.
-  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
-    execute("insert into CLI_ESPERA (X) values (1)");
-    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
-                                  [](pid_t runner) {
-                                    std::this_thread::sleep_for(std::chrono::seconds(3));
-                                    kill(runner, SIGKILL);
-                                  });
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    if (served) {
-      // The server gives up the killed runner's statement once its wait is over.
-      const auto watching = session();
-      for (int tries = 0; tries < 200; ++tries) {
-        if (watching
-                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
-                        "mon$system_flag = 0")
-                .First()["N"]
-                .AsString() == "0")
-          break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-    // Cut off with the fill in: the column made, the fill and what follows it still to be run.
-    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
-    execute("delete from CLI_ESPERA");
-
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
-    EXPECT_GT(exitCode, 0) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
-    EXPECT_EQ(difference(alone, applicationsContents()), "");
   }
 };
 
@@ -306,9 +274,6 @@ TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeIt
   EXPECT_EQ(difference(alone, applicationsContents()), "");
 }
 
-class FirebirdKills : public KillsAndSessions {};
-INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
-
 /// While CLI_ESPERA holds a row, the trigger spends its first call of a transaction waiting: long enough for the
 /// runner to be killed while the statement that called it is in, short enough that a server gives up the statement of
 /// a runner killed meanwhile soon after.
@@ -317,6 +282,71 @@ constexpr const char* waitOnce =
     "rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
     "while (cast('NOW' as timestamp) < dateadd(8 second to t)) do t = t; end ";
 
+class FirebirdKills : public KillsAndSessions {
+ protected:
+  /// At 21.8.3, with a trigger of the customer's after each update of HISTORICOCTB that counts in ESOCIALCFG once the
+  /// column STATUS is there, and waits as `waitOnce` says: the tables as a run left alone ends them, which stops at
+  /// 21.9.0's fill of that column.
+  std::vector<std::string> atTheFillsTrigger() {
+    at("21.8.3");
+    for (const std::string& sql :
+         {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
+          std::string("create table CLI_ESPERA (X integer)"),
+          Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
+                 "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
+                 "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
+                 "= 1; end",
+                 waitOnce)})
+      execute(sql);
+    std::vector<std::string> alone;
+    onACopy([&] {
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+      alone = applicationsContents();
+    });
+    return alone;
+  }
+
+  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again.
+  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
+    execute("insert into CLI_ESPERA (X) values (1)");
+    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
+                                  [](pid_t runner) {
+                                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                                    kill(runner, SIGKILL);
+                                  });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    if (served) {
+      // The server gives up the killed runner's statement once its wait is over.
+      const auto watching = session();
+      for (int tries = 0; tries < 200; ++tries) {
+        if (watching
+                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0")
+                .First()["N"]
+                .AsString() == "0")
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    runAgainAfterTheFillWasCutOff(alone);
+  }
+
+  /// Cut off with the fill in: the column made, the fill and what follows it still to be run. The next run stops at
+  /// the trigger, and the tables end as `alone`.
+  void runAgainAfterTheFillWasCutOff(const std::vector<std::string>& alone) const {
+    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
+    execute("delete from CLI_ESPERA");
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    EXPECT_EQ(difference(alone, applicationsContents()), "");
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
+
 // 21.9.0 adds HISTORICOCTB.STATUS and fills it in the same change of the schema, which on Firebird is written down
 // first and struck off statement by statement. A trigger of the customer's after each update there, that counts in
 // ESOCIALCFG once the column is there, is unseen by the tries before the release and stops it at that fill, which is
@@ -324,24 +354,7 @@ constexpr const char* waitOnce =
 // which stops at the same trigger and undoes the change as the first would have: the tables end as a run left alone
 // leaves them, embedded and through a server.
 TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
-  at("21.8.3");
-  for (const std::string& sql :
-       {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
-        std::string("create table CLI_ESPERA (X integer)"),
-        Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
-               "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
-               "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
-               "= 1; end",
-               waitOnce)})
-    execute(sql);
-  std::vector<std::string> alone;
-  onACopy([&] {
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
-    EXPECT_GT(exitCode, 0) << ending(output);
-    EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
-    alone = applicationsContents();
-  });
+  const std::vector<std::string> alone = atTheFillsTrigger();
   for (const bool throughAServer : {false, true}) {
     SCOPED_TRACE(throughAServer ? "through a server" : "embedded");
     onACopy([&] {
@@ -351,6 +364,66 @@ TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
       password = database->params().password;
     });
   }
+}
+
+// The same fill, with the server's process killed while the fill is in, as a crash of the server or of its machine
+// would: the runner loses its link and stops, and the next run, with the server up again, finishes the change through
+// the same watch, stops at the trigger, and leaves the tables as a run left alone.
+TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinishesIt) {
+  const std::vector<std::string> alone = atTheFillsTrigger();
+  overServer();
+  execute("insert into CLI_ESPERA (X) values (1)");
+  const int status =
+      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        FirebirdServer::instance().kill();
+      });
+  FirebirdServer::instance().restart();
+  served = FirebirdServer::instance().paramsOf(database->file());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_GT(WEXITSTATUS(status), 0);
+  runAgainAfterTheFillWasCutOff(alone);
+}
+
+class PostgreSQLKills : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLKills, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.9.0's fill of HISTORICOCTB.STATUS, met by a trigger of the customer's after each update there that counts in
+// ESOCIALCFG once the column is there and waits at its first call of a transaction while CLI_ESPERA holds a row: the
+// server stopped at once while the fill is in, as a crash would, takes back the step's change of the schema with the
+// fill; once it is up again, the next run stops at the trigger and leaves the tables as a run left alone.
+TEST_P(PostgreSQLKills, AFillCutOffByAnImmediateStopOfTheServerEndsAsARunLeftAlone) {
+  at("21.8.3");
+  for (const char* sql :
+       {"insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')",
+        "create table CLI_ESPERA (X integer)",
+        "create function cli_marca() returns trigger language plpgsql as $$ begin if exists (select 1 from CLI_ESPERA) "
+        "and current_setting('cli.esperou', true) is distinct from '1' then perform set_config('cli.esperou', '1', "
+        "true); perform pg_sleep(8); end if; if exists (select 1 from information_schema.columns where table_name = "
+        "'historicoctb' and column_name = 'status') then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + "
+        "1 where CODIGOEMPRESA = 1; end if; return null; end $$",
+        "create trigger cli_marca after update on HISTORICOCTB for each row execute function cli_marca()"})
+    execute(sql);
+  std::vector<std::string> alone;
+  onACopy([&] {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    alone = applicationsContents();
+  });
+  execute("insert into CLI_ESPERA (X) values (1)");
+  const int status =
+      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        PostgreSQLServer::instance().restart();
+      });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_GT(WEXITSTATUS(status), 0);
+  execute("delete from CLI_ESPERA");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
 }
 
 }  // namespace
