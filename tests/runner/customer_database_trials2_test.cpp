@@ -173,5 +173,29 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsIt
   }
 }
 
+// An upgrade from 21.6.0 to 21.6.2 runs 21.6.1, and 21.6.2 then stops before its first change: the customer narrowed
+// ESTABAGENCIA.NUMCONTRHOLERIT to three characters, where 21.6.2 copies the 4 of the contract number 5520. The run
+// changed the database all the same: its words say that it is at 21.6.1 now, and none says that nothing was changed.
+// Disabled: on both servers the run ends "release 21.6.2 stopped before its first change, and changed nothing" and
+// "Nothing was changed: mend those rows as each says, and upgrade again", and says nowhere that 21.6.1 was done (only
+// its progress lines show it); the database is at 21.6.1.
+TEST_P(CustomerDatabaseTrials2, DISABLED_AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
+  at("21.6.0");
+  if (onFirebird()) {
+    // Firebird narrows no text in place: the customer makes the column anew, empty, as the sample has it.
+    execute("alter table ESTABAGENCIA add CLI_NOVA varchar(3)");
+    execute("alter table ESTABAGENCIA drop NUMCONTRHOLERIT");
+    execute("alter table ESTABAGENCIA alter CLI_NOVA to NUMCONTRHOLERIT");
+  } else {
+    execute("alter table ESTABAGENCIA alter column NUMCONTRHOLERIT type varchar(3)");
+  }
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.6.2 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  ASSERT_EQ(release(), "21.6.1");
+  EXPECT_THAT(output, HasSubstr("release 21.6.2 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Nothing was changed"))) << ending(output);
+  EXPECT_THAT(output, HasSubstr("at release 21.6.1")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
