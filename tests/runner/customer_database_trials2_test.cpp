@@ -57,29 +57,41 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials2);
 
 // 21.7.1 copies the fixed pay items of recent periods into HISTEVENTOFIXO, whose VALOREVENTO is numeric(14,2), on
-// Firebird. The customer widened EVENTOFIXO.VALOREVENTO to numeric(18,2) and holds an item of 16 digits before the
-// point there: Firebird keeps a numeric(14,2) in 64 bits and would store it. The release stops before its first change
-// naming the column, or the history holds the item as a column of its width.
-// Disabled: on Firebird the copy's statement is known before the release begins, yet the value is found only at its
-// step: the release fails midway ("release 21.7.1 failed", the rows of ESOCIALEVENTO and OPCAOSISTEMA already changed
-// and their notices told as not done), where it could stop before its first change with the same words.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AnItemBeyondTheHistorysPrecisionCopiedFromAWidenedColumnIsNotStoredAsIs) {
+// Firebird. The customer widened EVENTOFIXO.VALOREVENTO, to numeric(18,2) for an item of 16 digits before the point
+// (which Firebird, keeping a numeric(14,2) in 64 bits, would store), or to numeric(18,4) for an item of 10.1234 (which
+// it would round). The release stops before its first change naming the column, or the history holds the item as it is.
+// Disabled: on Firebird the first fails midway ("release 21.7.1 failed", ESOCIALEVENTO and OPCAOSISTEMA already
+// changed), though the copy's statement is known before the release begins, and its stop's words would do there; the
+// second goes through with exit 0 and no notice, the history holding 10.12.
+TEST_P(CustomerDatabaseTrials2, DISABLED_AFixedItemOfAWidenedColumnIsCopiedIntoTheHistoryAsItIs) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
-  execute("alter table EVENTOFIXO alter VALOREVENTO type numeric(18,2)");
   execute(
       "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
       "date '2026-12-01')");
   execute(
       "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
       "9003, 1, 1)");
-  execute(
-      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
-      "1, 1234567890123456.78)");
-  stopsNamingOrGoesThrough("21.7.1", {"HISTEVENTOFIXO", "VALOREVENTO", "SEQ = 91"}, [&] {
-    const TipoCampo type = typeOf("HISTEVENTOFIXO", "VALOREVENTO");
-    EXPECT_GE(type.size - type.scale, 16) << "HISTEVENTOFIXO.VALOREVENTO holds an item of 16 digits before the point";
-  });
+  struct Item {
+    const char* type;
+    const char* value;
+  };
+  for (const Item& item : {Item{"numeric(18,2)", "1234567890123456.78"}, Item{"numeric(18,4)", "10.1234"}}) {
+    SCOPED_TRACE(item.type);
+    onACopy([&] {
+      execute(Format("alter table EVENTOFIXO alter VALOREVENTO type %s", item.type));
+      execute(Format(
+          "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
+          "1, %s)",
+          item.value));
+      stopsNamingOrGoesThrough("21.7.1", {"HISTEVENTOFIXO", "VALOREVENTO", "SEQ = 91"}, [&] {
+        EXPECT_EQ(query(Format("select count(*) from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91 and "
+                               "VALOREVENTO = %s",
+                               item.value)),
+                  "1");
+      });
+    });
+  }
 }
 
 // 21.7.1 carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL, one value for each of three
