@@ -209,5 +209,24 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_AStopAfterAnEarlierReleaseOfTheRunSaysN
   EXPECT_THAT(output, HasSubstr("at release 21.6.1")) << ending(output);
 }
 
+// 23.3.0 copies each product's IPM code that begins with a state's letters into PRODUTOCODITEMIPM.CODIGOIPM, a
+// varchar(60). The customer widened PRODUTO.CODITEMIPM to 80 characters and gave product 31 a code of 72: the copy's
+// statement is known before the release begins, and the release stops before its first change naming the product.
+// Disabled: on both servers it fails midway ("release 23.3.0 failed", last message "Populando tabela
+// PRODUTOCODITEMIPM...", the release's EFD-Reinf tables already made and ESOCIALPRECED changed), with good words
+// ("(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 characters, where
+// its varchar(60) takes 60)") that would do before the first change.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
+  at("23.2.1");
+  execute(onFirebird() ? "alter table PRODUTO alter CODITEMIPM type varchar(80)"
+                       : "alter table PRODUTO alter column CODITEMIPM type varchar(80)");
+  execute(
+      "update PRODUTO set CODITEMIPM = 'SP0123456789012345678901234567890123456789012345678901234567890123456789' "
+      "where CODIGOPRODUTO = 31");
+  stopsNamingOrGoesThrough("23.3.0", {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODITEMIPM"}, [&] {
+    EXPECT_EQ(query("select char_length(CODIGOIPM) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), "72");
+  });
+}
+
 }  // namespace
 }  // namespace tests
