@@ -35,10 +35,10 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
   void withAProfessionalUnitPeriodOf(const std::string& bands, bool fourPlaces) {
     at("21.7.0");
     for (const char* band : {"FAIXA1", "FAIXA2", "FAIXA3"}) {
-      if (!fourPlaces) break;
-      execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
-                                  : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
-                     band));
+      if (fourPlaces)
+        execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
+                                    : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
+                       band));
     }
     execute(Format("insert into TABELAUNIPROFISSIONAL (PERIODO, FAIXA1, FAIXA2, FAIXA3) values (date '2020-01-01', %s)",
                    bands));
