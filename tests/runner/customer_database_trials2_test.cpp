@@ -191,7 +191,7 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsIt
 // Disabled: on both servers the run ends "release 21.6.2 stopped before its first change, and changed nothing" and
 // "Nothing was changed: mend those rows as each says, and upgrade again", and says nowhere that 21.6.1 was done (only
 // its progress lines show it); the database is at 21.6.1.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
+TEST_P(CustomerDatabaseTrials2, AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
   at("21.6.0");
   if (onFirebird()) {
     // Firebird narrows no text in place: the customer makes the column anew, empty, as the sample has it.

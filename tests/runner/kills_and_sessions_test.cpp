@@ -200,6 +200,27 @@ TEST_P(KillsAndSessions, AnotherSessionsLockMetMidwayStopsTheReleaseNamingItAndT
   EXPECT_EQ(difference(alone, applicationsContents()), "");
 }
 
+// 22.9.0 recomputes the limit of payment of each open period with days paid, in its first step. A unique index of the
+// customer's over the company, the contract and that limit refuses two periods whose new limits meet: the release
+// stops at that step, before its first change, and every word of the stop says so: none speaks of what the release
+// did before the step, nor of a release that finishes.
+TEST_P(KillsAndSessions, AStepRefusedBeforeTheReleasesFirstChangeSaysNothingOfWhatItDidBefore) {
+  at("22.8.2");
+  for (const char* sql :
+       {"insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+        "DIASJAPAGOS, DATALIMPGTO) values (1, 1, '2019-03-01', '2020-02-28', 1, 10, '2021-01-01')",
+        "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+        "DIASJAPAGOS, DATALIMPGTO) values (1, 1, '2019-02-28', '2020-02-27', 1, 11, '2021-01-02')",
+        "create unique index CLI_UXLIMITE on PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATALIMPGTO)"})
+    execute(sql);
+  const std::string output = fails("upgrade", "--to 22.9.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change, and changed nothing")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UXLIMITE")) << output;
+  for (const char* untrue : {"did before", "was done before", "release then finishes", "release then goes on"})
+    EXPECT_THAT(output, testing::Not(HasSubstr(untrue))) << output;
+  EXPECT_EQ(release(), "22.8.2");
+}
+
 class PostgreSQLSessions : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
 
