@@ -589,7 +589,7 @@ std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const
   return Format(
       "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Once "
       "that session commits or rolls back (or is ended), upgrade again: the release then goes on",
-      transaction->empty() ? std::string() : Format(" (its transaction number %s)", *transaction),
+      transaction->empty() ? std::string() : Format(" (%s)", *transaction),
       table.empty() ? std::string() : " in " + table, keptOfTheStep(error));
 }
 

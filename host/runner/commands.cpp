@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -807,6 +808,18 @@ class CustomersUniquesRefused {
   std::map<Name, Names> uniques_;
 };
 
+/// The words of a step's refusal, for a release that had changed nothing before the step.
+std::string asOfARunThatChangedNothing(std::string text) {
+  for (const auto& [before, now] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"; what the release did before the step stays", ", and the release had changed nothing before it"},
+           {"; what the release did before it stays", ", and the release had changed nothing before it"},
+           {"; what was done before stays", ", and the release had changed nothing before it"},
+           {"the release then finishes", "the release then runs"},
+           {"the release then goes on", "the release then runs"}})
+    text = StringReplace(text, before, now);
+  return text;
+}
+
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
@@ -945,14 +958,31 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
                     "release %s, begun by an earlier run, stopped before this run's first change, and changed "
                     "nothing more: once the cause is removed, upgrade again to finish it",
                     release);
-      const std::string told =
+      std::string told =
           Format("%s\n%s  error: %s%s%s", heading, last,
                  StringReplace(withLinesShown(customers ? Format("%s\nThe server: %s", *customers, said) : said), "\n",
                                "\n    "),
                  statement.empty() ? "" : "\n  statement: " + withLinesShown(beginningOf(statement, log.kept())),
                  origin.empty() ? "" : "\n  text from: " + origin);
+      // A step's refusal speaks of what the release did before it, which a first run that changed nothing never did.
+      if (changedNothing && running.firstRun()) told = asOfARunThatChangedNothing(told);
       throw Exception(told + othersOnFailure(told));
     }
+  }
+}
+
+/// Raises the error being handled, of release `failed`, saying that the releases `done` of the same run stay done: its
+/// "nothing was changed" is of that release alone.
+[[noreturn]] void throwWithWhatTheRunDid(const std::string& failed, const std::vector<std::string>& done) {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    const std::string text =
+        StringReplace(error.what(), "Nothing was changed", Format("Nothing of release %s was changed", failed));
+    std::throw_with_nested(Exception(
+        Format("%s\nThis run did release%s %s before it, which stay%s done: the database "
+               "is at release %s.",
+               text, done.size() == 1 ? "" : "s", Join(done, ", "), done.size() == 1 ? "s" : "", done.back())));
   }
 }
 
@@ -992,9 +1022,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   } else {
     std::cout << "Release: none recorded\n";
   }
-  std::int64_t journalled = 0;
-  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table)))
-    journalled = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
+  const std::int64_t journalled = statementsLeftToRun(nDMConexao.Conexao());
   const auto begun = recorded ? unfinishedRelease() : std::nullopt;
   if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
@@ -1003,13 +1031,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
       std::cout << ", first the " << journalled << " statement(s) of a change of the schema left to run";
     std::cout << ".\n";
   }
-  std::vector<std::string> left;
-  if (address.kind == TTipoCon::Firebird) left = firebird::crashLeftovers(nDMConexao.Conexao());
-  if (!begun && journalled > 0)
-    left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", journalled));
-  if (const Names closed = keptout::keptOut(nDMConexao.Conexao()); !closed.empty())
-    left.push_back(Format("the tables %s, which take no rows from other sessions", Join(closed, ", ")));
-  if (!left.empty())
+  if (const std::vector<std::string> left = leftToMend(nDMConexao.Conexao(), begun.has_value()); !left.empty())
     std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
@@ -1089,19 +1111,24 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     if (earlier.empty()) return;
     std::cout << "Notices of an earlier run that was cut off or failed:\n  " << Join(earlier, "\n  ") << '\n';
   };
-  if (!pending.empty()) {
-    // Mending is a change too: no one else may be in the database for it.
+  // Mending is a change too: no one else may be in the database for it.
+  const auto mendFirst = [&](const std::function<void()>& then) {
     checkBeforeUpgrade();
     try {
       mendWhatACrashLeft(connection);
-      createNoticeRecord();
-      createRunRecord();
+      then();
     } catch (const EDatabaseError& error) {
       const std::optional<TriggerRefusal> trigger = databaseTriggerRefusal(error);
       if (!trigger) throw;
       throw Exception(Format("%s:\n  error: %s\n  statement: %s\nNo release has begun: %s", trigger->what,
                              StringReplace(error.what(), "\n", "\n    "), error.Sql(), trigger->todo));
     }
+  };
+  if (!pending.empty()) {
+    mendFirst([] {
+      createNoticeRecord();
+      createRunRecord();
+    });
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;
@@ -1139,10 +1166,12 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
                   << Join(ofRunning, "\n  ") << '\n';
       }
     };
+    std::vector<std::string> done;  ///< The releases that this run recorded.
     try {
       for (const Plugin& plugin : pending) {
         running = releaseText(plugin.release());
         runRelease(plugin, display, log);
+        done.push_back(running);
         recorded.insert(recorded.end(), ofRunning.begin(), ofRunning.end());
         ofRunning.clear();
       }
@@ -1160,6 +1189,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       } catch (const std::exception&) {
         // The link is lost with the release: the next run shows them again.
       }
+      if (!done.empty()) throwWithWhatTheRunDid(running, done);
       throw;
     }
     // Nothing is told done that a crash of the server could still take back. Notices forgotten after it and taken
@@ -1168,6 +1198,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     repeatNotices(true);
     forgetNotices();
   } else {
+    // What `status` tells the next upgrade mends is mended also where no release is left to run.
+    if (!leftToMend(connection, false).empty()) mendFirst([] {});
     // What a run that was killed at its very end, or an earlier build, left of its own.
     clearFinishedRun();
     carryOverEarlierEnds();

@@ -1025,8 +1025,8 @@ std::string heldByAnotherSession(const EDatabaseError& refused, const Name& tabl
   return Format(
       "another session%s holds rows of %s that this release writes, in a change that it has not ended (%s). "
       "End that session's transaction, or close the session%s",
-      transaction && !transaction->empty() ? Format(" (its transaction number %s)", *transaction) : std::string(),
-      table, serversWords(Join(lines, "; ")),
+      transaction && !transaction->empty() ? Format(" (%s)", *transaction) : std::string(), table,
+      serversWords(Join(lines, "; ")),
       others.empty() ? std::string() : ". The sessions connected are:" + listed(others));
 }
 
@@ -1868,18 +1868,13 @@ void checkNoOtherTransactionBeforeARelease() {
   // old versions of rows in sight of the checks that a release's new keys make, which would then fail midway on rows
   // that are fine. One whose transaction has written is waited for, or named, where the release keeps the tables it
   // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
-  if (connection.TipoCon() != TTipoCon::Firebird || connection.InTransaction()) return;
+  const std::string query = connection.Dialect().idleTransactionsQuery();
+  if (query.empty() || connection.InTransaction()) return;
   std::vector<std::string> others;
   {
     // A transaction of its own: the server shows the attachments as they were when the transaction that asks began.
     const Transaction asking(connection);
-    others = described(connection.Query(
-        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, coalesce(a.mon$remote_address, 'local') as "
-        "CLIENT_ADDRESS, a.mon$remote_process as PROGRAM from mon$attachments a where a.mon$system_flag = 0 and "
-        "a.mon$attachment_id <> current_connection and exists (select 1 from mon$transactions t where "
-        "t.mon$attachment_id = a.mon$attachment_id) and not exists (select 1 from mon$transactions t join "
-        "mon$record_stats r on r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and "
-        "r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id"));
+    others = described(connection.Query(query));
   }
   if (others.empty()) return;
   throw Exception(

@@ -91,4 +91,19 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
   noteCrashMoment("");
 }
 
+std::int64_t statementsLeftToRun(TnSQLConnection& connection) {
+  if (!Catalog(connection).exists(ObjectKind::Table, Name(Journal::table))) return 0;
+  return connection.Query(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
+}
+
+std::vector<std::string> leftToMend(TnSQLConnection& connection, bool begun) {
+  std::vector<std::string> left;
+  if (connection.TipoCon() == TTipoCon::Firebird) left = firebird::crashLeftovers(connection);
+  if (const std::int64_t statements = begun ? 0 : statementsLeftToRun(connection); statements > 0)
+    left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", statements));
+  if (const Names closed = keptout::keptOut(connection); !closed.empty())
+    left.push_back(Format("the tables %s, which take no rows from other sessions", Join(closed, ", ")));
+  return left;
+}
+
 }  // namespace host

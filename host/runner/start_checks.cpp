@@ -14,6 +14,7 @@
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "servers/firebird/firebird.h"
 
 namespace host {
 namespace {
@@ -31,11 +32,10 @@ std::string someOf(const std::vector<std::string>& names) {
 void onFirebird(TnSQLConnection& connection, Start command, std::vector<std::string>& missing) {
   const Registro database =
       connection
-          .Query(
-              "select m.mon$sql_dialect as DIALECT, m.mon$read_only as READ_ONLY, trim(m.mon$database_name) as "
-              "FILE_NAME, trim(current_user) as USER_NAME, iif(current_user = 'SYSDBA' or current_role = "
-              "'RDB$ADMIN' or current_user = (select trim(rdb$owner_name) from rdb$relations where "
-              "rdb$relation_name = 'RDB$DATABASE'), 1, 0) as ADMINISTERS from mon$database m")
+          .Query(Format("select m.mon$sql_dialect as DIALECT, m.mon$read_only as READ_ONLY, "
+                        "trim(m.mon$database_name) as FILE_NAME, trim(current_user) as USER_NAME, iif(%s, 1, 0) as "
+                        "ADMINISTERS from mon$database m",
+                        firebird::administers))
           .First();
   const std::string file = database["FILE_NAME"].AsString();
   if (database["DIALECT"].AsInteger() != 3) {
@@ -409,10 +409,8 @@ void routinesTheUserMayNotRun(TnSQLConnection& connection, const std::map<std::s
              "rdb$owner_name from rdb$functions where rdb$package_name is null union all select rdb$package_name, "
              "rdb$owner_name from rdb$packages) as o (NAME, OWNER) where o.NAME in (%s) and o.OWNER <> current_user "
              "and not exists (select 1 from rdb$user_privileges p where p.rdb$relation_name = o.NAME and "
-             "p.rdb$privilege = 'X' and p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and "
-             "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations where "
-             "rdb$relation_name = 'RDB$DATABASE') order by 1",
-             Join(asked, ", ")));
+             "p.rdb$privilege = 'X' and p.rdb$user in (current_user, 'PUBLIC')) and not %s order by 1",
+             Join(asked, ", "), firebird::administers));
   if (rows.IsEmpty()) return;
   std::vector<std::string> named;
   std::vector<std::string> grants;
@@ -462,12 +460,11 @@ void warnOfStatementsBuilt(TnSQLConnection& connection, const std::vector<std::s
   if (building.empty()) return;
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      "select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
-      "coalesce(g.rdb$system_flag, 0) = 0 and g.rdb$owner_name <> current_user and not exists (select 1 from "
-      "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
-      "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' and "
-      "current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = 'RDB$DATABASE') "
-      "order by 1");
+      Format("select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
+             "coalesce(g.rdb$system_flag, 0) = 0 and g.rdb$owner_name <> current_user and not exists (select 1 from "
+             "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
+             "p.rdb$user in (current_user, 'PUBLIC')) and not %s order by 1",
+             firebird::administers));
   if (rows.IsEmpty()) return;
   std::vector<std::string> generators;
   for (const Registro& row : rows) generators.push_back(row["NAME"].AsString());
@@ -626,10 +623,8 @@ void generatorsTheUserMayNotUse(TnSQLConnection& connection, const NeededOfAll& 
       Format("select trim(g.rdb$generator_name) as NAME, trim(current_user) as USER_NAME from rdb$generators g where "
              "g.rdb$generator_name in (%s) and g.rdb$owner_name <> current_user and not exists (select 1 from "
              "rdb$user_privileges p where p.rdb$relation_name = g.rdb$generator_name and p.rdb$privilege = 'G' and "
-             "p.rdb$user in (current_user, 'PUBLIC')) and current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' "
-             "and current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
-             "'RDB$DATABASE') order by 1",
-             Join(std::vector(names.begin(), names.end()), ", ")));
+             "p.rdb$user in (current_user, 'PUBLIC')) and not %s order by 1",
+             Join(std::vector(names.begin(), names.end()), ", "), firebird::administers));
   if (rows.IsEmpty()) return;
   std::vector<std::string> generators;
   std::vector<std::string> grants;

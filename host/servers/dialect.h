@@ -50,6 +50,9 @@ class Dialect {
   /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM: the client sessions in the database other than this link. The
   /// server's own workers are left out.
   virtual std::string otherSessionsQuery() const = 0;
+  /// The same fields, for the other sessions with a transaction open that has written nothing, where the server keeps
+  /// for such a transaction the old versions of rows in sight of a new key's check. Empty where it does not.
+  virtual std::string idleTransactionsQuery() const { return {}; }
   /// The same fields, for the sessions that hold a lock which a claimed link is waiting for. Empty where such a wait
   /// ends by itself within seconds, as an error.
   virtual std::string lockHoldersQuery() const { return {}; }
@@ -481,7 +484,8 @@ class Dialect {
   /// Whether the server stores a decimal beyond the precision that its column declares, without a word.
   virtual bool storesDecimalsBeyondTheirPrecision() const { return false; }
   /// Where the server's refusal says that a row the statement writes holds another transaction's change that has not
-  /// ended: that transaction's number, or empty where the text gives none. None for any other refusal.
+  /// ended, or that the statement and another session waited on each other's rows: the words that name the other, as
+  /// "its transaction number 1025" or "process 4242", or empty where the text gives none. None for any other refusal.
   virtual std::optional<std::string> concurrentChangeIn(const std::string& /*serverText*/) const {
     return std::nullopt;
   }

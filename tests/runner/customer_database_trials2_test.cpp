@@ -186,10 +186,7 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsIt
 // An upgrade from 21.6.0 to 21.6.2 runs 21.6.1, and 21.6.2 then stops before its first change: the customer narrowed
 // ESTABAGENCIA.NUMCONTRHOLERIT to three characters, where 21.6.2 copies the 4 of the contract number 5520. The run
 // changed the database all the same: its words say that it is at 21.6.1 now, and none says that nothing was changed.
-// Disabled: on both servers the run ends "release 21.6.2 stopped before its first change, and changed nothing" and
-// "Nothing was changed: mend those rows as each says, and upgrade again", and says nowhere that 21.6.1 was done (only
-// its progress lines show it); the database is at 21.6.1.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
+TEST_P(CustomerDatabaseTrials2, AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNothingWasChanged) {
   at("21.6.0");
   if (onFirebird()) {
     // Firebird narrows no text in place: the customer makes the column anew, empty, as the sample has it.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runner/customers_triggers_fixture.h"
+#include "support/postgresql_server.h"
 
 namespace tests {
 namespace {
@@ -55,39 +56,6 @@ class KillsAndSessions : public CustomersTriggersFixture {
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
     EXPECT_EQ(this->release(), before);
   }
-
-  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again: it
-  /// must end with the tables as `alone`, where a run left alone ended.
-  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
-    execute("insert into CLI_ESPERA (X) values (1)");
-    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
-                                  [](pid_t runner) {
-                                    std::this_thread::sleep_for(std::chrono::seconds(3));
-                                    kill(runner, SIGKILL);
-                                  });
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    if (served) {
-      // The server gives up the killed runner's statement once its wait is over.
-      const auto watching = session();
-      for (int tries = 0; tries < 200; ++tries) {
-        if (watching
-                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
-                        "mon$system_flag = 0")
-                .First()["N"]
-                .AsString() == "0")
-          break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-    // Cut off with the fill in: the column made, the fill and what follows it still to be run.
-    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
-    execute("delete from CLI_ESPERA");
-
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
-    EXPECT_GT(exitCode, 0) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
-    EXPECT_EQ(difference(alone, applicationsContents()), "");
-  }
 };
 
 ON_BOTH_SERVERS(KillsAndSessions);
@@ -111,6 +79,146 @@ TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
   met.other.reset();
   succeeds("upgrade", "--to 21.4.0 --without-tables");
   EXPECT_EQ(release(), "21.4.0");
+}
+
+// What a killed run left, where no release is left to run: the tables kept from other sessions, and on Firebird the
+// runner's table of an index tried at a new width. `status` says that the next upgrade mends them; one with nothing to
+// run mends them, and `status` then says nothing is left.
+TEST_P(KillsAndSessions, StatusTellsAMendThatTheNextUpgradeMakesAlsoWithNothingToRun) {
+  at("21.2.1");
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    for (const std::string& sql :
+         connection.Dialect().keepOthersOut("ESOCIALCFG", "DBMIG_BLOQUEIO_ESOCIALCFG", "kept by a killed run"))
+      connection.ExecuteDirect(sql);
+  }
+  if (onFirebird()) execute("create table DBMIG_PROVA_INDICE (CODIGO varchar(40))");
+  EXPECT_THAT(succeeds("status"), testing::AllOf(HasSubstr("To mend: the next upgrade first mends what a killed run "
+                                                           "left:"),
+                                                 HasSubstr("ESOCIALCFG, which take no rows from other sessions")));
+
+  const std::string write = "update ESOCIALCFG set CODIGOEMPRESA = CODIGOEMPRESA";
+  EXPECT_ANY_THROW(session()->ExecuteDirect(write));
+
+  const std::string upgraded = succeeds("upgrade", "--to 21.2.1");
+  EXPECT_THAT(upgraded, HasSubstr("Mended what an interrupted upgrade left: opened again to other sessions the "
+                                  "tables ESOCIALCFG"));
+  const std::string after = succeeds("status");
+  EXPECT_THAT(after, testing::Not(HasSubstr("To mend"))) << after;
+  if (onFirebird()) {
+    EXPECT_EQ(query("select count(*) from rdb$relations where rdb$relation_name = 'DBMIG_PROVA_INDICE'"), "0");
+  }
+  session()->ExecuteDirect(write);
+}
+
+// 21.4.0 renumbers the eSocial precedences a row at a time in one transaction, R-2060 first, then R-2070. A trigger of
+// the customer's before each update there waits four seconds at its first call in a transaction. While the release's
+// update of R-2060 waits there, another session changes R-2070, then R-2060. On PostgreSQL the release holds R-2060 and
+// the other waits for it: coming to R-2070, the release closes a deadlock, and the server ends its transaction. On
+// Firebird the other's change of R-2060 comes first, and the release's own meets it after its wait for the lock.
+// Either way the stop names the other session and says what to do; once that session has ended, the next run finishes
+// the release with the tables as a run that met no session leaves them.
+TEST_P(KillsAndSessions, AnotherSessionsLockMetMidwayStopsTheReleaseNamingItAndTheNextRunFinishesIt) {
+  at("21.3.3");
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '20s'", database->params().database));
+  make({"create function cli_espera() returns trigger language plpgsql as $$ begin if "
+        "current_setting('cli.esperou', true) is distinct from '1' then perform set_config('cli.esperou', '1', true); "
+        "perform pg_sleep(4); end if; return new; end $$",
+        "create trigger cli_espera before update on ESOCIALPRECED for each row execute function cli_espera()"},
+       {"create trigger CLI_ESPERA for ESOCIALPRECED before update as declare t timestamp; begin if ("
+        "rdb$get_context('USER_TRANSACTION', 'CLI_ESPEROU') is null and rdb$get_context('USER_SESSION', 'CLI_OUTRA') "
+        "is null) then begin rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
+        "while (cast('NOW' as timestamp) < dateadd(4 second to t)) do t = t; end end"});
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    alone = applicationsContents();
+  });
+  overServer();
+
+  const std::string waiting =
+      onFirebird() ? "select count(*) from mon$statements where mon$attachment_id <> current_connection and "
+                     "mon$state = 1 and mon$sql_text containing 'ORDEM = 8' and mon$sql_text containing 'R-2060'"
+                   : "select count(*) from pg_stat_activity where pid <> pg_backend_pid() and wait_event = 'PgSleep' "
+                     "and query like '%ORDEM = 8 where ESCRITURACAO = 2 and EVENTO = ''R-2060''%'";
+  // Past the checks at the start, where another session stops the upgrade, a link watches the runner's statements;
+  // the other session connects once the runner waits in the trigger.
+  std::unique_ptr<TnSQLConnection> other;
+  std::string othersError;  // Where the server ended the other's transaction, and not the release's.
+  std::jthread changing;
+  std::string output;
+  const int status = upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view line, pid_t) {
+    output += std::string(line);
+    if (changing.joinable() || !line.starts_with("21.4.0: ")) return;
+    changing = std::jthread([&](const std::stop_token& stop) {
+      const auto watching = session();
+      const auto runnerWaits = [&] {
+        // Firebird's monitoring tables show what was as the transaction that reads them began.
+        watching->StartTransaction();
+        const bool waits = watching->Query(waiting).First().Fields().front().AsInteger() > 0;
+        watching->Commit();
+        return waits;
+      };
+      while (!stop.stop_requested() && !runnerWaits()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (stop.stop_requested()) return;
+      other = session();
+      // On PostgreSQL the other looks for a deadlock long after the release does, which is then the one ended.
+      other->Query(onFirebird() ? "select rdb$set_context('USER_SESSION', 'CLI_OUTRA', 1) from rdb$database"
+                                : "select set_config('cli.esperou', '1', false), set_config('deadlock_timeout', "
+                                  "'60s', false)");
+      other->StartTransaction();
+      // Sent at once, each: a statement that gives no rows waits otherwise for the next read.
+      for (const char* event : {"R-2070", "R-2060"}) {
+        try {
+          other->ExecuteDirect(
+              Format("update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = '%s'", event));
+          other->SendHeld();
+        } catch (const std::exception& error) {
+          othersError = error.what();
+          return;
+        }
+      }
+    });
+  });
+  changing.request_stop();
+  if (changing.joinable()) changing.join();
+  const bool met = other != nullptr;
+  const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ASSERT_TRUE(met) << ending(output);
+  EXPECT_EQ(othersError, "");
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("another session \\((process|its transaction number) [0-9]+\\) has "
+                                             "changed a row that this statement writes in ESOCIALPRECED"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Once that session commits or rolls back (or is ended), upgrade again"))
+      << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
+// 22.9.0 recomputes the limit of payment of each open period with days paid, in its first step. A unique index of the
+// customer's over the company, the contract and that limit refuses two periods whose new limits meet: the release
+// stops at that step, before its first change, and every word of the stop says so: none speaks of what the release
+// did before the step, nor of a release that finishes.
+TEST_P(KillsAndSessions, AStepRefusedBeforeTheReleasesFirstChangeSaysNothingOfWhatItDidBefore) {
+  at("22.8.2");
+  for (const char* sql :
+       {"insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+        "DIASJAPAGOS, DATALIMPGTO) values (1, 1, '2019-03-01', '2020-02-28', 1, 10, '2021-01-01')",
+        "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+        "DIASJAPAGOS, DATALIMPGTO) values (1, 1, '2019-02-28', '2020-02-27', 1, 11, '2021-01-02')",
+        "create unique index CLI_UXLIMITE on PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATALIMPGTO)"})
+    execute(sql);
+  const std::string output = fails("upgrade", "--to 22.9.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change, and changed nothing")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UXLIMITE")) << output;
+  for (const char* untrue : {"did before", "was done before", "release then finishes", "release then goes on"})
+    EXPECT_THAT(output, testing::Not(HasSubstr(untrue))) << output;
+  EXPECT_EQ(release(), "22.8.2");
 }
 
 class PostgreSQLSessions : public KillsAndSessions {};
@@ -187,9 +295,6 @@ TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeIt
   EXPECT_EQ(difference(alone, applicationsContents()), "");
 }
 
-class FirebirdKills : public KillsAndSessions {};
-INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
-
 /// While CLI_ESPERA holds a row, the trigger spends its first call of a transaction waiting: long enough for the
 /// runner to be killed while the statement that called it is in, short enough that a server gives up the statement of
 /// a runner killed meanwhile soon after.
@@ -198,6 +303,71 @@ constexpr const char* waitOnce =
     "rdb$set_context('USER_TRANSACTION', 'CLI_ESPEROU', 1); t = cast('NOW' as timestamp); "
     "while (cast('NOW' as timestamp) < dateadd(8 second to t)) do t = t; end ";
 
+class FirebirdKills : public KillsAndSessions {
+ protected:
+  /// At 21.8.3, with a trigger of the customer's after each update of HISTORICOCTB that counts in ESOCIALCFG once the
+  /// column STATUS is there, and waits as `waitOnce` says: the tables as a run left alone ends them, which stops at
+  /// 21.9.0's fill of that column.
+  std::vector<std::string> atTheFillsTrigger() {
+    at("21.8.3");
+    for (const std::string& sql :
+         {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
+          std::string("create table CLI_ESPERA (X integer)"),
+          Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
+                 "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
+                 "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
+                 "= 1; end",
+                 waitOnce)})
+      execute(sql);
+    std::vector<std::string> alone;
+    onACopy([&] {
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+      EXPECT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+      alone = applicationsContents();
+    });
+    return alone;
+  }
+
+  /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again.
+  void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
+    execute("insert into CLI_ESPERA (X) values (1)");
+    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
+                                  [](pid_t runner) {
+                                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                                    kill(runner, SIGKILL);
+                                  });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    if (served) {
+      // The server gives up the killed runner's statement once its wait is over.
+      const auto watching = session();
+      for (int tries = 0; tries < 200; ++tries) {
+        if (watching
+                ->Query("select count(*) as N from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0")
+                .First()["N"]
+                .AsString() == "0")
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    runAgainAfterTheFillWasCutOff(alone);
+  }
+
+  /// Cut off with the fill in: the column made, the fill and what follows it still to be run. The next run stops at
+  /// the trigger, and the tables end as `alone`.
+  void runAgainAfterTheFillWasCutOff(const std::vector<std::string>& alone) const {
+    ASSERT_EQ(query("select count(*) from DBMIG_PENDENTE where COMANDO containing 'SET STATUS = 0'"), "1");
+    execute("delete from CLI_ESPERA");
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    EXPECT_EQ(difference(alone, applicationsContents()), "");
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, FirebirdKills, testing::Values(TTipoCon::Firebird), serverName);
+
 // 21.9.0 adds HISTORICOCTB.STATUS and fills it in the same change of the schema, which on Firebird is written down
 // first and struck off statement by statement. A trigger of the customer's after each update there, that counts in
 // ESOCIALCFG once the column is there, is unseen by the tries before the release and stops it at that fill, which is
@@ -205,24 +375,7 @@ constexpr const char* waitOnce =
 // which stops at the same trigger and undoes the change as the first would have: the tables end as a run left alone
 // leaves them, embedded and through a server.
 TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
-  at("21.8.3");
-  for (const std::string& sql :
-       {std::string("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')"),
-        std::string("create table CLI_ESPERA (X integer)"),
-        Format("create trigger CLI_MARCA for HISTORICOCTB after update as declare t timestamp; begin %sif (exists("
-               "select 1 from rdb$relation_fields where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = "
-               "'STATUS')) then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 where CODIGOEMPRESA "
-               "= 1; end",
-               waitOnce)})
-    execute(sql);
-  std::vector<std::string> alone;
-  onACopy([&] {
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
-    EXPECT_GT(exitCode, 0) << ending(output);
-    EXPECT_THAT(output, HasSubstr("last message: Criando campo STATUS na tabela HISTORICOCTB")) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
-    alone = applicationsContents();
-  });
+  const std::vector<std::string> alone = atTheFillsTrigger();
   for (const bool throughAServer : {false, true}) {
     SCOPED_TRACE(throughAServer ? "through a server" : "embedded");
     onACopy([&] {
@@ -232,6 +385,66 @@ TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
       password = database->params().password;
     });
   }
+}
+
+// The same fill, with the server's process killed while the fill is in, as a crash of the server or of its machine
+// would: the runner loses its link and stops, and the next run, with the server up again, finishes the change through
+// the same watch, stops at the trigger, and leaves the tables as a run left alone.
+TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinishesIt) {
+  const std::vector<std::string> alone = atTheFillsTrigger();
+  overServer();
+  execute("insert into CLI_ESPERA (X) values (1)");
+  const int status =
+      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        FirebirdServer::instance().kill();
+      });
+  FirebirdServer::instance().restart();
+  served = FirebirdServer::instance().paramsOf(database->file());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_GT(WEXITSTATUS(status), 0);
+  runAgainAfterTheFillWasCutOff(alone);
+}
+
+class PostgreSQLKills : public KillsAndSessions {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLKills, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.9.0's fill of HISTORICOCTB.STATUS, met by a trigger of the customer's after each update there that counts in
+// ESOCIALCFG once the column is there and waits at its first call of a transaction while CLI_ESPERA holds a row: the
+// server stopped at once while the fill is in, as a crash would, takes back the step's change of the schema with the
+// fill; once it is up again, the next run stops at the trigger and leaves the tables as a run left alone.
+TEST_P(PostgreSQLKills, AFillCutOffByAnImmediateStopOfTheServerEndsAsARunLeftAlone) {
+  at("21.8.3");
+  for (const char* sql :
+       {"insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')",
+        "create table CLI_ESPERA (X integer)",
+        "create function cli_marca() returns trigger language plpgsql as $$ begin if exists (select 1 from CLI_ESPERA) "
+        "and current_setting('cli.esperou', true) is distinct from '1' then perform set_config('cli.esperou', '1', "
+        "true); perform pg_sleep(8); end if; if exists (select 1 from information_schema.columns where table_name = "
+        "'historicoctb' and column_name = 'status') then update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + "
+        "1 where CODIGOEMPRESA = 1; end if; return null; end $$",
+        "create trigger cli_marca after update on HISTORICOCTB for each row execute function cli_marca()"})
+    execute(sql);
+  std::vector<std::string> alone;
+  onACopy([&] {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    EXPECT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+    alone = applicationsContents();
+  });
+  execute("insert into CLI_ESPERA (X) values (1)");
+  const int status =
+      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        PostgreSQLServer::instance().restart();
+      });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_GT(WEXITSTATUS(status), 0);
+  execute("delete from CLI_ESPERA");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  EXPECT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
 }
 
 }  // namespace

@@ -176,10 +176,17 @@ class FirebirdDialect final : public Dialect {
 
   // A user other than the owner and SYSDBA sees only its own attachments.
   std::string otherSessionsQuery() const override {
-    return "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
-           "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM "
-           "from mon$attachments a where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection "
-           "order by a.mon$attachment_id";
+    return Format("select %s from %s order by a.mon$attachment_id", sessionFields, othersAttachments);
+  }
+
+  // A transaction that has written nothing may still keep old versions of rows in sight.
+  std::string idleTransactionsQuery() const override {
+    return Format(
+        "select %s from %s and exists (select 1 from mon$transactions t where t.mon$attachment_id = "
+        "a.mon$attachment_id) and not exists (select 1 from mon$transactions t join mon$record_stats r on "
+        "r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and r.mon$record_inserts + "
+        "r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id",
+        sessionFields, othersAttachments);
   }
 
   std::vector<Finding> upgradeFindings(TnSQLConnection& connection) const override {
@@ -574,7 +581,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     if (text.find("update conflicts with concurrent update") == std::string::npos) return std::nullopt;
     static const std::regex number(R"(concurrent transaction number is (\d+))");
     std::smatch found;
-    return std::regex_search(text, found, number) ? found[1].str() : std::string();
+    return std::regex_search(text, found, number) ? "its transaction number " + found[1].str() : std::string();
   }
 
   // A NOT NULL's refusal writes the value as "*** null ***"; a domain's check writes the value that it refused.

@@ -380,12 +380,11 @@ class FirebirdDriver final : public Driver {
   // and is told nothing either. Inside a transaction the monitoring tables show what was when it began.
   std::string aloneMark() override {
     if (transaction_ != 0 && !sharedReads_) return {};
-    const TnClientDataSet rows = query(
-        "select m.mon$next_transaction as NEXT_TRANSACTION, (select count(*) from mon$attachments a where "
-        "a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection) + (select count(*) from rdb$triggers t "
-        "where t.rdb$trigger_type >= 8192 and coalesce(t.rdb$trigger_inactive, 0) = 0) as OTHERS, iif(current_user = "
-        "'SYSDBA' or current_role = 'RDB$ADMIN' or current_user = (select trim(r.rdb$owner_name) from rdb$relations r "
-        "where r.rdb$relation_name = 'RDB$DATABASE'), 1, 0) as SEES_ALL from mon$database m");
+    const TnClientDataSet rows = query(Format(
+        "select m.mon$next_transaction as NEXT_TRANSACTION, (select count(*) from %s) + (select count(*) from "
+        "rdb$triggers t where t.rdb$trigger_type >= 8192 and coalesce(t.rdb$trigger_inactive, 0) = 0) as OTHERS, "
+        "iif(%s, 1, 0) as SEES_ALL from mon$database m",
+        othersAttachments, administers));
     if (rows.IsEmpty()) return {};
     const Registro& row = rows.First();
     if (row["OTHERS"].AsInteger() != 0 || row["SEES_ALL"].AsInteger() != 1) return {};

@@ -39,9 +39,9 @@ std::optional<Dialect::Finding> pageSize(TnSQLConnection& connection) {
 // such a user: what goes unchecked is told, and the upgrade goes on.
 std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
   const TnClientDataSet user = connection.Query(
-      "select trim(current_user) as NAME, (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
-      "'RDB$DATABASE') as OWNER from rdb$database where current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' and "
-      "current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = 'RDB$DATABASE')");
+      Format("select trim(current_user) as NAME, (select trim(rdb$owner_name) from rdb$relations where "
+             "rdb$relation_name = 'RDB$DATABASE') as OWNER from rdb$database where not %s",
+             administers));
   if (user.IsEmpty()) return {};
   const std::string name = user.First()["NAME"].AsString();
   const std::string owner = user.First()["OWNER"].AsString();

@@ -10,6 +10,19 @@ namespace host::firebird {
 
 const Dialect& dialect();
 
+/// A condition, true where the user is SYSDBA, the database's owner or in the role RDB$ADMIN: such a user has every
+/// right in the database and sees every attachment in the monitoring tables, where any other sees its own alone.
+inline constexpr const char* administers =
+    "(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN' or current_user = (select trim(rdb$owner_name) from "
+    "rdb$relations where rdb$relation_name = 'RDB$DATABASE'))";
+/// The attachments of the database's clients but the asking link's own, as `a`: what follows `from`.
+inline constexpr const char* othersAttachments =
+    "mon$attachments a where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection";
+/// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM of the attachment `a`, as the lists of sessions show them.
+inline constexpr const char* sessionFields =
+    "a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, coalesce(a.mon$remote_address, 'local') as "
+    "CLIENT_ADDRESS, a.mon$remote_process as PROGRAM";
+
 /// Without a host, the database is a file that the engine opens inside this process, for it alone.
 std::unique_ptr<Driver> connect(const TnConnectionParams& params);
 

@@ -1317,6 +1317,18 @@ order by 1, f.place)",
         relation(table));
   }
 
+  // A deadlock's detail names the processes that waited on each other, this link's first, each line ending with the
+  // one it waited for, in every language of the server's messages.
+  std::optional<std::string> concurrentChangeIn(const std::string& text) const override {
+    const auto fields = fieldsOfError(text);
+    if (!fields || fields->sqlState != "40P01") return std::nullopt;
+    const std::vector<std::string> lines = Split(text, '\n');
+    static const std::regex lastNumber(R"((\d+)\D*$)");
+    std::smatch found;
+    if (lines.size() < 2 || !std::regex_search(lines[1], found, lastNumber)) return std::string();
+    return "process " + found[1].str();
+  }
+
   std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
     // The server names the column and its table beside its text, which may be in another language.
     if (const auto fields = fieldsOfError(text)) {
