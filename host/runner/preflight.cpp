@@ -1424,6 +1424,21 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   for (const SeenBeside& one : seen) toldOnceUndone(one);
   for (const auto& [one, watch] : others)
     toldElsewhereOnceUndone(connection, one, 'i', watch->writers, stops, triggersTold);
+  // The try ran on the tables as they are before the release, with its rows alone: a trigger there that reads what
+  // the release's other statements write may do otherwise at the step, after them. Such a table's rows are tried and
+  // watched at their step as well.
+  std::set<Name> writtenOtherwise;
+  for (const Name& one : drops::insertedIntoByRunning()) {
+    if (!triedWhole.contains(UpperCase(one))) writtenOtherwise.insert(UpperCase(one));
+  }
+  for (const auto& [one, statements] : drops::literalUpdatesOfRunning()) writtenOtherwise.insert(UpperCase(one));
+  for (const auto& [one, fills] : drops::editorUpdatesOfRunning()) writtenOtherwise.insert(UpperCase(one));
+  for (const auto& [one, how] : drops::rowsChangedByRunning()) writtenOtherwise.insert(UpperCase(one));
+  std::erase_if(triedWhole, [&](const Name& table) {
+    if (editor.customersTriggersAtInsertReading(table, writtenOtherwise).empty()) return false;
+    atTheStep.insert(table);
+    return true;
+  });
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 

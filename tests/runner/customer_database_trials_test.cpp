@@ -329,7 +329,7 @@ TEST_P(CustomerDatabaseTrials, ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIs
 // inserts tried before the release. A trigger of the customer's after each insert there that writes, once the layout
 // is put off to July, ESOCIALCFG or another row of ESOCIALEVENTO, meets at the step what the tries on the database as
 // it was before the release did not: the release stops, or goes through with those rows as they were.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsIsWatchedAtTheStep) {
+TEST_P(CustomerDatabaseTrials, ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsIsWatchedAtTheStep) {
   at("21.7.0");
   const std::string putOff =
       "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
