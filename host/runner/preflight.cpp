@@ -1366,6 +1366,25 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (name.empty()) name = insert.table;
     rows.push_back(insert.row);
   }
+  // A trigger there that reads a table that the release's updates write meets the rows as the release leaves them
+  // before its inserts: those updates are made again, kept in, before the rows are tried, and undone with them. One
+  // whose condition reads what the release writes first picks the rows that it picks now.
+  std::map<Name, std::vector<std::string>> replayed = updates;
+  for (const auto& [one, atTheirStep] : drops::updatesAtTheirStepOfRunning()) {
+    for (const drops::UpdateAtItsStep& update : atTheirStep) replayed[one].push_back(update.statement);
+  }
+  std::set<Name> updatedTables;
+  for (const auto& [one, statements] : replayed) updatedTables.insert(UpperCase(one));
+  const bool updatesKept = std::ranges::any_of(rowsOfEach, [&](const auto& each) {
+    return !editor.customersTriggersAtInsertReading(each.second.first, updatedTables).empty();
+  });
+  if (updatesKept) {
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_ANTES");
+    for (const auto& [updated, statements] : replayed) {
+      if (catalog.exists(ObjectKind::Table, updated) && !writesOutside(updated))
+        tryEach(connection, statements, /*undone=*/false, [](std::size_t, const EDatabaseError&) {});
+    }
+  }
   std::vector<std::pair<Beside, std::vector<std::int64_t>>> watched;
   std::set<Name> insertedInto;
   std::map<Name, std::vector<drops::RowInserted>> insertedRows;
@@ -1420,7 +1439,8 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
   auto others = seenElsewhere(connection, elsewhere);
-  connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
+  connection.ExecuteDirect(updatesKept ? "rollback to savepoint DBMIG_PROVA_ANTES"
+                                       : "rollback to savepoint DBMIG_PROVA_LINHAS");
   for (const SeenBeside& one : seen) toldOnceUndone(one);
   for (const auto& [one, watch] : others)
     toldElsewhereOnceUndone(connection, one, 'i', watch->writers, stops, triggersTold);
