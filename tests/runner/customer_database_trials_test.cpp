@@ -355,6 +355,27 @@ TEST_P(CustomerDatabaseTrials, ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedI
   }
 }
 
+// The same trigger, once the layout is put off to July, writes only a table of the customer's own: the release goes
+// through, and the trigger has met its inserts with the setting as the release left it.
+TEST_P(CustomerDatabaseTrials,
+       ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsThatWritesOnlyItsOwnLetsItThrough) {
+  at("21.7.0");
+  const std::string putOff =
+      "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
+  execute("create table CLI_EVENTOS (CODIGO integer)");
+  make({Format("create function cli_conta() returns trigger language plpgsql as $$ begin if %s then insert into "
+               "CLI_EVENTOS values (new.CODIGOEVENTOESOCIAL); end if; return null; end $$",
+               putOff),
+        "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
+       {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then insert into CLI_EVENTOS "
+               "values (new.CODIGOEVENTOESOCIAL); end",
+               putOff)});
+  const auto counted = rows("select * from ESOCIALCFG");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
+  EXPECT_THAT(rows("select CODIGO from CLI_EVENTOS order by CODIGO"), testing::IsSupersetOf({"1901", "2903"}));
+}
+
 // 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
 // counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it fills the column,
 // and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
