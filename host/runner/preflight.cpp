@@ -1234,6 +1234,21 @@ void parentsFirst(const Catalog& catalog, std::vector<LiteralInsert>& inserts) {
   });
 }
 
+/// The release's update of `table` as a try can make it where the server refuses the null that it gives a column
+/// written out (`C = null`), which a step of the release before it lets take null (a key over it made anew): the column
+/// keeps its value, and the update meets the same rows, and the triggers there, all the same. None where the refusal
+/// is no such null.
+std::optional<std::string> keepingTheValueForTheNull(const Dialect& dialect, const Name& table, const std::string& sql,
+                                                     const EDatabaseError& refused) {
+  const auto null = dialect.nullRefusedIn(refused.what());
+  if (!null || null->first != UpperCase(table) || null->second.empty() ||
+      null->second.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+    return std::nullopt;
+  const std::regex setNull("\\b" + null->second + "\\s*=\\s*NULL\\b", std::regex::icase);
+  if (!std::regex_search(sql, setNull)) return std::nullopt;
+  return std::regex_replace(sql, setNull, null->second + " = " + null->second);
+}
+
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   SchemaEditor::insertsTriedBeforeTheRelease({});
   if (drops::recording()) return;
@@ -1346,7 +1361,18 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       continue;
     }
     connection.ExecuteDirect("savepoint DBMIG_PROVA_RESTO");
-    tryEach(connection, statements, /*undone=*/false, refused);
+    const std::vector<std::string>& sent = statements;
+    tryEach(connection, sent, /*undone=*/false, [&](std::size_t place, const EDatabaseError& error) {
+      refused(place, error);
+      const auto kept = keepingTheValueForTheNull(connection.Dialect(), table, sent[place], error);
+      if (!kept) return;
+      try {
+        connection.ExecuteAll({"savepoint DBMIG_PROVA", *kept});
+      } catch (const EDatabaseError& again) {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
+        refused(place, again);
+      }
+    });
     const auto seen =
         before ? readApart(connection, [&] { return seenBeside(connection, *beside, *before); }) : std::nullopt;
     auto others = seenElsewhere(connection, elsewhere);

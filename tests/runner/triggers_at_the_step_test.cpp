@@ -114,10 +114,11 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
 }
 
 // A trigger of the customer's after each insert or update of a table that counts them in another table of the
-// application's, where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an update
-// whose try the server refuses (the column takes no null until a later step of the release). It stops at that step
-// with ESOCIALCFG as it was, and once dropped the release finishes as without it.
-TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsTheRelease) {
+// application's: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an update whose try the server refuses as it is
+// (the column takes no null until a step of the release before it makes the key anew without it). The try meets the
+// same rows keeping the column's value, and the release stops before its first change with ESOCIALCFG as it was; once
+// the trigger is dropped the release finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerAtAnUpdateGivingANullThatTheReleaseAllowsFirstStopsItBeforeItsFirstChange) {
   constexpr const char* phases = "select * from ESOCIALCFG order by 1";
   succeeds("init", "--sample");
   const std::vector<std::string> calm = calmAt("21.3.0", phases);
@@ -129,7 +130,8 @@ TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsT
         "coalesce(FASEAMENTO, 0) + 1; end"});
   const std::string output = fails("upgrade", "--to 21.3.0 --without-tables");
   EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON FERIASEVDCTO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_EQ(release(), "21.2.1");
   EXPECT_EQ(rows(phases), before);
   runCommandsOf(output);
   succeeds("upgrade", "--to 21.3.0 --without-tables");
