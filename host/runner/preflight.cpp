@@ -1635,10 +1635,31 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     gone();
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
   };
+  // A table without a row to copy (one that is empty) meets the release's own inserts of what a select gives, where
+  // the select reads only what the release had not written before it: sent now, it gives the rows that it gives at its
+  // step. What the triggers write elsewhere is read around it; its rows are not known one by one, and what they meet
+  // in their own table is left to the step's watch.
+  const std::vector<drops::WrittenFromReads> fromReads = drops::writtenFromReadsByRunning();
+  const auto triedAsSent = [&](const Name& table) {
+    for (const drops::WrittenFromReads& insert : fromReads) {
+      if (UpperCase(insert.table) != UpperCase(table) || !insert.askable || insert.select.empty() ||
+          !insert.values.empty() || insert.leavesTheOthers)
+        continue;
+      std::vector<Elsewhere> elsewhere;
+      std::vector<std::pair<SeenBeside, const Elsewhere*>> others;
+      triedApart(
+          table, {}, insert.statement,
+          [&] { elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'i', {}); },
+          [&] { others = seenElsewhere(connection, elsewhere); }, [&] { toldElsewhere(others, 'i'); });
+    }
+  };
   for (const Name& table : inserts) {
     Statements first;
     const auto made = readApart(connection, [&] { return editor.rowLikeThoseOfTheSteps(table, first); });
-    if (!made || !*made) continue;
+    if (!made || !*made) {
+      triedAsSent(table);
+      continue;
+    }
     const drops::RowInserted& row = **made;
     std::vector<std::string> reached;
     for (const Name& column : row.columns) reached.push_back(dialect.reachable(connection, table, column));

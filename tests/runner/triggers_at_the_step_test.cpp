@@ -138,6 +138,31 @@ TEST_P(TriggersAtTheStep, ATriggerAtAnUpdateGivingANullThatTheReleaseAllowsFirst
   EXPECT_EQ(rows(phases), calm);
 }
 
+// 21.8.0 inserts the responsible partners' history into ESTABHISTORICOSOC from what SOCIO and CFGEMPRESAGEM hold, a
+// table empty on the sample, of which no try can copy a row. A trigger of the customer's after each insert there that
+// counts in ESOCIALCFG meets the release's own insert sent in a try, and the release stops before its first change
+// with ESOCIALCFG as it was; once the trigger is dropped, it finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerAtAnInsertOfASelectIntoAnEmptyTableStopsTheReleaseBeforeItsFirstChange) {
+  constexpr const char* phases = "select * from ESOCIALCFG order by 1";
+  at("21.7.2");
+  ASSERT_EQ(query("select count(*) from ESTABHISTORICOSOC"), "0");
+  const std::vector<std::string> calm = calmAt("21.8.0", phases);
+  const std::vector<std::string> before = rows(phases);
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_conta after insert on ESTABHISTORICOSOC for each row execute function cli_conta()"},
+       {"create trigger CLI_CONTA for ESTABHISTORICOSOC after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+  const std::string output = fails("upgrade", "--to 21.8.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_EQ(release(), "21.7.2");
+  EXPECT_EQ(rows(phases), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.8.0 --without-tables");
+  EXPECT_EQ(rows(phases), calm);
+}
+
 // Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
 // trims the description (the release's have no blanks at their ends) and one after each insert that rewrites the
 // reason 1. The release stops naming the second and dropping it alone; once it is dropped, the release runs with the
