@@ -2518,6 +2518,44 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
 // What the tries before the release were told, for the checks beside them.
 bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
 
+Names SchemaEditor::customersTriggersAtInsertReading(const Name& table, const std::set<Name>& written) const {
+  Names reading;
+  if (written.empty() || !catalog_.exists(ObjectKind::Table, table)) return reading;
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  std::optional<TriggerCode::Routines> routines;
+  // Each routine's code is read once; a name that is no routine of the customer's (a table, the server's own
+  // function) is passed over.
+  std::set<Name> followed;
+  std::function<bool(const std::optional<std::string>&)> names = [&](const std::optional<std::string>& code) {
+    if (!code) return true;
+    const StatementScan scan(*code);
+    bool found = false;
+    scan.forEachTextRun([&](const std::optional<std::string>&) { found = true; });
+    scan.forEachNameUsed([&](const std::string& name) { found = found || written.contains(UpperCase(name)); });
+    if (found) return true;
+    std::vector<Name> called;
+    scan.forEachCalled([&](const std::string&, const std::string& name) { called.push_back(UpperCase(name)); });
+    if (called.empty()) return false;
+    if (!routines) routines = dialect_.routinesCode(connection_);
+    for (const Name& name : called) {
+      const auto routine = routines->find(name);
+      if (routine == routines->end() || !followed.insert(name).second) continue;
+      for (const std::optional<std::string>& one : routine->second) {
+        if (names(one)) return true;
+      }
+    }
+    return false;
+  };
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
+        !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+      continue;
+    followed.clear();
+    if (names(dialect_.triggerCode(connection_, table, trigger.name))) reading.push_back(trigger.name);
+  }
+  return reading;
+}
+
 bool SchemaEditor::toldBeforeTheRelease(const Name& table, const Name& trigger) {
   return toldByTheTries(table, trigger);
 }

@@ -148,6 +148,11 @@ class SchemaEditor {
   /// be tried then for want of rows that the release inserts before them, and are tried at their steps.
   static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {},
                                            std::set<Name> atTheStep = {});
+  /// Of the customer's triggers that run at inserts into `table`, those whose code names one of `written` (tables in
+  /// capitals), itself or through the routines that it calls, in turn; one whose code cannot be read, or that runs a
+  /// text as a statement, among them. What such a trigger does at the release's rows may hang on what the release
+  /// wrote there before them, which a try on the rows as they are before the release does not hold.
+  Names customersTriggersAtInsertReading(const Name& table, const std::set<Name>& written) const;
   /// Whether the tries before the running release's first change inserted and read back every row that it inserts
   /// into `table`, as `insertsTriedBeforeTheRelease` was told.
   static bool insertsTriedBeforeTheReleaseOn(const Name& table);

@@ -1230,6 +1230,21 @@ void parentsFirst(const Catalog& catalog, std::vector<LiteralInsert>& inserts) {
   });
 }
 
+/// The release's update of `table` as a try can make it where the server refuses the null that it gives a column
+/// written out (`C = null`), which a step of the release before it lets take null (a key over it made anew): the column
+/// keeps its value, and the update meets the same rows, and the triggers there, all the same. None where the refusal
+/// is no such null.
+std::optional<std::string> keepingTheValueForTheNull(const Dialect& dialect, const Name& table, const std::string& sql,
+                                                     const EDatabaseError& refused) {
+  const auto null = dialect.nullRefusedIn(refused.what());
+  if (!null || null->first != UpperCase(table) || null->second.empty() ||
+      null->second.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+    return std::nullopt;
+  const std::regex setNull("\\b" + null->second + "\\s*=\\s*NULL\\b", std::regex::icase);
+  if (!std::regex_search(sql, setNull)) return std::nullopt;
+  return std::regex_replace(sql, setNull, null->second + " = " + null->second);
+}
+
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   SchemaEditor::insertsTriedBeforeTheRelease({});
   if (drops::recording()) return;
@@ -1343,7 +1358,18 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       continue;
     }
     connection.ExecuteDirect("savepoint DBMIG_PROVA_RESTO");
-    tryEach(connection, statements, /*undone=*/false, refused);
+    const std::vector<std::string>& sent = statements;
+    tryEach(connection, sent, /*undone=*/false, [&](std::size_t place, const EDatabaseError& error) {
+      refused(place, error);
+      const auto kept = keepingTheValueForTheNull(connection.Dialect(), table, sent[place], error);
+      if (!kept) return;
+      try {
+        connection.ExecuteAll({"savepoint DBMIG_PROVA", *kept});
+      } catch (const EDatabaseError& again) {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
+        refused(place, again);
+      }
+    });
     const auto seen =
         before ? readApart(connection, [&] { return seenBeside(connection, *beside, *before); }) : std::nullopt;
     auto others = seenElsewhere(connection, elsewhere);
@@ -1362,6 +1388,25 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     auto& [name, rows] = rowsOfEach[UpperCase(insert.table)];
     if (name.empty()) name = insert.table;
     rows.push_back(insert.row);
+  }
+  // A trigger there that reads a table that the release's updates write meets the rows as the release leaves them
+  // before its inserts: those updates are made again, kept in, before the rows are tried, and undone with them. One
+  // whose condition reads what the release writes first picks the rows that it picks now.
+  std::map<Name, std::vector<std::string>> replayed = updates;
+  for (const auto& [one, atTheirStep] : drops::updatesAtTheirStepOfRunning()) {
+    for (const drops::UpdateAtItsStep& update : atTheirStep) replayed[one].push_back(update.statement);
+  }
+  std::set<Name> updatedTables;
+  for (const auto& [one, statements] : replayed) updatedTables.insert(UpperCase(one));
+  const bool updatesKept = std::ranges::any_of(rowsOfEach, [&](const auto& each) {
+    return !editor.customersTriggersAtInsertReading(each.second.first, updatedTables).empty();
+  });
+  if (updatesKept) {
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_ANTES");
+    for (const auto& [updated, statements] : replayed) {
+      if (catalog.exists(ObjectKind::Table, updated) && !writesOutside(updated))
+        tryEach(connection, statements, /*undone=*/false, [](std::size_t, const EDatabaseError&) {});
+    }
   }
   std::vector<std::pair<Beside, std::vector<std::int64_t>>> watched;
   std::set<Name> insertedInto;
@@ -1417,10 +1462,26 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
   auto others = seenElsewhere(connection, elsewhere);
-  connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
+  connection.ExecuteDirect(updatesKept ? "rollback to savepoint DBMIG_PROVA_ANTES"
+                                       : "rollback to savepoint DBMIG_PROVA_LINHAS");
   for (const SeenBeside& one : seen) toldOnceUndone(one);
   for (const auto& [one, watch] : others)
     toldElsewhereOnceUndone(connection, one, 'i', watch->writers, stops, triggersTold);
+  // The try ran on the tables as they are before the release, with its rows alone: a trigger there that reads what
+  // the release's other statements write may do otherwise at the step, after them. Such a table's rows are tried and
+  // watched at their step as well.
+  std::set<Name> writtenOtherwise;
+  for (const Name& one : drops::insertedIntoByRunning()) {
+    if (!triedWhole.contains(UpperCase(one))) writtenOtherwise.insert(UpperCase(one));
+  }
+  for (const auto& [one, statements] : drops::literalUpdatesOfRunning()) writtenOtherwise.insert(UpperCase(one));
+  for (const auto& [one, fills] : drops::editorUpdatesOfRunning()) writtenOtherwise.insert(UpperCase(one));
+  for (const auto& [one, how] : drops::rowsChangedByRunning()) writtenOtherwise.insert(UpperCase(one));
+  std::erase_if(triedWhole, [&](const Name& table) {
+    if (editor.customersTriggersAtInsertReading(table, writtenOtherwise).empty()) return false;
+    atTheStep.insert(table);
+    return true;
+  });
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 
@@ -1568,10 +1629,31 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     gone();
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
   };
+  // A table without a row to copy (one that is empty) meets the release's own inserts of what a select gives, where
+  // the select reads only what the release had not written before it: sent now, it gives the rows that it gives at its
+  // step. What the triggers write elsewhere is read around it; its rows are not known one by one, and what they meet
+  // in their own table is left to the step's watch.
+  const std::vector<drops::WrittenFromReads> fromReads = drops::writtenFromReadsByRunning();
+  const auto triedAsSent = [&](const Name& table) {
+    for (const drops::WrittenFromReads& insert : fromReads) {
+      if (UpperCase(insert.table) != UpperCase(table) || !insert.askable || insert.select.empty() ||
+          !insert.values.empty() || insert.leavesTheOthers)
+        continue;
+      std::vector<Elsewhere> elsewhere;
+      std::vector<std::pair<SeenBeside, const Elsewhere*>> others;
+      triedApart(
+          table, {}, insert.statement,
+          [&] { elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'i', {}); },
+          [&] { others = seenElsewhere(connection, elsewhere); }, [&] { toldElsewhere(others, 'i'); });
+    }
+  };
   for (const Name& table : inserts) {
     Statements first;
     const auto made = readApart(connection, [&] { return editor.rowLikeThoseOfTheSteps(table, first); });
-    if (!made || !*made) continue;
+    if (!made || !*made) {
+      triedAsSent(table);
+      continue;
+    }
     const drops::RowInserted& row = **made;
     std::vector<std::string> reached;
     for (const Name& column : row.columns) reached.push_back(dialect.reachable(connection, table, column));

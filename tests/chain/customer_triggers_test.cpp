@@ -317,34 +317,12 @@ const std::vector<KnownFinding> knownFindings{
      "an update known only at its step (values that are no literals, a condition that reads what the release wrote "
      "before it) meets the trigger there, where the sums of the table around the statement stop the release, after its "
      "first change"},
-    {{},
-     Kind::WritesAnotherTable,
-     Outcome::StopsAfterItsFirstChange,
-     "a trigger that writes another table of the application's meets a change of the release's that no try before it "
-     "makes: an update whose try the server refuses (a NOT NULL that a later step drops: FERIASEVDCTO), an insert of a "
-     "select into a table without a row to copy (ESTABHISTORICOSOC); the sums of that table around the statement stop "
-     "the release at the step, after its first change"},
 };
 
 /// The same, of the kinds that reach another table of the application's by other ways than their own statements.
 const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
-    {{},
-     Kind::WritesAnotherThroughRoutine,
-     Outcome::StopsAfterItsFirstChange,
-     "as a trigger that writes the other table in its own code: FERIASEVDCTO's update whose try the server refuses, "
-     "ESTABHISTORICOSOC's insert of a select into a table without a row to copy"},
-    {{},
-     Kind::WritesAnotherThroughRowsRead,
-     Outcome::StopsAfterItsFirstChange,
-     "the same through a routine whose rows the trigger reads"},
-    {Firebird, Kind::WritesAnotherThroughPackage, Outcome::StopsAfterItsFirstChange,
-     "the same through a procedure of a package of the customer's"},
     {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::StopsAfterItsFirstChange,
      "the same through a rule of a table of the customer's that the trigger fills"},
-    {{},
-     Kind::WritesAnotherThroughOwnTable,
-     Outcome::StopsAfterItsFirstChange,
-     "the same through the trigger of a table of the customer's that the trigger fills"},
     {{},
      Kind::WritesAnotherThroughView,
      Outcome::StopsAfterItsFirstChange,

@@ -369,9 +369,10 @@ TEST_P(CustomerDatabaseTrials, ATriggerWhoseNameHasAccentsWrittenWithoutQuotesIs
 
 // 21.7.1 puts off the simplified layout of OPCAOSISTEMA to 2021-07-19, then inserts the eSocial events 1901 and 2903,
 // inserts tried before the release. A trigger of the customer's after each insert there that writes, once the layout
-// is put off to July, ESOCIALCFG or another row of ESOCIALEVENTO, meets at the step what the tries on the database as
-// it was before the release did not: the release stops, or goes through with those rows as they were.
-TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsIsWatchedAtTheStep) {
+// is put off to July, ESOCIALCFG or another row of ESOCIALEVENTO, meets at the step what a try on the database as it
+// was before the release would not: the try makes the release's updates first, and the release stops before its first
+// change, naming the trigger, with every table as it was.
+TEST_P(CustomerDatabaseTrials, ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsStopsItBeforeItsFirstChange) {
   at("21.7.0");
   const std::string putOff =
       "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
@@ -387,9 +388,34 @@ TEST_P(CustomerDatabaseTrials, DISABLED_ATriggerMeetingWhatTheReleaseWroteBefore
             "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
            {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then %s; end", putOff,
                    write)});
-      throughWithTheRowsOrStopped("21.7.1", watched, "CLI_CONTA");
+      const auto before = contents();
+      const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_EQ(difference(before, contents()), "");
     });
   }
+}
+
+// The same trigger, once the layout is put off to July, writes only a table of the customer's own: the release goes
+// through, and the trigger has met its inserts with the setting as the release left it.
+TEST_P(CustomerDatabaseTrials,
+       ATriggerMeetingWhatTheReleaseWroteBeforeItsTriedInsertsThatWritesOnlyItsOwnLetsItThrough) {
+  at("21.7.0");
+  const std::string putOff =
+      "exists (select 1 from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO >= date '2021-07-01')";
+  execute("create table CLI_EVENTOS (CODIGO integer)");
+  make({Format("create function cli_conta() returns trigger language plpgsql as $$ begin if %s then insert into "
+               "CLI_EVENTOS values (new.CODIGOEVENTOESOCIAL); end if; return null; end $$",
+               putOff),
+        "create trigger cli_conta after insert on ESOCIALEVENTO for each row execute function cli_conta()"},
+       {Format("create trigger CLI_CONTA for ESOCIALEVENTO after insert as begin if (%s) then insert into CLI_EVENTOS "
+               "values (new.CODIGOEVENTOESOCIAL); end",
+               putOff)});
+  const auto counted = rows("select * from ESOCIALCFG");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
+  EXPECT_THAT(rows("select CODIGO from CLI_EVENTOS order by CODIGO"), testing::IsSupersetOf({"1901", "2903"}));
 }
 
 // 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that

@@ -114,26 +114,44 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
 }
 
 // A trigger of the customer's after each insert or update of a table that counts them in another table of the
-// application's, where no try before the release meets it: 21.3.0 clears the lesson type 0 of FERIASEVDCTO, an update
-// whose try the server refuses (the column takes no null until a later step of the release). It stops at that step
-// with ESOCIALCFG as it was, and once dropped the release finishes as without it.
-TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAStepThatNoTryMeetsStopsTheRelease) {
+// application's, at changes that no try of rows as they are could make: 21.3.0 clears the lesson type 0 of
+// FERIASEVDCTO, an update that the server refuses as it is (the column takes no null until a step of the release
+// before it makes the key anew without it), tried keeping the column's value; 21.8.0 inserts the responsible partners'
+// history into ESTABHISTORICOSOC from what SOCIO and CFGEMPRESAGEM hold, a table empty on the sample of which no try
+// can copy a row, tried by the release's own insert. The release stops before its first change with ESOCIALCFG as it
+// was; once the trigger is dropped, it finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAChangeNoRowTriedMeetsStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* release;
+    const char* table;
+  };
   constexpr const char* phases = "select * from ESOCIALCFG order by 1";
   succeeds("init", "--sample");
-  const std::vector<std::string> calm = calmAt("21.3.0", phases);
-  const std::vector<std::string> before = rows(phases);
-  make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-        "create trigger cli_conta after insert or update on FERIASEVDCTO for each row execute function cli_conta()"},
-       {"create trigger CLI_CONTA for FERIASEVDCTO after insert or update as begin update ESOCIALCFG set FASEAMENTO = "
-        "coalesce(FASEAMENTO, 0) + 1; end"});
-  const std::string output = fails("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON FERIASEVDCTO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("this step changed nothing")) << ending(output);
-  EXPECT_EQ(rows(phases), before);
-  runCommandsOf(output);
-  succeeds("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_EQ(rows(phases), calm);
+  for (const Case& each : {Case{"21.2.1", "21.3.0", "FERIASEVDCTO"}, Case{"21.7.2", "21.8.0", "ESTABHISTORICOSOC"}}) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    onACopy([&] {
+      const std::vector<std::string> calm = calmAt(each.release, phases);
+      const std::vector<std::string> before = rows(phases);
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                   each.table)},
+           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
+                   "= coalesce(FASEAMENTO, 0) + 1; end",
+                   each.table)});
+      const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON " + std::string(each.table)))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_EQ(release(), each.from);
+      EXPECT_EQ(rows(phases), before);
+      runCommandsOf(output);
+      succeeds("upgrade", Format("--to %s --without-tables", each.release));
+      EXPECT_EQ(rows(phases), calm);
+    });
+  }
 }
 
 // Two triggers of the customer's on MOTIVO as 21.7.1 inserts its reasons at its step: one before each insert that
