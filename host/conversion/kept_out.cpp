@@ -197,11 +197,14 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
     for (const Name& table : state.tables) {
       if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keptNow.push_back(table);
     }
-    std::set<std::string> made;
-    together(connection, [&] {
-      for (const Name& table : keptNow) keepOut(connection, table, made);
-    });
-    state.run.merge(made);
+    // With nothing to make, no transaction: one that may write costs a write of the file at its end.
+    if (!keptNow.empty()) {
+      std::set<std::string> made;
+      together(connection, [&] {
+        for (const Name& table : keptNow) keepOut(connection, table, made);
+      });
+      state.run.merge(made);
+    }
     awaitEarlierWriters(connection, state.tables, firstRun);
   } catch (const std::exception&) {
     // The release stops before its first change: the others are let in again at once, not at the next run.
