@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -101,13 +102,15 @@ bool writesTo(const std::string& sql, const Name& table, bool called = false) {
 }
 
 /// The sessions that may have written, or may write, to one of `tables` past their keepers, each with how; also
-/// through the views, code and triggers of `through`.
+/// through the views, code and triggers of `through`, which is asked of the catalogue the first time that it is needed.
 std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables,
-                        const std::vector<Dialect::WrittenThrough>& through) {
+                        std::optional<std::vector<Dialect::WrittenThrough>>& reaching) {
   const Dialect& dialect = connection.Dialect();
   // On Firebird only an attachment has a transaction or a prepared statement: where the monitoring shows none but this
   // link, its wider questions, which take the engine some milliseconds each, can find nothing.
   if (connection.TipoCon() == TTipoCon::Firebird && connection.Query(dialect.otherSessionsQuery()).IsEmpty()) return {};
+  if (!reaching) reaching = dialect.writtenThrough(connection, tables);
+  const std::vector<Dialect::WrittenThrough>& through = *reaching;
   const Names named(tables.begin(), tables.end());
   Names reached = named;
   for (const Dialect::WrittenThrough& each : through) reached.push_back(each.name);
@@ -135,7 +138,7 @@ std::string writersPast(TnSQLConnection& connection, const std::set<Name>& table
 void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables, bool firstRun) {
   const Dialect& dialect = connection.Dialect();
   if (tables.empty() || dialect.openWritersQuery({}).empty()) return;
-  const auto through = dialect.writtenThrough(connection, tables);
+  std::optional<std::vector<Dialect::WrittenThrough>> through;
   const auto lockWait = std::chrono::seconds(dialect.lockWaitSeconds());
   std::string told;
   for (const auto until = std::chrono::steady_clock::now() + lockWait;;) {
@@ -197,11 +200,14 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
     for (const Name& table : state.tables) {
       if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keptNow.push_back(table);
     }
-    std::set<std::string> made;
-    together(connection, [&] {
-      for (const Name& table : keptNow) keepOut(connection, table, made);
-    });
-    state.run.merge(made);
+    // With nothing to make, no transaction: one that may write costs a write of the file at its end.
+    if (!keptNow.empty()) {
+      std::set<std::string> made;
+      together(connection, [&] {
+        for (const Name& table : keptNow) keepOut(connection, table, made);
+      });
+      state.run.merge(made);
+    }
     awaitEarlierWriters(connection, state.tables, firstRun);
   } catch (const std::exception&) {
     // The release stops before its first change: the others are let in again at once, not at the next run.

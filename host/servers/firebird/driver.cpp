@@ -441,6 +441,9 @@ class FirebirdDriver final : public Driver {
   /// them, as long as it lasts.
   static Reading readingOf(const std::string& sql) {
     const StatementScan scan(sql);
+    // A common table expression begins only a select here: it reads in a transaction of its own that writes nothing,
+    // whose end, unlike that of one that may write, waits for no write of the file.
+    if (scan.firstWord() == "WITH") return Reading::Alone;
     if (!scan.reads()) return Reading::No;
     // Every table must be the server's, and none of its monitoring tables, which are all named MON$.
     const auto tables = scan.tablesRead();
