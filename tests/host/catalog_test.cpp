@@ -150,6 +150,16 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
             ? "create trigger \"PaiBU\" for PAI before update as begin end"
             : "create trigger \"PAIBU\" before update on PAI for each row execute function pg_catalog.suppress_redundant_updates_trigger()"}},
   };
+  {
+    // As the runner keeps other sessions out of a table while a release changes it, and lets them in again.
+    const host::Dialect& dialect = nDMConexao.Conexao().Dialect();
+    Case keeper{"the runner's keeper made on a table, switched and dropped with what it calls", {}};
+    for (const auto& sql : dialect.keepOthersOut("PAI", "DBMIG_BLOQUEIO_1", "kept")) keeper.statements.push_back(sql);
+    for (const auto& sql : dialect.dropTrigger("PAI", "DBMIG_BLOQUEIO_1")) keeper.statements.push_back(sql);
+    keeper.statements.emplace_back(onFirebird() ? "drop exception DBMIG_BLOQUEIO"
+                                                : "drop function public.dbmig_bloqueio()");
+    cases.push_back(std::move(keeper));
+  }
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
