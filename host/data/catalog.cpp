@@ -68,6 +68,58 @@ bool isViewDefinition(const std::vector<std::string>& words) {
          (words[2] == "REPLACE" || words[2] == "ALTER") && words[3] == "VIEW";
 }
 
+/// Whether the statement makes, drops, switches or renames a trigger of a table and nothing else: CREATE [OR REPLACE]
+/// TRIGGER, DROP TRIGGER, ALTER TRIGGER, and ALTER TABLE … ENABLE or DISABLE [ALWAYS | REPLICA] TRIGGER. The table's
+/// columns, keys and indices stay as they were. A constraint trigger is a constraint too, and a text that may hold
+/// several statements may hold anything: neither is one.
+bool onlyOfATrigger(const StatementScan& statement) {
+  if (statement.mayHoldSeveral()) return false;
+  constexpr std::size_t head = 8;
+  std::vector<std::string> words;
+  for (LeadingWord& word : statement.leadingWords(head)) words.push_back(std::move(word.word));
+  const auto at = [&](std::size_t place) { return place < words.size() ? words[place] : std::string(); };
+  if (at(0) == "CREATE") return at(1) == "TRIGGER" || (at(1) == "OR" && at(2) == "REPLACE" && at(3) == "TRIGGER");
+  if (at(0) == "DROP" || (at(0) == "ALTER" && at(1) == "TRIGGER")) return at(1) == "TRIGGER";
+  if (at(0) != "ALTER" || at(1) != "TABLE") return false;
+  std::size_t place = at(2) == "ONLY" ? 4 : 3;
+  if (at(place) != "ENABLE" && at(place) != "DISABLE") return false;
+  ++place;
+  if (at(place) == "ALWAYS" || at(place) == "REPLICA") ++place;
+  // One switch alone: a list of them would read on past the first.
+  return at(place) == "TRIGGER" && words.size() <= place + 2;
+}
+
+/// The name of what the runner's keepers call: their routine, or on Firebird their exception.
+std::string_view keepersOwn() { return Dialect::keeperPrefix.substr(0, Dialect::keeperPrefix.size() - 1); }
+
+/// Whether the statement makes, switches or drops one of the runner's keepers, or what they call: every question of
+/// the catalogue leaves them out, so they change no answer but their own.
+bool ofAKeeper(const StatementScan& statement) {
+  if (statement.mayHoldSeveral()) return false;
+  constexpr std::size_t head = 12;
+  std::vector<std::string> words;
+  for (LeadingWord& word : statement.leadingWords(head)) words.push_back(std::move(word.word));
+  const auto named = [&](std::size_t place, std::string_view begins) {
+    while (place < words.size() &&
+           (words[place] == "IF" || words[place] == "EXISTS" || words[place] == "PUBLIC" || words[place] == "PUBLIC."))
+      ++place;
+    if (place >= words.size()) return false;
+    const std::string_view name = words[place];
+    return (name.starts_with("PUBLIC.") ? name.substr(std::string_view("PUBLIC.").size()) : name).starts_with(begins);
+  };
+  if (onlyOfATrigger(statement)) {
+    const auto trigger = std::ranges::find(words, "TRIGGER");
+    return trigger != words.end() &&
+           named(static_cast<std::size_t>(trigger - words.begin()) + 1, Dialect::keeperPrefix);
+  }
+  const bool creates = words.size() > 4 && words[0] == "CREATE" && words[1] == "OR" &&
+                       (words[2] == "REPLACE" || words[2] == "ALTER") &&
+                       (words[3] == "FUNCTION" || words[3] == "EXCEPTION");
+  if (creates) return named(4, keepersOwn());
+  const bool drops = words.size() > 2 && words[0] == "DROP" && (words[1] == "FUNCTION" || words[1] == "EXCEPTION");
+  return drops && named(2, keepersOwn());
+}
+
 }  // namespace
 
 std::atomic<std::uint64_t> CatalogCache::sentOnAnyLink{0};
@@ -89,6 +141,23 @@ void CatalogCache::forget(std::string_view sql) {
   ++statements_;
   bool executes = false;
   bool pointedAt = false;
+  // The runner's keepers, and what they call, are no answer's but their own.
+  if (ofAKeeper(statement)) {
+    statement.forEachWord([&](const Name& word) {
+      if (word.find(keepersOwn()) != Name::npos) words_[word].namedBy = statements_;
+    });
+    return;
+  }
+  // A trigger made, dropped or switched changes what fires on its table, and nothing of the table's own: the runner
+  // keeps other sessions out of each table that a release changes so, and the release goes on to ask about them.
+  if (onlyOfATrigger(statement)) {
+    statement.forEachWord([&](const Name& word) {
+      Word& known = words_[word];
+      known.namedBy = statements_;
+      if (known.held) forgetTriggersOf(word);
+    });
+    return;
+  }
   // The query of a view only reads what it names, and making the view changes none of that. Its name and its columns
   // come before the AS; one statement alone.
   std::vector<std::string> head;
@@ -189,6 +258,12 @@ void CatalogCache::forgetWord(const Name& word) {
     referredBy_.erase(referring);
   }
   for (auto& [kind, objects] : objects_) forgetObject(objects, word);
+}
+
+void CatalogCache::forgetTriggersOf(const Name& word) {
+  triggers_.erase(word);
+  if (const auto owner = tableOf_.find(word); owner != tableOf_.end() && owner->second != word)
+    triggers_.erase(owner->second);
 }
 
 void CatalogCache::holdQuoted(const Name& name) {

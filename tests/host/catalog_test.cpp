@@ -121,6 +121,15 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a trigger switched off",
        {onFirebird() ? "alter trigger PAIBU inactive" : "alter table PAI disable trigger PAIBU"}},
       {"a trigger dropped", {onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI"}},
+      // A statement that touches only a table's triggers leaves what else is known of the table.
+      {"a trigger made on a table and on the table that points at it, and one switched",
+       {onFirebird() ? "create trigger PAIBI for PAI before insert as begin end"
+                     : "create trigger PAIBI before update on PAI for each row execute function "
+                       "pg_catalog.suppress_redundant_updates_trigger()",
+        onFirebird() ? "create trigger FILHOBI for FILHO before insert as begin end"
+                     : "create or replace trigger FILHOBI before update on FILHO for each row execute function "
+                       "pg_catalog.suppress_redundant_updates_trigger()",
+        onFirebird() ? "alter trigger PAIBU active" : "alter table only PAI enable always trigger PAIBU"}},
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
       // Neither names the table that the key points at.
       {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
@@ -141,6 +150,16 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
             ? "create trigger \"PaiBU\" for PAI before update as begin end"
             : "create trigger \"PAIBU\" before update on PAI for each row execute function pg_catalog.suppress_redundant_updates_trigger()"}},
   };
+  {
+    // As the runner keeps other sessions out of a table while a release changes it, and lets them in again.
+    const host::Dialect& dialect = nDMConexao.Conexao().Dialect();
+    Case keeper{"the runner's keeper made on a table, switched and dropped with what it calls", {}};
+    for (const auto& sql : dialect.keepOthersOut("PAI", "DBMIG_BLOQUEIO_1", "kept")) keeper.statements.push_back(sql);
+    for (const auto& sql : dialect.dropTrigger("PAI", "DBMIG_BLOQUEIO_1")) keeper.statements.push_back(sql);
+    keeper.statements.emplace_back(onFirebird() ? "drop exception DBMIG_BLOQUEIO"
+                                                : "drop function public.dbmig_bloqueio()");
+    cases.push_back(std::move(keeper));
+  }
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
@@ -153,6 +172,12 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
     cases.push_back({"a rule made on a table, and one dropped",
                      {"create rule PAIRD as on delete to PAI do instead nothing", "drop rule FILHORU on FILHO"}});
     cases.push_back({"a rule renamed", {"alter rule FILHORU on FILHO rename to \"FilhoRU\""}});
+    cases.push_back({"a trigger renamed, every trigger switched off, and a constraint trigger made",
+                     {"alter trigger PAIBU on PAI rename to PAIBU2", "alter table FILHO disable trigger all",
+                      "create constraint trigger PAICI after update on PAI deferrable initially deferred for each "
+                      "row execute function pg_catalog.suppress_redundant_updates_trigger()"}});
+    cases.push_back({"a switch of a trigger beside another change of the table",
+                     {"alter table PAI enable replica trigger PAIBU, add NOVO integer"}});
     cases.push_back({"a rule dropped with what it uses", {"drop table LOGPAI cascade"}});
     cases.push_back({"a column given a domain and a collation, and a domain renamed",
                      {"alter table PAI alter column TOQUES type TOQUE", "alter domain NOMEPAI rename to \"NomeDoPai\"",

@@ -4,7 +4,8 @@
 //
 // The floor is timed on the sample, and on PostgreSQL also with ROWS rows a table; the growth with ROWS and ten times
 // as many. Each figure is printed with its target and whether it meets it, and the floor's with the machine's load as
-// its runs began and ended. The part runs only that half, so that a long run of the growth need not wait for the floor.
+// its runs began and ended; on PostgreSQL the sample's chain comes with its round trips, which the load does not
+// move. The part runs only that half, so that a long run of the growth need not wait for the floor.
 // The runner's progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the
 // chain began; with BENCH_TO set to a release, the growth stops there, and with BENCH_DUMP the schema and rows that it
 // left go to $BENCH_DUMP-ROWS.txt. On Firebird, BENCH_KEEP keeps the database file that it left as
@@ -557,9 +558,14 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
     }
     return milliseconds;
   };
+  // The round trips of the chain on the sample are counted too: unlike its time, the machine's load does not move
+  // them, so that two builds can be compared on a busy machine.
+  const std::filesystem::path trips = scratchFolder() / "round-trips.tsv";
+  std::filesystem::remove(trips);
   const auto chained = [&] {
     if (rows > 0) return chainWith(rows, baseline).milliseconds;
-    return millisecondsOf(runner(*baseline.copy(), "upgrade", "--without-tables"));
+    return millisecondsOf(Format("DBMIG_ROUND_TRIPS=%s ", shellQuoted(trips.string())) +
+                          runner(*baseline.copy(), "upgrade", "--without-tables"));
   };
   // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
   // round trip to save, and so no lower floor.
@@ -584,6 +590,21 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   const double overFloor = ratio(median(chain), median(floor));
   std::cout << Format("%s: %s, the chain takes %d ms, the floor %d ms: %s times%s\n", server, where, median(chain),
                       median(floor), overFloor, lower ? "" : target(overFloor, 1.05));
+  if (rows == 0 && std::filesystem::exists(trips)) {
+    // Each run adds its counts after a line of its process; those of the first run are shown.
+    std::map<std::string, std::string> counted;
+    for (const std::string& line : Split(readFile(trips), '\n')) {
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      if (line.starts_with("pid\t") && !counted.empty()) break;
+      counted[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    std::cout << Format(
+        "%s: %s, the chain makes %s round trips to the server: %s sent alone, %s reads, %s pipelines, %s pipelines "
+        "ending in a read, %s plans\n",
+        server, where, counted["all"], counted["alone"], counted["read"], counted["pipeline"],
+        counted["pipeline with a read"], counted["plan"]);
+  }
   if (lower) {
     const double overLower = ratio(median(chain), median(lowerFloor));
     std::cout << Format(

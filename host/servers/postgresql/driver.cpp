@@ -699,11 +699,16 @@ class PostgreSQLDriver final : public Driver {
     const auto sqlOf = [&](std::size_t step) { return step < steps.size() ? std::string(steps[step].sql) : read->sql; };
     std::vector<std::pair<Part, std::size_t>> sent;
     if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), sqlOf(0));
-    // The server answers each part as it ends, not all at the pipeline's end: where the link is lost, the answers
-    // that came tell which statement was running, as they would one at a time.
+    // The server answers each step as it ends, not all at the pipeline's end: where the link is lost, the answers
+    // that came tell which statement was running, as they would one at a time. A step is done at its statement's
+    // answer, or where it is tolerated at its release's; the answers before that (the begin, a savepoint, the
+    // statement before its release) come with it, each of them a message and a wake-up fewer on either side.
+    const auto settles = [&](Part part, std::size_t step) {
+      return part == Part::Read || part == Part::Release || (part == Part::Statement && !steps[step].recoverable);
+    };
     const auto added = [&](Part part, std::size_t step, int sentWell) {
       sent.emplace_back(part, step);
-      if (sentWell == 0 || PQsendFlushRequest(connection_.get()) == 0) {
+      if (sentWell == 0 || (settles(part, step) && PQsendFlushRequest(connection_.get()) == 0)) {
         // The link is gone; what was sent is lost with it.
         noteAnswer(false);
         throw errorOf(Result(nullptr, PQclear), sqlOf(step));
