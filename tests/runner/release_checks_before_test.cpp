@@ -11,7 +11,11 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
-class ReleasesOwnChecks : public Runner {};
+class ReleasesOwnChecks : public Runner {
+ protected:
+  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
+  std::string query(const std::string& sql) const { return session()->Query(sql).First().Fields().front().AsString(); }
+};
 ON_BOTH_SERVERS(ReleasesOwnChecks);
 
 /// A release whose new rows take the codes after the highest of a column, and a customer's row that leaves them no
@@ -56,6 +60,53 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     succeeds("upgrade", Format("--to %s --without-tables", c.release));
     EXPECT_EQ(release(), c.release);
   }
+}
+
+// A customer's trigger on a table that the release inserts into draws from the application's sequence of the job
+// schedule: the tries of the release's rows before its first change, rolled back, leave the sequence where it was,
+// whether a check stops the release after them or the trigger itself refuses the row.
+TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  const auto trigger = [&](const std::string& refusal) {
+    if (onFirebird()) {
+      if (!refusal.empty()) execute("create or alter exception CLI_RECUSA 'recusado'");
+      execute(
+          Format("create or alter trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N "
+                 "bigint; begin N = gen_id(GENJOBAGENDA, 1); %s end",
+                 refusal.empty() ? "" : "exception CLI_RECUSA;"));
+    } else {
+      execute(
+          Format("create or replace function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform "
+                 "nextval('genjobagenda'); %s return new; end $$",
+                 refusal.empty() ? "" : "raise exception 'recusado';"));
+      execute(
+          "create or replace trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute "
+          "function CLI_SORTEIO_F()");
+    }
+  };
+  const auto drawn = [&] {
+    return onFirebird() ? query("select gen_id(GENJOBAGENDA, 0) from rdb$database")
+                        : query("select case when is_called then last_value + 1 else last_value end from genjobagenda");
+  };
+  query(onFirebird() ? "select gen_id(GENJOBAGENDA, 7) from rdb$database" : "select setval('genjobagenda', 8)");
+  const std::string before = drawn();
+
+  // Tried, the trigger draws; the codes of the new reasons then stop the release.
+  trigger("");
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+  const std::string codes = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(codes, HasSubstr("release 21.7.1 stopped before its first change")) << codes;
+  EXPECT_EQ(drawn(), before) << codes;
+
+  // The trigger draws and refuses the row tried.
+  execute("update MOTIVO set CODIGOMOTIVO = 31000 where CODIGOMOTIVO = 32765");
+  trigger("refuses");
+  const std::string refused = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(refused, AllOf(HasSubstr("release 21.7.1 stopped before its first change"), HasSubstr("CLI_SORTEIO")))
+      << refused;
+  EXPECT_EQ(drawn(), before) << refused;
+  EXPECT_EQ(release(), "21.7.0");
 }
 
 }  // namespace
