@@ -14,6 +14,12 @@ using testing::Not;
 class ReleasesOwnChecks : public Runner {
  protected:
   bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
+  /// What the database holds but the runner's own tables, which a stop before the first change may make.
+  std::vector<std::string> applications() const {
+    std::vector<std::string> lines = contents();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
+    return lines;
+  }
   std::string query(const std::string& sql) const { return session()->Query(sql).First().Fields().front().AsString(); }
 };
 ON_BOTH_SERVERS(ReleasesOwnChecks);
@@ -47,16 +53,86 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     execute(Format("insert into %s %s", c.table, c.row));
-    const std::vector<std::string> before = contents();
+    const std::vector<std::string> before = applications();
 
     const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
     EXPECT_THAT(output, AllOf(HasSubstr(Format("Renumere para códigos livres os de código %s", c.named)),
                               HasSubstr(Format("release %s stopped before its first change", c.release))))
         << output;
     EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, contents()), "");
+    EXPECT_EQ(difference(before, applications()), "");
 
     execute(Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named));
+    succeeds("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_EQ(release(), c.release);
+  }
+}
+
+/// A release's own check of rows that no step before it writes, the customer's rows that it refuses, and their mend.
+struct OwnCheckCase {
+  const char* before;
+  const char* release;
+  std::vector<std::string> rows;
+  const char* words;
+  std::vector<std::string> mend;
+};
+
+// The check runs before the release's first change: the stop says so, in the release's words, and the database is as
+// it was; mended, the release goes through.
+TEST_P(ReleasesOwnChecks, ChecksOfRowsThatNoStepBeforeThemWritesStopBeforeTheFirstChange) {
+  succeeds("init", "--sample");
+  // A vacation discount of the sample again, but for its type of lesson, which leaves the key of 21.3.0.
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  for (const host::Column& column : host::Catalog(*session()).columns("FERIASEVDCTO")) {
+    names.push_back(column.name);
+    values.push_back(column.name == "CODIGOPROFTIPOAULA" ? "7" : column.name);
+  }
+  const std::string twin = Format("insert into FERIASEVDCTO (%s) select %s from FERIASEVDCTO where CODIGOEVENTO = 1",
+                                  Join(names, ", "), Join(values, ", "));
+  const OwnCheckCase cases[]{
+      {"21.2.1",
+       "21.3.0",
+       {twin},
+       "grupo(s) de descontos de férias diferem só pelo tipo de aula",
+       {"delete from FERIASEVDCTO where CODIGOPROFTIPOAULA = 7"}},
+      {"21.5.1",
+       "21.6.0",
+       {"insert into ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA, VERSAOLEIAUTEESOCIAL) values (1, "
+        "90001, null, 6)",
+        "insert into ESOCIALDADOSS2206 (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR) values (1, 90001, 1)"},
+       "1 alteração(ões) não têm uma transação com data",
+       {"update ESOCIALDADOSS2206 set DATAINICIAL = '2021-02-01' where CODIGOESOCIALTRANSACAO = 90001"}},
+      {"22.1.1",
+       "22.2.0",
+       {"update FERIASEVDCTO set SEQRECIBOFERIAS = 99 where CODIGOEVENTO = 1"},
+       "FERIASEVDCTO: há descontos de 1 recibo(s) de férias que não existem mais em RECIBOFERIAS",
+       {"update FERIASEVDCTO set SEQRECIBOFERIAS = 1 where SEQRECIBOFERIAS = 99"}},
+      {"22.6.0",
+       "22.6.1",
+       {"update MOEDA set NOMEMOEDA = 'Dólar' where CODIGOMOEDA = 1"},
+       "A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo 2.23",
+       {"update MOEDA set NOMEMOEDA = 'Real' where CODIGOMOEDA = 1"}},
+      {"22.8.1",
+       "22.8.2",
+       {"update MOEDA set NOMEMOEDA = 'Dólar' where CODIGOMOEDA = 1"},
+       "A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo 2.26",
+       {"update MOEDA set NOMEMOEDA = 'Real' where CODIGOMOEDA = 1"}},
+  };
+  for (const OwnCheckCase& c : cases) {
+    SCOPED_TRACE(c.release);
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    for (const std::string& row : c.rows) execute(row);
+    const std::vector<std::string> before = applications();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_THAT(output,
+                AllOf(HasSubstr(c.words), HasSubstr(Format("release %s stopped before its first change", c.release))))
+        << output;
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(before, applications()), "");
+
+    for (const std::string& mend : c.mend) execute(mend);
     succeeds("upgrade", Format("--to %s --without-tables", c.release));
     EXPECT_EQ(release(), c.release);
   }
