@@ -2,6 +2,8 @@
 // at the limits of their columns, and what the runner says of them. Each release stops before its first change naming
 // what to do, or goes through with the customer's values as they were.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "runner/customers_triggers_fixture.h"
@@ -26,6 +28,29 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
     EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
     for (const std::string& name : named) EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(name))) << ending(output);
     EXPECT_EQ(difference(before, applicationsContents()), "");
+  }
+
+  /// The database at 21.7.0 with a period of the professional-unit service tax of 2020-01-01 whose three bands hold
+  /// `bands` (written as SQL), the bands given four places by the customer where `fourPlaces` says so.
+  void withAProfessionalUnitPeriodOf(const std::string& bands, bool fourPlaces) {
+    at("21.7.0");
+    for (const char* band : {"FAIXA1", "FAIXA2", "FAIXA3"}) {
+      if (!fourPlaces) break;
+      execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
+                                  : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
+                     band));
+    }
+    execute(Format("insert into TABELAUNIPROFISSIONAL (PERIODO, FAIXA1, FAIXA2, FAIXA3) values (date '2020-01-01', %s)",
+                   bands));
+  }
+
+  /// The value per professional that 21.7.1 carried for the period of 2020-01-01 in the band that begins at `first`
+  /// professionals.
+  std::string carriedBand(int first) const {
+    return query(
+        Format("select VALORPORPROFISSIONAL from TABELAUNIPROFISSIONALNOVA where DATAVIGENCIA = date '2020-01-01' and "
+               "QUANTINICIALPROFISSIONAIS = %d",
+               first));
   }
 };
 
@@ -55,6 +80,38 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_AnItemBeyondTheHistorysPrecisionCopiedF
     const TipoCampo type = typeOf("HISTEVENTOFIXO", "VALOREVENTO");
     EXPECT_GE(type.size - type.scale, 16) << "HISTEVENTOFIXO.VALOREVENTO holds an item of 16 digits before the point";
   });
+}
+
+// 21.7.1 carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL, one value for each of three
+// bands of professionals) into TABELAUNIPROFISSIONALNOVA as three rows, each band's value read by the step and written
+// out in an insert of its own into VALORPORPROFISSIONAL, a numeric(14,2) that may not be null. The customer gave the
+// bands four places: a first band of 10.1234 would be carried as 10.12: the release stops before its first change
+// naming the period's table, or the new table keeps the four places. Disabled: on both servers the release ends with
+// exit 0, no notice, and VALORPORPROFISSIONAL 10.12.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithMorePlacesThanTheNewTableKeepsIsNotRounded) {
+  withAProfessionalUnitPeriodOf("10.1234, 20, 30", true);
+  stopsNamingOrGoesThrough("21.7.1", {"TABELAUNIPROFISSIONAL", "FAIXA1"},
+                           [&] { EXPECT_EQ(std::llround(std::stod(carriedBand(1)) * 10000), 101234); });
+}
+
+// 21.7.1's carrying of the professional-unit bands, as above: a second band left without a value would be carried as a
+// value of 0.00 per professional, where the new column takes no null: the release stops before its first change naming
+// the period, or tells in a notice that the band of 2020-01-01 got 0. Disabled: on both servers the release ends with
+// exit 0 and the row (RJ, 68, 2020-01-01, 6 to 10) holds 0, told nowhere.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUntold) {
+  withAProfessionalUnitPeriodOf("10, null, 30", false);
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("TABELAUNIPROFISSIONAL")) << ending(output);
+    EXPECT_EQ(difference(before, applicationsContents()), "");
+    return;
+  }
+  const std::string notices = output.substr(std::min(output.size(), output.rfind("Notices:")));
+  EXPECT_THAT(notices, HasSubstr("TABELAUNIPROFISSIONAL")) << ending(output);
+  EXPECT_THAT(notices, HasSubstr("FAIXA2")) << ending(output);
+  EXPECT_EQ(std::stod(carriedBand(6)), 0);
 }
 
 }  // namespace
