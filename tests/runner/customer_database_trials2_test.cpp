@@ -114,5 +114,22 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUnt
   EXPECT_EQ(std::stod(carriedBand(6)), 0);
 }
 
+// 21.12.0 moves each EFD-Reinf instance of the store ESOCIALDADOS into a table of its event, reading COMPETENCIA as a
+// date. The customer's R-2050 instance 2050 holds it as "06/2021", as the event's own period is written: the release
+// stops before its first change naming the instance and its field, or carries it as June 2021.
+// Disabled: on both servers the release fails midway ("release 21.12.0 failed", last message "Movendo registro na
+// tabela ESOCIALDADOS (R-2050) para a tabela ESOCIALDADOSR2050..."), with "Valor inválido em ESOCIALDADOS: empresa 1,
+// transação 2050, campo COMPETENCIA." and '"06/2021" is not a date', after the release's earlier steps; the values
+// are the customer's, there before the release begins.
+TEST_P(CustomerDatabaseTrials2, DISABLED_AReinfPeriodThatIsNoDateStopsTheReleaseBeforeItsFirstChange) {
+  at("21.11.1");
+  execute("update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = 'COMPETENCIA'");
+  stopsNamingOrGoesThrough("21.12.0", {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"}, [&] {
+    EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and COMPETENCIA = "
+                    "date '2021-06-01'"),
+              "1");
+  });
+}
+
 }  // namespace
 }  // namespace tests
