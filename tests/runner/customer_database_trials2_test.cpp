@@ -114,21 +114,42 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUnt
   EXPECT_EQ(std::stod(carriedBand(6)), 0);
 }
 
-// 21.12.0 moves each EFD-Reinf instance of the store ESOCIALDADOS into a table of its event, reading COMPETENCIA as a
-// date. The customer's R-2050 instance 2050 holds it as "06/2021", as the event's own period is written: the release
-// stops before its first change naming the instance and its field, or carries it as June 2021.
-// Disabled: on both servers the release fails midway ("release 21.12.0 failed", last message "Movendo registro na
-// tabela ESOCIALDADOS (R-2050) para a tabela ESOCIALDADOSR2050..."), with "Valor inválido em ESOCIALDADOS: empresa 1,
-// transação 2050, campo COMPETENCIA." and '"06/2021" is not a date', after the release's earlier steps; the values
-// are the customer's, there before the release begins.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AReinfPeriodThatIsNoDateStopsTheReleaseBeforeItsFirstChange) {
+// 21.12.0 reads rows of the customer's that are there before it begins, and refuses some only at their step, after
+// the release's first changes (its Simples Nacional tables made, TABSSIMPLES.DESCRICAO renamed): an option of
+// OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period in ESOCIALDADOS
+// written as the event's month ("06/2021") where the move reads a date. Each stops the release before its first
+// change naming the row, or goes through with it carried.
+// Disabled: on both servers each fails midway ("release 21.12.0 failed"), the first with the release's own words
+// ("… citam uma tabela que não existe em TABSSIMPLES (empresa 1, estabelecimento 1, opção de 2019-03-01:
+// CODTABSSREDICMS 9999)"), the second with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
+// COMPETENCIA." and '"06/2021" is not a date', which says not what to write there.
+TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
   at("21.11.1");
-  execute("update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = 'COMPETENCIA'");
-  stopsNamingOrGoesThrough("21.12.0", {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"}, [&] {
-    EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and COMPETENCIA = "
-                    "date '2021-06-01'"),
-              "1");
-  });
+  struct Case {
+    const char* row;
+    std::vector<std::string> named;
+    std::function<void()> carried;
+  };
+  for (const Case& each : {
+           Case{"insert into OPCAOSSIMPLESFEDERALRED (CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, "
+                "CODTABSSREDICMS) values (1, date '2019-03-01', 1, 9999)",
+                {"OPCAOSSIMPLESFEDERALRED", "CODTABSSREDICMS 9999"},
+                [] { ADD_FAILURE() << "an option of a Simples table that is not there went through"; }},
+           Case{"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = "
+                "'COMPETENCIA'",
+                {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"},
+                [&] {
+                  EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and "
+                                  "COMPETENCIA = date '2021-06-01'"),
+                            "1");
+                }},
+       }) {
+    SCOPED_TRACE(each.row);
+    onACopy([&] {
+      execute(each.row);
+      stopsNamingOrGoesThrough("21.12.0", each.named, each.carried);
+    });
+  }
 }
 
 }  // namespace
