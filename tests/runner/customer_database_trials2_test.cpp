@@ -114,29 +114,51 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUnt
   EXPECT_EQ(std::stod(carriedBand(6)), 0);
 }
 
-// 21.12.0 reads rows of the customer's that are there before it begins, and refuses some only at their step, after
-// the release's first changes (its Simples Nacional tables made, TABSSIMPLES.DESCRICAO renamed): an option of
-// OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period in ESOCIALDADOS
-// written as the event's month ("06/2021") where the move reads a date. Each stops the release before its first
-// change naming the row, or goes through with it carried.
-// Disabled: on both servers each fails midway ("release 21.12.0 failed"), the first with the release's own words
-// ("… citam uma tabela que não existe em TABSSIMPLES (empresa 1, estabelecimento 1, opção de 2019-03-01:
-// CODTABSSREDICMS 9999)"), the second with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
+// Releases that read rows of the customer's, there before they begin, and refuse some only at their step, after their
+// first changes: 21.6.0 a contract change in ESOCIALDADOSS2206 without a start date whose transaction has no date
+// either; 21.11.0 an EFD-Reinf process number in ESOCIALDADOS longer than the 21 characters of its new column; 21.12.0
+// an option of OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period written
+// as the event's month ("06/2021") where the move reads a date. Each stops its release before its first change naming
+// the row, or goes through with it carried.
+// Disabled: on both servers each fails midway ("release … failed; once the cause is removed, upgrade again to finish
+// it"), after the release's first changes (columns and tables made, TABSSIMPLES.DESCRICAO renamed); the first three
+// in the release's own words, the last with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
 // COMPETENCIA." and '"06/2021" is not a date', which says not what to write there.
 TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
-  at("21.11.1");
   struct Case {
-    const char* row;
+    const char* from;
+    const char* release;
+    std::vector<std::string> rows;
     std::vector<std::string> named;
     std::function<void()> carried;
   };
+  const auto refused = [] { ADD_FAILURE() << "the release went through with a row that it cannot carry"; };
   for (const Case& each : {
-           Case{"insert into OPCAOSSIMPLESFEDERALRED (CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, "
-                "CODTABSSREDICMS) values (1, date '2019-03-01', 1, 9999)",
+           Case{"21.5.1",
+                "21.6.0",
+                {"update ESOCIALDADOSS2206 set DATAINICIAL = null",
+                 "update ESOCIALTRANSACAO set DATA = null where CODIGOESOCIALTRANSACAO = 2206"},
+                {"ESOCIALDADOSS2206", "(1, 2206, 1)"},
+                refused},
+           Case{"21.10.1",
+                "21.11.0",
+                {"update ESOCIALDADOS set VALOR = '500123456202040472001234' where CODIGOESOCIALTRANSACAO = 1070 and "
+                 "CAMPO = 'NUMEROPROC'"},
+                {"ESOCIALDADOS", "1070", "NUMEROPROC"},
+                [&] {
+                  EXPECT_EQ(query("select NUMEROPROC from ESOCIALDADOSR1070 where CODIGOESOCIALTRANSACAO = 1070"),
+                            "500123456202040472001234");
+                }},
+           Case{"21.11.1",
+                "21.12.0",
+                {"insert into OPCAOSSIMPLESFEDERALRED (CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, "
+                 "CODTABSSREDICMS) values (1, date '2019-03-01', 1, 9999)"},
                 {"OPCAOSSIMPLESFEDERALRED", "CODTABSSREDICMS 9999"},
-                [] { ADD_FAILURE() << "an option of a Simples table that is not there went through"; }},
-           Case{"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = "
-                "'COMPETENCIA'",
+                refused},
+           Case{"21.11.1",
+                "21.12.0",
+                {"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2050 and CAMPO = "
+                 "'COMPETENCIA'"},
                 {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"},
                 [&] {
                   EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and "
@@ -144,11 +166,10 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsIt
                             "1");
                 }},
        }) {
-    SCOPED_TRACE(each.row);
-    onACopy([&] {
-      execute(each.row);
-      stopsNamingOrGoesThrough("21.12.0", each.named, each.carried);
-    });
+    SCOPED_TRACE(each.release + (": " + each.rows.front()));
+    freshOverServerAt(each.from);
+    for (const std::string& row : each.rows) execute(row);
+    stopsNamingOrGoesThrough(each.release, each.named, each.carried);
   }
 }
 
