@@ -124,7 +124,7 @@ TEST_P(CustomerDatabaseTrials2, DISABLED_ABandWithoutAValueIsNotCarriedAsZeroUnt
 // it"), after the release's first changes (columns and tables made, TABSSIMPLES.DESCRICAO renamed); the first three
 // in the release's own words, the last with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
 // COMPETENCIA." and '"06/2021" is not a date', which says not what to write there.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials2, ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
     const char* release;
