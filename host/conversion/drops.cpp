@@ -161,6 +161,9 @@ bool changedYet = false;
 /// The tables whose rows the release has updated or deleted so far: a check of their codes after that cannot be made
 /// on the rows as they are before the release.
 std::set<Name> rewrittenSoFar;
+/// Whether the statement that the model records now was kept as a copy that is asked before the release as it is; none
+/// where it was kept as no copy.
+std::optional<bool> lastCopyAskable;
 /// The tables that the release has made so far, and the columns that it has added, changed or renamed: a select over
 /// what the release has made or changed cannot be asked before its first change.
 std::set<std::string> namedBySchemaChanges;
@@ -1964,8 +1967,17 @@ void recordStatement(std::string_view sql) {
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
         lossRecorder(table, 'p', condition.value_or(""));
         // One of every row, with no condition, is kept so too: it is read with the rows before the release.
-        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql)))
+        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql))) {
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
+        } else if (verb == "UPDATE" && condition && !valuesSetBy(sql).empty() &&
+                   sql.find_first_of("\t\n\r") == std::string_view::npos) {
+          // One that gives some columns values written out and computes the others: its values written out are met
+          // as those of an update at its step (';', "a " where its copy is asked before the release as it is).
+          lossRecorder(table, ';',
+                       (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "")
+                           .append(lastCopyAskable.value_or(false) ? "a " : "w ")
+                           .append(sql));
+        }
       }
       if (!verb.starts_with("DELETE") && !merged.deletes) return;
       if (rowsAskedFirst > 0) {
@@ -2415,6 +2427,7 @@ bool updatesEveryRow(std::string_view update) {
 }
 
 void recordWrittenFromReads(std::string_view sql) {
+  lastCopyAskable.reset();
   if (!lossRecorder) return;
   if (runningRelease != copiesOf) {
     copiesOf = runningRelease;
@@ -2445,6 +2458,7 @@ void recordWrittenFromReads(std::string_view sql) {
                  (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
                      .append(askable ? "a " : "w ")
                      .append(written.front().statement));
+    lastCopyAskable = askable;
   }
   scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
