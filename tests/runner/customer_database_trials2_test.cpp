@@ -63,7 +63,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials2);
 // Disabled: on Firebird the copy's statement is known before the release begins, yet the value is found only at its
 // step: the release fails midway ("release 21.7.1 failed", the rows of ESOCIALEVENTO and OPCAOSISTEMA already changed
 // and their notices told as not done), where it could stop before its first change with the same words.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AnItemBeyondTheHistorysPrecisionCopiedFromAWidenedColumnIsNotStoredAsIs) {
+TEST_P(CustomerDatabaseTrials2, AnItemBeyondTheHistorysPrecisionCopiedFromAWidenedColumnIsNotStoredAsIs) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
   execute("alter table EVENTOFIXO alter VALOREVENTO type numeric(18,2)");
