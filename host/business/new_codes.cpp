@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/drops.h"
 #include "host/named_rows.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -28,30 +29,39 @@ std::optional<std::int64_t> largest(const TipoCampo& type) {
 
 }  // namespace
 
-void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,
-                              std::string_view what, std::string_view condition) {
-  if (count <= 0) return;
-  const std::optional<TipoCampo> type = dm.TipoDoCampo(table, field);
+std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCampo>& type, std::string_view table,
+                                                    std::string_view field, std::int64_t count, std::string_view what,
+                                                    std::string_view condition) {
+  if (count <= 0) return std::nullopt;
   const std::optional<std::int64_t> limit = type ? largest(*type) : std::nullopt;
-  if (!limit) return;
+  if (!limit) return std::nullopt;
   const std::int64_t highest = TnDMSQLDataSet::PegarProximoCodigoSomente(table, field, condition) - 1;
-  if (highest <= *limit - count) return;
+  if (highest <= *limit - count) return std::nullopt;
   const std::string above = Format("%s > %d", field, *limit - count);
   if (!condition.empty()) {
     // Codes numbered within a group (the versions of each pay item): the rows that reach the limit are named by
     // their key, since their code alone does not tell them apart.
     const RegistrosNomeados rows = NomearRegistros(table, Format("(%s) and %s", condition, above));
-    throw Exception(
-        Format("%s: %d %s nova(s) leva(m) o código seguinte ao maior de %s de cada uma, que vai até %d, e %d "
-               "registro(s) já chegam lá%s. Renumere-os para códigos livres e converta novamente.",
-               table, count, what, field, *limit, rows.linhas.Quantidade(), rows.Texto()));
+    return Format(
+        "%s: %d %s nova(s) leva(m) o código seguinte ao maior de %s de cada uma, que vai até %d, e %d "
+        "registro(s) já chegam lá%s. Renumere-os para códigos livres e converta novamente.",
+        table, count, what, field, *limit, rows.linhas.Quantidade(), rows.Texto());
   }
   std::vector<std::string> codes;
   for (const Registro& row :
        ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1", field, table, above)))
     codes.push_back(row["CODIGO"].AsString());
-  throw Exception(
-      Format("%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s, que vai até %d. Renumere para "
-             "códigos livres os de código %s e converta novamente.",
-             table, count, what, field, *limit, Join(codes, ", ")));
+  return Format(
+      "%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s, que vai até %d. Renumere para "
+      "códigos livres os de código %s e converta novamente.",
+      table, count, what, field, *limit, Join(codes, ", "));
+}
+
+void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,
+                              std::string_view what, std::string_view condition) {
+  // The runner makes the same check before the release's first change, where nothing of the release before it can
+  // change what it finds.
+  host::drops::recordCodesChecked(UpperCase(table), UpperCase(field), count, what, condition);
+  if (const auto stop = CodigosSeguintesSemLugar(dm.TipoDoCampo(table, field), table, field, count, what, condition))
+    throw Exception(*stop);
 }

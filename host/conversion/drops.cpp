@@ -64,6 +64,7 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
+std::map<std::string, std::vector<CodesChecked>> knownCodesChecked;
 /// By release and table that it inserts into or updates with values written out, the application's columns there as
 /// the release began.
 std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
@@ -157,6 +158,12 @@ std::vector<Read> readsSinceCommit;
 /// inserts, beside the key, is the release's own look at it, and the release stops there itself.
 std::vector<Read> readsBeforeChanges;
 bool changedYet = false;
+/// The tables whose rows the release has updated or deleted so far: a check of their codes after that cannot be made
+/// on the rows as they are before the release.
+std::set<Name> rewrittenSoFar;
+/// Whether the statement that the model records now was kept as a copy that is asked before the release as it is; none
+/// where it was kept as no copy.
+std::optional<bool> lastCopyAskable;
 /// The tables that the release has made so far, and the columns that it has added, changed or renamed: a select over
 /// what the release has made or changed cannot be asked before its first change.
 std::set<std::string> namedBySchemaChanges;
@@ -411,6 +418,18 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       knownCharacters[fields[0]][fields[1]][fields[3].substr(0, space)].push_back(
           {fields[3].substr(space + 1, second - space - 1), fields[3].substr(second + 1)});
       continue;
+    } else if (kind == '|') {
+      // The count, the column, then the words, the condition and each look before it, as selects are carried.
+      const auto parts = Split(fields[3], ' ');
+      std::vector<std::optional<std::string>> texts;
+      for (std::size_t part = 2; part < parts.size(); ++part) texts.push_back(selectOfGuard(parts[part]));
+      if (parts.size() < 4 || std::ranges::any_of(texts, [](const auto& one) { return !one; }) || parts[0].empty() ||
+          !std::ranges::all_of(parts[0], [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      CodesChecked check{fields[1], parts[1], std::stoll(parts[0]), *texts[0], *texts[1], {}};
+      for (std::size_t part = 2; part < texts.size(); ++part) check.foundNothing.push_back(*texts[part]);
+      knownCodesChecked[fields[0]].push_back(std::move(check));
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -567,6 +586,19 @@ std::vector<RowInserted> rowsInsertedByRunning() {
   settleServer();
   const auto found = knownInserted.find(runningRelease);
   return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
+}
+
+std::vector<CodesChecked> codesCheckedByRunning(TnSQLConnection& connection) {
+  settleServer();
+  const auto found = knownCodesChecked.find(runningRelease);
+  std::vector<CodesChecked> checks;
+  if (found == knownCodesChecked.end()) return checks;
+  for (const CodesChecked& check : found->second) {
+    if (std::ranges::all_of(check.foundNothing,
+                            [&](const std::string& select) { return asked(connection, select).IsEmpty(); }))
+      checks.push_back(check);
+  }
+  return checks;
 }
 
 bool InsertedHere::finds(const std::string& select) {
@@ -1149,11 +1181,14 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     readsSinceCommit.clear();
     namedBySchemaChanges.clear();
     readsBeforeChanges.clear();
+    rewrittenSoFar.clear();
     changedYet = false;
   }
   const std::string verb = scan.firstWord();
   const bool reads = scan.reads();
   changedYet = changedYet || !scan.changesNothing();
+  if (verb == "UPDATE" || verb == "DELETE" || verb == "MERGE")
+    scan.forEachRowTarget([](std::string_view, const std::string& table) { rewrittenSoFar.insert(table); });
   if (verb == "COMMIT" || verb == "ROLLBACK") {
     readSinceCommit.clear();
     readsSinceCommit.clear();
@@ -1866,6 +1901,21 @@ void recordSequencesUsed(std::string_view sql) {
 
 }  // namespace
 
+void recordCodesChecked(const Name& table, const Name& field, std::int64_t count, std::string_view what,
+                        std::string_view condition) {
+  // Only the run on the sample reads what the release looks at; a check there after a change of the table's rows or
+  // of the column, or after a look that found rows (on which the step may do anything), stays at its step.
+  if (!lossRecorder || insertsOf != runningRelease || runsOf[runningRelease] != 2) return;
+  if (rewrittenSoFar.contains(table) || namedBySchemaChanges.contains(table) || namedBySchemaChanges.contains(field))
+    return;
+  std::string line = Format("%d %s %s %s", count, field, foundNothingGuard(what), foundNothingGuard(condition));
+  for (const Read& read : readsSinceCommit) {
+    if (!read.empty || !read.askedAgain) return;
+    line += " " + foundNothingGuard(read.sql);
+  }
+  lossRecorder(table, '|', line);
+}
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;
   recordAltered(sql);
@@ -1917,8 +1967,17 @@ void recordStatement(std::string_view sql) {
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
         lossRecorder(table, 'p', condition.value_or(""));
         // One of every row, with no condition, is kept so too: it is read with the rows before the release.
-        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql)))
+        if ((condition && givesLiterals(sql)) || (verb == "UPDATE" && !condition && updatesEveryRow(sql))) {
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
+        } else if (verb == "UPDATE" && condition && !valuesSetBy(sql).empty() &&
+                   sql.find_first_of("\t\n\r") == std::string_view::npos) {
+          // One that gives some columns values written out and computes the others: its values written out are met
+          // as those of an update at its step (';', "a " where its copy is asked before the release as it is).
+          lossRecorder(table, ';',
+                       (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "")
+                           .append(lastCopyAskable.value_or(false) ? "a " : "w ")
+                           .append(sql));
+        }
       }
       if (!verb.starts_with("DELETE") && !merged.deletes) return;
       if (rowsAskedFirst > 0) {
@@ -2368,6 +2427,7 @@ bool updatesEveryRow(std::string_view update) {
 }
 
 void recordWrittenFromReads(std::string_view sql) {
+  lastCopyAskable.reset();
   if (!lossRecorder) return;
   if (runningRelease != copiesOf) {
     copiesOf = runningRelease;
@@ -2398,6 +2458,7 @@ void recordWrittenFromReads(std::string_view sql) {
                  (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
                      .append(askable ? "a " : "w ")
                      .append(written.front().statement));
+    lastCopyAskable = askable;
   }
   scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);

@@ -3,6 +3,7 @@
 // What the application has on a table at the moment a release drops it, as the chain leaves it on an empty database.
 // Whatever else the table has there is the customer's, and would go with it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -139,6 +140,23 @@ class InsertedHere {
   std::map<std::string, bool> found_;
   std::set<Name> askedAtOnce_;
 };
+/// A release's own check that the codes which it gives its new rows after the highest one of a column fit the column's
+/// type, made where the model found nothing before it that the rows or the column could change: `foundNothing` the
+/// looks of the step before it that found nothing (where one finds a row, the step may never check).
+struct CodesChecked {
+  Name table;
+  Name field;
+  std::int64_t count = 0;
+  std::string what;
+  std::string condition;
+  std::vector<std::string> foundNothing;
+};
+/// Those of the running release that its step would make on this database, as its rows are now: each look before it
+/// still finds nothing.
+std::vector<CodesChecked> codesCheckedByRunning(TnSQLConnection& connection);
+/// While a model is built: the running release checks that `count` codes after the highest of `table`'s `field` fit.
+void recordCodesChecked(const Name& table, const Name& field, std::int64_t count, std::string_view what,
+                        std::string_view condition);
 /// A row as its line '+' of the model writes it; none where the line is damaged.
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 

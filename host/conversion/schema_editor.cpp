@@ -3990,6 +3990,25 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});
   }
+  // A server that holds a decimal to its storage alone would keep, in a column of the release's, a value beyond its
+  // precision that a copy reads from a column the customer widened: the step refuses to send such a copy. One that
+  // reads only what the release had not written before it meets those rows now.
+  if (dialect_.storesDecimalsBeyondTheirPrecision()) {
+    std::set<std::string> asked;
+    for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+      if (!copy.askable || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+      std::optional<std::string> rows;
+      try {
+        rows = rowsNotFitting(copy.statement, true);
+      } catch (const EDatabaseError&) {
+        // A copy that this server does not take as it is now meets its rows at its step.
+        continue;
+      }
+      if (rows)
+        refused.push_back(
+            {*rows, "Give those rows values that fit where the release reads them, or keep them elsewhere"});
+    }
+  }
   return refused;
 }
 

@@ -38,6 +38,7 @@
 #include "runner/progress.h"
 #include "runner/recovery.h"
 #include "runner/release_record.h"
+#include "runner/sequences_tried.h"
 #include "runner/start_checks.h"
 #include "servers/firebird/firebird.h"
 #include "servers/firebird/recovery.h"
@@ -848,8 +849,18 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   try {
     const bool firstRun = running.firstRun();
     checkNoOtherTransactionBeforeARelease();
-    stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
-                         [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+    {
+      // What the tries drew from a sequence is put back, whether they pass or stop the release.
+      const SequencesBeforeTheTries sequences(nDMConexao.Conexao());
+      try {
+        stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
+                             [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+      } catch (const std::exception&) {
+        sequences.putBack();
+        throw;
+      }
+      sequences.putBack();
+    }
     checked = true;
     if (!firstRun && nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird) {
       Names made;

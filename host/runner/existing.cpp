@@ -906,8 +906,17 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         typed[{':', table}].insert(
             std::string(name).insert(server, std::exchange(lastUpdateRowsAsNow, false) ? "n " : "i "));
       }
+    } else if (kind == ';') {
+      // An update that gives some columns values written out and computes the others: those values are met as an
+      // update's at its step, but where its condition and its copy are both asked before the release as they are.
+      const std::size_t server = name.starts_with(drops::firebirdAlone) ? drops::firebirdAlone.size() : 0;
+      const bool asked = std::exchange(lastUpdateAsked, false);
+      const bool rowsAsNow = std::exchange(lastUpdateRowsAsNow, false);
+      if (name.size() < server + 2 || (asked && name.compare(server, 2, "a ") == 0)) return;
+      std::string statement = name.substr(0, server) + name.substr(server + 2);
+      typed[{':', table}].insert(statement.insert(server, asked || rowsAsNow ? "n " : "i "));
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
-               kind == '&' || kind == '!' || kind == '?' || kind == 'O' || kind == '$') {
+               kind == '&' || kind == '!' || kind == '?' || kind == 'O' || kind == '$' || kind == '|') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       if (kind == '@') editorWrote.insert(table);
       if (kind == '&' || kind == '?') {

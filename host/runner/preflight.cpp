@@ -17,6 +17,7 @@
 #include "data/escapes.h"
 #include "data/statement.h"
 #include "data/transaction.h"
+#include "host/new_codes.h"
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -1771,6 +1772,21 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
+/// The release's own checks that the codes of its new rows after the highest fit their column, made now where its step
+/// would make them on the rows as they are: the same stop, before the release's first change.
+void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& catalog,
+                                   std::vector<std::string>& stops) {
+  for (const drops::CodesChecked& check : drops::codesCheckedByRunning(connection)) {
+    const auto column = findNamed(catalog.columns(check.table), check.field);
+    if (!column) continue;
+    std::optional<std::string> stop =
+        CodigosSeguintesSemLugar(column->type, check.table, check.field, check.count, check.what, check.condition);
+    if (!stop) continue;
+    if (stop->ends_with('.')) stop->pop_back();
+    stops.push_back(std::move(*stop));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -1791,6 +1807,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // The customer's constraint triggers deferred to the commit, which the tries and the release's statements run at
   // once, are asked for before the first of them.
   if (!connection.InTransaction()) SchemaEditor(connection).customersDeferredTriggersAtOnce();
+  codesWithoutRoomForTheRelease(connection, catalog, stops);
   customersRefusingTheReleasesValues(connection, stops);
   bandsThatTheReleaseWouldNotCarry(connection, catalog, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);

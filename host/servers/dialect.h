@@ -586,6 +586,13 @@ class Dialect {
   virtual std::string advanceSequence(const Name& name, std::int64_t value) const = 0;
   /// The next draw is `value` + 1, wherever the sequence was.
   virtual std::string setSequence(const Name& name, std::int64_t value) const { return advanceSequence(name, value); }
+  /// Queries that give a row for each of `sequences` (as the catalogue names them) together: NAME, the sequence as
+  /// `setSequence` takes it, and SEQVALUE, what `setSequence` takes to leave it where it is now. None on a server whose
+  /// sequences this cannot read so.
+  virtual std::vector<std::string> sequencesNowQueries(TnSQLConnection& /*connection*/,
+                                                       const Names& /*sequences*/) const {
+    return {};
+  }
   virtual std::string nextValue(const Name& name) const;
   /// Creates or replaces.
   virtual Statements createTrigger(const TriggerDefinition& trigger) const = 0;

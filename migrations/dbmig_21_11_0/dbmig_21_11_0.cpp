@@ -152,13 +152,13 @@ void CriarCampoPagamento13Horista(TnDMConvBase& dm) {
                  .fill = "update SINDCONVENCAO set PAGAMENTO13SALHORISTA = 0 where PAGAMENTO13SALHORISTA is null"});
 }
 
-void ConverterR1000(TnDMConvBase& dm) {
-  const EventoReinf evento{TneReinfEvento::R1000,
-                           "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB",
-                           {{{"CODIGOESTAB", Smallint, NotNull}}}};
-
-  ConverterEventoReinf(dm, evento, NoAction);
+EventoReinf EventoR1000() {
+  return {TneReinfEvento::R1000,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB",
+          {{{"CODIGOESTAB", Smallint, NotNull}}}};
 }
+
+void ConverterR1000(TnDMConvBase& dm) { ConverterEventoReinf(dm, EventoR1000(), NoAction); }
 
 // A blank type is the first, as the application reads one; a text that is no number stops the move, named, as any
 // value that cannot be read does.
@@ -179,18 +179,20 @@ Variant LerNumeroProcesso(const std::string& texto) {
   return texto;
 }
 
-void ConverterR1070(TnDMConvBase& dm) {
-  const EventoReinf evento{
-      TneReinfEvento::R1070,
-      "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOPROCESSOJUDADM",
-      {
-          {{"CODIGOPROCESSOJUDADM", Integer, NotNull}},
-          {.coluna = {"TIPOPROCESSO", Smallint, NotNull}, .liberado = true, .ler = LerTipoProcesso},
-          {.coluna = {"NUMEROPROC", Varchar(21), NotNull}, .liberado = true, .ler = LerNumeroProcesso},
-          {{"DATAINICIALVAL", Date}},
-          {{"DATAFINALVAL", Date}},
-      }};
+EventoReinf EventoR1070() {
+  return {TneReinfEvento::R1070,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOPROCESSOJUDADM",
+          {
+              {{"CODIGOPROCESSOJUDADM", Integer, NotNull}},
+              {.coluna = {"TIPOPROCESSO", Smallint, NotNull}, .liberado = true, .ler = LerTipoProcesso},
+              {.coluna = {"NUMEROPROC", Varchar(21), NotNull}, .liberado = true, .ler = LerNumeroProcesso},
+              {{"DATAINICIALVAL", Date}},
+              {{"DATAFINALVAL", Date}},
+          }};
+}
 
+void ConverterR1070(TnDMConvBase& dm) {
+  const EventoReinf evento = EventoR1070();
   CriarTabelaReinf(dm, evento);
   dm.IncProgresso("Retirando NotNull do campo NUMEROPROC na tabela ESOCIALDADOSR1070...");
   dm.MudarNotNullCampo("ESOCIALDADOSR1070", "NUMEROPROC", {.allowNull = true});
@@ -202,15 +204,18 @@ void ConverterR1070(TnDMConvBase& dm) {
   MarcarEventoReinf(dm, evento);
 }
 
-void ConverterR2060(TnDMConvBase& dm) {
-  const EventoReinf evento{TneReinfEvento::R2060,
-                           "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, COMPETENCIA",
-                           {
-                               {{"CODIGOESTAB", Smallint, NotNull}},
-                               {{"COMPETENCIA", Date, NotNull}},
-                               {{"CODIGOOBRA", Integer}},
-                           }};
+EventoReinf EventoR2060() {
+  return {TneReinfEvento::R2060,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, COMPETENCIA",
+          {
+              {{"CODIGOESTAB", Smallint, NotNull}},
+              {{"COMPETENCIA", Date, NotNull}},
+              {{"CODIGOOBRA", Integer}},
+          }};
+}
 
+void ConverterR2060(TnDMConvBase& dm) {
+  const EventoReinf evento = EventoR2060();
   CriarEstruturaReinf(dm, evento, NoAction);
   MarcarEventoReinf(dm, evento);
   MoverEventoReinf(dm, evento);
@@ -299,6 +304,9 @@ void ConverterFiscal(TnDMConvBase& dm) { CriarCampoOrigemComplemento(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("21.10.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the EFD-Reinf moves writes the store: a value that a move cannot carry stops the release before
+  // anything is written.
+  for (const EventoReinf& evento : {EventoR1000(), EventoR1070(), EventoR2060()}) ConferirEventoReinf(dm, evento);
   ExecutarSequenciadores(dm, {ConverterPreAdmissao, ConverterAdmissaoESeguranca, ConverterFolha, ConverterReinf,
                               ConverterDiferimento, ConverterFiscal});
 }

@@ -42,6 +42,11 @@ void ConverterExposicao(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("21.11.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the periods' rebuild writes the options or the tables they name: an option of a table that is gone
+  // stops the release before anything is written.
+  RecusarOpcoesSemTabela();
+  // Nor does anything before the EFD-Reinf moves write the store: a value that a move cannot carry stops it there too.
+  ConferirEventosReinf(dm);
   ExecutarSequenciadores(dm, {ConverterSimplesNacional, ConverterReinf, ConverterOperacoesFiscais, ConverterPreAdmissao,
                               ConverterExposicao});
 }

@@ -9,12 +9,14 @@ void CriarTabelaAutomacaoTransmitir(TnDMConvBase& dm);
 void CriarTabelaAutomacaoEnviar(TnDMConvBase& dm);
 void CriarTabelaAutomacaoGuardar(TnDMConvBase& dm);
 void CriarTabelasSimplesPorEstab(TnDMConvBase& dm);
+void RecusarOpcoesSemTabela();
 void PreencherVigenciasTabelasSimples(TnDMConvBase& dm);
 void CriarCampoCompensaRetencao(TnDMConvBase& dm);
 void PreencherImpostoTabelasSimples(TnDMConvBase& dm);
 void CriarTabelaAutomacaoAuditoria(TnDMConvBase& dm);
 
 // reinf.cpp
+void ConferirEventosReinf(TnDMConvBase& dm);
 void ConverterR2050(TnDMConvBase& dm);
 void ConverterR2030(TnDMConvBase& dm);
 void ConverterR2040(TnDMConvBase& dm);

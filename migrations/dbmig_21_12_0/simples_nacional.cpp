@@ -36,8 +36,10 @@ ChaveOpcao ChaveDe(const Registro& opcao) {
 
 constexpr const char* colunasDeTabela[]{"CODTABSSREDICMS", "CODTABSSMAJICMS", "CODTABSSMAJISSQN", "CODTABSSREDISSQN"};
 
+}  // namespace
+
 // Each period refers to its table, and the server would refuse one of a table that is no longer there without naming
-// the option: such options are named here, before the periods are rebuilt.
+// the option: such options are named before anything of the release is written.
 void RecusarOpcoesSemTabela() {
   Nomeados opcoes;
   for (const char* coluna : colunasDeTabela) {
@@ -61,8 +63,6 @@ void RecusarOpcoesSemTabela() {
              "tabela dessas opções, ou cadastre-a, e converta novamente.",
              opcoes.Quantidade(), opcoes.Texto("; ")));
 }
-
-}  // namespace
 
 void CriarTabelasConfiguracaoAutomacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
@@ -148,7 +148,6 @@ void PreencherVigenciasTabelasSimples(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Dados de relacionamento TABSSIMPLES e TABSSIMPLESEMPRESA...");
-  RecusarOpcoesSemTabela();
   EmTransacao(dm, [&] {
     if (!ExecutarSQL("SELECT CODIGO FROM TABSSIMPLESEMPRESA").IsEmpty()) {
       dm.ExecutarSQL("DELETE FROM TABSSIMPLESEMPRESA", {neKeyViolation});

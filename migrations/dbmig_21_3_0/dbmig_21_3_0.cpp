@@ -187,7 +187,6 @@ void RecusarDescontosRepetidosNaNovaChave() {
 
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
-  RecusarDescontosRepetidosNaNovaChave();
   dm.IncProgresso("Deletando chave Primária FKFERIASEVDCTO na tabela FERIASEVDCTO...");
   dm.DeletarPRIMARYKEY("FERIASEVDCTO");
   dm.IncProgresso("Criando chave Primária PKFERIASEVDCTO na tabela FERIASEVDCTO...");
@@ -335,4 +334,8 @@ void ConverterDavo(TnDMConvBase& dm) {
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.2.1.0", 4); }
 
-void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterFiscal, ConverterFolha, ConverterDavo}); }
+void Converter(TnDMConvBase& dm) {
+  // Nothing before the discounts' new key writes them: their repeats stop the release before anything is written.
+  RecusarDescontosRepetidosNaNovaChave();
+  ExecutarSequenciadores(dm, {ConverterFiscal, ConverterFolha, ConverterDavo});
+}

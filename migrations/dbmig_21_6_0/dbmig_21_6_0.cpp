@@ -49,6 +49,9 @@ void ConverterUsuarios(TnDMConvBase& dm) { CriarCampoAceiteTermo(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("21.5.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the contract changes' new key writes them: a change without a start stops the release before
+  // anything is written.
+  RecusarAlteracoesSemData();
   ExecutarSequenciadores(dm, {ConverterJobs, ConverterFiscal, ConverterCustosIndiretos, ConverterESocial,
                               ConverterPreAdmissao, ConverterUsuarios});
 }

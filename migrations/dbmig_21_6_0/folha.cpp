@@ -2,8 +2,6 @@
 #include "host/notices.h"
 #include "passos.h"
 
-namespace {
-
 // A contract change without a start takes the date of its transaction. One whose transaction has no date, or that has
 // no transaction, would keep no start, and the server would refuse the column's NOT NULL without naming it: such
 // changes are named here, before anything of the table changes.
@@ -31,8 +29,6 @@ void RecusarAlteracoesSemData() {
              alteracoes.Quantidade(), alteracoes.Texto()));
 }
 
-}  // namespace
-
 void CriarTabelaEPI(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Tabela CADASTROEPI...");
@@ -54,7 +50,6 @@ void CriarCampoEstabAcidente(TnDMConvBase& dm) {
 }
 
 void RefazerChaveDadosS2206(TnDMConvBase& dm) {
-  RecusarAlteracoesSemData();
   dm.IncProgresso("Removendo Índice IDXESOCIALDADOSS2206EMPFUDATA da Tabela ESOCIALDADOSS2206...");
   dm.DeletarIndice("IDXESOCIALDADOSS2206EMPFUDATA", "ESOCIALDADOSS2206");
   dm.IncProgresso("Alterando Campo ESOCIALDADOSS2206.DATAINICIAL para NOT NULL...");

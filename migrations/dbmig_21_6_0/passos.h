@@ -21,6 +21,7 @@ void CriarCampoRegraExcecao(TnDMConvBase& dm);
 // folha.cpp
 void CriarTabelaEPI(TnDMConvBase& dm);
 void CriarCampoEstabAcidente(TnDMConvBase& dm);
+void RecusarAlteracoesSemData();
 void RefazerChaveDadosS2206(TnDMConvBase& dm);
 void RecriarVisaoFuncionario(TnDMConvBase& dm);
 void CriarCampoTermoConsentimento(TnDMConvBase& dm);

@@ -38,6 +38,9 @@ void ConverterContabil(TnDMConvBase& dm) { CriarCamposIdJYXLancamentos(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.1.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the discounts' new foreign key writes them or their receipts: a discount without its receipt
+  // stops the release before anything is written.
+  RecusarDescontosSemRecibo();
   ExecutarSequenciadores(
       dm, {ConverterCalculos, ConverterCadastros, ConverterFiscal, ConverterAutomacao, ConverterContabil});
 }

@@ -37,9 +37,11 @@ void AvisarDescontosSemCalculo() {
 constexpr std::string_view chaveDoRecibo =
     "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS";
 
+}  // namespace
+
 // The new foreign key takes no discount of a vacation receipt that the database no longer has, and the server would
-// refuse it without saying which: they are named here, before anything of the step is written. Those that go for want
-// of a calculation do not count.
+// refuse it without saying which: they are named before anything of the release is written. Those that go for want of
+// a calculation do not count.
 void RecusarDescontosSemRecibo() {
   Nomeados descontos;
   for (const Registro& desconto :
@@ -62,6 +64,8 @@ void RecusarDescontosSemRecibo() {
              "Exclua esses descontos ou refaça os seus recibos de férias e converta novamente.",
              descontos.Quantidade(), chaveDoRecibo, descontos.Texto()));
 }
+
+namespace {
 
 // The host counts days from 30 December 1899, and takes a missing date for that day.
 std::int64_t NumeroDoDia(const Variant& data) {
@@ -129,7 +133,6 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo registros errôneos na tabela FERIASEVDCTO");
-  RecusarDescontosSemRecibo();
   AvisarDescontosSemCalculo();
   ExecutarEmTransacao(dm, Format("Delete from FERIASEVDCTO where %s", semCalculo));
   dm.Reconectar(10, false);

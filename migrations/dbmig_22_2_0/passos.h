@@ -4,6 +4,7 @@
 
 // folha.cpp
 void RenumerarSequenciaCalculo(TnDMConvBase& dm);
+void RecusarDescontosSemRecibo();
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm);
 void InserirCargoImportacao(TnDMConvBase& dm);
 void InserirEscalaImportacao(TnDMConvBase& dm);

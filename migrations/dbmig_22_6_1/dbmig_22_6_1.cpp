@@ -268,5 +268,7 @@ void ConverterBancos(TnDMConvBase& dm) { AtualizarVALORTRANSFELETRONICA(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.6.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // The taxes that a step adds need the real: a database without it stops before anything is written.
+  RecusarFaltaDeMoedaReal("2.23");
   ExecutarSequenciadores(dm, {ConverterAmazonas, ConverterCadastros, ConverterFolha, ConverterDavo, ConverterBancos});
 }

@@ -1,6 +1,7 @@
 // Release 22.8.0: Acre's ICMS ledger, a new layout for Amazonas's sub-assessments, instalments of service invoices, and
 // the end of the history triggers on PostgreSQL.
 
+#include "frame/impostos.h"
 #include "passos.h"
 
 namespace {
@@ -44,5 +45,7 @@ void ConverterTerceiros(TnDMConvBase& dm) { CriarCamposTERCEIROBANCO(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.7.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // The taxes that a step adds need the real: a database without it stops before anything is written.
+  RecusarFaltaDeMoedaReal("2.24");
   ExecutarSequenciadores(dm, {ConverterICMS, ConverterFiscal, ConverterFolha, ConverterTerceiros});
 }

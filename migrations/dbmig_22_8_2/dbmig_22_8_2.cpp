@@ -101,7 +101,6 @@ void AtualizarCodigoOperacaoFis120021(TnDMConvBase& dm) {
     });
     return;
   }
-  RecusarOperacaoDoClienteEm120034();
   dm.IncProgresso("Atualizando Operação Fiscal 120021 para 120034 ICMS / AC...");
   EmTransacao(dm,
               [&] { AtualizarOperacaoFis(dm, 120021, "OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", 120034)); });
@@ -195,5 +194,8 @@ void ConverterDavo(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("22.8.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  RecusarFaltaDeMoedaReal("2.26");
+  if (!OperacaoSemAjustesDoCliente(e115AC[0])) RecusarOperacaoDoClienteEm120034();
   ExecutarSequenciadores(dm, {ConverterICMS, ConverterFolha, ConverterFiscal, ConverterDavo});
 }

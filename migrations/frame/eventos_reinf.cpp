@@ -212,7 +212,22 @@ void AvisarColunasDoCliente(const EventoReinf& evento, const std::vector<Transac
       {.table = "ESOCIALDADOS", .written = proprias, .condition = condicao, .motivo = motivo});
 }
 
+/// The columns as the database holds them: a table of the customer's under the name may be wider or narrower.
+std::vector<TipoCampo> TiposDoEvento(TnDMConvBase& dm, const EventoReinf& evento) {
+  std::vector<TipoCampo> tipos;
+  for (const CampoReinf& campo : evento.campos)
+    tipos.push_back(dm.TipoDoCampo(Tabela(evento), campo.coluna.name).value_or(campo.coluna.type));
+  return tipos;
+}
+
 }  // namespace
+
+void ConferirEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
+  const std::vector<TipoCampo> tipos = TiposDoEvento(dm, evento);
+  ParaCadaInstancia(LerDados(evento), [&](Transacao transacao, const Instancia& instancia) {
+    if (Completa(evento, instancia)) Linhas(evento, tipos, transacao, instancia);
+  });
+}
 
 void ConverterEventoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
   CriarEstruturaReinf(dm, evento, onDelete);
@@ -231,10 +246,7 @@ void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
   std::string campos(camposTransacao);
   for (const CampoReinf& campo : evento.campos) campos += Format(", %s", campo.coluna.name);
 
-  // The columns as the database holds them: a table of the customer's under the name may be wider or narrower.
-  std::vector<TipoCampo> tipos;
-  for (const CampoReinf& campo : evento.campos)
-    tipos.push_back(dm.TipoDoCampo(tabela, campo.coluna.name).value_or(campo.coluna.type));
+  const std::vector<TipoCampo> tipos = TiposDoEvento(dm, evento);
 
   dm.Reconectar(10, false);
   dm.IncProgresso(Format("Movendo registro na tabela ESOCIALDADOS (%s) para a tabela %s...", Codigo(evento), tabela));

@@ -26,6 +26,11 @@ struct EventoReinf {
   std::vector<CampoReinf> campos;
 };
 
+/// Raises, as `MoverEventoReinf` would, where a value of an instance of the event that the move carries cannot be read
+/// or does not fit its column. A release calls it before its first change, where nothing before the move writes the
+/// event's instances, so that such a value stops it before anything is written.
+void ConferirEventoReinf(TnDMConvBase& dm, const EventoReinf& evento);
+
 /// The three steps below in their usual order, for an event that is kept by establishment.
 void ConverterEventoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete = Cascade);
 

@@ -10,6 +10,17 @@ void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_v
   dm.ExecutarSQL(MontarInsert("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO", {grupo, descricao}), tolerados);
 }
 
+namespace {
+
+std::string SemMoedaReal(std::string_view grupo) {
+  return Format(
+      "A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo %s na tabela IMPOSTO. Cadastre-a e "
+      "execute a atualização novamente.",
+      grupo);
+}
+
+}  // namespace
+
 std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
   // Names are compared in ASCII upper case, which every server folds alike.
   for (const char* nomes : {"'REAL'", "'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'"}) {
@@ -39,10 +50,15 @@ std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
                grupo, Trim(zero.First()["NOMEMOEDA"].AsString())));
     return 0;
   }
-  throw Exception(
-      Format("A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo %s na tabela "
-             "IMPOSTO. Cadastre-a e execute a atualização novamente.",
-             grupo));
+  throw Exception(SemMoedaReal(grupo));
+}
+
+void RecusarFaltaDeMoedaReal(std::string_view grupo) {
+  if (!ExecutarSQL("SELECT CODIGOMOEDA FROM MOEDA WHERE CODIGOMOEDA = 0 OR trim(upper(NOMEMOEDA)) in ('REAL', "
+                   "'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL')")
+           .IsEmpty())
+    return;
+  throw Exception(SemMoedaReal(grupo));
 }
 
 GrupoDeImpostos::GrupoDeImpostos(TnDMConvBase& dm, std::string_view grupo)

@@ -19,6 +19,9 @@ void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_v
 /// user is told of a choice among several and of the code 0. Raises when there is none of them, since a tax with a
 /// currency that does not exist could not be written.
 std::int64_t PegarCodigoMoedaReal(std::string_view grupo);
+/// Raises, with the words of `PegarCodigoMoedaReal`, where it would: a release calls it before its first change, so
+/// that a database without the real stops before anything is written.
+void RecusarFaltaDeMoedaReal(std::string_view grupo);
 
 /// Adds taxes to one group. The existing taxes are read once, when it is made, so a code must not be added twice.
 class GrupoDeImpostos {

@@ -115,11 +115,13 @@ TEST_P(Release_21_11_0, AProcessTypeThatIsNoNumberStopsTheMoveNamingIt) {
   EXPECT_THAT([&] { upgrade(); },
               testing::ThrowsMessage<Exception>(HasSubstr("empresa 1, transação 90005, campo TIPOPROCESSO")));
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90005"), 2);
-  EXPECT_EQ(count("ESOCIALDADOSR1070", "CODIGOESOCIALTRANSACAO = 90005"), 0);
+  // Stopped before the release's first change: the event's table is not made yet.
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSR1070"));
 }
 
 // Many instances go through in parts, and still a value that does not fit its column or cannot be read is told before
-// any row is written: here the establishment of the first instance, which no Smallint holds, then the last one's work.
+// anything of the release is written: here the establishment of the first instance, which no Smallint holds, then the
+// last one's work.
 TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst) {
   constexpr int instancias = 1500;
   dm.StartTransaction();
@@ -140,12 +142,12 @@ TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst)
 
   EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
                                       "empresa 1, transação 90001, campo CODIGOESTAB de ESOCIALDADOS (99999, cabe")));
-  EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSR2060"));
   execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
 
   EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
                                       Format("empresa 1, transação %d, campo CODIGOOBRA", 90000 + instancias - 1))));
-  EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSR2060"));
   execute("update ESOCIALDADOS set VALOR = '9' where VALOR = 'abc'");
   upgrade();
 

@@ -60,10 +60,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials2);
 // Firebird. The customer widened EVENTOFIXO.VALOREVENTO, to numeric(18,2) for an item of 16 digits before the point
 // (which Firebird, keeping a numeric(14,2) in 64 bits, would store), or to numeric(18,4) for an item of 10.1234 (which
 // it would round). The release stops before its first change naming the column, or the history holds the item as it is.
-// Disabled: on Firebird the first fails midway ("release 21.7.1 failed", ESOCIALEVENTO and OPCAOSISTEMA already
-// changed), though the copy's statement is known before the release begins, and its stop's words would do there; the
-// second goes through with exit 0 and no notice, the history holding 10.12.
-TEST_P(CustomerDatabaseTrials2, DISABLED_AFixedItemOfAWidenedColumnIsCopiedIntoTheHistoryAsItIs) {
+TEST_P(CustomerDatabaseTrials2, AFixedItemOfAWidenedColumnIsCopiedIntoTheHistoryAsItIs) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
   execute(
@@ -130,11 +127,7 @@ TEST_P(CustomerDatabaseTrials2, ABandWithoutAValueIsNotCarriedAsZeroUntold) {
 // an option of OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period written
 // as the event's month ("06/2021") where the move reads a date. Each stops its release before its first change naming
 // the row, or goes through with it carried.
-// Disabled: on both servers each fails midway ("release … failed; once the cause is removed, upgrade again to finish
-// it"), after the release's first changes (columns and tables made, TABSSIMPLES.DESCRICAO renamed); the first three
-// in the release's own words, the last with "Valor inválido em ESOCIALDADOS: empresa 1, transação 2050, campo
-// COMPETENCIA." and '"06/2021" is not a date', which says not what to write there.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials2, ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
     const char* release;

@@ -3,6 +3,8 @@
 // New rows that take the codes after the highest one of their column.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/conversion.h"
@@ -14,3 +16,8 @@
 /// own group (the versions of one pay item), and the stop names the rows that reach the limit by their key.
 void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,
                               std::string_view what, std::string_view condition = {});
+/// The stop of `ConferirCodigosSeguintes` where the column, of type `type`, has no room for the new codes; none where
+/// it has, or `type` is no whole number.
+std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCampo>& type, std::string_view table,
+                                                    std::string_view field, std::int64_t count, std::string_view what,
+                                                    std::string_view condition = {});

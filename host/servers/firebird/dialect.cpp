@@ -1012,6 +1012,20 @@ where i.rdb$relation_name = %s and i.rdb$description is not null)",
                   value);
   }
 
+  // A generator's place is read by a step of nothing, a hundred generators a question.
+  std::vector<std::string> sequencesNowQueries(TnSQLConnection& connection, const Names& sequences) const override {
+    std::vector<std::string> queries;
+    std::vector<std::string> each;
+    for (std::size_t at = 0; at < sequences.size(); ++at) {
+      const std::string name = reachable(connection, sequences[at], {});
+      each.push_back(Format("select cast(%s as varchar(300)) as NAME, gen_id(%s, 0) as SEQVALUE from rdb$database",
+                            quoted(name), name));
+      if (each.size() == 100 || at + 1 == sequences.size())
+        queries.push_back(Join(std::exchange(each, {}), " union all "));
+    }
+    return queries;
+  }
+
   Statements createTrigger(const TriggerDefinition& trigger) const override {
     return {Format("create or alter trigger %s for %s active %s\n%s", trigger.name, trigger.table,
                    triggerMoment(trigger), trigger.body)};

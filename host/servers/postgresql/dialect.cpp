@@ -997,6 +997,26 @@ where x.indexrelid = %1:s order by a.attnum)",
     return Format("select setval('%s', %d, false)", inPublic(name), value + 1);
   }
 
+  // Those of the application's schema, a hundred a question. The catalogue's view of them gives no last value for a
+  // sequence never drawn from since it was set, whose next draw is that value itself: the sequence is read.
+  std::vector<std::string> sequencesNowQueries(TnSQLConnection& connection, const Names& /*sequences*/) const override {
+    std::vector<std::string> queries;
+    std::vector<std::string> each;
+    const TnClientDataSet sequences = connection.Query(
+        "select 'public.' || quote_ident(sequencename) as NAME, increment_by as STEP from pg_sequences where "
+        "schemaname = 'public' order by 1");
+    for (auto row = sequences.begin(); row != sequences.end();) {
+      const std::string name = (*row)["NAME"].AsString();
+      each.push_back(
+          Format("select cast(%s as text) as NAME, case when is_called then last_value + %d else "
+                 "last_value end - 1 as SEQVALUE from %s",
+                 quoted(name), (*row)["STEP"].AsInteger(), name));
+      if (++row == sequences.end() || each.size() == 100)
+        queries.push_back(Join(std::exchange(each, {}), " union all "));
+    }
+    return queries;
+  }
+
   std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(inPublic(name))); }
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
