@@ -321,23 +321,13 @@ const std::vector<KnownFinding> knownFindings{
 
 /// The same, of the kinds that reach another table of the application's by other ways than their own statements.
 const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
-    {PostgreSQL, Kind::WritesAnotherThroughRule, Outcome::StopsAfterItsFirstChange,
-     "the same through a rule of a table of the customer's that the trigger fills"},
-    {{},
-     Kind::WritesAnotherThroughView,
-     Outcome::StopsAfterItsFirstChange,
-     "the same through a view of the customer's over the other table"},
-    {PostgreSQL, Kind::DeferredWritesAnother, Outcome::StopsAfterItsFirstChange,
-     "as a trigger that writes the other table in its own code, run at the end of the release's statement: "
-     "FERIASEVDCTO's update whose try the server refuses, ESTABHISTORICOSOC's insert of a select into a table without "
-     "a row to copy"},
     {{},
      Kind::DeletesAnotherTablesRow,
      Outcome::StopsAfterItsFirstChange,
-     "the same for a trigger that deletes the other table's row; and where the table is empty before the release, the "
-     "try of a row like the step's inserts the release's own row first (GRUPOTIPOCONTRATODET at 21.8.0, CARGO at "
-     "22.2.0): the trigger deletes at that insert, before the other table is summed up, and the sums around the step "
-     "stop the release there"},
+     "a trigger that deletes another table's row, where the try of a row like the step's inserts the release's own "
+     "row first (GRUPOTIPOCONTRATODET and CFGLAYOUTCUSTOINDDET at 21.8.0, CAMPOVALORESISS at 21.9.1, CARGO at 22.2.0, "
+     "TABELASPEDGRUPO at 22.5.0): the trigger deletes at that insert, before the other table is summed up, and the "
+     "sums around the step stop the release there"},
 };
 
 /// Both lists, as the check reads them.
