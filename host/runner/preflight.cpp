@@ -1668,11 +1668,13 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     std::optional<std::optional<std::string>> changed;
     std::optional<std::optional<SeenBeside>> seen;
     std::vector<std::pair<SeenBeside, const Elsewhere*>> others;
+    // The other tables are summed up before the rows that the row refers to go in: a trigger that writes there at
+    // those (a delete of a row, which the try's own row then finds gone) is met as the release meets it at its step.
+    elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'i', {});
     triedApart(
         table, first, sql,
         [&] {
           if (beside) before = readApart(connection, [&] { return digestOf(connection, *beside); });
-          elsewhere = watchedElsewhere(connection, catalog, editor, {UpperCase(table)}, 'i', {});
         },
         [&] {
           changed = readApart(connection,
