@@ -2235,6 +2235,22 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                     << '\n';
           continue;
         }
+        // A stop at the bands of the professional-unit tax that have no value: the customer gives them the value that
+        // the stop offers for a band without professionals charged, 0, and the rows stay.
+        if (text.find("a band that it would not carry as it is") != std::string::npos &&
+            snapshot.contains("TABELAUNIPROFISSIONAL")) {
+          if (!followed.insert(text).second) {
+            ADD_FAILURE() << release << " stops again after its bands were given values: " << text.substr(0, 600);
+            throw;
+          }
+          for (const char* band : {"FAIXA1", "FAIXA2", "FAIXA3"})
+            ExecutarSQLDireto(Format("update TABELAUNIPROFISSIONAL set %0:s = 0 where %0:s is null", band));
+          TableRows now = read("TABELAUNIPROFISSIONAL");
+          now.markWhatTheCustomerDid(snapshot.at("TABELAUNIPROFISSIONAL"));
+          snapshot["TABELAUNIPROFISSIONAL"] = std::move(now);
+          std::cout << release << " stopped, and the customer gave the empty bands 0: " << text << '\n';
+          continue;
+        }
         // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their
         // table; or it looks for a row of the system's by its text, such as a currency, and names the table that
         // lacks it. It runs again without them.

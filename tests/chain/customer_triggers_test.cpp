@@ -320,15 +320,7 @@ const std::vector<KnownFinding> knownFindings{
 };
 
 /// The same, of the kinds that reach another table of the application's by other ways than their own statements.
-const std::vector<KnownFinding> knownFindingsOfIndirectWrites{
-    {{},
-     Kind::DeletesAnotherTablesRow,
-     Outcome::StopsAfterItsFirstChange,
-     "a trigger that deletes another table's row, where the try of a row like the step's inserts the release's own "
-     "row first (GRUPOTIPOCONTRATODET and CFGLAYOUTCUSTOINDDET at 21.8.0, CAMPOVALORESISS at 21.9.1, CARGO at 22.2.0, "
-     "TABELASPEDGRUPO at 22.5.0): the trigger deletes at that insert, before the other table is summed up, and the "
-     "sums around the step stop the release there"},
-};
+const std::vector<KnownFinding> knownFindingsOfIndirectWrites{};
 
 /// Both lists, as the check reads them.
 std::vector<const KnownFinding*> allKnownFindings() {

@@ -22,6 +22,7 @@ SentByRelease upgrade(TTipoCon kind) {
       {{"DAVOCONFIGURACAOBD", "CREATE TRIGGER DAVOCONFIGURACAOBD ON DAVOCONFIGURACAO AFTER DELETE AS RETURN"}});
   // The model holds no rows; the state taxes are written in the sample's currency.
   connection.answer("FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in ('REAL')", {"CODIGOMOEDA", "NOMEMOEDA"}, {{1, "REAL"}});
+  connection.answer("FROM MOEDA WHERE CODIGOMOEDA = 0 OR trim(upper(NOMEMOEDA)) in ('REAL'", {"CODIGOMOEDA"}, {{1}});
 
   host::baseline::install(Sample::With);
   SentByRelease sent{{host::baseline::release, connection.takeSent()}};
