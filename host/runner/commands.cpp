@@ -989,7 +989,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     throw;
   } catch (const Exception& error) {
     const std::string text =
-        StringReplace(error.what(), "Nothing was changed", Format("Nothing of release %s was changed", failed));
+        StringReplace(error.what(), "Nothing was changed", Format("Nothing was changed by release %s", failed));
     std::throw_with_nested(Exception(
         Format("%s\nThis run did release%s %s before it, which stay%s done: the database "
                "is at release %s.",

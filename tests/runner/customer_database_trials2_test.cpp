@@ -199,7 +199,8 @@ TEST_P(CustomerDatabaseTrials2, AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNot
   ASSERT_NE(exitCode, 0) << ending(output);
   ASSERT_EQ(release(), "21.6.1");
   EXPECT_THAT(output, HasSubstr("release 21.6.2 stopped before its first change")) << ending(output);
-  EXPECT_THAT(output, testing::Not(HasSubstr("Nothing was changed"))) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("Nothing was changed:"))) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed by release 21.6.2")) << ending(output);
   EXPECT_THAT(output, HasSubstr("at release 21.6.1")) << ending(output);
 }
 

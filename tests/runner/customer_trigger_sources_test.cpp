@@ -530,7 +530,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerAtUpdatesOfSomeColumnsMeetsOnl
       const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
       EXPECT_THAT(output, HasSubstr("which runs before each row that the release updates")) << ending(output);
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UPD")) << ending(output);
-      EXPECT_THAT(output, HasSubstr("Nothing of release 21.4.0 was changed")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed by release 21.4.0")) << ending(output);
     });
   }
 }
