@@ -8,17 +8,17 @@
 
 namespace {
 
-void ConverterR2010(TnDMConvBase& dm) {
-  const EventoReinf evento{TneReinfEvento::R2010,
-                           "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOOUTEMP, COMPETENCIA, CODIGOESTAB",
-                           {
-                               {{"CODIGOOUTEMP", Smallint, NotNull}},
-                               {{"COMPETENCIA", Date, NotNull}},
-                               {{"CODIGOESTAB", Smallint, NotNull}},
-                           }};
-
-  ConverterEventoReinf(dm, evento);
+EventoReinf EventoR2010() {
+  return {TneReinfEvento::R2010,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOOUTEMP, COMPETENCIA, CODIGOESTAB",
+          {
+              {{"CODIGOOUTEMP", Smallint, NotNull}},
+              {{"COMPETENCIA", Date, NotNull}},
+              {{"CODIGOESTAB", Smallint, NotNull}},
+          }};
 }
+
+void ConverterR2010(TnDMConvBase& dm) { ConverterEventoReinf(dm, EventoR2010()); }
 
 void CriarCampoContadorTransferido(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
@@ -107,5 +107,8 @@ void ConverterDiferimento(TnDMConvBase& dm) { IncluirSequenciaDebitoNasChaves(dm
 std::uint32_t Anterior() { return VerStrToLongWord("21.11.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the EFD-Reinf move writes the store: a value that the move cannot carry stops the release before
+  // anything is written.
+  ConferirEventoReinf(dm, EventoR2010());
   ExecutarSequenciadores(dm, {ConverterReinf, ConverterFolha, ConverterJobs, ConverterDiferimento});
 }

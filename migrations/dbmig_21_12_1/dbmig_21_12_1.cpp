@@ -50,6 +50,9 @@ void ConverterSST(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("21.12.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the EFD-Reinf moves writes the store: a value that a move cannot carry stops the release before
+  // anything is written.
+  ConferirEventosReinf(dm);
   ExecutarSequenciadores(
       dm, {ConverterReinf, ConverterDavo, ConverterFiscal, ConverterSimplesNacional, ConverterFolha, ConverterSST});
 }

@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 
 // reinf.cpp
+void ConferirEventosReinf(TnDMConvBase& dm);
 void ConverterR2020(TnDMConvBase& dm);
 void ConverterR2055(TnDMConvBase& dm);
 

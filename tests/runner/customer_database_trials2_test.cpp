@@ -131,8 +131,8 @@ TEST_P(CustomerDatabaseTrials2, ABandWithoutAValueIsNotCarriedAsZeroUntold) {
 // first changes: 21.6.0 a contract change in ESOCIALDADOSS2206 without a start date whose transaction has no date
 // either; 21.11.0 an EFD-Reinf process number in ESOCIALDADOS longer than the 21 characters of its new column; 21.12.0
 // an option of OPCAOSSIMPLESFEDERALRED naming a Simples table that TABSSIMPLES lacks, and an EFD-Reinf period written
-// as the event's month ("06/2021") where the move reads a date. Each stops its release before its first change naming
-// the row, or goes through with it carried.
+// as the event's month ("06/2021") where the move reads a date, and the same in the moves of 21.11.1 (R-2010) and
+// 21.12.1 (R-2020). Each stops its release before its first change naming the row, or goes through with it carried.
 TEST_P(CustomerDatabaseTrials2, ARowThatAReleaseRefusesAtItsStepStopsItBeforeItsFirstChange) {
   struct Case {
     const char* from;
@@ -171,6 +171,26 @@ TEST_P(CustomerDatabaseTrials2, ARowThatAReleaseRefusesAtItsStepStopsItBeforeIts
                 {"ESOCIALDADOS", "2050", "COMPETENCIA", "06/2021"},
                 [&] {
                   EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO = 2050 and "
+                                  "COMPETENCIA = date '2021-06-01'"),
+                            "1");
+                }},
+           Case{"21.11.0",
+                "21.11.1",
+                {"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2010 and CAMPO = "
+                 "'COMPETENCIA'"},
+                {"ESOCIALDADOS", "2010", "COMPETENCIA", "06/2021"},
+                [&] {
+                  EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2010 where CODIGOESOCIALTRANSACAO = 2010 and "
+                                  "COMPETENCIA = date '2021-06-01'"),
+                            "1");
+                }},
+           Case{"21.12.0",
+                "21.12.1",
+                {"update ESOCIALDADOS set VALOR = '06/2021' where CODIGOESOCIALTRANSACAO = 2020 and CAMPO = "
+                 "'COMPETENCIA'"},
+                {"ESOCIALDADOS", "2020", "COMPETENCIA", "06/2021"},
+                [&] {
+                  EXPECT_EQ(query("select count(*) from ESOCIALDADOSR2020 where CODIGOESOCIALTRANSACAO = 2020 and "
                                   "COMPETENCIA = date '2021-06-01'"),
                             "1");
                 }},
