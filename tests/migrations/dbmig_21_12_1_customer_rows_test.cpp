@@ -106,7 +106,8 @@ TEST_P(CustomerRows_21_12_1, AReinfValueThatDoesNotFitItsColumnStopsTheMoveNamin
     EXPECT_THAT(failure, HasSubstr(Format("ESOCIALDADOSR2055.%s: empresa 1, transação %d, campo %s de ESOCIALDADOS "
                                           "(%s)",
                                           stop.field, stop.transaction, stop.field, stop.why)));
-    EXPECT_EQ(count("ESOCIALDADOSR2055"), 0) << stop.transaction;
+    // Stopped before the release's first change: the event's table is not made yet.
+    EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSR2055")) << stop.transaction;
     EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO in (902, 903)"), 5) << stop.transaction;
     execute(FormatSQL("update ESOCIALDADOS set VALOR = %s where CODIGOESOCIALTRANSACAO = %s and CAMPO = %s",
                       stop.mended, stop.transaction, stop.field));
