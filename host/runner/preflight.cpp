@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -1971,13 +1974,30 @@ void checkNoOtherTransactionBeforeARelease() {
   // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
   const std::string query = connection.Dialect().idleTransactionsQuery();
   if (query.empty() || connection.InTransaction()) return;
-  std::vector<std::string> others;
-  {
+  // An application that commits as it goes is met between its statements now and then: only a transaction that is
+  // still open a while later is in the way. Each is known by its number.
+  const auto idle = [&] {
     // A transaction of its own: the server shows the attachments as they were when the transaction that asks began.
     const Transaction asking(connection);
-    others = described(connection.Query(query));
+    std::map<std::string, std::string> sessions;
+    const TnClientDataSet rows = connection.Query(query);
+    const std::vector<std::string> lines = described(rows);
+    std::size_t place = 0;
+    for (const Registro& row : rows) sessions[row["TRANSACTION_ID"].AsString()] = lines[place++];
+    return sessions;
+  };
+  std::map<std::string, std::string> lasting = idle();
+  for (const auto until = std::chrono::steady_clock::now() + 2s;
+       !lasting.empty() && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(100ms);
+    const std::map<std::string, std::string> now = idle();
+    std::erase_if(lasting, [&](const auto& each) { return !now.contains(each.first); });
   }
-  if (others.empty()) return;
+  if (lasting.empty()) return;
+  std::vector<std::string> others;
+  for (const auto& [transaction, session] : lasting) {
+    if (!contains(others, session)) others.push_back(session);
+  }
   throw Exception(
       "another session connected while the upgrade ran, and has a transaction open that has written nothing: it keeps "
       "old versions of rows in "

@@ -51,7 +51,8 @@ class Dialect {
   /// server's own workers are left out.
   virtual std::string otherSessionsQuery() const = 0;
   /// The same fields, for the other sessions with a transaction open that has written nothing, where the server keeps
-  /// for such a transaction the old versions of rows in sight of a new key's check. Empty where it does not.
+  /// for such a transaction the old versions of rows in sight of a new key's check, with TRANSACTION_ID, the number of
+  /// the session's oldest transaction. Empty where it does not.
   virtual std::string idleTransactionsQuery() const { return {}; }
   /// The same fields, for the sessions that hold a lock which a claimed link is waiting for. Empty where such a wait
   /// ends by itself within seconds, as an error.

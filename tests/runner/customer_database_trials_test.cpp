@@ -3,6 +3,7 @@
 // stops the release with the customer's rows as they were, or lets it through with those rows as they were.
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -351,6 +352,39 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
   other.reset();
   succeeds("upgrade", "--to 21.7.0 --without-tables");
   EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// An application of the customer's that connects while an upgrade runs and reads in short transactions, committing
+// as it goes, is met between releases with one open now and then; none lasts, and the upgrade goes through.
+TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRelease) {
+  at("21.4.0");
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::jthread reader;
+  std::atomic<int> reads = 0;
+  std::string output;
+  const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.5.0: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    reader = std::jthread([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        other->StartTransaction();
+        other->Query("select count(*) from BANCO");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        other->Commit();
+        ++reads;
+      }
+    });
+    kill(runner, SIGCONT);
+  });
+  reader = {};
+  ASSERT_TRUE(other) << ending(output);
+  EXPECT_GT(reads, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_EQ(release(), "21.5.1");
 }
 
 // A PostgreSQL customer writes the names of the objects that it makes without quotes, accents and all: the server

@@ -182,8 +182,9 @@ class FirebirdDialect final : public Dialect {
   // A transaction that has written nothing may still keep old versions of rows in sight.
   std::string idleTransactionsQuery() const override {
     return Format(
-        "select %s from %s and exists (select 1 from mon$transactions t where t.mon$attachment_id = "
-        "a.mon$attachment_id) and not exists (select 1 from mon$transactions t join mon$record_stats r on "
+        "select %s, (select min(t.mon$transaction_id) from mon$transactions t where t.mon$attachment_id = "
+        "a.mon$attachment_id) as TRANSACTION_ID from %s and exists (select 1 from mon$transactions t where "
+        "t.mon$attachment_id = a.mon$attachment_id) and not exists (select 1 from mon$transactions t join mon$record_stats r on "
         "r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and r.mon$record_inserts + "
         "r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id",
         sessionFields, othersAttachments);
