@@ -190,6 +190,21 @@ class FirebirdDialect final : public Dialect {
         sessionFields, othersAttachments);
   }
 
+  std::string openTransactionsQuery() const override {
+    return Format(
+        "select %s, t.mon$transaction_id as TRANSACTION_ID from mon$transactions t, %s and t.mon$attachment_id = "
+        "a.mon$attachment_id order by a.mon$attachment_id, t.mon$transaction_id",
+        sessionFields, othersAttachments);
+  }
+
+  // A new key indexes every version of a row that the server keeps, and the check of a NOT NULL reads them too.
+  bool mayBeRefusedOverOldVersions(const EDatabaseError& refusal) const override {
+    const std::string text = refusal.what();
+    return refusal.Kind() == neKeyViolation || refusal.Kind() == neForeignKey ||
+           text.find("validation error for column") != std::string::npos ||
+           text.find("NULLs present") != std::string::npos;
+  }
+
   std::vector<Finding> upgradeFindings(TnSQLConnection& connection) const override {
     return firebird::upgradeFindings(connection);
   }
