@@ -364,9 +364,11 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
 }
 
 // A session of the application's connects as an upgrade ends 21.4.1 and holds a transaction open that reads. On
-// Firebird it would keep old versions of rows in sight of the checks of 21.5.0's new keys: 21.5.0 waits for it before
-// its first change, naming it, and goes on once it has ended; where it stays, 21.5.0 stops before its first change,
-// and the next upgrade, the session gone, finishes with the rows of a run that met none. PostgreSQL does not wait.
+// Firebird a transaction that may write would keep old versions of rows in sight of the checks of 21.5.0's new keys:
+// 21.5.0 waits for it before its first change, naming it, and goes on once it has ended (where it stays,
+// FirebirdSessions.ASessionWithATransactionOpenStopsTheNextReleaseBeforeItsFirstChange). One that only reads, at read
+// committed, keeps none, and is not waited for though it stays. Either way the rows end as a run that met no session
+// leaves them. PostgreSQL waits for neither.
 TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWaitedForByName) {
   at("21.4.0");
   std::vector<std::string> calm;
@@ -374,8 +376,8 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
     succeeds("upgrade", "--to 21.5.0 --without-tables");
     calm = applicationsContents();
   });
-  for (const bool endsWhenNamed : {true, false}) {
-    SCOPED_TRACE(endsWhenNamed ? "the session commits when it is named" : "the session stays");
+  for (const bool readsOnly : {false, true}) {
+    SCOPED_TRACE(readsOnly ? "only reads, and stays" : "may write, and commits once named");
     onACopy([&] {
       overServer();
       std::unique_ptr<TnSQLConnection> other;
@@ -385,39 +387,28 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
         if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
           kill(runner, SIGSTOP);
           other = session();
-          other->StartTransaction();
+          other->StartTransaction(readsOnly);
           other->Query("select count(*) from BANCO");
           kill(runner, SIGCONT);
         }
-        if (endsWhenNamed && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
+        if (!readsOnly && other && other->InTransaction() && line.starts_with("The upgrade is waiting for"))
           other->Commit();
-        }
       });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status));
-      if (!onFirebird()) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-        EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
-      } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      if (onFirebird() && !readsOnly) {
         EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions with a transaction "
                                                    "open, .* seconds:\n  process [0-9]+, user"))
             << ending(output);
-        if (endsWhenNamed) {
-          EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-        } else {
-          EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
-          EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
-              << ending(output);
-          EXPECT_THAT(output, HasSubstr("another session connected while the upgrade ran, and has a transaction "
-                                        "open that has written nothing"))
-              << ending(output);
-          EXPECT_EQ(release(), "21.4.1");
-        }
+      } else {
+        EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
       }
       if (other->InTransaction()) other->Commit();
       other.reset();
-      if (release() != "21.5.0") succeeds("upgrade", "--to 21.5.0 --without-tables");
       EXPECT_EQ(difference(calm, applicationsContents()), "");
+      served.reset();
+      password = database->params().password;
     });
   }
 }
