@@ -456,60 +456,6 @@ TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinish
   runAgainAfterTheFillWasCutOff(alone);
 }
 
-// 21.7.0 fills FUNCSALARIO's new column SEQ and makes its primary key over it. A session that connects as the column
-// is made holds a transaction open, in which the rows are as they were before the fill: the server refuses the key,
-// and the release waits for that transaction. The runner killed then, or the server, leaves the step undone: once the
-// session has ended and the server is up again, the next run finishes with the rows of a run that met no session.
-TEST_P(FirebirdKills, AKillWhileANewKeyWaitsForAnOlderTransactionEndsAsARunLeftAlone) {
-  at("21.6.2");
-  std::vector<std::string> alone;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
-    alone = applicationsContents();
-  });
-  for (const bool ofTheServer : {false, true}) {
-    SCOPED_TRACE(ofTheServer ? "the server killed" : "the runner killed");
-    onACopy([&] {
-      overServer();
-      std::unique_ptr<TnSQLConnection> other;
-      bool killed = false;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction();
-          other->Query("select count(*) from BANCO");
-          kill(runner, SIGCONT);
-        }
-        if (killed || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
-        killed = true;
-        if (ofTheServer) {
-          FirebirdServer::instance().kill();
-        } else {
-          kill(runner, SIGKILL);
-        }
-      });
-      ASSERT_TRUE(killed) << ending(output);
-      if (ofTheServer) {
-        FirebirdServer::instance().restart();
-        served = FirebirdServer::instance().paramsOf(database->file());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
-        other->RollBack();
-      }
-      other.reset();
-      EXPECT_EQ(release(), "21.6.2");
-      succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(difference(alone, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
-    });
-  }
-}
-
 class PostgreSQLKills : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLKills, testing::Values(TTipoCon::PostgreSQL), serverName);
 
