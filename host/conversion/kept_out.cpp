@@ -212,7 +212,8 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
       std::throw_with_nested(Exception(
           "another session has a transaction open that began before this step, and keeps old versions of rows in "
           "sight of the check of the step's new key or NOT NULL, which the server refused on them, keeping nothing "
-          "of that statement. End that session's transaction, or close the session, and upgrade again to finish the release." +
+          "of that statement. End that session's transaction, or close the session, and upgrade again to finish "
+          "the release." +
           told()));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
