@@ -221,7 +221,6 @@ TEST_P(KillsAndSessions, AStepRefusedBeforeTheReleasesFirstChangeSaysNothingOfWh
   EXPECT_EQ(release(), "22.8.2");
 }
 
-class PostgreSQLSessions : public KillsAndSessions {};
 // A customer's trigger before each insert into JOBCADASTRO draws from the application's sequence of the job schedule,
 // and a reason of the customer's under the highest code stops 21.7.1 after the tries of its rows. A session of the
 // application's that connects as 21.7.0 begins draws a key from that sequence too: with it connected, the runner does
@@ -272,6 +271,7 @@ TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSe
   other->Commit();
 }
 
+class PostgreSQLSessions : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
 
 // 21.5.0 inserts the events of an advance of vacation under codes that it finds free at its step; a trigger of the
