@@ -1,8 +1,11 @@
 #include "conversion/journal.h"
 
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "data/transaction.h"
 #include "host/text.h"
 
@@ -10,11 +13,32 @@ namespace host {
 
 using SchemaChanges = Dialect::SchemaChanges;
 
+namespace {
+
+/// Runs `attempt`, a statement of a change of the schema in a transaction of its own, until the server takes it:
+/// another session's transaction that began before it may keep old versions of rows in sight of its check, and is
+/// waited for. Within a transaction of the caller's, those versions are in sight of that transaction too, and it runs
+/// once.
+void untilNoOlderTransactionRefusesIt(TnSQLConnection& connection, const std::function<void()>& attempt) {
+  if (connection.InTransaction()) return attempt();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds());
+  for (;;) {
+    try {
+      return attempt();
+    } catch (const EDatabaseError& refusal) {
+      if (!connection.Connected() || !keptout::awaitedOlderTransactions(connection, refusal, until)) throw;
+    }
+  }
+}
+
+}  // namespace
+
 void Journal::run(const Statements& statements, const std::optional<Statements>& undo, const Sending& sending) {
   if (statements.empty()) return;
   // A change of the schema, with what it copies or fills on the way: no change of the rows of the release's own.
   const drops::EditorAtWork editing;
-  if (statements.size() == 1) return send(statements.front(), sending);
+  if (statements.size() == 1)
+    return untilNoOlderTransactionRefusesIt(connection_, [&] { send(statements.front(), sending); });
 
   if (dialect_.schemaChanges() == SchemaChanges::Transactional) {
     Transaction transaction(connection_);
@@ -32,9 +56,11 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
   // too, and undoes it where the first run would have.
   const std::optional<Statements> kept = sending && undo ? undo : std::nullopt;
   try {
-    Transaction transaction(connection_);
-    write(statements, kept);
-    commitStatement(0, statements.front(), false, {}, sending);
+    untilNoOlderTransactionRefusesIt(connection_, [&] {
+      Transaction transaction(connection_);
+      write(statements, kept);
+      commitStatement(0, statements.front(), false, {}, sending);
+    });
   } catch (const EDatabaseError&) {
     // Even a refused statement has committed the list, and the next call would go on with it.
     if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting && connection_.Connected()) write({});
@@ -142,8 +168,10 @@ void Journal::commitStatement(std::int64_t place, const std::string& sql, bool l
 
 void Journal::runFrom(std::size_t place, const Statements& statements, const Sending& sending) {
   for (; place < statements.size(); ++place) {
-    const Transaction transaction(connection_);
-    commitStatement(static_cast<std::int64_t>(place), statements[place], place + 1 == statements.size(), {}, sending);
+    untilNoOlderTransactionRefusesIt(connection_, [&] {
+      const Transaction transaction(connection_);
+      commitStatement(static_cast<std::int64_t>(place), statements[place], place + 1 == statements.size(), {}, sending);
+    });
   }
   mayHavePending_ = false;
 }

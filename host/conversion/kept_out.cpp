@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -168,7 +169,59 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
   }
 }
 
+/// The transactions that other sessions have open, by number, each with its session.
+std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query) {
+  std::map<std::string, std::string> open;
+  for (const Registro& row : connection.Query(query)) open[row["TRANSACTION_ID"].AsString()] = sessionOf(row);
+  return open;
+}
+
+std::string sessionsOf(const std::map<std::string, std::string>& transactions) {
+  std::set<std::string> shown;
+  std::string lines;
+  for (const auto& [number, session] : transactions) {
+    if (shown.insert(session).second) lines += session;
+  }
+  return lines;
+}
+
 }  // namespace
+
+bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
+                              std::chrono::steady_clock::time_point until) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string query = dialect.openTransactionsQuery();
+  if (query.empty() || connection.InTransaction() || !dialect.mayBeRefusedOverOldVersions(refusal)) return false;
+  // Those that began after the refusal keep nothing that it met.
+  std::map<std::string, std::string> older = openTransactions(connection, query);
+  if (older.empty()) return false;
+  const auto told = [&] {
+    return Format("\n  The server: %s\n  The sessions with a transaction open are:%s", refusal.what(),
+                  sessionsOf(older));
+  };
+  std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
+            << "The upgrade is waiting for other sessions whose transactions, open since before this step, keep old "
+               "versions of rows in sight of the check of its new key or NOT NULL, which the server refused; it goes "
+               "on once they end, and stops if that takes more than "
+            << std::max<std::int64_t>(
+                   1, std::chrono::ceil<std::chrono::seconds>(until - std::chrono::steady_clock::now()).count())
+            << " seconds:" << sessionsOf(older) << '\n'
+            << std::flush;
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= until) {
+      std::throw_with_nested(Exception(
+          "another session has a transaction open that began before this step, and keeps old versions of rows in "
+          "sight of the check of the step's new key or NOT NULL, which the server refused on them, keeping nothing "
+          "of that statement. End that session's transaction, or close the session, and upgrade again to finish "
+          "the release." +
+          told()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::map<std::string, std::string> now = openTransactions(connection, query);
+    std::erase_if(older, [&](const auto& each) { return !now.contains(each.first); });
+    if (older.empty()) return true;
+  }
+}
 
 WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release, bool firstRun)
     : connection_(connection) {

@@ -7,6 +7,7 @@
 // nothing goes without a word. So too for a table whose column the release drops, whose values it may have carried
 // elsewhere first.
 
+#include <chrono>
 #include <string>
 
 #include "host/connection.h"
@@ -29,6 +30,13 @@ class WhileTheReleaseRuns {
  private:
   TnSQLConnection& connection_;
 };
+
+/// After `refusal` of a change of the schema, sent outside a transaction: where other sessions have transactions open
+/// that may keep old versions of rows in sight of the change's check, waits until each of them has ended, naming their
+/// sessions, and returns true, for the change to be sent again. Returns false where there is none, and the refusal is
+/// the rows' own. Raises, with `refusal` nested, where one is still open at `until`.
+bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
+                              std::chrono::steady_clock::time_point until);
 
 /// Where the running release makes `table` anew, others are kept from the new table too until the release ends.
 void madeAnew(TnSQLConnection& connection, const Name& table);

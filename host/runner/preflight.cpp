@@ -1974,11 +1974,9 @@ void checkNoOtherTransactionBeforeARelease() {
   // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
   const std::string query = connection.Dialect().idleTransactionsQuery();
   if (query.empty() || connection.InTransaction()) return;
-  // An application that commits as it goes is met between its statements now and then: only a transaction that is
-  // still open a while later is in the way. Each is known by its number.
+  // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
+  // nothing, and the server shows the attachments as they were when it began.
   const auto idle = [&] {
-    // A transaction of its own: the server shows the attachments as they were when the transaction that asks began.
-    const Transaction asking(connection);
     std::map<std::string, std::string> sessions;
     const TnClientDataSet rows = connection.Query(query);
     const std::vector<std::string> lines = described(rows);
@@ -1987,23 +1985,44 @@ void checkNoOtherTransactionBeforeARelease() {
     return sessions;
   };
   std::map<std::string, std::string> lasting = idle();
-  for (const auto until = std::chrono::steady_clock::now() + 2s;
-       !lasting.empty() && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(100ms);
-    const std::map<std::string, std::string> now = idle();
-    std::erase_if(lasting, [&](const auto& each) { return !now.contains(each.first); });
-  }
   if (lasting.empty()) return;
-  std::vector<std::string> others;
-  for (const auto& [transaction, session] : lasting) {
-    if (!contains(others, session)) others.push_back(session);
+  const auto sessionsOf = [&] {
+    std::vector<std::string> others;
+    for (const auto& [transaction, session] : lasting) {
+      if (!contains(others, session)) others.push_back(session);
+    }
+    return listed(others);
+  };
+  // An application that commits as it goes is met between its statements now and then, and is not told of: only a
+  // transaction that is still open a while later is waited for by name.
+  const auto wait = std::chrono::seconds(connection.Dialect().lockWaitSeconds());
+  const auto begun = std::chrono::steady_clock::now();
+  bool told = false;
+  while (!lasting.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= begun + wait) {
+      throw Exception(
+          "another session connected while the upgrade ran, and has a transaction open that has written nothing: it "
+          "keeps old versions of rows in sight of the checks that this release's new keys make, which would fail on "
+          "rows that are fine. End that session's transaction, or close the session, and upgrade again. The sessions "
+          "with a transaction open are:" +
+          sessionsOf());
+    }
+    if (!told && now >= begun + 500ms) {
+      told = true;
+      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
+                << Format(
+                       "The upgrade is waiting for other sessions with a transaction open, which would keep old "
+                       "versions of rows in sight of the checks that this release's new keys make; it goes on once "
+                       "they end, and stops if that takes more than %d seconds:",
+                       static_cast<int>(wait.count()))
+                << sessionsOf() << '\n'
+                << std::flush;
+    }
+    std::this_thread::sleep_for(100ms);
+    const std::map<std::string, std::string> open = idle();
+    std::erase_if(lasting, [&](const auto& each) { return !open.contains(each.first); });
   }
-  throw Exception(
-      "another session connected while the upgrade ran, and has a transaction open that has written nothing: it keeps "
-      "old versions of rows in "
-      "sight of the checks that this release's new keys make, which would fail on rows that are fine. End that "
-      "session's transaction, or close the session, and upgrade again. The sessions with a transaction open are:" +
-      listed(others));
 }
 
 void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query) {

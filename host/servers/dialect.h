@@ -54,6 +54,12 @@ class Dialect {
   /// for such a transaction the old versions of rows in sight of a new key's check, with TRANSACTION_ID, the number of
   /// the session's oldest transaction. Empty where it does not.
   virtual std::string idleTransactionsQuery() const { return {}; }
+  /// The same fields, with TRANSACTION_ID, one row for each transaction that another session has open, where the
+  /// server keeps for such a transaction the old versions of the rows that later commits changed or deleted, and a new
+  /// key's or NOT NULL's check meets them. Empty where it does not.
+  virtual std::string openTransactionsQuery() const { return {}; }
+  /// Whether `refusal`, of a change of the schema, may be of such old versions rather than of the rows as they are.
+  virtual bool mayBeRefusedOverOldVersions(const EDatabaseError& /*refusal*/) const { return false; }
   /// The same fields, for the sessions that hold a lock which a claimed link is waiting for. Empty where such a wait
   /// ends by itself within seconds, as an error.
   virtual std::string lockHoldersQuery() const { return {}; }

@@ -318,9 +318,11 @@ TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesSto
 
 // A session of the application's that connects while an upgrade runs, as 21.7.0 makes FUNCSALARIO's column SEQ, and
 // holds a transaction open that reads a table the release does not write. On Firebird the rows as they were before
-// the column's fill stay for that transaction, and the server refuses the new key over the column: the release fails
-// there with its step undone, naming the session; once that session has ended, the next upgrade finishes with the
-// rows of a run that met no session.
+// the column's fill stay for that transaction, and the server refuses the new key over the column: the release waits
+// for the transaction, naming the session, and stops at that step once the wait is over, keeping nothing of the step.
+// The runner killed while it waits, or the server, leaves the step undone too. Once that session has ended, the next
+// upgrade finishes with the rows of a run that met no session. PostgreSQL keeps no such rows in sight, and goes
+// through without waiting.
 TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsARunThatMetNone) {
   at("21.6.2");
   std::vector<std::string> calm;
@@ -328,36 +330,129 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
     succeeds("upgrade", "--to 21.7.0 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->Query("select count(*) from BANCO");
-    kill(runner, SIGCONT);
-  });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) != 0) {
-    EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
-        << ending(output);
-    EXPECT_THAT(output, HasSubstr("Other sessions are connected")) << ending(output);
-    EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  enum class AsItWaits { Left, RunnerKilled, ServerKilled };
+  for (const AsItWaits then : onFirebird()
+                                  ? std::vector{AsItWaits::Left, AsItWaits::RunnerKilled, AsItWaits::ServerKilled}
+                                  : std::vector{AsItWaits::Left}) {
+    SCOPED_TRACE(then == AsItWaits::Left           ? "left to wait"
+                 : then == AsItWaits::RunnerKilled ? "the runner killed as it waits"
+                                                   : "the server killed as the runner waits");
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> other;
+      bool waited = false;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction();
+          other->Query("select count(*) from BANCO");
+          kill(runner, SIGCONT);
+        }
+        if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
+        waited = true;
+        if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
+        if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
+      });
+      ASSERT_TRUE(other) << ending(output);
+      EXPECT_EQ(waited, onFirebird()) << ending(output);
+      if (then == AsItWaits::ServerKilled) {
+        FirebirdServer::instance().restart();
+        served = FirebirdServer::instance().paramsOf(database->file());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+      } else if (then == AsItWaits::RunnerKilled) {
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      } else if (onFirebird()) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+        EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions whose transactions, "
+                                                   "open since before this step, .* seconds:\n  process [0-9]+, user"))
+            << ending(output);
+        EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
+            << ending(output);
+        EXPECT_THAT(output, HasSubstr("another session has a transaction open that began before this step"))
+            << ending(output);
+      } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      }
+      if (then != AsItWaits::ServerKilled) other->RollBack();
+      other.reset();
+      if (onFirebird()) {
+        EXPECT_EQ(release(), "21.6.2");
+      }
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      served.reset();
+      password = database->params().password;
+    });
   }
-  other->RollBack();
-  other.reset();
-  succeeds("upgrade", "--to 21.7.0 --without-tables");
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
-// An application of the customer's that connects while an upgrade runs and reads in short transactions, committing
-// as it goes, is met between releases with one open now and then; none lasts, and the upgrade goes through.
+// A session of the application's connects as an upgrade ends 21.4.1 and holds a transaction open that reads. On
+// Firebird a transaction that may write would keep old versions of rows in sight of the checks of 21.5.0's new keys:
+// 21.5.0 waits for it before its first change, naming it, and goes on once it has ended (where it stays,
+// FirebirdSessions.ASessionWithATransactionOpenStopsTheNextReleaseBeforeItsFirstChange). One that only reads, at read
+// committed, keeps none, and is not waited for though it stays. Either way the rows end as a run that met no session
+// leaves them. PostgreSQL waits for neither.
+TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWaitedForByName) {
+  at("21.4.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const bool readsOnly : {false, true}) {
+    SCOPED_TRACE(readsOnly ? "only reads, and stays" : "may write, and commits once named");
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction(readsOnly);
+          other->Query("select count(*) from BANCO");
+          kill(runner, SIGCONT);
+        }
+        if (!readsOnly && other && other->InTransaction() && line.starts_with("The upgrade is waiting for"))
+          other->Commit();
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      if (onFirebird() && !readsOnly) {
+        EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions with a transaction "
+                                                   "open, .* seconds:\n  process [0-9]+, user"))
+            << ending(output);
+      } else {
+        EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
+      }
+      if (other->InTransaction()) other->Commit();
+      other.reset();
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
+// An application of the customer's that connects as an upgrade begins 21.4.1 and reads in short transactions,
+// committing as it goes. On Firebird each of its transactions that began before a commit of the release keeps the
+// rows as they were before it in sight of the next key's check: 21.4.1 empties CLIENTEAPITERCEIROS and makes its new
+// key over a column that the emptied rows never had. The release waits for each such transaction to end and goes on;
+// the upgrade goes through with the rows of a run that met no session. PostgreSQL has nothing to wait for.
 TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRelease) {
   at("21.4.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.1 --without-tables");
+    calm = applicationsContents();
+  });
   overServer();
   std::unique_ptr<TnSQLConnection> other;
   std::jthread reader;
@@ -365,7 +460,7 @@ TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRele
   std::string output;
   const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
     output += line;
-    if (other || !line.starts_with("21.5.0: ")) return;
+    if (other || !line.starts_with("21.4.1: ")) return;
     kill(runner, SIGSTOP);
     other = session();
     reader = std::jthread([&](const std::stop_token& stop) {
@@ -384,7 +479,12 @@ TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRele
   EXPECT_GT(reads, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  if (!onFirebird()) {
+    EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
+  }
   EXPECT_EQ(release(), "21.5.1");
+  other.reset();
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
 // A PostgreSQL customer writes the names of the objects that it makes without quotes, accents and all: the server

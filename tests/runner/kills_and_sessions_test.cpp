@@ -221,6 +221,56 @@ TEST_P(KillsAndSessions, AStepRefusedBeforeTheReleasesFirstChangeSaysNothingOfWh
   EXPECT_EQ(release(), "22.8.2");
 }
 
+// A customer's trigger before each insert into JOBCADASTRO draws from the application's sequence of the job schedule,
+// and a reason of the customer's under the highest code stops 21.7.1 after the tries of its rows. A session of the
+// application's that connects as 21.7.0 begins draws a key from that sequence too: with it connected, the runner does
+// not set the sequence back under keys that it may have drawn meanwhile, but names it, where it was and where it is,
+// and leaves it past every key drawn.
+TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSessionMayDrawFromIt) {
+  at("21.6.2");
+  overServer();
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N bigint; begin N = gen_id(GENJOBAGENDA, "
+        "1); end");
+  } else {
+    execute(
+        "create function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform nextval('genjobagenda'); "
+        "return new; end $$");
+    execute("create trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute function CLI_SORTEIO_F()");
+  }
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+  const std::string draw =
+      onFirebird() ? "select gen_id(GENJOBAGENDA, 1) as N from rdb$database" : "select nextval('genjobagenda') as N";
+  std::unique_ptr<TnSQLConnection> other;
+  std::int64_t drawnByTheOther = 0;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    // Its draw committed, it holds no transaction open.
+    other->StartTransaction();
+    drawnByTheOther = other->Query(draw).First()["N"].AsInteger();
+    other->Commit();
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output),
+              testing::ContainsRegex("WARNING: THE TRIES OF THE RELEASE'S ROWS BEFORE ITS FIRST "
+                                     "CHANGE DREW FROM THE SEQUENCES (PUBLIC\\.)?GENJOBAGENDA \\([0-9]+, NOW"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("which are left where they are now: another session is connected")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  other->StartTransaction();
+  EXPECT_GT(other->Query(draw).First()["N"].AsInteger(), drawnByTheOther + 1) << ending(output);
+  other->Commit();
+}
+
 class PostgreSQLSessions : public KillsAndSessions {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLSessions, testing::Values(TTipoCon::PostgreSQL), serverName);
 

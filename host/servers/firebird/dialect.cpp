@@ -179,15 +179,39 @@ class FirebirdDialect final : public Dialect {
     return Format("select %s from %s order by a.mon$attachment_id", sessionFields, othersAttachments);
   }
 
+  // A transaction that reads only, at read committed, is counted as committed from its start: it keeps no old version
+  // of a row in sight, and is not waited for.
+  static constexpr const char* keepingOldVersions = "not (t.mon$read_only = 1 and t.mon$isolation_mode in (2, 3))";
+
   // A transaction that has written nothing may still keep old versions of rows in sight.
   std::string idleTransactionsQuery() const override {
     return Format(
         "select %s, (select min(t.mon$transaction_id) from mon$transactions t where t.mon$attachment_id = "
-        "a.mon$attachment_id) as TRANSACTION_ID from %s and exists (select 1 from mon$transactions t where "
-        "t.mon$attachment_id = a.mon$attachment_id) and not exists (select 1 from mon$transactions t join mon$record_stats r on "
-        "r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and r.mon$record_inserts + "
+        "a.mon$attachment_id and %s) as TRANSACTION_ID from %s and exists (select 1 from mon$transactions t where "
+        "t.mon$attachment_id = a.mon$attachment_id and %s) and not exists (select 1 from mon$transactions t join "
+        "mon$record_stats r on r.mon$stat_id = t.mon$stat_id where t.mon$attachment_id = a.mon$attachment_id and r.mon$record_inserts + "
         "r.mon$record_updates + r.mon$record_deletes > 0) order by a.mon$attachment_id",
-        sessionFields, othersAttachments);
+        sessionFields, keepingOldVersions, othersAttachments, keepingOldVersions);
+  }
+
+  std::string openTransactionsQuery() const override {
+    return Format(
+        "select %s, t.mon$transaction_id as TRANSACTION_ID from mon$transactions t, %s and t.mon$attachment_id = "
+        "a.mon$attachment_id and %s order by a.mon$attachment_id, t.mon$transaction_id",
+        sessionFields, othersAttachments, keepingOldVersions);
+  }
+
+  // A new key indexes every version of a row that the server keeps, and the check of a NOT NULL reads them too. Only a
+  // statement that makes one meets them so.
+  bool mayBeRefusedOverOldVersions(const EDatabaseError& refusal) const override {
+    static const std::regex makesAKeyOrNotNull(
+        R"(^\s*(alter|create)\b[\s\S]*\b(primary\s+key|unique|foreign\s+key|references|not\s+null|index)\b)",
+        std::regex::icase);
+    const std::string text = refusal.what();
+    return std::regex_search(refusal.Sql(), makesAKeyOrNotNull) &&
+           (refusal.Kind() == neKeyViolation || refusal.Kind() == neForeignKey ||
+            text.find("validation error for column") != std::string::npos ||
+            text.find("NULLs present") != std::string::npos);
   }
 
   std::vector<Finding> upgradeFindings(TnSQLConnection& connection) const override {
