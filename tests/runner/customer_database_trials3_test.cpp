@@ -1,0 +1,484 @@
+// A customer's database tried as the customer would meet each release, its objects written as a customer writes them:
+// names in quotes and in mixed case, a schema of the customer's own, a routine reached through another, a statement
+// made as the trigger runs, a trigger switched off. Each release stops before its first change with every row of the
+// application's tables as it was, or goes through with the rows that the customer's objects must not touch as they
+// were.
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
+ protected:
+  /// Upgrades to `target`: the run goes through with every row that `watched` reads as it was, or stops before its
+  /// first change naming `trigger`, with every row of the application's tables as it was. Gives the run's output.
+  std::string throughWithTheRowsOrStoppedBefore(const std::string& target, const std::string& watched,
+                                                const std::string& trigger) const {
+    const auto before = applicationsContents();
+    const auto kept = rows(watched);
+    const std::string at = release();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    if (exitCode == 0) {
+      EXPECT_EQ(difference(kept, rows(watched)), "") << ending(output);
+      return output;
+    }
+    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(trigger))) << ending(output);
+    EXPECT_EQ(release(), at);
+    EXPECT_EQ(difference(before, applicationsContents()), "");
+    return output;
+  }
+
+  /// What a link from within the database to itself is given: a PostgreSQL connection string, or the Firebird
+  /// database's name as its server or its engine reaches it.
+  std::string itself() const {
+    const TnConnectionParams reached = params();
+    if (onFirebird()) {
+      return reached.host.empty()
+                 ? reached.database
+                 : Format("%s/%d:%s", reached.host, reached.port == 0 ? 3050 : reached.port, reached.database);
+    }
+    return Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+                  reached.port, reached.database, reached.user, reached.password);
+  }
+
+  /// A trigger of the customer's over a table that 21.7.1 writes, made by statements for each server, that counts
+  /// the release's changes in ESOCIALCFG.
+  struct Counting {
+    const char* name;
+    const char* trigger;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+
+  /// Tries each of `cases` on a copy of the database at 21.7.0: 21.7.1 stops before its first change naming the
+  /// trigger, or goes through with ESOCIALCFG as it was. A case's statements may name the database, as a link reaches
+  /// it, and its user and password: {LINK}, {USER}, {PASSWORD}.
+  void eachLeavesTheSettingsAsTheyWere(const std::vector<Counting>& cases) {
+    at("21.7.0");
+    for (const Counting& each : cases) {
+      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+      if (statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (std::string sql : statements) {
+          for (const auto& [mark, value] :
+               {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), params().user},
+                std::pair{std::string("{PASSWORD}"), params().password}}) {
+            for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + value.size()))
+              sql.replace(at, mark.size(), value);
+          }
+          execute(sql);
+        }
+        throughWithTheRowsOrStoppedBefore("21.7.1", "select * from ESOCIALCFG", each.trigger);
+      });
+    }
+  }
+
+  static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  static constexpr const char* pgUpdate = "after update on ESOCIALEVENTO for each row";
+  /// A PostgreSQL trigger function `name` of `body`, which returns null.
+  static std::string pgFunction(const std::string& name, const std::string& body) {
+    return Format("create function %s() returns trigger language plpgsql as $$ begin %s; return null; end $$", name,
+                  body);
+  }
+  /// The PostgreSQL trigger cli_conta after each update of ESOCIALEVENTO, of the function cli_conta.
+  static std::string pgTrigger() {
+    return Format("create trigger cli_conta %s execute function cli_conta()", pgUpdate);
+  }
+  /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`.
+  static std::string fbTrigger(const std::string& body, const std::string& declarations = {}) {
+    return Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as %sbegin %s; end", declarations, body);
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials3);
+
+// 21.7.1 gives three eSocial events their natures by updates of ESOCIALEVENTO and inserts reasons into MOTIVO. A
+// trigger of the customer's at those updates or inserts counts them in ESOCIALCFG, written as a customer may write it:
+// through a routine called by another, a routine whose body the server keeps parsed, a function in an expression, a
+// procedure called by a statement of its own, a statement made from the trigger's arguments, a variable or a table, a
+// trigger set off always, a constraint trigger deferred to the commit under a quoted name in a schema of the
+// customer's (or sharing its name with another), a transaction of its own reached through a procedure or a function or
+// under a quoted name, or a link to the database made as it runs: the release stops before its first change naming
+// the trigger, or goes through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnotherApplicationTableIsNotLetThrough) {
+  const std::string counted = count;
+  eachLeavesTheSettingsAsTheyWere({
+      {"through a routine that another routine calls",
+       "CLI_CONTA",
+       {"create schema cli",
+        "create function cli.registra() returns void language plpgsql as $$ begin " + counted + "; end $$",
+        "create function cli.passa() returns void language plpgsql as $$ begin perform cli.registra(); end $$",
+        pgFunction("cli_conta", "perform cli.passa()"), pgTrigger()},
+       {"create procedure CLI_REGISTRA as begin " + counted + "; end",
+        "create procedure CLI_PASSA as begin execute procedure CLI_REGISTRA; end",
+        fbTrigger("execute procedure CLI_PASSA")}},
+      {"through a routine whose body the server keeps parsed, or a function in an expression",
+       "CLI_CONTA",
+       {"create function cli_registra() returns integer language sql begin atomic " + counted + "; select 1; end",
+        pgFunction("cli_conta", "perform cli_registra()"), pgTrigger()},
+       {"create function CLI_REGISTRA returns integer as begin " + counted + "; return 1; end",
+        fbTrigger("X = CLI_REGISTRA()", "declare X integer; ")}},
+      {"through a procedure called by a statement of its own",
+       "CLI_CONTA",
+       {"create procedure cli_registra() language plpgsql as $$ begin " + counted + "; end $$",
+        pgFunction("cli_conta", "call cli_registra()"), pgTrigger()},
+       {}},
+      {"by a statement made from the trigger's arguments, or from a variable",
+       "CLI_CONTA",
+       {pgFunction("cli_conta", "execute 'update ' || tg_argv[0] || ' set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'"),
+        Format("create trigger cli_conta %s execute function cli_conta('ESOCIALCFG')", pgUpdate)},
+       {fbTrigger("S = 'update ' || 'ESOCIALCFG' || ' set FASEAMENTO = 1'; execute statement S",
+                  "declare S varchar(200); ")}},
+      {"by a statement made with the server's quoting of a name",
+       "CLI_CONTA",
+       {pgFunction("cli_conta",
+                   "execute format('update %I set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1', 'esocialcfg')"),
+        pgTrigger()},
+       {}},
+      {"by a statement read from a table of the customer's",
+       "CLI_CONTA",
+       {"create table CLI_SQL (TEXTO varchar(200))", "insert into CLI_SQL values ('" + counted + "')",
+        "create function cli_conta() returns trigger language plpgsql as $$ declare s text; begin select TEXTO into s "
+        "from CLI_SQL; execute s; return null; end $$",
+        pgTrigger()},
+       {"create table CLI_SQL (TEXTO varchar(200))", "insert into CLI_SQL values ('" + counted + "')",
+        fbTrigger("select TEXTO from CLI_SQL into :S; execute statement S", "declare S varchar(200); ")}},
+      {"set off always, whatever the session's part in a replication",
+       "CLI_CONTA",
+       {pgFunction("cli_conta", counted), pgTrigger(), "alter table ESOCIALEVENTO enable always trigger cli_conta"},
+       {}},
+      {"deferred to the commit, in quotes and mixed case in a schema of the customer's",
+       "Cli_Adiada",
+       {"create schema cli", pgFunction("cli.\"Adia\"", counted),
+        "create constraint trigger \"Cli_Adiada\" after update on ESOCIALEVENTO deferrable initially deferred for "
+        "each row execute function cli.\"Adia\"()"},
+       {}},
+      {"deferred to the commit, and another of the same name on another table",
+       "cli_adiada",
+       {pgFunction("cli_adia", counted),
+        "create constraint trigger cli_adiada after insert on MOTIVO deferrable initially deferred for each row "
+        "execute function cli_adia()",
+        "create table CLI_OUTRA (ID integer)",
+        "create constraint trigger cli_adiada after insert on CLI_OUTRA deferrable initially deferred for each row "
+        "execute function cli_adia()"},
+       {}},
+      {"in a transaction of its own, in a procedure called through another",
+       "CLI_CONTA",
+       {},
+       {"create procedure CLI_REGISTRA as begin in autonomous transaction do " + counted + "; end",
+        "create procedure CLI_PASSA as begin execute procedure CLI_REGISTRA; end",
+        fbTrigger("execute procedure CLI_PASSA")}},
+      {"in a transaction of its own, in a function in an expression",
+       "CLI_CONTA",
+       {},
+       {"create function CLI_REGISTRA returns integer as begin in autonomous transaction do " + counted +
+            "; return 1; end",
+        fbTrigger("X = CLI_REGISTRA()", "declare X integer; ")}},
+      {"in quotes and mixed case, in a transaction of its own",
+       "Cli_Conta",
+       {},
+       {"create trigger \"Cli_Conta\" for ESOCIALEVENTO after update as begin in autonomous transaction do " + counted +
+        "; end"}},
+      {"through a link to the database made as it runs, on a connection of its own",
+       "CLI_CONTA",
+       {"create extension if not exists dblink", "create table CLI_LINK (TEXTO varchar(300))",
+        "insert into CLI_LINK values ('{LINK}')",
+        "create function cli_conta() returns trigger language plpgsql as $$ declare s text; begin select TEXTO into s "
+        "from CLI_LINK; perform dblink_connect('cli', s); perform dblink_exec('cli', '" +
+            counted + "'); perform dblink_disconnect('cli'); return null; end $$",
+        pgTrigger()},
+       {}},
+      {"through a link to the database in a routine that it calls",
+       "CLI_CONTA",
+       {"create extension if not exists dblink",
+        "create function cli_remoto() returns void language plpgsql as $$ begin perform dblink_exec('{LINK}', '" +
+            counted + "'); end $$",
+        pgFunction("cli_conta", "perform cli_remoto()"), pgTrigger()},
+       {}},
+  });
+}
+
+// The same trigger changing a table of the customer's to which the customer tied ESOCIALCFG.FASEAMENTO by a foreign
+// key: one that sets null at a delete, one that cascades an update, and a delete that cascades through another table
+// of the customer's to one whose delete sets ESOCIALCFG's column null. The release stops before its first change
+// naming the trigger, or goes through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials3, ATriggerChangingAnotherApplicationTableThroughAKeyOfItsIsNotLetThrough) {
+  const auto tied = [](const std::string& referred, const std::string& action) {
+    return std::vector<std::string>{
+        "create table CLI_FASE (ID integer not null primary key)", "insert into CLI_FASE values (1)",
+        "alter table ESOCIALCFG add constraint CLI_FASEAMENTO foreign key (FASEAMENTO) references " + referred +
+            " (ID) " + action};
+  };
+  const auto with = [](std::vector<std::string> statements, const std::vector<std::string>& more) {
+    statements.insert(statements.end(), more.begin(), more.end());
+    return statements;
+  };
+  const std::vector<std::string> twoTables = {
+      "create table CLI_PAI (ID integer not null primary key)", "insert into CLI_PAI values (1)",
+      "create table CLI_FASE (ID integer not null primary key, PAI integer references CLI_PAI (ID) on delete cascade)",
+      "insert into CLI_FASE values (1, 1)",
+      "alter table ESOCIALCFG add constraint CLI_FASEAMENTO foreign key (FASEAMENTO) references CLI_FASE (ID) on "
+      "delete set null"};
+  eachLeavesTheSettingsAsTheyWere({
+      {"set null at a delete", "CLI_CONTA",
+       with(tied("CLI_FASE", "on delete set null"), {pgFunction("cli_conta", "delete from CLI_FASE"), pgTrigger()}),
+       with(tied("CLI_FASE", "on delete set null"), {fbTrigger("delete from CLI_FASE")})},
+      {"an update cascaded", "CLI_CONTA",
+       with(tied("CLI_FASE", "on update cascade"),
+            {pgFunction("cli_conta", "update CLI_FASE set ID = ID + 10"), pgTrigger()}),
+       with(tied("CLI_FASE", "on update cascade"), {fbTrigger("update CLI_FASE set ID = ID + 10")})},
+      {"a delete cascaded through another table of the customer's", "CLI_CONTA",
+       with(twoTables, {pgFunction("cli_conta", "delete from CLI_PAI"), pgTrigger()}),
+       with(twoTables, {fbTrigger("delete from CLI_PAI")})},
+  });
+}
+
+// The same trigger, switched off by the customer (and, on PostgreSQL, one set off only where the session applies a
+// replication): the release goes through with ESOCIALCFG as it was, and leaves the triggers as the customer set them.
+TEST_P(CustomerDatabaseTrials3, ATriggerSwitchedOffLetsTheReleaseThroughAndStaysOff) {
+  at("21.7.0");
+  const std::string counted = count;
+  make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + counted + "; return null; end $$",
+        "create trigger \"Cli_Desligada\" after update on ESOCIALEVENTO for each row execute function cli_conta()",
+        "alter table ESOCIALEVENTO disable trigger \"Cli_Desligada\"",
+        "create trigger cli_replica after insert on MOTIVO for each row execute function cli_conta()",
+        "alter table MOTIVO enable replica trigger cli_replica"},
+       {"create trigger \"Cli_Desligada\" for ESOCIALEVENTO inactive after update as begin " + counted + "; end",
+        "create trigger CLI_DESLIGADA2 for MOTIVO after insert as begin " + counted + "; end",
+        "alter trigger CLI_DESLIGADA2 inactive"});
+  const auto settings = rows("select * from ESOCIALCFG");
+  const std::string states =
+      onFirebird() ? "select trim(RDB$TRIGGER_NAME), RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME in "
+                     "('Cli_Desligada', 'CLI_DESLIGADA2') order by 1"
+                   : "select tgname, tgenabled from pg_trigger where tgname in ('Cli_Desligada', 'cli_replica') order "
+                     "by 1";
+  const auto set = rows(states);
+  ASSERT_EQ(set.size(), 2U);
+  const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+  EXPECT_EQ(difference(set, rows(states)), "") << ending(output);
+}
+
+// 21.7.1 inserts jobs into JOBCADASTRO, which its tries insert first and undo. A trigger of the customer's before
+// each insert there draws the application's sequence of the job schedule and a sequence of the customer's own, which
+// numbers the lines of a log of the customer's. Whether the release goes through or stops before its first change (on
+// a reason of the customer's of a code that it gives a reason of its own), alone or with another session that came
+// during 21.7.0 of the same run, connected or reading in a transaction that it keeps open: every draw that the run
+// leaves made is one of an insert that it kept, the customer's numbers follow on without a gap, and a stop says that
+// 21.7.0 stays done. Where another session is connected, the run may leave the tries' draws, naming each sequence.
+TEST_P(CustomerDatabaseTrials3, TheTriesLeaveNoDrawOfASequenceBehindThem) {
+  enum class Other { None, Connected, Reading };
+  struct Case {
+    const char* name;
+    bool codeTaken;  ///< The customer holds reason 32765, which leaves the release's new reasons no room.
+    Other other;
+  };
+  for (const Case& each : {
+           Case{"alone, stopped", true, Other::None},
+           Case{"with a session connected, stopped", true, Other::Connected},
+           Case{"with a session reading in an open transaction, stopped", true, Other::Reading},
+           Case{"alone, through", false, Other::None},
+           Case{"with a session connected, through", false, Other::Connected},
+       }) {
+    SCOPED_TRACE(each.name);
+    freshOverServerAt("21.6.2");
+    make({"create sequence CLI_NUMERO", "create table CLI_LOG (N bigint, JOB integer)",
+          "create function cli_sorteio() returns trigger language plpgsql as $$ begin perform "
+          "nextval('genjobagenda'); insert into CLI_LOG values (nextval('cli_numero'), new.CODIGOJOB); return new; "
+          "end $$",
+          "create trigger cli_sorteio before insert on JOBCADASTRO for each row execute function cli_sorteio()"},
+         {"create sequence CLI_NUMERO", "create table CLI_LOG (N bigint, JOB integer)",
+          "create trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N bigint; begin N = "
+          "gen_id(GENJOBAGENDA, 1); insert into CLI_LOG values (gen_id(CLI_NUMERO, 1), new.CODIGOJOB); end"});
+    if (each.codeTaken) {
+      execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+    }
+    const auto drawn = [&](const std::string& sequence) {
+      return std::stoll(onFirebird() ? query(Format("select gen_id(%s, 0) from rdb$database", sequence))
+                                     : query(Format("select case when is_called then last_value else last_value - 1 "
+                                                    "end from %s",
+                                                    sequence)));
+    };
+    const auto jobs = [&] { return std::stoll(query("select count(*) from JOBCADASTRO")); };
+    const long long schedule = drawn("GENJOBAGENDA") - jobs();
+
+    // Late in 21.7.0, once it has made the keys that a transaction of another session's kept open would meet.
+    const std::string cue = "21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB";
+    std::unique_ptr<TnSQLConnection> other;
+    std::string output;
+    const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (each.other == Other::None || other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      other = session();
+      if (each.other == Other::Reading) {
+        other->StartTransaction();
+        other->Query("select count(*) from MOTIVO");
+      }
+      kill(runner, SIGCONT);
+    });
+    other.reset();
+    ASSERT_TRUE(WIFEXITED(status)) << ending(output);
+    if (each.other != Other::None) {
+      ASSERT_TRUE(output.find(cue) != std::string::npos) << ending(output);
+    }
+    const int exitCode = WEXITSTATUS(status);
+    if (each.codeTaken || exitCode != 0) {
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_EQ(release(), "21.7.0") << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("at release 21.7.0")) << ending(output);
+    } else {
+      EXPECT_EQ(release(), "21.7.1");
+    }
+    // With another session connected, which may have drawn from them too, the tries' draws may be left where they
+    // are, if the run says so of each sequence.
+    const bool told =
+        output.find("which are left where they are now: another session is connected") != std::string::npos;
+    EXPECT_TRUE(each.other != Other::None || !told) << ending(output);
+    if (told) {
+      EXPECT_THAT(UpperCase(output), testing::AllOf(HasSubstr("GENJOBAGENDA ("), HasSubstr("CLI_NUMERO (")))
+          << ending(output);
+    } else {
+      EXPECT_EQ(drawn("GENJOBAGENDA") - jobs(), schedule) << ending(output);
+      EXPECT_EQ(std::to_string(drawn("CLI_NUMERO")), query("select count(*) from CLI_LOG")) << ending(output);
+    }
+    EXPECT_EQ(query("select count(distinct N) from CLI_LOG"), query("select count(*) from CLI_LOG"));
+  }
+}
+
+// 21.7.1 carries each period of the professional-unit service tax (TABELAUNIPROFISSIONAL, a value for each of three
+// bands) into TABELAUNIPROFISSIONALNOVA, one row a band, in a numeric(14,2) that takes no null. The customer widened
+// the bands to four places (or, on Firebird, left them as they were and stored more digits than they declare, which
+// Firebird lets through). A period whose bands fit, to the last digit of twelve and the second place, is carried as it
+// is; one with a band past either, or without a value, stops the release before its first change naming the period,
+// with every row of the application's tables as it was, and another period that fits is not carried either.
+TEST_P(CustomerDatabaseTrials3, BandsJustInsideTheNewColumnAreCarriedAsTheyAreAndThoseJustPastStopTheRelease) {
+  at("21.7.0");
+  const auto insert = [&](const std::string& period, const std::string& values) {
+    execute(Format("insert into TABELAUNIPROFISSIONAL (PERIODO, FAIXA1, FAIXA2, FAIXA3) values (date '%s', %s)", period,
+                   values));
+  };
+  const auto carried = [&](const std::string& period) {
+    return rows(
+        Format("select VALORPORPROFISSIONAL from TABELAUNIPROFISSIONALNOVA where DATAVIGENCIA = date '%s' "
+               "order by QUANTINICIALPROFISSIONAIS",
+               period));
+  };
+  if (onFirebird()) {
+    SCOPED_TRACE("the bands as they were, holding thirteen digits");
+    onACopy([&] {
+      insert("2020-01-01", "1000000000000.00, 20, 30");
+      const auto before = applicationsContents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("2020-01-01 (FAIXA1")) << ending(output);
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+    });
+  }
+  for (const char* band : {"FAIXA1", "FAIXA2", "FAIXA3"}) {
+    execute(Format(onFirebird() ? "alter table TABELAUNIPROFISSIONAL alter %s type numeric(18,4)"
+                                : "alter table TABELAUNIPROFISSIONAL alter column %s type numeric(18,4)",
+                   band));
+  }
+  struct Case {
+    const char* bands;
+    const char* told;  ///< The band that the stop names, with its value; none where the release goes through.
+  };
+  for (const Case& each : {
+           Case{"999999999999.99, -999999999999.99, 0.0100", nullptr},
+           Case{"1000000000000, 20, 30", "FAIXA1 1000000000000"},
+           Case{"10, -1000000000000.00, 30", "FAIXA2 -1000000000000"},
+           Case{"10, 20, 999999999999.995", "FAIXA3 999999999999.995"},
+           Case{"10, 20, 0.0050", "FAIXA3 0.005"},
+           Case{"null, null, null", "FAIXA1"},
+       }) {
+    SCOPED_TRACE(each.bands);
+    onACopy([&] {
+      insert("2020-01-01", each.bands);
+      insert("2020-02-01", "1, 2, 3");
+      const auto before = applicationsContents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      if (each.told == nullptr) {
+        EXPECT_EQ(exitCode, 0) << ending(output);
+        EXPECT_EQ(carried("2020-01-01"), (std::vector<std::string>{"999999999999.99", "-999999999999.99", "0.01"}));
+        EXPECT_EQ(carried("2020-02-01"), (std::vector<std::string>{"1", "2", "3"}));
+        return;
+      }
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(Format("2020-01-01 (%s", each.told))) << ending(output);
+      EXPECT_THAT(output, testing::Not(HasSubstr("2020-02-01"))) << ending(output);
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+    });
+  }
+}
+
+// Another session of the application's comes late in 21.7.0, in a run from 21.6.2 to 21.7.1, and writes a bank to
+// BANCO, which 21.7.1 does not change, or a note to a table of the customer's: it commits at once, or keeps its
+// transaction open until the run has ended and commits then. 21.7.1 goes through, or stops before its first change with
+// 21.7.0 done, naming the session where it stays in the way; never midway. The session's row is there after.
+TEST_P(CustomerDatabaseTrials3, ASessionWritingOtherTablesDuringARunStopsTheNextReleaseBeforeItsFirstChangeIfAtAll) {
+  struct Case {
+    const char* name;
+    const char* write;
+    const char* kept;  ///< Finds the session's row.
+    bool staysOpen;
+  };
+  const char* bank =
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO, CODIGOSTR, VALORTRANSFELETRONICA) values (901, 'Banco da sessão', "
+      "991, 0)";
+  const char* note = "insert into CLI_NOTA (TEXTO) values ('nota da sessão')";
+  for (const Case& each : {
+           Case{"another application table, committed", bank, "select count(*) from BANCO where CODIGOBANCO = 901",
+                false},
+           Case{"another application table, left open", bank, "select count(*) from BANCO where CODIGOBANCO = 901",
+                true},
+           Case{"a table of the customer's, left open", note, "select count(*) from CLI_NOTA", true},
+       }) {
+    SCOPED_TRACE(each.name);
+    freshOverServerAt("21.6.2");
+    execute("create table CLI_NOTA (TEXTO varchar(40))");
+    const std::string cue = "21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB";
+    std::unique_ptr<TnSQLConnection> other;
+    std::string output;
+    const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->ExecuteDirect(each.write);
+      if (!each.staysOpen) other->Commit();
+      kill(runner, SIGCONT);
+    });
+    ASSERT_TRUE(other) << ending(output);
+    if (each.staysOpen) other->Commit();
+    other.reset();
+    ASSERT_TRUE(WIFEXITED(status)) << ending(output);
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(release(), "21.7.1");
+    } else {
+      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+      EXPECT_EQ(release(), "21.7.0") << ending(output);
+      EXPECT_THAT(output, HasSubstr("process ")) << ending(output);
+    }
+    EXPECT_EQ(query(each.kept), "1") << ending(output);
+  }
+}
+
+}  // namespace
+}  // namespace tests
