@@ -209,6 +209,59 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
   });
 }
 
+// The same trigger reaching ESOCIALCFG through a view, a view's rule or a view's trigger whose names are in quotes
+// and mixed case, or that are in a schema of the customer's: the release stops before its first change naming the
+// trigger, or goes through with ESOCIALCFG as it was.
+// Disabled: on both servers the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1
+// to 3 (a view, a rule or a trigger of a view of the same shape, named without quotes in the public schema, stops
+// it).
+TEST_P(CustomerDatabaseTrials3,
+       DISABLED_ATriggerWritingAnotherApplicationTableThroughAViewNamedInQuotesIsNotLetThrough) {
+  const std::string counted = count;
+  eachLeavesTheSettingsAsTheyWere({
+      {"through a view in quotes and mixed case",
+       "CLI_CONTA",
+       {"create view \"VCfg\" as select * from ESOCIALCFG",
+        pgFunction("cli_conta", "update \"VCfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"), pgTrigger()},
+       {"create view \"Cli VCfg\" as select * from ESOCIALCFG",
+        fbTrigger("update \"Cli VCfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")}},
+      {"through a view in a schema of the customer's",
+       "CLI_CONTA",
+       {"create schema cli", "create view cli.vcfg as select * from public.ESOCIALCFG",
+        pgFunction("cli_conta", "update cli.vcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"), pgTrigger()},
+       {}},
+      {"through a rule of a view in quotes",
+       "CLI_CONTA",
+       {"create view \"VLog\" as select 1 as EVENTO",
+        "create rule regra as on insert to \"VLog\" do instead " + counted,
+        pgFunction("cli_conta", "insert into \"VLog\" (EVENTO) values (1)"), pgTrigger()},
+       {}},
+      {"through a rule of a view in a schema of the customer's",
+       "CLI_CONTA",
+       {"create schema cli", "create view cli.vlog as select 1 as EVENTO",
+        "create rule regra as on insert to cli.vlog do instead " + counted,
+        pgFunction("cli_conta", "insert into cli.vlog (EVENTO) values (1)"), pgTrigger()},
+       {}},
+      {"through the trigger of a view, in quotes and mixed case",
+       "CLI_CONTA",
+       {"create view \"VLog\" as select 1 as EVENTO",
+        "create function \"Grava\"() returns trigger language plpgsql as $$ begin " + counted + "; return new; end $$",
+        "create trigger \"Grava\" instead of insert on \"VLog\" for each row execute function \"Grava\"()",
+        pgFunction("cli_conta", "insert into \"VLog\" (EVENTO) values (1)"), pgTrigger()},
+       {"create procedure CLI_REGISTRA as begin " + counted + "; end",
+        "create view \"Cli VLog\" (EVENTO) as select 1 from RDB$DATABASE",
+        "create trigger \"Cli Grava\" for \"Cli VLog\" before insert as begin execute procedure CLI_REGISTRA; end",
+        fbTrigger("insert into \"Cli VLog\" (EVENTO) values (1)")}},
+      {"through the trigger of a view in a schema of the customer's",
+       "CLI_CONTA",
+       {"create schema cli", "create view cli.vlog as select 1 as EVENTO",
+        "create function cli.grava() returns trigger language plpgsql as $$ begin " + counted + "; return new; end $$",
+        "create trigger grava instead of insert on cli.vlog for each row execute function cli.grava()",
+        pgFunction("cli_conta", "insert into cli.vlog (EVENTO) values (1)"), pgTrigger()},
+       {}},
+  });
+}
+
 // The same trigger changing a table of the customer's to which the customer tied ESOCIALCFG.FASEAMENTO by a foreign
 // key: one that sets null at a delete, one that cascades an update, and a delete that cascades through another table
 // of the customer's to one whose delete sets ESOCIALCFG's column null. The release stops before its first change
