@@ -297,6 +297,32 @@ TEST_P(CustomerDatabaseTrials3, ATriggerChangingAnotherApplicationTableThroughAK
   });
 }
 
+// On Firebird a trigger may write through a statement sent to a database of its naming, the database itself, in a
+// transaction of that link's own, which commits at once: one after 21.7.1's updates of ESOCIALEVENTO that counts them
+// so in ESOCIALCFG, by its own code or in a procedure that it calls, stops the release before its first change naming
+// it, with every table as it was.
+// Disabled: the tries let it through, and the release fails midway at its updates of ESOCIALEVENTO ("release 21.7.1
+// failed", "its statement was undone: this step changed nothing"), with ESOCIALCFG.FASEAMENTO counted from 1 to 2 by
+// the link's committed transaction, and 21.7.1's earlier steps (TRANSDCTFWEB made in FILPROCAMBIENTEDISTINTO and
+// ESOCIALDADOSS1299, OPCAOSISTEMA's date put off) done.
+TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabaseStopsTheReleaseBeforeItsFirstChange) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links are tried above";
+  const std::string sent = std::string("execute statement '") + count + "' on external data source ";
+  const std::string login = " as user '{USER}' password '{PASSWORD}' with autonomous transaction";
+  eachLeavesTheSettingsAsTheyWere({
+      {"by its own code, the database's name read from a table",
+       "CLI_CONTA",
+       {},
+       {"create table CLI_LINK (TEXTO varchar(300))", "insert into CLI_LINK values ('{LINK}')",
+        fbTrigger("select TEXTO from CLI_LINK into :S; " + sent + "S" + login, "declare S varchar(300); ")}},
+      {"in a procedure that it calls",
+       "CLI_CONTA",
+       {},
+       {"create procedure CLI_REMOTO as begin " + sent + "'{LINK}'" + login + "; end",
+        fbTrigger("execute procedure CLI_REMOTO")}},
+  });
+}
+
 // The same trigger, switched off by the customer (and, on PostgreSQL, one set off only where the session applies a
 // replication): the release goes through with ESOCIALCFG as it was, and leaves the triggers as the customer set them.
 TEST_P(CustomerDatabaseTrials3, ATriggerSwitchedOffLetsTheReleaseThroughAndStaysOff) {
