@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,62 @@ class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
   /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`.
   static std::string fbTrigger(const std::string& body, const std::string& declarations = {}) {
     return Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as %sbegin %s; end", declarations, body);
+  }
+
+  /// A release that gives its new rows the codes after the highest of a column, and a customer's row there.
+  struct CodesAfterTheHighest {
+    const char* before;
+    const char* release;
+    const char* table;
+    const char* key;
+    long long last;      ///< The column's highest value.
+    const char* insert;  ///< The customer's row, of the code given.
+  };
+
+  /// For each of `cases`: with the customer's code leaving exactly the room that the release says that it needs, the
+  /// release goes through, its new rows taking the codes up to the column's last; a code higher stops it before its
+  /// first change, naming the code, with every row of the application's tables as it was.
+  void codesJustFitOrStop(const std::vector<CodesAfterTheHighest>& cases) {
+    succeeds("init", "--sample");
+    for (const CodesAfterTheHighest& each : cases) {
+      SCOPED_TRACE(each.release);
+      succeeds("upgrade", Format("--to %s --without-tables", each.before));
+      const std::string options = Format("--to %s --without-tables", each.release);
+      // How many codes the release says that it needs, from its stop over a row at the column's last: the sum of what
+      // each of its checks of the table says, each once, since a release may add codes after the highest more than
+      // once.
+      long long needed = 0;
+      onACopy([&] {
+        execute(Format(each.insert, each.last));
+        const std::string output = fails("upgrade", options);
+        const std::string lead = std::string(each.table) + ": ";
+        std::set<std::string> told;
+        for (const std::string& line : Split(output, '\n')) {
+          const auto at = line.find(lead);
+          if (at != std::string::npos && told.insert(line.substr(at)).second)
+            needed += std::stoll(line.substr(at + lead.size()));
+        }
+      });
+      ASSERT_GT(needed, 0);
+      onACopy([&] {
+        execute(Format(each.insert, each.last - needed));
+        const std::string output = succeeds("upgrade", options);
+        EXPECT_EQ(release(), each.release);
+        EXPECT_EQ(query(Format("select count(*) from %s where %s > %d", each.table, each.key, each.last - needed)),
+                  std::to_string(needed))
+            << ending(output);
+      });
+      onACopy([&] {
+        execute(Format(each.insert, each.last - needed + 1));
+        const auto before = applicationsContents();
+        const std::string output = fails("upgrade", options);
+        EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", each.release)))
+            << ending(output);
+        EXPECT_THAT(output, HasSubstr(std::to_string(each.last - needed + 1))) << ending(output);
+        EXPECT_EQ(release(), each.before);
+        EXPECT_EQ(difference(before, applicationsContents()), "");
+      });
+    }
   }
 };
 
@@ -557,6 +614,21 @@ TEST_P(CustomerDatabaseTrials3, ASessionWritingOtherTablesDuringARunStopsTheNext
     }
     EXPECT_EQ(query(each.kept), "1") << ending(output);
   }
+}
+
+// Releases that give their new rows the codes after the highest of a column check before their first change that
+// those codes fit it: 21.7.1's reasons in MOTIVO's smallint, 22.2.0's positions in CARGO's integer, 22.7.0's causes of
+// dismissal in CAUSADEMISSAO's smallint. Each goes through where the customer's code leaves it just the room that it
+// needs, and stops before its first change where it leaves one less.
+TEST_P(CustomerDatabaseTrials3, NewCodesThatJustFitGoThroughAndOneMoreStopsBeforeTheFirstChange) {
+  codesJustFitOrStop({
+      {"21.7.0", "21.7.1", "MOTIVO", "CODIGOMOTIVO", 32767,
+       "insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (%d, 1, 'Motivo do cliente')"},
+      {"22.1.1", "22.2.0", "CARGO", "CODIGOCARGO", 2147483647,
+       "insert into CARGO (CODIGOCARGO, DESCRCARGO) values (%d, 'Cargo do cliente')"},
+      {"22.6.1", "22.7.0", "CAUSADEMISSAO", "CODIGOCAUSA", 32767,
+       "insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA) values (%d, 'Causa do cliente')"},
+  });
 }
 
 }  // namespace
