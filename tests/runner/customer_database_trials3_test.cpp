@@ -355,13 +355,14 @@ TEST_P(CustomerDatabaseTrials3, ATriggerChangingAnotherApplicationTableThroughAK
 }
 
 // On Firebird a trigger may write through a statement sent to a database of its naming, the database itself, in a
-// transaction of that link's own, which commits at once: one after 21.7.1's updates of ESOCIALEVENTO that counts them
-// so in ESOCIALCFG, by its own code or in a procedure that it calls, stops the release before its first change naming
-// it, with every table as it was.
-// Disabled: the tries let it through, and the release fails midway at its updates of ESOCIALEVENTO ("release 21.7.1
-// failed", "its statement was undone: this step changed nothing"), with ESOCIALCFG.FASEAMENTO counted from 1 to 2 by
-// the link's committed transaction, and 21.7.1's earlier steps (TRANSDCTFWEB made in FILPROCAMBIENTEDISTINTO and
-// ESOCIALDADOSS1299, OPCAOSISTEMA's date put off) done.
+// transaction of that link's own, which commits at once, or in one that commits with the trigger's: one after 21.7.1's
+// updates of ESOCIALEVENTO that counts them so in ESOCIALCFG, by its own code or in a procedure that it calls, stops
+// the release before its first change naming it, with every table as it was.
+// Disabled: in a transaction of the link's own the tries let it through, and the release fails midway at its updates
+// of ESOCIALEVENTO ("release 21.7.1 failed", "its statement was undone: this step changed nothing"), with
+// ESOCIALCFG.FASEAMENTO counted from 1 to 2 by the link's committed transaction, and 21.7.1's earlier steps
+// (TRANSDCTFWEB made in FILPROCAMBIENTEDISTINTO and ESOCIALDADOSS1299, OPCAOSISTEMA's date put off) done. With the
+// common transaction the release goes through, exit 0 and no notice, FASEAMENTO counted from 1 to 3.
 TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabaseStopsTheReleaseBeforeItsFirstChange) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links are tried above";
   const std::string sent = std::string("execute statement '") + count + "' on external data source ";
@@ -377,6 +378,10 @@ TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabas
        {},
        {"create procedure CLI_REMOTO as begin " + sent + "'{LINK}'" + login + "; end",
         fbTrigger("execute procedure CLI_REMOTO")}},
+      {"in a transaction of the link's that commits with the release's",
+       "CLI_CONTA",
+       {},
+       {fbTrigger(sent + "'{LINK}' as user '{USER}' password '{PASSWORD}' with common transaction")}},
   });
 }
 
