@@ -4,6 +4,7 @@
 // application's tables as it was, or goes through with the rows that the customer's objects must not touch as they
 // were.
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -650,6 +651,95 @@ TEST_P(CustomerDatabaseTrials3, DISABLED_NewCodesOfTwoStepsThatDoNotFitTogetherS
        "insert into CAMPOVALORESISS (CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (%d, 'T', 'Valor do cliente', "
        "'X')"},
   });
+}
+
+// 22.6.1, 22.8.0 and 22.8.2 add taxes to IMPOSTO in the currency that MOEDA names the real, and stop before their
+// first change where none is named so. The customer wrote the real's name in small letters with blanks around, or as
+// "Reais", or gave it another code and the code 1 to the dollar: the release goes through with each new tax in that
+// currency. A name that is not one of the real's stops it before its first change, with every row of the
+// application's tables as it was.
+TEST_P(CustomerDatabaseTrials3, TheRealIsFoundAsTheCustomerNamedItOrTheReleaseStopsBeforeItsFirstChange) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> currencies;
+    const char* taken;  ///< The code of the currency that the new taxes take; none where the release stops.
+  };
+  const std::vector<Case> cases{
+      {"in small letters, blanks around", {"update MOEDA set NOMEMOEDA = '  real ' where CODIGOMOEDA = 1"}, "1"},
+      {"as Reais", {"update MOEDA set NOMEMOEDA = 'Reais' where CODIGOMOEDA = 1"}, "1"},
+      {"of another code",
+       {"insert into MOEDA (CODIGOMOEDA, NOMEMOEDA) select 7, NOMEMOEDA from MOEDA where CODIGOMOEDA = 1",
+        "update MOEDA set NOMEMOEDA = 'Dólar' where CODIGOMOEDA = 1"},
+       "7"},
+      {"not a name of the real", {"update MOEDA set NOMEMOEDA = 'Real do Brasil' where CODIGOMOEDA = 1"}, nullptr},
+  };
+  succeeds("init", "--sample");
+  for (const std::pair<const char*, const char*>& step :
+       {std::pair{"22.6.0", "22.6.1"}, std::pair{"22.7.1", "22.8.0"}, std::pair{"22.8.1", "22.8.2"}}) {
+    const std::string target = step.second;
+    succeeds("upgrade", Format("--to %s --without-tables", step.first));
+    const std::string taxes = "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOMOEDA from IMPOSTO";
+    for (const Case& each : cases) {
+      SCOPED_TRACE(target + ", the real " + each.name);
+      onACopy([&] {
+        for (const std::string& sql : each.currencies) execute(sql);
+        const auto kept = rows(taxes);
+        const auto before = applicationsContents();
+        const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", target)));
+        if (each.taken == nullptr) {
+          EXPECT_NE(exitCode, 0) << ending(output);
+          EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+          EXPECT_THAT(output, HasSubstr("não tem a moeda REAL")) << ending(output);
+          EXPECT_EQ(difference(before, applicationsContents()), "");
+          return;
+        }
+        ASSERT_EQ(exitCode, 0) << ending(output);
+        int added = 0;
+        for (const std::string& tax : rows(taxes)) {
+          if (std::ranges::find(kept, tax) != kept.end()) continue;
+          ++added;
+          EXPECT_TRUE(tax.ends_with(std::string("|") + each.taken) ||
+                      tax.ends_with(std::string("|") + each.taken + "|"))
+              << tax;
+        }
+        EXPECT_GT(added, 0) << ending(output);
+      });
+    }
+  }
+}
+
+// 21.11.0 moves each EFD-Reinf process (R-1070) out of ESOCIALDADOS into ESOCIALDADOSR1070, whose NUMEROPROC takes 21
+// characters. A number of 21 characters, also one whose last is not ASCII, is carried as it is; one of 22 stops the
+// release before its first change naming the transaction and the field, with every row of the application's tables as
+// it was.
+TEST_P(CustomerDatabaseTrials3, AProcessNumberJustInsideItsNewColumnIsCarriedAndOneCharacterMoreStopsTheRelease) {
+  at("21.10.1");
+  struct Case {
+    const char* number;
+    bool carried;
+  };
+  for (const Case& each : {Case{"500123456202040472001", true}, Case{"50012345620204047200º", true},
+                           Case{"5001234562020404720012", false}}) {
+    const std::string number = each.number;
+    SCOPED_TRACE(number);
+    onACopy([&] {
+      execute(
+          Format("update ESOCIALDADOS set VALOR = '%s' where CODIGOESOCIALTRANSACAO = 1070 and CAMPO = "
+                 "'NUMEROPROC'",
+                 number));
+      const auto before = applicationsContents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.11.0 --without-tables"));
+      if (each.carried) {
+        ASSERT_EQ(exitCode, 0) << ending(output);
+        EXPECT_EQ(query("select NUMEROPROC from ESOCIALDADOSR1070 where CODIGOESOCIALTRANSACAO = 1070"), number);
+        return;
+      }
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, testing::AllOf(HasSubstr("1070"), HasSubstr("NUMEROPROC"))) << ending(output);
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+    });
+  }
 }
 
 }  // namespace
