@@ -257,6 +257,14 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
             counted + "'); perform dblink_disconnect('cli'); return null; end $$",
         pgTrigger()},
        {}},
+      {"through a link to the database called by a statement built as it runs",
+       "CLI_CONTA",
+       {"create extension if not exists dblink",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin execute format('select "
+        "dblink_exec(%L, %L)', '{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+        "null; end $$",
+        pgTrigger()},
+       {}},
       {"through a link to the database in a routine that it calls",
        "CLI_CONTA",
        {"create extension if not exists dblink",
