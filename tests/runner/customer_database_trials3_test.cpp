@@ -394,6 +394,26 @@ TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabas
   });
 }
 
+// On PostgreSQL a trigger after 21.7.1's updates of ESOCIALEVENTO sends a link to the database a statement that it
+// builds as it runs, which counts the updates in ESOCIALCFG on the link's connection, committed at once: the release
+// stops before its first change naming it, with every table as it was.
+// Disabled: the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1 to 3 (the same
+// statement written out whole, or the link called by a statement built as the trigger runs, stops it).
+TEST_P(CustomerDatabaseTrials3,
+       DISABLED_ATriggerSendingALinkAStatementBuiltAsItRunsStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's links are tried above";
+  eachLeavesTheSettingsAsTheyWere({
+      {"its statement built as it runs",
+       "CLI_CONTA",
+       {"create extension if not exists dblink",
+        pgFunction("cli_conta",
+                   "perform dblink_exec('{LINK}', 'update ' || 'ESOCIALCFG' || ' set FASEAMENTO = "
+                   "coalesce(FASEAMENTO, 0) + 1')"),
+        pgTrigger()},
+       {}},
+  });
+}
+
 // The same trigger, switched off by the customer (and, on PostgreSQL, one set off only where the session applies a
 // replication): the release goes through with ESOCIALCFG as it was, and leaves the triggers as the customer set them.
 TEST_P(CustomerDatabaseTrials3, ATriggerSwitchedOffLetsTheReleaseThroughAndStaysOff) {
