@@ -172,6 +172,25 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials3);
 TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnotherApplicationTableIsNotLetThrough) {
   const std::string counted = count;
   eachLeavesTheSettingsAsTheyWere({
+      {"a routine in quotes in another schema",
+       "CLI_CONTA",
+       {"create schema cli",
+        "create function cli.\"Registra\"() returns void language plpgsql as $$ begin " + counted + "; end $$",
+        pgFunction("cli_conta", "perform cli.\"Registra\"()"), pgTrigger()},
+       {}},
+      {"a block of its own in a procedure in quotes",
+       "CLI_CONTA",
+       {},
+       {"create procedure \"Cli Registra\" as begin in autonomous transaction do " + counted + "; end",
+        fbTrigger("execute procedure \"Cli Registra\"")}},
+      {"deferred, writing through a routine in another schema",
+       "CLI_ADIADA",
+       {"create schema cli",
+        "create function cli.registra() returns void language plpgsql as $$ begin " + counted + "; end $$",
+        pgFunction("cli_adia", "perform cli.registra()"),
+        "create constraint trigger cli_adiada after update on ESOCIALEVENTO deferrable initially deferred for each "
+        "row execute function cli_adia()"},
+       {}},
       {"through a routine that another routine calls",
        "CLI_CONTA",
        {"create schema cli",
