@@ -347,6 +347,51 @@ TEST_P(CustomerDatabaseTrials3,
   });
 }
 
+// The same trigger reaching ESOCIALCFG through a table, a key or a procedure of the customer's whose names are in
+// quotes (and, on PostgreSQL, in a schema of the customer's): a table's trigger or rule that it writes, a table to
+// which ESOCIALCFG.FASEAMENTO is tied by a key that cascades the trigger's update, a Firebird procedure that it calls.
+// The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
+// Disabled: on both servers the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1
+// to 3 (to 21 through the key); the same objects named without quotes stop it.
+TEST_P(CustomerDatabaseTrials3,
+       DISABLED_ATriggerWritingAnotherApplicationTableThroughObjectsNamedInQuotesIsNotLetThrough) {
+  const std::string counted = count;
+  eachLeavesTheSettingsAsTheyWere({
+      {"a procedure in quotes",
+       "CLI_CONTA",
+       {},
+       {"create procedure \"Cli Registra\" as begin " + counted + "; end",
+        fbTrigger("execute procedure \"Cli Registra\"")}},
+      {"a rule in quotes of a table of the customer's in another schema",
+       "CLI_CONTA",
+       {"create schema cli", "create table cli.\"Log\" (EVENTO integer)",
+        "create rule \"Regra\" as on insert to cli.\"Log\" do also " + counted,
+        pgFunction("cli_conta", "insert into cli.\"Log\" (EVENTO) values (1)"), pgTrigger()},
+       {}},
+      {"a trigger in quotes of a table of the customer's in another schema",
+       "CLI_CONTA",
+       {"create schema cli", "create table cli.\"Log\" (EVENTO integer)",
+        "create function cli.\"Grava\"() returns trigger language plpgsql as $$ begin " + counted +
+            "; return null; end $$",
+        "create trigger \"Grava\" after insert on cli.\"Log\" for each row execute function cli.\"Grava\"()",
+        pgFunction("cli_conta", "insert into cli.\"Log\" (EVENTO) values (1)"), pgTrigger()},
+       {"create table \"Cli Log\" (EVENTO integer)",
+        "create trigger \"Cli Grava\" for \"Cli Log\" after insert as begin " + counted + "; end",
+        fbTrigger("insert into \"Cli Log\" (EVENTO) values (1)")}},
+      {"a key to a table in quotes in another schema",
+       "CLI_CONTA",
+       {"create schema cli", "create table cli.\"Fase\" (\"Id\" integer primary key)",
+        "insert into cli.\"Fase\" values (1)",
+        "alter table ESOCIALCFG add constraint CLI_FASEAMENTO foreign key (FASEAMENTO) references cli.\"Fase\" "
+        "(\"Id\") on update cascade",
+        pgFunction("cli_conta", "update cli.\"Fase\" set \"Id\" = \"Id\" + 10"), pgTrigger()},
+       {"create table \"Cli Fase\" (\"Id\" integer not null primary key)", "insert into \"Cli Fase\" values (1)",
+        "alter table ESOCIALCFG add constraint CLI_FASEAMENTO foreign key (FASEAMENTO) references \"Cli Fase\" "
+        "(\"Id\") on update cascade",
+        fbTrigger("update \"Cli Fase\" set \"Id\" = \"Id\" + 10")}},
+  });
+}
+
 // The same trigger changing a table of the customer's to which the customer tied ESOCIALCFG.FASEAMENTO by a foreign
 // key: one that sets null at a delete, one that cascades an update, and a delete that cascades through another table
 // of the customer's to one whose delete sets ESOCIALCFG's column null. The release stops before its first change
