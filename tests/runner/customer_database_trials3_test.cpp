@@ -163,12 +163,13 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials3);
 
 // 21.7.1 gives three eSocial events their natures by updates of ESOCIALEVENTO and inserts reasons into MOTIVO. A
 // trigger of the customer's at those updates or inserts counts them in ESOCIALCFG, written as a customer may write it:
-// through a routine called by another, a routine whose body the server keeps parsed, a function in an expression, a
-// procedure called by a statement of its own, a statement made from the trigger's arguments, a variable or a table, a
-// trigger set off always, a constraint trigger deferred to the commit under a quoted name in a schema of the
-// customer's (or sharing its name with another), a transaction of its own reached through a procedure or a function or
-// under a quoted name, or a link to the database made as it runs: the release stops before its first change naming
-// the trigger, or goes through with ESOCIALCFG as it was.
+// by its own code naming the table with its schema, in quotes or under an alias, in a common table expression, a merge
+// or an insert that updates where it meets a key; through a routine called by another, a routine whose body the server
+// keeps parsed, a function in an expression, a procedure called by a statement of its own, a statement made from the
+// trigger's arguments, a variable or a table, a trigger set off always, a constraint trigger deferred to the commit
+// under a quoted name in a schema of the customer's (or sharing its name with another), a transaction of its own
+// reached through a procedure or a function or under a quoted name, or a link to the database made as it runs: the
+// release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
 TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnotherApplicationTableIsNotLetThrough) {
   const std::string counted = count;
   eachLeavesTheSettingsAsTheyWere({
@@ -191,6 +192,44 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
         "create constraint trigger cli_adiada after update on ESOCIALEVENTO deferrable initially deferred for each "
         "row execute function cli_adia()"},
        {}},
+      {"by its own code, the table with its schema",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin update public.ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {}},
+      {"by its own code, the table in quotes",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin update \"esocialcfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {fbTrigger("update \"ESOCIALCFG\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")}},
+      {"by its own code, the table in quotes with its schema",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin update public.\"esocialcfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {}},
+      {"by its own code, an alias",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin update ESOCIALCFG as c set FASEAMENTO = coalesce(c.FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {fbTrigger("update ESOCIALCFG c set c.FASEAMENTO = coalesce(c.FASEAMENTO, 0) + 1")}},
+      {"by its own code, a common table expression",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin with x as (update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1 returning 1) select count(*) into n from x; return null; end $$",
+        pgTrigger()},
+       {}},
+      {"by its own code, a merge",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin merge into ESOCIALCFG c using (select 1 as k) s on true when matched then update set FASEAMENTO = coalesce(c.FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {fbTrigger(
+           "merge into ESOCIALCFG c using RDB$DATABASE s on 1 = 1 when matched then update set FASEAMENTO = coalesce(c.FASEAMENTO, 0) + 1")}},
+      {"by its own code, an insert that updates on conflict",
+       "CLI_CONTA",
+       {"create function cli_conta() returns trigger language plpgsql as $$ declare n integer; begin insert into ESOCIALCFG select * from ESOCIALCFG on conflict (CODIGOEMPRESA, DATAINICIAL) do update set FASEAMENTO = coalesce(ESOCIALCFG.FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
+       {fbTrigger(
+           "update or insert into ESOCIALCFG (CODIGOEMPRESA, DATAINICIAL, FASEAMENTO) values (1, date '2018-07-16', 5) "
+           "matching (CODIGOEMPRESA, DATAINICIAL)")}},
       {"through a routine that another routine calls",
        "CLI_CONTA",
        {"create schema cli",
