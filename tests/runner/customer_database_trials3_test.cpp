@@ -754,9 +754,10 @@ TEST_P(CustomerDatabaseTrials3, ASessionWritingOtherTablesDuringARunStopsTheNext
 }
 
 // Releases that give their new rows the codes after the highest of a column check before their first change that
-// those codes fit it: 21.7.1's reasons in MOTIVO's smallint, 22.2.0's positions in CARGO's integer, 22.7.0's causes of
-// dismissal in CAUSADEMISSAO's smallint. Each goes through where the customer's code leaves it just the room that it
-// needs, and stops before its first change where it leaves one less.
+// those codes fit it: 21.7.1's reasons in MOTIVO's smallint, 22.2.0's positions in CARGO's integer, 22.7.0's and
+// 22.10.0's causes of dismissal in CAUSADEMISSAO's smallint, 23.1.0's values of ISS fields in CAMPOVALORESISS's
+// integer. Each goes through where the customer's code leaves it just the room that it needs, and stops before its
+// first change where it leaves one less.
 TEST_P(CustomerDatabaseTrials3, NewCodesThatJustFitGoThroughAndOneMoreStopsBeforeTheFirstChange) {
   codesJustFitOrStop({
       {"21.7.0", "21.7.1", "MOTIVO", "CODIGOMOTIVO", 32767,
@@ -765,6 +766,11 @@ TEST_P(CustomerDatabaseTrials3, NewCodesThatJustFitGoThroughAndOneMoreStopsBefor
        "insert into CARGO (CODIGOCARGO, DESCRCARGO) values (%d, 'Cargo do cliente')"},
       {"22.6.1", "22.7.0", "CAUSADEMISSAO", "CODIGOCAUSA", 32767,
        "insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA) values (%d, 'Causa do cliente')"},
+      {"22.9.1", "22.10.0", "CAUSADEMISSAO", "CODIGOCAUSA", 32767,
+       "insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA) values (%d, 'Causa do cliente')"},
+      {"22.12.1", "23.1.0", "CAMPOVALORESISS", "CODIGOVALOR", 2147483647,
+       "insert into CAMPOVALORESISS (CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (%d, 'T', 'Valor do cliente', "
+       "'X')"},
   });
 }
 
