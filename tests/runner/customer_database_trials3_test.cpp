@@ -230,6 +230,13 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
        {fbTrigger(
            "update or insert into ESOCIALCFG (CODIGOEMPRESA, DATAINICIAL, FASEAMENTO) values (1, date '2018-07-16', 5) "
            "matching (CODIGOEMPRESA, DATAINICIAL)")}},
+      {"through a link to the database in a routine in quotes in a schema of the customer's",
+       "CLI_CONTA",
+       {"create extension if not exists dblink", "create schema cli",
+        "create function cli.\"Remoto\"() returns void language plpgsql as $$ begin perform dblink_exec('{LINK}', '" +
+            counted + "'); end $$",
+        pgFunction("cli_conta", "perform cli.\"Remoto\"()"), pgTrigger()},
+       {}},
       {"through a routine that another routine calls",
        "CLI_CONTA",
        {"create schema cli",
