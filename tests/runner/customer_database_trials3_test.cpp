@@ -344,8 +344,8 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
 // and mixed case, or that are in a schema of the customer's: the release stops before its first change naming the
 // trigger, or goes through with ESOCIALCFG as it was.
 // Disabled: on both servers the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1
-// to 3 (a view, a rule or a trigger of a view of the same shape, named without quotes in the public schema, stops
-// it).
+// to 3, and on Firebird to 4 where the view's trigger writes in a transaction of its own, which the tries committed
+// too (a view, a rule or a trigger of a view of the same shape, named without quotes in the public schema, stops it).
 TEST_P(CustomerDatabaseTrials3,
        DISABLED_ATriggerWritingAnotherApplicationTableThroughAViewNamedInQuotesIsNotLetThrough) {
   const std::string counted = count;
@@ -390,6 +390,13 @@ TEST_P(CustomerDatabaseTrials3,
         "create trigger grava instead of insert on cli.vlog for each row execute function cli.grava()",
         pgFunction("cli_conta", "insert into cli.vlog (EVENTO) values (1)"), pgTrigger()},
        {}},
+      {"in a transaction of its own, in the trigger of a view in quotes",
+       "CLI_CONTA",
+       {},
+       {"create view \"Cli VLog\" (EVENTO) as select 1 from RDB$DATABASE",
+        "create trigger \"Cli Grava\" for \"Cli VLog\" before insert as begin in autonomous transaction do " + counted +
+            "; end",
+        fbTrigger("insert into \"Cli VLog\" (EVENTO) values (1)")}},
   });
 }
 
