@@ -164,9 +164,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials3);
 // 21.7.1 gives three eSocial events their natures by updates of ESOCIALEVENTO and inserts reasons into MOTIVO. A
 // trigger of the customer's at those updates or inserts counts them in ESOCIALCFG, written as a customer may write it:
 // by its own code naming the table with its schema, in quotes or under an alias, in a common table expression, a merge
-// or an insert that updates where it meets a key; through a routine called by another, a routine whose body the server
-// keeps parsed, a function in an expression, a procedure called by a statement of its own, a statement made from the
-// trigger's arguments, a variable or a table, a trigger set off always, a constraint trigger deferred to the commit
+// or an insert that updates where it meets a key; instead of a trigger, a rule of the release's table itself, in quotes
+// or setting off a trigger of a table of the customer's; through a routine called by another, a routine whose body the
+// server keeps parsed, a function in an expression, a procedure called by a statement of its own, a statement made from
+// the trigger's arguments, a variable or a table, a trigger set off always, a constraint trigger deferred to the commit
 // under a quoted name in a schema of the customer's (or sharing its name with another), a transaction of its own
 // reached through a procedure or a function or under a quoted name, or a link to the database made as it runs: the
 // release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
@@ -236,6 +237,20 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
         "create function cli.\"Remoto\"() returns void language plpgsql as $$ begin perform dblink_exec('{LINK}', '" +
             counted + "'); end $$",
         pgFunction("cli_conta", "perform cli.\"Remoto\"()"), pgTrigger()},
+       {}},
+      {"by a rule of the release's table itself",
+       "cli_regra",
+       {"create rule cli_regra as on update to ESOCIALEVENTO do also " + counted},
+       {}},
+      {"by a rule in quotes of the release's table itself",
+       "Cli Regra",
+       {"create rule \"Cli Regra\" as on update to ESOCIALEVENTO do also " + counted},
+       {}},
+      {"by a rule of the release's table inserting into a table of the customer's, whose trigger writes",
+       "cli_regra",
+       {"create table CLI_LOG (EVENTO integer)", pgFunction("cli_conta", counted),
+        "create trigger cli_conta after insert on CLI_LOG for each row execute function cli_conta()",
+        "create rule cli_regra as on insert to MOTIVO do also insert into CLI_LOG values (new.CODIGOMOTIVO)"},
        {}},
       {"through a routine that another routine calls",
        "CLI_CONTA",
