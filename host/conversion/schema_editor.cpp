@@ -3301,6 +3301,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     // A decimal by the precision declared, which Firebird does not hold it to.
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
+    // A whole number that the statement computes is a code that the release draws, which its own checks tell.
+    if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
     std::string condition = notFitting(value, type, dialect_.kind());
     if (beforeTheRelease && asRead.contains(column)) {
       // A text's blanks at its end go without a loss; a number's places, rounded, do not.
