@@ -3295,6 +3295,15 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   }
   std::vector<std::string> conditions;
   std::vector<std::pair<Column, std::string>> checked;
+  // The columns given a text of the customer's where the release's column takes none, each with what it reads.
+  std::vector<std::string> textsIntoOthers;
+  const auto textSourced = [&](const std::string& read) -> std::optional<TipoCampo> {
+    const std::size_t dot = read.find('.');
+    if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
+    const auto column = findNamed(catalog_.columns(read.substr(0, dot)), read.substr(dot + 1));
+    if (!column || !isText(column->type)) return std::nullopt;
+    return column->type;
+  };
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
     if (!found) continue;
@@ -3303,6 +3312,15 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
     // A whole number that the statement computes is a code that the release draws, which its own checks tell.
     if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
+    // made a text is refused in every row that the statement writes.
+    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
+      if (const auto text = textSourced(source.at(column))) {
+        textsIntoOthers.push_back(Format("%s (%s on this database) into its %s, a %s", source.at(column),
+                                         dialect_.typeName(*text), column, dialect_.typeName(type)));
+        continue;
+      }
+    }
     std::string condition = notFitting(value, type, dialect_.kind());
     if (beforeTheRelease && asRead.contains(column)) {
       // A text's blanks at its end go without a loss; a number's places, rounded, do not.
@@ -3318,6 +3336,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
     shown.push_back(value);
+  }
+  // PostgreSQL refuses such a statement as it reads it, whatever rows it would write.
+  if (!textsIntoOthers.empty()) {
+    return Format(
+        "this statement writes to %s: %s, where the customer made a text of what the application holds as a "
+        "number or a date, and PostgreSQL takes no text there: it would refuse the statement, whatever rows "
+        "it writes. Give that column back a type of numbers or dates, its values turned into them",
+        table, Join(textsIntoOthers, "; "));
   }
   if (conditions.empty()) return std::nullopt;
   const std::string misfits = Join(conditions, " or ");
@@ -3338,13 +3364,13 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const Variant& value = row.Fields()[shownFields.size() + i];
           const TipoCampo declared = checked[i].first.type;
           const TipoCampo type = declared.type == TFieldType::Numeric ? declared : dialect_.heldType(declared);
+          const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
           if (value.IsNull() ||
               (!rounded &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
             continue;
-          const auto read = source.find(checked[i].first.name);
           if (rounded) {
             values.push_back(Format("%s%s: %s, which its %s would round to %s", checked[i].first.name,
                                     read == source.end() ? std::string() : " (from " + read->second + ")",

@@ -36,6 +36,7 @@ using host::Name;
 enum class Widening {
   Places,  ///< Two more places after the point; a text ten characters longer or a fifth; an integer with places.
   Digits,  ///< Two more digits before the point; a text as with places.
+  Text,    ///< A text where a number was, holding the number with one more digit at its end.
 };
 
 enum class Outcome {
@@ -117,6 +118,8 @@ std::string typeText(TipoCampo type) { return host::serverOf(PegarTipoCon()).dia
 
 /// The type that a customer gives the column; the same where none would.
 TipoCampo widened(TipoCampo type, Widening how) {
+  if (how == Widening::Text)
+    return host::isExact(type) && type.type != TFieldType::Bigint ? TipoCampo{TFieldType::Varchar, 40, 0} : type;
   switch (type.type) {
     case TFieldType::Varchar: return {TFieldType::Varchar, type.size + std::max(10, type.size / 5), 0};
     case TFieldType::Numeric:
@@ -131,6 +134,7 @@ TipoCampo widened(TipoCampo type, Widening how) {
 
 /// The update that gives each value of the column what needs the customer's width.
 std::string widenedValue(const std::string& column, TipoCampo was, TipoCampo now) {
+  if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar) return Format("%s || '1'", column);
   if (now.type == TFieldType::Varchar) return Format("rpad(%s, %d, '*')", column, now.size);
   if (was.type != TFieldType::Numeric) return Format("%s + 0.5", column);
   if (now.scale > was.scale)
@@ -336,7 +340,8 @@ class WidenedCopies : public DatabaseTest {
       const std::string text = error.what();
       static const std::regex misfit("too long|truncation|overflow|out of range|arithmetic exception",
                                      std::regex::icase);
-      if (std::regex_search(text, misfit))
+      // A text where a number was refuses the copy as a type that its column does not take.
+      if (std::regex_search(text, misfit) || how == Widening::Text)
         finding(release, first(named(text)), Outcome::RawStop, text.substr(0, 300));
       else
         std::cout << release << " failed otherwise: " << text.substr(0, 300) << '\n';
@@ -379,6 +384,8 @@ class WidenedCopies : public DatabaseTest {
             (column->type.type == TFieldType::Varchar || column->type.type == TFieldType::Char)
                 ? std::ranges::any_of(given, [&](const std::string& one) { return one.starts_with(value); })
                 : std::ranges::any_of(given, [&](const std::string& one) {
+                    // A text of a number is the same number however it is written ("01" is 1).
+                    if (roundedTo(one, 18) == value) return false;
                     return roundedTo(one, column->type.type == TFieldType::Numeric ? column->type.scale : 0) == value;
                   });
         if (cut) {
@@ -404,7 +411,7 @@ ON_BOTH_SERVERS(WidenedCopies);
 
 TEST_P(WidenedCopies, EveryCopyFromAWidenedColumnKeepsItsValueOrStopsBeforeTheFirstChange) {
   const ModelRead model;
-  for (const Widening how : {Widening::Places, Widening::Digits}) walk(how);
+  for (const Widening how : {Widening::Places, Widening::Digits, Widening::Text}) walk(how);
   std::set<const Known*> met;
   for (const Finding& found : findings) {
     const auto known = std::ranges::find_if(knownCopies, [&](const Known& entry) {

@@ -35,5 +35,31 @@ TEST_P(WidenedSources, ANumberWithPlacesCopiedIntoAnIntegerThatTheReleaseAddsSto
   EXPECT_EQ(query("select DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD where SIGLAESTADO = 'PR'"), "10");
 }
 
+// The same copy, where the customer made DIAVENCIMENTO a text: Firebird turns the text '10' into the number, while
+// PostgreSQL refuses a text for an integer whatever it holds, and 22.11.0 would fail there after its first changes.
+TEST_P(WidenedSources, ATextWhereANumberWasThatACopyCarriesIntoANumberStopsTheReleaseOnPostgreSQL) {
+  at("22.10.1");
+  execute(onFirebird() ? "alter table SUBTRIBUTINSCRESTAD alter DIAVENCIMENTO type varchar(40)"
+                       : "alter table SUBTRIBUTINSCRESTAD alter column DIAVENCIMENTO type varchar(40)");
+  execute("update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = '10' where SIGLAESTADO = 'PR'");
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.11.0 --without-tables"));
+  if (onFirebird()) {
+    ASSERT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(query("select DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD where SIGLAESTADO = 'PR'"), "10");
+    return;
+  }
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("SUBTRIBUTINSCRESTAD.DIAVENCIMENTO (varchar(40) on this database)")) << ending(output);
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+
+  execute(
+      "alter table SUBTRIBUTINSCRESTAD alter column DIAVENCIMENTO type integer using cast(DIAVENCIMENTO as integer)");
+  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.11.0 --without-tables"));
+  ASSERT_EQ(exitAfter, 0) << ending(outputAfter);
+  EXPECT_EQ(query("select DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD where SIGLAESTADO = 'PR'"), "10");
+}
+
 }  // namespace
 }  // namespace tests
