@@ -3188,6 +3188,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   }
   // Before the release, a table or a column that it makes, makes anew or retypes before the statement is met at the
   // type that the release gives it there; one of the customer's as it is.
+  std::set<Name> fromTheModel;
   if (beforeTheRelease) {
     const bool anew = !exists || drops::droppedByRunning().contains(UpperCase(table));
     const auto parts = drops::partsDroppedByRunning();
@@ -3199,6 +3200,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           anew || at == columns.end() ||
           (changed != parts.end() && (changed->second.retyped.contains(name) || changed->second.added.contains(name)));
       if (!itsOwn) continue;
+      fromTheModel.insert(UpperCase(name));
       if (at == columns.end())
         columns.push_back({name, type});
       else
@@ -3304,9 +3306,20 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     if (!column || !isText(column->type)) return std::nullopt;
     return column->type;
   };
+  // A column that the customer narrowed is told, with its copies, by the check of the customer's columns.
+  const auto atStart = beforeTheRelease && exists ? drops::columnsAtStartOfRunning(table) : std::nullopt;
+  const auto narrowedByTheCustomer = [&](const Name& column, TipoCampo now) {
+    const auto ours = atStart ? atStart->find(column) : std::map<Name, drops::ColumnAtStart>::const_iterator();
+    if (!atStart || ours == atStart->end() || fromTheModel.contains(column)) return false;
+    const TipoCampo was = ours->second.type;
+    return (isText(now) && isText(was) && now.size > 0 && (was.size == 0 || now.size < was.size)) ||
+           (isExact(now) && isExact(was) && now.scale < was.scale) ||
+           (dialect_.kind() == TTipoCon::PostgreSQL && now.type == TFieldType::Numeric &&
+            was.type == TFieldType::Numeric && now.size > 0 && now.size - now.scale < was.size - was.scale);
+  };
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
-    if (!found) continue;
+    if (!found || narrowedByTheCustomer(column, found->type)) continue;
     // A decimal by the precision declared, which Firebird does not hold it to.
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
