@@ -2473,8 +2473,12 @@ void recordWrittenFromReads(std::string_view sql) {
     std::set<Name> columns;
     for (const WrittenFromReads& one : written) columns.insert(one.columns.begin(), one.columns.end());
     std::vector<Column> met;
-    TnSQLConnection& connection = nDMConexao.Conexao();
-    connection.AskUnannounced([&] { met = Catalog(connection).columns(table); });
+    try {
+      TnSQLConnection& connection = nDMConexao.Conexao();
+      connection.AskUnannounced([&] { met = Catalog(connection).columns(table); });
+    } catch (const Exception&) {
+      // Without a connection (a model read from statements alone) nothing tells the types.
+    }
     for (const Column& column : met) {
       if (columns.contains(UpperCase(column.name)))
         lossRecorder(table, 'T', alone + typedName(UpperCase(column.name), column.type));
