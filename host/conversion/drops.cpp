@@ -72,6 +72,8 @@ std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStar
 std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 /// By release, its statements that write columns from what they read.
 std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
+/// By release and table: the type of each column that a statement writing from what it reads wrote, as it met it.
+std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownCopiedInto;
 /// By release, the rows that it inserts with their values written out unless a select finds a row already.
 std::map<std::string, std::vector<RowInserted>> knownInsertedUnless;
 
@@ -363,6 +365,11 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
         knownFromReads[fields[0]].push_back(std::move(one));
       }
       continue;
+    } else if (kind == 'T') {
+      const auto typed = typedNameOf(fields[3]);
+      if (!typed) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownCopiedInto[fields[0]][fields[1]][typed->first] = typed->second;
+      continue;
     } else if (kind == '?') {
       std::optional<RowInserted> row = rowInsertedUnlessFound(fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -549,6 +556,7 @@ void unload() {
   knownAtStart.clear();
   knownWrittenOut.clear();
   knownFromReads.clear();
+  knownCopiedInto.clear();
   knownInsertedUnless.clear();
 }
 
@@ -2459,9 +2467,33 @@ void recordWrittenFromReads(std::string_view sql) {
                      .append(askable ? "a " : "w ")
                      .append(written.front().statement));
     lastCopyAskable = askable;
+    // The columns that it writes, at the types that they have as it runs: a table or a column that the release makes
+    // is not there before it to be asked.
+    const std::string alone = sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string();
+    std::set<Name> columns;
+    for (const WrittenFromReads& one : written) columns.insert(one.columns.begin(), one.columns.end());
+    std::vector<Column> met;
+    try {
+      TnSQLConnection& connection = nDMConexao.Conexao();
+      connection.AskUnannounced([&] { met = Catalog(connection).columns(table); });
+    } catch (const Exception&) {
+      // Without a connection (a model read from statements alone) nothing tells the types.
+    }
+    for (const Column& column : met) {
+      if (columns.contains(UpperCase(column.name)))
+        lossRecorder(table, 'T', alone + typedName(UpperCase(column.name), column.type));
+    }
   }
   scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
+}
+
+std::map<Name, TipoCampo> typesCopiedIntoByRunning(const Name& table) {
+  settleServer();
+  const auto release = knownCopiedInto.find(runningRelease);
+  if (release == knownCopiedInto.end()) return {};
+  const auto found = release->second.find(UpperCase(table));
+  return found == release->second.end() ? std::map<Name, TipoCampo>{} : found->second;
 }
 
 std::vector<WrittenFromReads> writtenFromReadsByRunning() {

@@ -489,5 +489,9 @@ std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();
+/// The columns of `table` that those write, each at the type that it had as the statement ran on the sample (a line
+/// T of the model, the column with its type as `typedName` writes it): also where the release makes the table or the
+/// column first.
+std::map<Name, TipoCampo> typesCopiedIntoByRunning(const Name& table);
 
 }  // namespace host::drops

@@ -78,6 +78,24 @@ bool fits(const Variant& value, TipoCampo type) {
   }
 }
 
+bool roundedAlone(const Variant& value, TipoCampo type) {
+  if (!isExact(type) || value.IsNull()) return false;
+  const auto decimal = decimalOf(value);
+  if (!decimal) return false;
+  const auto parts = Split(StringReplace(decimal->digits, "-", ""), '.');
+  if (parts.size() == 1 || std::ssize(parts[1]) <= type.scale) return false;
+  // The digits before the point fit: only those after it are lost.
+  TipoCampo wider = type.type == TFieldType::Numeric ? type : TipoCampo{TFieldType::Numeric, wholeDigits(type), 0};
+  const int places = static_cast<int>(parts[1].size());
+  wider.size += places;
+  wider.scale += places;
+  if (!fitsExact(value, wider)) return false;
+  const auto integer = parseInteger(parts[0]);
+  return type.type == TFieldType::Numeric || type == Bigint ||
+         (integer &&
+          (type == Smallint ? std::in_range<std::int16_t>(*integer) : std::in_range<std::int32_t>(*integer)));
+}
+
 std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, const Name& table,
                                                const std::vector<Column>& columns, const Names& fields) {
   // A key of a few short texts fits on any page that the server makes; only a wider one is tried.

@@ -16,6 +16,10 @@ bool alwaysFits(TipoCampo from, TipoCampo to);
 /// Whether a column of `type` can hold the value without cutting or rounding it.
 bool fits(const Variant& value, TipoCampo type);
 
+/// Whether a column of `type` would hold the number but for its digits after the point, which the server rounds to
+/// the column's places without a word.
+bool roundedAlone(const Variant& value, TipoCampo type);
+
 /// The texts among `fields` of `table`, each with its width ("A varchar(2000)"), where a key or index over them would
 /// be longer than the server takes at the widths that `columns` give them; none where it fits, or where one of the
 /// fields is not among `columns`. The server is asked, and what it is asked is told to nobody.

@@ -3030,12 +3030,18 @@ std::vector<std::string> topLevelParts(std::string_view text) {
   }
 }
 
+std::string selectOn(const Dialect& dialect, const std::string& select);
+
 /// The condition under which a value does not fit a column of `type`, as the server compares it; empty where the
 /// server takes any value of it, or rounds what does not fit.
-std::string notFitting(const std::string& value, TipoCampo type) {
+std::string notFitting(const std::string& value, TipoCampo type, TTipoCon server) {
   switch (type.type) {
     case TFieldType::Varchar:
-    case TFieldType::Char: return type.size > 0 ? Format("char_length(%s) > %d", value, type.size) : std::string();
+    case TFieldType::Char:
+      // PostgreSQL measures no number, which it turns into a text as it writes it.
+      if (type.size == 0) return {};
+      return Format("char_length(%s) > %d", server == TTipoCon::PostgreSQL ? Format("cast(%s as text)", value) : value,
+                    type.size);
     case TFieldType::Smallint: return Format("(%s < -32768 or %s > 32767)", value, value);
     case TFieldType::Integer: return Format("(%s < -2147483648 or %s > 2147483647)", value, value);
     case TFieldType::Numeric: {
@@ -3045,6 +3051,35 @@ std::string notFitting(const std::string& value, TipoCampo type) {
     }
     default: return {};
   }
+}
+
+/// The condition under which a number that a column of `type` takes loses digits after the point there, which the
+/// server rounds away without a word; empty for a type that holds no exact number.
+std::string roundedThere(const std::string& value, TipoCampo type, TTipoCon server) {
+  if (!isExact(type)) return {};
+  const std::string number = server == TTipoCon::PostgreSQL ? Format("cast(%s as numeric)", value) : value;
+  return Format("%s <> round(%s, %d)", number, number, type.type == TFieldType::Numeric ? type.scale : 0);
+}
+
+/// The text without the blanks at its end, which a narrower text column lets go without a loss.
+std::string withoutBlanksAtTheEnd(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+/// Whether each item of a select's list is a column as it is (`P.VALOR`, `VALOR as V`), not a value that it computes.
+std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  std::string items = select.substr(list + 6, from - list - 6);
+  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
+    items = items.substr(distinct + 8);
+  static const std::regex item(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
+                               std::regex::icase);
+  std::vector<bool> bare;
+  for (const std::string& part : topLevelParts(items)) bare.push_back(std::regex_match(part, item));
+  return bare;
 }
 
 /// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
@@ -3137,13 +3172,44 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
       *rows));
 }
 
-std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly) const {
+std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly,
+                                                        bool beforeTheRelease) const {
   const StatementScan scan(sql);
   const Name table = scan.changedTable();
-  if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
-  const auto columns = catalog_.columns(table);
-  const auto key = catalog_.primaryKey(table);
-  const Names keyFields = key ? key->fields : Names{};
+  const bool exists = !table.empty() && catalog_.exists(ObjectKind::Table, table);
+  if (!exists && !beforeTheRelease) return std::nullopt;
+  std::vector<Column> columns = exists ? catalog_.columns(table) : std::vector<Column>{};
+  const auto key = exists ? catalog_.primaryKey(table) : std::nullopt;
+  Names keyFields = key ? key->fields : Names{};
+  // A table that the release makes is named by the first key that the model saw it have.
+  if (!key && beforeTheRelease) {
+    if (const auto uniques = drops::uniquesOfWrittenByRunning(UpperCase(table)); uniques && !uniques->empty())
+      keyFields = uniques->front().fields;
+  }
+  // Before the release, a table or a column that it makes, makes anew or retypes before the statement is met at the
+  // type that the release gives it there; one of the customer's as it is.
+  std::set<Name> fromTheModel;
+  if (beforeTheRelease) {
+    const bool anew = !exists || drops::droppedByRunning().contains(UpperCase(table));
+    const auto parts = drops::partsDroppedByRunning();
+    const auto changed = parts.find(UpperCase(table));
+    for (const auto& [copied, type] : drops::typesCopiedIntoByRunning(table)) {
+      const Name& name = copied;
+      const auto at = std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, name); });
+      const bool itsOwn =
+          anew || at == columns.end() ||
+          (changed != parts.end() && (changed->second.retyped.contains(name) || changed->second.added.contains(name)));
+      if (!itsOwn) continue;
+      fromTheModel.insert(UpperCase(name));
+      if (at == columns.end())
+        columns.push_back({name, type});
+      else
+        at->type = type;
+    }
+  }
+  // The columns whose value is another column as it is: a number that they round there is the customer's, where the
+  // release's own computed values are rounded by design.
+  std::set<Name> asRead;
   // What each column of the table is given, as a column of the rows that the statement writes, and where those rows
   // are read from.
   std::vector<std::pair<Name, std::string>> given;
@@ -3156,6 +3222,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     for (std::size_t i = 0; i < read.size() && i < selected->first.size(); ++i) {
       if (!read[i].empty()) source[UpperCase(selected->first[i])] = read[i];
     }
+    const std::vector<bool> bare = itemsReadAsTheyAre(selected->second);
+    for (std::size_t i = 0; i < bare.size() && i < selected->first.size(); ++i) {
+      if (bare[i]) asRead.insert(UpperCase(selected->first[i]));
+    }
     std::vector<std::string> aliases;
     for (std::size_t i = 0; i < selected->first.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
     for (std::size_t i = 0; i < selected->first.size(); ++i) {
@@ -3163,7 +3233,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (column.empty() || column.front() == '"') return std::nullopt;
       given.emplace_back(UpperCase(column), aliases[i]);
     }
-    from = Format("(%s) DBMIG_SELECAO (%s)", selected->second, Join(aliases, ", "));
+    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, selected->second), Join(aliases, ", "));
     keys = given;
   } else if (scan.firstWord() == "UPDATE") {
     const std::string reached = dialect_.reachable(connection_, table);
@@ -3174,7 +3244,20 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     while (!rest.empty() && (rest.back() == ';' || std::isspace(static_cast<unsigned char>(rest.back())) != 0))
       rest.pop_back();
     const std::size_t where = topLevelWord(rest, "WHERE");
-    const std::string condition = where == std::string::npos ? "1 = 1" : rest.substr(where + 5);
+    // Before the release, a column of the table that the release adds, and fills with nothing, is null at the step.
+    const auto asAtTheStep = [&](std::string text) {
+      if (!beforeTheRelease) return text;
+      const auto parts = drops::partsDroppedByRunning();
+      const auto changed = parts.find(UpperCase(table));
+      if (changed == parts.end()) return text;
+      for (const auto& [added, type] : changed->second.added) {
+        if (changed->second.filled.contains(added)) continue;
+        const std::regex named(Format(R"re(\b([A-Za-z_][\w$]*\.)?%s\b)re", added), std::regex::icase);
+        text = std::regex_replace(text, named, Format("cast(null as %s)", dialect_.typeName(type)));
+      }
+      return text;
+    };
+    const std::string condition = asAtTheStep(where == std::string::npos ? "1 = 1" : rest.substr(where + 5));
     std::vector<std::string> read;
     for (std::size_t i = 0; i < keyFields.size(); ++i) {
       keys.emplace_back(keyFields[i], Format("K%d", static_cast<int>(i)));
@@ -3191,9 +3274,11 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
       static const std::regex bare(R"re(^\s*([A-Za-z_][\w$]*)\s*$)re");
       const std::string value = UpperCase(Trim(assignment.substr(equals + 1)));
-      if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER")
+      if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER") {
         source[column] = UpperCase(table) + "." + value;
-      read.push_back(Format("%s as %s", Trim(assignment.substr(equals + 1)), given.back().second));
+        asRead.insert(column);
+      }
+      read.push_back(Format("%s as %s", asAtTheStep(Trim(assignment.substr(equals + 1))), given.back().second));
     }
     if (given.empty()) return std::nullopt;
     from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
@@ -3212,17 +3297,66 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   }
   std::vector<std::string> conditions;
   std::vector<std::pair<Column, std::string>> checked;
+  // The columns given a text of the customer's where the release's column takes none, each with what it reads.
+  std::vector<std::string> textsIntoOthers;
+  const auto textSourced = [&](const std::string& read) -> std::optional<TipoCampo> {
+    const std::size_t dot = read.find('.');
+    if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
+    const auto column = findNamed(catalog_.columns(read.substr(0, dot)), read.substr(dot + 1));
+    if (!column || !isText(column->type)) return std::nullopt;
+    return column->type;
+  };
+  // A column that the customer narrowed is told, with its copies, by the check of the customer's columns.
+  const auto atStart = beforeTheRelease && exists ? drops::columnsAtStartOfRunning(table) : std::nullopt;
+  const auto narrowedByTheCustomer = [&](const Name& column, TipoCampo now) {
+    const auto ours = atStart ? atStart->find(column) : std::map<Name, drops::ColumnAtStart>::const_iterator();
+    if (!atStart || ours == atStart->end() || fromTheModel.contains(column)) return false;
+    const TipoCampo was = ours->second.type;
+    return (isText(now) && isText(was) && now.size > 0 && (was.size == 0 || now.size < was.size)) ||
+           (isExact(now) && isExact(was) && now.scale < was.scale) ||
+           (dialect_.kind() == TTipoCon::PostgreSQL && now.type == TFieldType::Numeric &&
+            was.type == TFieldType::Numeric && now.size > 0 && now.size - now.scale < was.size - was.scale);
+  };
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
-    if (!found) continue;
+    if (!found || narrowedByTheCustomer(column, found->type)) continue;
     // A decimal by the precision declared, which Firebird does not hold it to.
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
-    const std::string condition = notFitting(value, type);
+    // A whole number that the statement computes is a code that the release draws, which its own checks tell.
+    if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
+    // made a text is refused in every row that the statement writes.
+    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
+      if (const auto text = textSourced(source.at(column))) {
+        textsIntoOthers.push_back(Format("%s (%s on this database) into its %s, a %s", source.at(column),
+                                         dialect_.typeName(*text), column, dialect_.typeName(type)));
+        continue;
+      }
+    }
+    std::string condition = notFitting(value, type, dialect_.kind());
+    if (beforeTheRelease && asRead.contains(column)) {
+      // A text's blanks at its end go without a loss; a number's places, rounded, do not.
+      if (isText(type) && type.size > 0)
+        condition = Format("char_length(%s) > %d",
+                           dialect_.kind() == TTipoCon::PostgreSQL ? Format("rtrim(cast(%s as text))", value)
+                                                                   : Format("trim(trailing from %s)", value),
+                           type.size);
+      if (const std::string rounded = roundedThere(value, type, dialect_.kind()); !rounded.empty())
+        condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
+    }
     if (condition.empty()) continue;
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
     shown.push_back(value);
+  }
+  // PostgreSQL refuses such a statement as it reads it, whatever rows it would write.
+  if (!textsIntoOthers.empty()) {
+    return Format(
+        "this statement writes to %s: %s, where the customer made a text of what the application holds as a "
+        "number or a date, and PostgreSQL takes no text there: it would refuse the statement, whatever rows "
+        "it writes. Give that column back a type of numbers or dates, its values turned into them",
+        table, Join(textsIntoOthers, "; "));
   }
   if (conditions.empty()) return std::nullopt;
   const std::string misfits = Join(conditions, " or ");
@@ -3243,8 +3377,22 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const Variant& value = row.Fields()[shownFields.size() + i];
           const TipoCampo declared = checked[i].first.type;
           const TipoCampo type = declared.type == TFieldType::Numeric ? declared : dialect_.heldType(declared);
-          if (value.IsNull() || fits(value, type)) continue;
           const auto read = source.find(checked[i].first.name);
+          const bool rounded =
+              beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
+          if (value.IsNull() ||
+              (!rounded &&
+               fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
+            continue;
+          if (rounded) {
+            values.push_back(Format("%s%s: %s, which its %s would round to %s", checked[i].first.name,
+                                    read == source.end() ? std::string() : " (from " + read->second + ")",
+                                    value.AsString(), dialect_.typeName(type),
+                                    type.type == TFieldType::Numeric && type.scale > 0
+                                        ? Format("%d places after the point", type.scale)
+                                        : std::string("a whole number")));
+            continue;
+          }
           values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,
                                   read == source.end() ? std::string() : " (from " + read->second + ")",
                                   misfitTold(value, type), dialect_.typeName(type),
@@ -3990,24 +4138,24 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});
   }
-  // A server that holds a decimal to its storage alone would keep, in a column of the release's, a value beyond its
-  // precision that a copy reads from a column the customer widened: the step refuses to send such a copy. One that
-  // reads only what the release had not written before it meets those rows now.
-  if (dialect_.storesDecimalsBeyondTheirPrecision()) {
-    std::set<std::string> asked;
-    for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
-      if (!copy.askable || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
-      std::optional<std::string> rows;
-      try {
-        rows = rowsNotFitting(copy.statement, true);
-      } catch (const EDatabaseError&) {
-        // A copy that this server does not take as it is now meets its rows at its step.
-        continue;
-      }
-      if (rows)
-        refused.push_back(
-            {*rows, "Give those rows values that fit where the release reads them, or keep them elsewhere"});
+  // A copy from a column that the customer widened (more places, more digits, a longer text) meets a column of the
+  // release's that cannot hold the value as it is: the server would refuse it at the copy's step, after the release's
+  // first changes, round it without a word, or (Firebird) keep it beyond the column's precision. One that reads only
+  // what the release had not written before it meets those rows now, also where the release makes its table first.
+  std::set<std::string> asked;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if (!copy.askable || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+    std::optional<std::string> rows;
+    try {
+      rows = rowsNotFitting(copy.statement, false, true);
+    } catch (const EDatabaseError&) {
+      // A copy that this server does not take as it is now meets its rows at its step.
+      continue;
     }
+    if (rows)
+      refused.push_back({*rows,
+                         "Give those rows values that the release's column holds as they are where the release "
+                         "reads them (or keep them elsewhere), and upgrade again"});
   }
   return refused;
 }

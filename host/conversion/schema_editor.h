@@ -244,7 +244,11 @@ class SchemaEditor {
   std::optional<std::string> rowsNotFittingWhereWritten(const EDatabaseError& error) const;
   /// The rows, by the table's key, and how many, of what `sql` writes whose values do not fit their columns (of the
   /// decimal columns alone, with `decimalsOnly`); none where there are none, or the statement cannot be read so.
-  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly) const;
+  /// `beforeTheRelease`: asked before the release's first change, where a table or column that the release makes
+  /// first is met at the type that the model saw, and a number that a column copies as it is and that the target
+  /// would round does not fit either.
+  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly,
+                                            bool beforeTheRelease = false) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.

@@ -92,8 +92,7 @@ TEST_P(WidenedFixedItems, AnItemBeyondTheHistorysPrecisionIsNotStoredAsIs) {
 }
 
 // An item of 10.1234, which the history's column would round.
-// Disabled: the release goes through with exit 0 and no notice, the history holding 10.12.
-TEST_P(WidenedFixedItems, DISABLED_AnItemWithMorePlacesThanTheHistoryKeepsIsNotRounded) {
+TEST_P(WidenedFixedItems, AnItemWithMorePlacesThanTheHistoryKeepsIsNotRounded) {
   copiedAsItIs("numeric(18,4)", "10.1234");
 }
 
@@ -227,11 +226,7 @@ TEST_P(CustomerDatabaseTrials2, AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNot
 // 23.3.0 copies each product's IPM code that begins with a state's letters into PRODUTOCODITEMIPM.CODIGOIPM, a
 // varchar(60). The customer widened PRODUTO.CODITEMIPM to 80 characters and gave product 31 a code of 72: the copy's
 // statement is known before the release begins, and the release stops before its first change naming the product.
-// Disabled: on both servers it fails midway ("release 23.3.0 failed", last message "Populando tabela
-// PRODUTOCODITEMIPM...", the release's EFD-Reinf tables already made and ESOCIALPRECED changed), with good words
-// ("(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 characters, where
-// its varchar(60) takes 60)") that would do before the first change.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials2, ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
   at("23.2.1");
   execute(onFirebird() ? "alter table PRODUTO alter CODITEMIPM type varchar(80)"
                        : "alter table PRODUTO alter column CODITEMIPM type varchar(80)");

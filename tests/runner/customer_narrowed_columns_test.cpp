@@ -496,6 +496,8 @@ TEST_P(CustomersNarrowedColumns, ADecimalWithFewerPlacesThatACopyWouldRoundStops
                            "more than 0 digits after the point", "would round without a word",
                            "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOFUNCCONTR = 1, SEQ = 91)"})
     EXPECT_THAT(output, HasSubstr(told)) << ending(output);
+  // Told once: not again as a copy whose values the release's column would round.
+  EXPECT_THAT(output, testing::Not(HasSubstr("would round to"))) << ending(output);
   // Firebird gives a column no more places in place: the stop gives its values a new column of the application's type.
   const auto given = givenAfter(output, "Widen it back (");
   ASSERT_EQ(given.size(), 1U) << ending(output);
