@@ -20,7 +20,8 @@ class LaterReleasesOwnChecks : public Runner {
   /// The rows that `sql` reads, each as its values joined by '|'.
   std::vector<std::string> rows(const std::string& sql) const {
     std::vector<std::string> read;
-    for (const auto& row : session()->Query(sql)) {
+    const auto link = session();
+    for (const auto& row : link->Query(sql)) {
       std::vector<std::string> values;
       for (const auto& field : row.Fields()) values.push_back(field.IsNull() ? "NULL" : field.AsString());
       read.push_back(Join(values, "|"));
@@ -162,6 +163,41 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
     EXPECT_EQ(release(), c.release);
     EXPECT_EQ(rows(c.read), c.carried);
     EXPECT_THAT(through, HasSubstr(c.told));
+  }
+}
+
+// The customer's ORIGEMDADO that agrees with the assessment flag that goes, in every row that holds one, is the
+// release's column from then on, with its values; the rows where it is empty get the flag's.
+TEST_P(LaterReleasesOwnChecks, ACustomersOriginThatAgreesWithTheFlagIsTakenWithItsValues) {
+  // Each row's flag and the customer's origin.
+  const char* const flags[][2]{{"1", "1"}, {"null", "0"}, {"0", "null"}, {"1", "null"}};
+  const std::vector<std::string> origins{"1|1", "2|0", "3|0", "4|1"};
+  // Roraima's special debits at 22.8.2, Amazonas' other operations (whose operation comes with 22.8.2) at 22.9.0.
+  const struct {
+    const char* before;
+    const char* release;
+    const char* table;
+    const char* row;
+  } cases[]{
+      {"22.8.1", "22.8.2", "TOTALICMSRRDEBESPECIAIS",
+       "(CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, SEQ, CODIGOIMPOSTO, VARIACAOIMPOSTO, DATAVCTODEBITO, VALORDEBITO, "
+       "CODIGOOPERACAOFIS, AJUSTESPED, TIPOTABELASPED, GERADOAPURACAO, ORIGEMDADO) values (1, 1, date '2022-08-01', "
+       "%d, 1449, 0, date '2022-08-01', 10, 40001, 'A', 'T', %s, %s)"},
+      {"22.8.2", "22.9.0", "OUTRAOPERACAOICMSAM",
+       "(CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS, GERADOAPURACAO, "
+       "ORIGEMDADO) values (1, 1, 140004, date '2022-09-01', %d, 10, %s, %s)"},
+  };
+  succeeds("init", "--sample");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    execute(Format("alter table %s add ORIGEMDADO smallint", c.table));
+    for (int seq = 1; const auto& [flag, origin] : flags)
+      execute(Format("insert into %s ", c.table) + Format(c.row, seq++, flag, origin));
+
+    succeeds("upgrade", Format("--to %s --without-tables", c.release));
+
+    EXPECT_EQ(rows(Format("select SEQ, ORIGEMDADO from %s order by SEQ", c.table)), origins);
   }
 }
 
