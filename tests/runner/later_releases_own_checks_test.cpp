@@ -69,6 +69,14 @@ std::vector<std::string> lawsuitTaxes(const std::string& obs1, const std::string
 TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirstChange) {
   const std::string five(500, 'a');
   const OwnCheckCase cases[]{
+      // An EFD-Reinf period in the store that the move of R-2098 cannot read as a date.
+      {"21.12.1",
+       "22.1.0",
+       {"update ESOCIALDADOS set VALOR = 'junho/2021' where CODIGOESOCIALTRANSACAO = 2098 and CAMPO = 'COMPETENCIA'"},
+       {"Valor inválido em ESOCIALDADOS: empresa 1, transação 2098, campo COMPETENCIA"},
+       {"update ESOCIALDADOS set VALOR = '01/06/2021' where CODIGOESOCIALTRANSACAO = 2098 and CAMPO = 'COMPETENCIA'"},
+       "select COMPETENCIA from ESOCIALDADOSR2098",
+       {"2021-06-01"}},
       // A pay item of the simplified layout's group without this month's version, whose last version holds the
       // highest number that the column takes: the new version has no number after it.
       {"22.2.0",
