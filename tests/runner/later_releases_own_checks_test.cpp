@@ -1,12 +1,11 @@
-// A release's own check of the customer's rows, which its step made after the release had changed other tables,
-// stops it before its first change instead, with the same words; a row just inside what the check allows goes through.
+// A release's own check of the customer's rows, which its step would make after the release had changed other tables,
+// stops it before its first change, with the step's words; a row just inside what the check allows goes through.
 
 #include "runner/runner_fixture.h"
 
 namespace tests {
 namespace {
 
-using testing::AllOf;
 using testing::HasSubstr;
 
 class LaterReleasesOwnChecks : public Runner {
