@@ -82,6 +82,8 @@ void CriarCampoPermiteAcessosAtendente(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("22.11.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  RecusarTributosProcessoQueNaoCabem(dm);
   ExecutarSequenciadores(
       dm, {ConverterFiscal, ConverterESocial, ConverterReinf, ConverterProdutos, CriarCampoPermiteAcessosAtendente});
 }

@@ -64,6 +64,7 @@ void CriarNaturezaServico(TnDMConvBase& dm);
 void CriarNaturezaProduto(TnDMConvBase& dm);
 
 // tributos_processo.cpp
+void RecusarTributosProcessoQueNaoCabem(TnDMConvBase& dm);
 void ExcluirTabelasTributosProcesso(TnDMConvBase& dm);
 void CriarTabelaTributosProcesso(TnDMConvBase& dm);
 void CriarTabelaTributosTrabalhador(TnDMConvBase& dm);

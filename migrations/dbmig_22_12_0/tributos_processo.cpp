@@ -2,6 +2,7 @@
 // their names, so their rows wait in a table of transit while they are dropped and created again.
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -95,35 +96,65 @@ std::size_t LarguraDaObservacao(TnDMConvBase& dm, std::string_view tabela) {
 }
 
 // The workers of one payment each had an observation, and now share one.
-std::string JuntarObservacoes(std::span<const Registro> trabalhadores, std::size_t largura) {
+std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
   std::vector<std::string> observacoes;
   for (const Registro& trabalhador : trabalhadores) {
     const std::string observacao = trabalhador["OBS"].AsString();
     if (!Trim(observacao).empty() && std::ranges::count(observacoes, observacao) == 0)
       observacoes.push_back(observacao);
   }
-  std::string juntas = Join(observacoes, "; ");
-  if (CharLength(juntas) > largura) {
-    const Registro& pagamento = trabalhadores.front();
-    throw Exception(
-        Format("As observações do processo %s da empresa %d, pago em %s, somam mais de %d caracteres. "
-               "Abrevie-as em FUNCPROCESSOTRABTRIB.OBS e converta novamente.",
-               pagamento["NRPROCTRAB"], pagamento["CODIGOEMPRESA"], pagamento["DATAPGTO"], largura));
-  }
-  return juntas;
+  return Join(observacoes, "; ");
 }
 
-// The rows come a payment at a time, its workers in order, so that only one payment's rows are held. Each takes its
-// payment's key from the payments the server tells apart: it compares texts by its own rule.
-void GuardarPagamentos(TnDMConvBase& dm) {
-  const std::size_t largura = LarguraDaObservacao(dm, "TMPPROCESSOTRABTRIB");
+// Calls `fazer` with the lines of each payment, its workers in order: the rows come a payment at a time, so that only
+// one payment's rows are held. Each takes its payment's key from the payments the server tells apart: it compares
+// texts by its own rule.
+void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& fazer) {
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
+  // The payment's key is the first three fields of a row.
+  const auto doMesmoPagamento = [](const Registro& um, const Registro& outro) {
+    return std::equal(um.Fields().begin(), um.Fields().begin() + 3, outro.Fields().begin());
+  };
+  for (
+      const Registro& trabalhador : ExecutarSQL(Format(
+          "select %0:s, T.OBS, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
+          "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
+          "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
+          pagamento))) {
+    if (!trabalhadores.empty() && !doMesmoPagamento(trabalhador, trabalhadores.front())) {
+      fazer(trabalhadores);
+      trabalhadores.clear();
+    }
+    trabalhadores.push_back(trabalhador);
+  }
+  if (!trabalhadores.empty()) fazer(trabalhadores);
+}
+
+// The observations of a payment, joined, must fit the payment's column in the table made anew, which is as wide as
+// the one of transit: while that is not made yet, as the old one.
+void RecusarObservacoesQueNaoCabem(TnDMConvBase& dm) {
+  const std::size_t largura = LarguraDaObservacao(
+      dm, dm.TabelaCampoExiste("TMPPROCESSOTRABTRIB") ? "TMPPROCESSOTRABTRIB" : "FUNCPROCESSOTRABTRIB");
+  Nomeados longas;
+  ParaCadaPagamento([&](std::span<const Registro> trabalhadores) {
+    if (CharLength(JuntarObservacoes(trabalhadores)) <= largura) return;
+    const Registro& pagamento = trabalhadores.front();
+    longas.Incluir(Format("do processo %s da empresa %s, pago em %s", pagamento["NRPROCTRAB"],
+                          pagamento["CODIGOEMPRESA"], pagamento["DATAPGTO"]));
+  });
+  if (longas.Vazio()) return;
+  throw Exception(
+      Format("As observações %s, somam mais de %d caracteres. Abrevie-as em FUNCPROCESSOTRABTRIB.OBS e "
+             "converta novamente.",
+             longas.Texto("; "), largura));
+}
+
+void GuardarPagamentos(TnDMConvBase& dm) {
   // The payments whose lines' observations became one, of several workers or of one worker's several lines: each
   // line's own is now the payment's.
   Nomeados juntadas;
-  const auto guardar = [&] {
-    if (trabalhadores.empty()) return;
+  ParaCadaPagamento([&](std::span<const Registro> trabalhadores) {
     const Registro& primeiro = trabalhadores.front();
     std::vector<std::string> comObservacao;
     std::vector<std::string> observacoes;
@@ -140,23 +171,8 @@ void GuardarPagamentos(TnDMConvBase& dm) {
     }
     dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
                                 {int{Pagamento}, primeiro["CODIGOEMPRESA"], primeiro["NRPROCTRAB"],
-                                 primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores, largura)}));
-    trabalhadores.clear();
-  };
-  // The payment's key is the first three fields of a row.
-  const auto doMesmoPagamento = [](const Registro& um, const Registro& outro) {
-    return std::equal(um.Fields().begin(), um.Fields().begin() + 3, outro.Fields().begin());
-  };
-  for (
-      const Registro& trabalhador : ExecutarSQL(Format(
-          "select %0:s, T.OBS, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
-          "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
-          "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
-          pagamento))) {
-    if (!trabalhadores.empty() && !doMesmoPagamento(trabalhador, trabalhadores.front())) guardar();
-    trabalhadores.push_back(trabalhador);
-  }
-  guardar();
+                                 primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores)}));
+  });
   if (juntadas.Vazio()) return;
   Avisar(
       Format("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de linhas diferentes de "
@@ -290,7 +306,6 @@ void GuardarTributos(TnDMConvBase& dm) {
        !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ"))) {
     return;
   }
-  RecusarValoresQueNaoCabem(dm);
   AvisarPagamentosSomados();
   AvisarSequenciasExcluidas();
   EmTransacao(dm, [&] {
@@ -301,6 +316,14 @@ void GuardarTributos(TnDMConvBase& dm) {
 }
 
 }  // namespace
+
+// Before the release's first change, where the copy is to be made: no step before it writes these tables, so what
+// they hold now is what it meets.
+void RecusarTributosProcessoQueNaoCabem(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIB", "SEQ") || !dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIBCR")) return;
+  RecusarObservacoesQueNaoCabem(dm);
+  RecusarValoresQueNaoCabem(dm);
+}
 
 void ExcluirTabelasTributosProcesso(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

@@ -43,6 +43,9 @@ void ConverterDavo(TnDMConvBase& dm) { AtualizarErrosSoquete(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("21.12.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the EFD-Reinf moves writes the store: a value that a move cannot carry stops the release before
+  // anything is written.
+  ConferirEventosReinf(dm);
   ExecutarSequenciadores(dm, {ConverterContabilEReinf, ConverterFolha, ConverterPreAdmissao, ConverterOpcoes,
                               ConverterFiscal, ConverterDavo});
 }

@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 
 // reinf.cpp
+void ConferirEventosReinf(TnDMConvBase& dm);
 void ConverterR2098(TnDMConvBase& dm);
 void ConverterR2099(TnDMConvBase& dm);
 void ConverterR9000(TnDMConvBase& dm);

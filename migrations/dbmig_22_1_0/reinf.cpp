@@ -3,12 +3,43 @@
 #include "frame/eventos_reinf.h"
 #include "passos.h"
 
+namespace {
+
+EventoReinf EventoR2098() {
+  return {TneReinfEvento::R2098,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPETENCIA",
+          {
+              {{"COMPETENCIA", Date, NotNull}},
+          }};
+}
+
+EventoReinf EventoR2099() {
+  return {TneReinfEvento::R2099,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPETENCIA, ENVIADOSOUTRAAPLICACAO",
+          {
+              {{"COMPETENCIA", Date, NotNull}},
+              {.coluna = {"ENVIADOSOUTRAAPLICACAO", Varchar(250), NotNull}, .liberado = true},
+          }};
+}
+
+EventoReinf EventoR9000() {
+  return {TneReinfEvento::R9000,
+          "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPET, CODIGOESOCIALTRANSACAOEVENTO",
+          {
+              {{"COMPET", Date, NotNull}},
+              {.coluna = {"CODIGOESOCIALTRANSACAOEVENTO", Numeric(18), NotNull}, .chave = "CODIGOESOCIALTRANSACAO"},
+              {{"EVENTO", Varchar(250)}},
+          }};
+}
+
+}  // namespace
+
+void ConferirEventosReinf(TnDMConvBase& dm) {
+  for (const EventoReinf& evento : {EventoR2098(), EventoR2099(), EventoR9000()}) ConferirEventoReinf(dm, evento);
+}
+
 void ConverterR2098(TnDMConvBase& dm) {
-  const EventoReinf evento{TneReinfEvento::R2098,
-                           "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPETENCIA",
-                           {
-                               {{"COMPETENCIA", Date, NotNull}},
-                           }};
+  const EventoReinf evento = EventoR2098();
 
   CriarTabelaReinf(dm, evento);
   CriarChaveTransacaoReinf(dm, evento);
@@ -17,12 +48,7 @@ void ConverterR2098(TnDMConvBase& dm) {
 }
 
 void ConverterR2099(TnDMConvBase& dm) {
-  const EventoReinf evento{TneReinfEvento::R2099,
-                           "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPETENCIA, ENVIADOSOUTRAAPLICACAO",
-                           {
-                               {{"COMPETENCIA", Date, NotNull}},
-                               {.coluna = {"ENVIADOSOUTRAAPLICACAO", Varchar(250), NotNull}, .liberado = true},
-                           }};
+  const EventoReinf evento = EventoR2099();
 
   CriarTabelaReinf(dm, evento);
   CriarChaveTransacaoReinf(dm, evento);
@@ -40,14 +66,7 @@ void ConverterR2099(TnDMConvBase& dm) {
 }
 
 void ConverterR9000(TnDMConvBase& dm) {
-  const EventoReinf evento{
-      TneReinfEvento::R9000,
-      "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, COMPET, CODIGOESOCIALTRANSACAOEVENTO",
-      {
-          {{"COMPET", Date, NotNull}},
-          {.coluna = {"CODIGOESOCIALTRANSACAOEVENTO", Numeric(18), NotNull}, .chave = "CODIGOESOCIALTRANSACAO"},
-          {{"EVENTO", Varchar(250)}},
-      }};
+  const EventoReinf evento = EventoR9000();
 
   CriarTabelaReinf(dm, evento);
   CriarChaveTransacaoReinf(dm, evento);

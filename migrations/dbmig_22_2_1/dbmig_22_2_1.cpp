@@ -35,6 +35,8 @@ void ConverterEventos(TnDMConvBase& dm) { AjustarIncidenciaIRRF(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.2.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  ConferirVersoesDoMes(dm);
   ExecutarSequenciadores(dm, {ConverterFiscal, ConverterTributos, ConverterSimplesNacional, ConverterAdmissao,
                               ConverterContabilizacao, ConverterEventos});
 }

@@ -64,6 +64,19 @@ std::string AtualizarVersaoDoEvento(const Registro& evento, TDate inicio) {
       evento["DATAHORALCTO"], evento["CODIGOUSUARIO"], evento["CODIGOEVENTO"], inicio, UltimaDoDia(inicio));
 }
 
+// The first day of this month, on which the versions of the new incidence start.
+TDate InicioDoMes() {
+  const TDate hoje = DataAtual();
+  return hoje.year() / hoje.month() / 1;
+}
+
+// Whether a pay item has a version that starts on `dia`, as a condition on EVENTO.
+Expressao TemVersaoEm(TDate dia) {
+  return {FormatSQL(
+      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.DATAINICIAL = %s)",
+      dia)};
+}
+
 }  // namespace
 
 void MoverRegimesDaAdmissao(TnDMConvBase& dm) {
@@ -91,17 +104,24 @@ void InserirLayoutContabilizacao(TnDMConvBase& dm) {
   EmTransacao(dm, [&] { InserirLayoutInterno(dm, textosLayoutInterno_22_2_1); });
 }
 
+// Each item of the group without a version this month gets one, numbered after its last. Nothing before the step
+// writes the items or their versions, so the release asks before its first change whether the numbers have room.
+void ConferirVersoesDoMes(TnDMConvBase& dm) {
+  if (!UsaLeiauteSimplificado()) return;
+  ConferirCodigosSeguintes(dm, "EVENTOHISTORICO", "SEQUENCIA", 1, "versão(ões) de evento",
+                           FormatSQL("EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = "
+                                     "EVENTOHISTORICO.CODIGOEVENTO AND %s AND NOT %s)",
+                                     EventosSemIncidenciaIRRF(), TemVersaoEm(InicioDoMes())));
+}
+
 // The change is recorded in the version of each pay item that starts this month, which is added where there is none.
 // A pay item may hold versions that the customer dated ahead: those take the new incidence as well, so that the item
 // does not go back to the old one on their day. The version of this month is numbered after the item's last, as every
 // new version is: renumbering the customer's versions would move keys that the payroll's history may hold.
 void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
-  const TDate hoje = DataAtual();
-  const TDate inicio = hoje.year() / hoje.month() / 1;
+  const TDate inicio = InicioDoMes();
   const Expressao doGrupo = EventosSemIncidenciaIRRF();
-  const Expressao temVersao{FormatSQL(
-      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.DATAINICIAL = %s)",
-      inicio)};
+  const Expressao temVersao = TemVersaoEm(inicio);
   const Expressao temVersaoAdiante{FormatSQL(
       "EXISTS (SELECT 1 FROM EVENTOHISTORICO EA WHERE EA.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EA.DATAINICIAL > %s)",
       inicio)};
@@ -119,11 +139,6 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   dm.IncProgresso(
       "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
   if (!UsaLeiauteSimplificado()) return;
-  // Each item of the group without a version this month gets one, numbered after its last.
-  ConferirCodigosSeguintes(dm, "EVENTOHISTORICO", "SEQUENCIA", 1, "versão(ões) de evento",
-                           FormatSQL("EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = "
-                                     "EVENTOHISTORICO.CODIGOEVENTO AND %s AND NOT %s)",
-                                     doGrupo, temVersao));
   EmTransacao(dm, [&] {
     // An item's incidence before this month lives on in its earlier version, where it has one: each is named with the
     // incidence it had, also for an item that had no version.

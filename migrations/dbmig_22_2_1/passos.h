@@ -17,4 +17,5 @@ void CriarCampoTipoLogin(TnDMConvBase& dm);
 // folha.cpp
 void MoverRegimesDaAdmissao(TnDMConvBase& dm);
 void InserirLayoutContabilizacao(TnDMConvBase& dm);
+void ConferirVersoesDoMes(TnDMConvBase& dm);
 void AjustarIncidenciaIRRF(TnDMConvBase& dm);

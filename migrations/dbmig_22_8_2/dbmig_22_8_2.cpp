@@ -6,6 +6,7 @@
 #include "frame/impostos.h"
 #include "frame/operacoes_fiscais.h"
 #include "frame/rotinas_maestro.h"
+#include "host/carried_values.h"
 
 namespace {
 
@@ -197,5 +198,10 @@ void Converter(TnDMConvBase& dm) {
   // What of the customer's would stop a step midway stops the release before anything is written.
   RecusarFaltaDeMoedaReal("2.26");
   if (!OperacaoSemAjustesDoCliente(e115AC[0])) RecusarOperacaoDoClienteEm120034();
+  // Each special debit gets the origin that its flag gives, which no step before writes.
+  if (dm.TabelaCampoExiste("TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO")) {
+    RecusarColunaComOutrosValores(dm, {"TOTALICMSRRDEBESPECIAIS", "ORIGEMDADO", "COALESCE(GERADOAPURACAO, 0)", "1 = 1",
+                                       "TOTALICMSRRDEBESPECIAIS.GERADOAPURACAO"});
+  }
   ExecutarSequenciadores(dm, {ConverterICMS, ConverterFolha, ConverterFiscal, ConverterDavo});
 }

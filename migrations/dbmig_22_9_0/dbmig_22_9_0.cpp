@@ -40,5 +40,7 @@ void ConverterECAC(TnDMConvBase& dm) { CriarTabelaFILACAPTURAPGTOECAC(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.8.2.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  RecusarOrigensDoClienteContrarias(dm);
   ExecutarSequenciadores(dm, {ConverterFerias, ConverterAdmissao, ConverterICMS, ConverterFiscal, ConverterECAC});
 }

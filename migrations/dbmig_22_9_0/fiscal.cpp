@@ -1,5 +1,6 @@
 #include "frame/apuracao_icms.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/carried_values.h"
 #include "passos.h"
 
 void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm) {
@@ -30,6 +31,16 @@ void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm) {
   dm.DeletarCampo("AUDITORPRODUTO", "CODIGOCEST");
   dm.IncProgresso("Criando campo NUMEROCEST Tabela AUDITORPRODUTO...");
   dm.CriarCampo("AUDITORPRODUTO", "NUMEROCEST", Varchar(10), {.position = 5});
+}
+
+// Each row of these tables gets the origin that its flag gives, which no step before writes: a column of the
+// customer's of that name that says otherwise stops the release before its first change, as it would their step.
+void RecusarOrigensDoClienteContrarias(TnDMConvBase& dm) {
+  for (const char* tabela : {"OUTRAOPERACAOICMSRR", "OUTRAOPERACAOICMSAM", "TOTALICMSAMDEBESPECIAIS"}) {
+    if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) continue;
+    RecusarColunaComOutrosValores(
+        dm, {tabela, "ORIGEMDADO", "COALESCE(GERADOAPURACAO, 0)", "1 = 1", Format("%s.GERADOAPURACAO", tabela)});
+  }
 }
 
 void SubstituirGERADOAPURACAORR(TnDMConvBase& dm) {

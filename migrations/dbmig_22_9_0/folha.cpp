@@ -69,21 +69,28 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       }
     }
     // Where the server can work the limit out as above, it writes every period at once; elsewhere each goes on its
-    // own. The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
-    if (const std::string limite = LimiteCalculado(); !limite.empty()) {
+    // own. Twelve months after a period that ends in the last year but one pass the last day that a date holds
+    // before the days are taken off, and Firebird refuses to reckon them even where the limit fits: the host writes
+    // those on every server. It sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more
+    // than those.
+    constexpr TDate semAnoSeguinte = std::chrono::year{9998} / std::chrono::December / std::chrono::day{31};
+    const std::string limite = LimiteCalculado();
+    if (!limite.empty()) {
       dm.ExecutarSQL(
-          Format("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0", limite));
-    } else {
-      TConvBlockCommand bloco;
-      for (const Registro& periodo : periodos) {
-        bloco.AddCommand(
-            FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
-                      "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
-                      calcular(periodo), periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
-        bloco.ExecutarSeTiver(500);
-      }
-      bloco.ExecutarCommands();
+          FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0 "
+                    "AND DATAFINAL < %s",
+                    Expressao{limite}, semAnoSeguinte));
     }
+    TConvBlockCommand bloco;
+    for (const Registro& periodo : periodos) {
+      if (!limite.empty() && periodo["DATAFINAL"].AsDate() < semAnoSeguinte) continue;
+      bloco.AddCommand(
+          FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
+                    "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
+                    calcular(periodo), periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
+      bloco.ExecutarSeTiver(500);
+    }
+    bloco.ExecutarCommands();
     if (!mudados.Vazio()) {
       Avisar(
           Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "

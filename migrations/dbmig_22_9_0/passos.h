@@ -4,6 +4,7 @@
 
 // fiscal.cpp
 void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm);
+void RecusarOrigensDoClienteContrarias(TnDMConvBase& dm);
 void SubstituirGERADOAPURACAORR(TnDMConvBase& dm);
 void SubstituirGERADOAPURACAOAM(TnDMConvBase& dm);
 void SubstituirGERADOAPURACAODEBESPECIAISAM(TnDMConvBase& dm);

@@ -184,14 +184,15 @@ void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int pos
   dm.Reconectar(10, false);
   if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) return;
   // Every row gets the origin that its flag gives: a column of the customer's of that name that says otherwise stops
-  // the step before it changes anything.
+  // the step before it changes anything, and one that agrees keeps its values, its empty rows getting the flag's.
   RecusarColunaComOutrosValores(
       dm, {tabela, "ORIGEMDADO", "COALESCE(GERADOAPURACAO, 0)", "1 = 1", Format("%s.GERADOAPURACAO", tabela)});
   dm.IncProgresso(criando);
-  dm.CriarCampo(tabela, "ORIGEMDADO", Smallint,
-                {.position = posicao,
-                 .notNull = true,
-                 .fill = Format("update %s set ORIGEMDADO = COALESCE(GERADOAPURACAO, 0)", tabela)});
+  dm.CriarCampo(
+      tabela, "ORIGEMDADO", Smallint,
+      {.position = posicao,
+       .notNull = true,
+       .fill = Format("update %s set ORIGEMDADO = COALESCE(GERADOAPURACAO, 0) where ORIGEMDADO is null", tabela)});
   dm.IncProgresso(excluindo);
   dm.DeletarCampo(tabela, "GERADOAPURACAO");
 }
