@@ -656,16 +656,15 @@ std::string functionsFired(const std::string& events) {
 }
 
 /// The functions of others that the triggers call (`fired`, as `functionsFired` gives them), which the role may not
-/// run: the server refuses the call, and the release with it, midway.
-void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& fired, std::vector<std::string>& stops) {
-  const auto rows = drops::askedOfTheCatalogue(
-      connection,
-      fired +
-          " select distinct format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) as "
-          "WRITTEN, format('%I', current_user) as ROLE_NAME from fired f join pg_proc p on p.oid = f.FOID where "
-          "f.CALLED and not has_function_privilege(p.oid, 'EXECUTE') and not exists (select 1 from pg_roles u "
-          "where u.rolname = current_user and u.rolsuper) order by 1");
-  if (rows.IsEmpty()) return;
+/// run: the server refuses the call, and the release with it, midway. WRITTEN and ROLE_NAME, by WRITTEN.
+constexpr std::string_view functionsTheRoleMayNotRunQuery =
+    "select distinct format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) as WRITTEN, "
+    "format('%I', current_user) as ROLE_NAME from fired f join pg_proc p on p.oid = f.FOID where f.CALLED and not "
+    "has_function_privilege(p.oid, 'EXECUTE') and not exists (select 1 from pg_roles u where u.rolname = current_user "
+    "and u.rolsuper)";
+
+void functionsTheRoleMayNotRun(const std::vector<Registro>& rows, std::vector<std::string>& stops) {
+  if (rows.empty()) return;
   std::vector<std::string> functions;
   std::vector<std::string> grants;
   std::string role;
@@ -683,19 +682,19 @@ void functionsTheRoleMayNotRun(TnSQLConnection& connection, const std::string& f
 /// The functions that the triggers run (`fired`, as `functionsFired` gives them) whose code runs a text that it builds
 /// (`execute format(…)`, `execute '…' || …`): which sequences that draws from cannot be read before the release. Where
 /// the role lacks the use of a sequence of public, the user is warned, naming them; the release is not stopped.
-void statementsBuiltByTheTriggers(TnSQLConnection& connection, const std::string& fired) {
-  const auto rows = drops::askedOfTheCatalogue(
-      connection,
-      fired +
-          " select string_agg(distinct format('%I', p.proname), ', ') as FUNCTIONS, format('%I', current_user) as "
-          "ROLE_NAME, (select string_agg(upper(s.relname), ', ' order by s.relname) from pg_class s where s.relkind "
-          "= 'S' and s.relnamespace = 'public'::regnamespace and case when s.relkind = 'S' then not "
-          "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as "
-          "SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
-          "not f.DEFINER and f.CODE ~* '\\mexecute\\s+(?!''([^'']|'''')*''\\s*(;|\\musing\\M|\\minto\\M))' and not "
-          "exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper)");
-  if (rows.IsEmpty()) return;
-  const Registro& row = rows.First();
+/// FUNCTIONS, ROLE_NAME and SEQUENCES, in one row.
+constexpr std::string_view statementsBuiltByTheTriggersQuery =
+    "select string_agg(distinct format('%I', p.proname), ', ') as FUNCTIONS, format('%I', current_user) as "
+    "ROLE_NAME, (select string_agg(upper(s.relname), ', ' order by s.relname) from pg_class s where s.relkind "
+    "= 'S' and s.relnamespace = 'public'::regnamespace and case when s.relkind = 'S' then not "
+    "has_sequence_privilege(s.oid, 'USAGE') and not has_sequence_privilege(s.oid, 'UPDATE') end) as "
+    "SEQUENCES from fired f join pg_proc p on p.oid = f.FOID where "
+    "not f.DEFINER and f.CODE ~* '\\mexecute\\s+(?!''([^'']|'''')*''\\s*(;|\\musing\\M|\\minto\\M))' and not "
+    "exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper)";
+
+void statementsBuiltByTheTriggers(const std::vector<Registro>& rows) {
+  if (rows.empty()) return;
+  const Registro& row = rows.front();
   if (row["FUNCTIONS"].IsNull() || row["SEQUENCES"].IsNull()) return;
   std::cout << Format(
       "Warning: the trigger function(s) %s, which this release's writes fire, run a statement that they build as "
@@ -723,31 +722,43 @@ void sequenceRightsLacking(TnSQLConnection& connection, const NeededOfAll& all, 
   for (const std::string& table : all.insertedInto) events[table] |= 4;
   std::vector<std::string> fired{"(null, 0)"};
   for (const auto& [table, bits] : events) fired.push_back(Format("(%s, %d)", ValorParaSQL(table), bits));
-  const auto rows = drops::askedOfTheCatalogue(
-      connection,
-      Format("%s, "
-             "n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
-             "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
-             "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
-             "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
-             "'(nextval|currval|setval)\\s*\\(\\s*''{1,2}([^'']+)''', 'gi') m join pg_class s on s.oid = "
-             "to_regclass(m[2]) "
-             "and s.relkind = 'S' where not f.DEFINER union all "
-             "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
-             "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
-             "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
-             "'public'::regnamespace and c.relname in (%s)) select upper(s.relname) as NAME, format('%%I', "
-             "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct case r when "
-             "'CURRVAL' then 'USAGE' else r end, ',' order by case r when 'CURRVAL' then 'USAGE' else r end) as "
-             "LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname = n.NAME "
-             "and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where u.rolname "
-             "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
-             "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
-             "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname order by 1",
-             functionsFired(Join(fired, ", ")), Join(asked, ", "), Join(tables, ", ")));
-  functionsTheRoleMayNotRun(connection, functionsFired(Join(fired, ", ")), stops);
-  statementsBuiltByTheTriggers(connection, functionsFired(Join(fired, ", ")));
-  if (rows.IsEmpty()) return;
+  // The functions that the triggers run are read once for the three questions about them, which come back told
+  // apart by PART: S the sequences' rights lacking, F the functions that the role may not run, B those that build
+  // their statements.
+  const std::string rightsLacking = Format(
+      "n(NAME, RIGHTS) as (select s.relname::text, n.RIGHTS from (values %s) as n(NAME, RIGHTS) join "
+      "pg_class s on s.relname = n.NAME and s.relnamespace = 'public'::regnamespace and s.relkind = 'S' union "
+      "all select s.relname::text, case lower(m[1]) when 'nextval' then 'USAGE' when 'currval' then 'CURRVAL' "
+      "else 'UPDATE' end from fired f cross join lateral regexp_matches(f.CODE, "
+      "'(nextval|currval|setval)\\s*\\(\\s*''{1,2}([^'']+)''', 'gi') m join pg_class s on s.oid = "
+      "to_regclass(m[2]) "
+      "and s.relkind = 'S' where not f.DEFINER union all "
+      "select s.relname::text, 'USAGE' from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_depend "
+      "e on e.classid = 'pg_attrdef'::regclass and e.objid = d.oid and e.refclassid = 'pg_class'::regclass "
+      "join pg_class s on s.oid = e.refobjid and s.relkind = 'S' where c.relnamespace = "
+      "'public'::regnamespace and c.relname in (%s)), lacking as (select upper(s.relname) as NAME, format('%%I', "
+      "s.relname) as WRITTEN, format('%%I', current_user) as ROLE_NAME, string_agg(distinct case r when "
+      "'CURRVAL' then 'USAGE' else r end, ',' order by case r when 'CURRVAL' then 'USAGE' else r end) as "
+      "LACKING from n cross join unnest(string_to_array(n.RIGHTS, ',')) r join pg_class s on s.relname = n.NAME "
+      "and s.relnamespace = 'public'::regnamespace where not exists (select 1 from pg_roles u where u.rolname "
+      "= current_user and u.rolsuper) and not (has_sequence_privilege(s.oid, case r when 'CURRVAL' then "
+      "'SELECT' else r end) or (r in ('USAGE', 'CURRVAL') and has_sequence_privilege(s.oid, case r when "
+      "'USAGE' then 'UPDATE' else 'USAGE' end))) group by s.relname)",
+      Join(asked, ", "), Join(tables, ", "));
+  std::map<std::string, std::vector<Registro>> parts;
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection,
+           Format("%s, %s, denied as (%s), built as (%s) select 'S' as PART, NAME, WRITTEN, ROLE_NAME, LACKING, "
+                  "cast(null as text) as FUNCTIONS, cast(null as text) as SEQUENCES from lacking union all select "
+                  "'F', null, WRITTEN, ROLE_NAME, null, null, null from denied union all select 'B', null, null, "
+                  "ROLE_NAME, null, FUNCTIONS, SEQUENCES from built order by 1, 2, 3",
+                  functionsFired(Join(fired, ", ")), rightsLacking, std::string(functionsTheRoleMayNotRunQuery),
+                  std::string(statementsBuiltByTheTriggersQuery))))
+    parts[row["PART"].AsString()].push_back(row);
+  functionsTheRoleMayNotRun(parts["F"], stops);
+  statementsBuiltByTheTriggers(parts["B"]);
+  const std::vector<Registro>& rows = parts["S"];
+  if (rows.empty()) return;
   std::vector<std::string> lacking;
   std::vector<std::string> grants;
   std::string role;
