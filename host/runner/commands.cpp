@@ -852,14 +852,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     {
       // What the tries drew from a sequence is put back, whether they pass or stop the release.
       const SequencesBeforeTheTries sequences(nDMConexao.Conexao());
-      try {
-        stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
-                             [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
-      } catch (const std::exception&) {
-        sequences.putBack();
-        throw;
-      }
-      sequences.putBack();
+      stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
+                           [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     }
     checked = true;
     if (!firstRun && nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird) {
