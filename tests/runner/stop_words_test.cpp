@@ -4,8 +4,6 @@
 // the rows, does what the stop says, and runs the release again. (A long refusal quoted in a stop: in
 // long_servers_text_test.cpp.)
 
-#include <chrono>
-
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -30,14 +28,6 @@ struct Misfit {
   std::string writtenAfter;       ///< Counts them once the release has gone through.
   const char* countAfter;
 };
-
-/// The first day of this month, as the releases that look at recent payroll periods see it.
-std::string thisMonth() {
-  const auto today =
-      std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-  const auto month = static_cast<unsigned>(today.month());
-  return Format("%d-%s%d-01", static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month));
-}
 
 std::vector<Misfit> misfits() {
   return {
@@ -76,7 +66,7 @@ std::vector<Misfit> misfits() {
        "21.7.0",
        "21.7.1",
        true,
-       {"update PERIODOCALCULO set CODIGOTIPOCALC = 1, COMPET = '" + thisMonth() + "'",
+       {"update PERIODOCALCULO set CODIGOTIPOCALC = 1, COMPET = " + thisMonth(),
         "alter table EVENTOFIXO alter VALOREVENTO type numeric(18,2)",
         "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values "
         "(1, 1, 1, 1, 10000000000000.25)",
