@@ -821,7 +821,8 @@ std::string asOfARunThatChangedNothing(std::string text) {
   return text;
 }
 
-void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
+/// Runs the release; `afterEarlier` where the same run did earlier releases first.
+void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log, bool afterEarlier) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
   // Whether a step has begun since the last message: what fails then is that step's, which has not said what it
@@ -841,11 +842,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   // What a release that failed before had met is its own.
   refusedWhole().forget();
   beginDottedBranches();
-  const RunningRelease running(release);
+  RunningRelease running(release, afterEarlier);
   // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so;
   // after them, until a change of the release's may have been kept.
   bool checked = false;
   bool changed = false;
+  running.watchChanges(changed);
   try {
     const bool firstRun = running.firstRun();
     checkNoOtherTransactionBeforeARelease();
@@ -1175,7 +1177,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     try {
       for (const Plugin& plugin : pending) {
         running = releaseText(plugin.release());
-        runRelease(plugin, display, log);
+        runRelease(plugin, display, log, !done.empty());
         done.push_back(running);
         recorded.insert(recorded.end(), ofRunning.begin(), ofRunning.end());
         ofRunning.clear();
