@@ -89,6 +89,30 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return status;
   }
 
+  /// What an upgrade printed and how it ended, with the session of another client that connected while it ran.
+  struct MetASession {
+    int status = 0;
+    std::string output;
+    std::unique_ptr<TnSQLConnection> other;
+  };
+
+  /// Runs an upgrade; once it prints a line that begins with `cue`, holds it still while another client connects and
+  /// does `meanwhile` in its session, and then lets it go on.
+  MetASession upgradeMeetingASession(const std::string& options, std::string_view cue,
+                                     const std::function<void(TnSQLConnection& other)>& meanwhile = {}) const {
+    MetASession met;
+    met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
+      met.output += line;
+      if (met.other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      met.other = session();
+      if (meanwhile) meanwhile(*met.other);
+      kill(runner, SIGCONT);
+    });
+    EXPECT_TRUE(met.other) << "no line began with " << cue << ":\n" << met.output;
+    return met;
+  }
+
   /// Runs an upgrade, and calls `onLine` with each line of its output and its process. Gives its wait status.
   int upgradeWatching(const std::string& options, const std::function<void(std::string_view, pid_t)>& onLine) const {
     return runWatching("upgrade", options, onLine);
