@@ -25,6 +25,7 @@
 #include "host/sql.h"
 #include "host/text.h"
 #include "runner/database_objects.h"
+#include "runner/release_record.h"
 #include "runner/row_security.h"
 #include "runner/start_checks.h"
 #include "servers/firebird/copy.h"
@@ -36,9 +37,6 @@ using namespace std::chrono_literals;
 
 /// How long a wait for a lock goes on before it is shown.
 constexpr auto patience = 5s;
-
-/// What a stop before a release's first change says before what to do.
-constexpr std::string_view nothingChanged = "\nNothing was changed: ";
 
 std::vector<std::string> described(const TnClientDataSet& sessions) {
   const auto shown = [](const Variant& value) {
@@ -1922,6 +1920,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
 }
 
 void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks) {
+  // What a stop before a release's first change says before what to do.
+  const std::string nothingChanged = "\n" + nothingWasChanged() + ": ";
   try {
     otherChecks();
   } catch (const EDatabaseError& error) {

@@ -65,9 +65,17 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return mustRun(commandLine(command, options));
   }
 
+  /// Runs `command`, which must fail. A first run of a release that stopped before its first change did nothing before
+  /// the stop: no word of the stop says that something it did stays, or that the release goes on from there.
   std::string fails(const std::string& command, const std::string& options = {}) const {
     const auto [exitCode, output] = runShell(commandLine(command, options));
     EXPECT_GT(exitCode, 0) << output;
+    if (output.find("stopped before its first change, and changed nothing:") != std::string::npos) {
+      for (const char* untrue : {"what the release did before", "what was done before stays",
+                                 "the release then finishes", "the release then goes on"})
+        EXPECT_EQ(output.find(untrue), std::string::npos) << "\"" << untrue << "\" in a stop that changed nothing:\n"
+                                                          << output;
+    }
     return output;
   }
 
