@@ -129,5 +129,35 @@ TEST_P(StopWords, AnInsertOfASelectThatACustomersCheckRefusesNamesTheRows) {
   EXPECT_EQ(query("select count(*) from EVENTOTIPOCALC where CODIGOTIPOCALC = 5 and CODIGOEVENTO in (1, 2)"), "2");
 }
 
+// 22.9.0's first step sets the limit of payment of each open vacation period that has days paid. A trigger of the
+// customer's gives a period one more day of allowance wherever that limit changes: the tries before the release,
+// which update rows to their own values, meet nothing, and the step itself stops at the first change of the release's
+// first run. Its words say that the release had changed nothing before it, and none that its work before stays.
+TEST_P(StopWords, AStepThatStopsTheFirstChangeSpeaksOfNoWorkBeforeIt) {
+  at("22.8.2");
+  execute(
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DATALIMPGTO) values (1, 1, '2019-03-01', '2020-02-28', 1, 10, '2021-01-01')");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_ABONO for PERIODOAQUIS before update as begin if (new.DATALIMPGTO is distinct from "
+        "old.DATALIMPGTO) then new.DIASABONO = coalesce(old.DIASABONO, 0) + 1; end");
+  } else {
+    execute(
+        "create function cli_abono() returns trigger language plpgsql as $$ begin if new.DATALIMPGTO is distinct "
+        "from old.DATALIMPGTO then new.DIASABONO := coalesce(old.DIASABONO, 0) + 1; end if; return new; end $$");
+    execute("create trigger cli_abono before update on PERIODOAQUIS for each row execute function cli_abono()");
+  }
+  constexpr const char* periods = "select DIASABONO from PERIODOAQUIS where DATAINICIAL = '2019-03-01'";
+  const std::string before = query(periods);
+  const std::string output = fails("upgrade", "--to 22.9.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change, and changed nothing")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ABONO")) << output;
+  EXPECT_THAT(output, HasSubstr("and the release had changed nothing before it")) << output;
+  EXPECT_THAT(output, Not(HasSubstr("what the release did before"))) << output;
+  EXPECT_EQ(query(periods), before);
+  EXPECT_EQ(release(), "22.8.2");
+}
+
 }  // namespace
 }  // namespace tests
