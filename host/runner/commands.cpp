@@ -917,6 +917,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): unasked, it may have changed something
         }
       }
+      // The words composed from here on, of the refusal that stopped it, say what the heading says.
+      if (changedNothing) changed = false;
       if (changedNothing && running.firstRun()) {
         try {
           if (!nDMConexao.Conexao().InTransaction()) {
