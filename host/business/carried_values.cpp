@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/stop_words.h"
 #include "data/catalog.h"
 #include "host/error.h"
 #include "host/named_rows.h"
@@ -13,7 +14,6 @@
 #include "host/query.h"
 #include "host/server_made.h"
 #include "host/text.h"
-#include "runner/release_record.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "conversion/codes_taken.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "data/statement.h"
 #include "host/error.h"
 #include "host/sql.h"
 #include "host/text.h"
-#include "runner/release_record.h"
 
 namespace host {
 namespace {

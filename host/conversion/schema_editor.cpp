@@ -13,6 +13,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
+#include "conversion/stop_words.h"
 #include "conversion/trigger_code.h"
 #include "host/notices.h"
 #include "host/server_made.h"

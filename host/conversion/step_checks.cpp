@@ -7,10 +7,10 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
 #include "host/sql.h"
 #include "host/text.h"
-#include "runner/release_record.h"
 
 namespace host {
 

@@ -545,42 +545,24 @@ namespace {
 
 /// Whether the release that runs now runs for the first time; true outside an upgrade.
 bool runningFirstTime = true;
-/// The release that runs now, where one does.
-const RunningRelease* runningNow = nullptr;
 
 }  // namespace
 
-RunningRelease::RunningRelease(const std::string& release, bool afterEarlier)
-    : release_(release), afterEarlier_(afterEarlier) {
+RunningRelease::RunningRelease(const std::string& release, bool afterEarlier) {
   createEndRecord();
   CriarGuardaDosTextosDoCliente();
   const auto begun = hasRecordedRelease() ? unfinishedRelease() : std::nullopt;
   firstRun_ = !begun || begun->release != release;
   runningFirstTime = firstRun_;
   drops::setRunning(release);
-  runningNow = this;
+  words_ = {release, afterEarlier, firstRun_, nullptr};
+  stopWordsOf(&words_);
 }
 
 RunningRelease::~RunningRelease() {
-  runningNow = nullptr;
+  stopWordsOf(nullptr);
   drops::setRunning({});
   runningFirstTime = true;
-}
-
-std::string whatTheReleaseDidBefore(std::string_view joint, std::string_view stays) {
-  if (runningNow != nullptr && runningNow->changedNothing()) return ", and the release had changed nothing before it";
-  return std::string(joint).append(stays);
-}
-
-std::string whatTheReleaseThenDoes(std::string_view then) {
-  return "the release then " +
-         std::string(runningNow != nullptr && runningNow->changedNothing() ? std::string_view("runs") : then);
-}
-
-std::string nothingWasChanged() {
-  if (runningNow != nullptr && runningNow->afterEarlier())
-    return "Nothing was changed by release " + runningNow->release();
-  return "Nothing was changed";
 }
 
 namespace {

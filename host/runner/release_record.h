@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/stop_words.h"
 #include "runner/plugins.h"
 #include "servers/schema.h"
 
@@ -137,33 +138,12 @@ class RunningRelease {
   bool firstRun() const { return firstRun_; }
   /// What the runner knows of the release's changes while it runs: `changed` turns true once one may have been kept.
   /// Until it is given, a stop speaks of the release's work before it as one that may have changed something.
-  void watchChanges(const bool& changed) { changed_ = &changed; }
-  /// Whether a stop now leaves the database as the release found it: a first run before its first change.
-  bool changedNothing() const { return firstRun_ && changed_ != nullptr && !*changed_; }
-  const std::string& release() const { return release_; }
-  bool afterEarlier() const { return afterEarlier_; }
+  void watchChanges(const bool& changed) { words_.changed = &changed; }
 
  private:
-  std::string release_;
-  bool afterEarlier_;
   bool firstRun_;
-  const bool* changed_ = nullptr;
+  ReleaseAsItRuns words_;
 };
-
-// The words of a stop on what the running release leaves, made where the stop is: a stop at a step of a first run
-// that had changed nothing yet speaks of no work before it, and one after the run's earlier releases says that
-// nothing was changed by this release alone.
-
-/// How a stop at a step goes on after saying that the step changed nothing: `joint` and `stays`, or, where the release
-/// had changed nothing before the step, ", and the release had changed nothing before it".
-std::string whatTheReleaseDidBefore(std::string_view joint = "; ",
-                                    std::string_view stays = "what the release did before it stays");
-/// What a stop says that the release does once the cause is removed: "the release then " and `then` ("finishes", "goes
-/// on"); "the release then runs" where the release had changed nothing before the stop.
-std::string whatTheReleaseThenDoes(std::string_view then);
-/// How a stop before the release's first change says so: "Nothing was changed", or "Nothing was changed by release
-/// X" where the run did earlier releases first.
-std::string nothingWasChanged();
 void recordNotice(const std::string& release, std::string_view text);
 /// The text with each byte that begins no UTF-8 character written as \xHH: a customer's text in a column without a
 /// character set, as a Latin-1 application wrote it, comes as its bytes, which the server takes in no literal of the
