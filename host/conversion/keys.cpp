@@ -8,6 +8,7 @@
 #include "conversion/codes_taken.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "data/statement.h"
 #include "host/error.h"
 #include "host/sql.h"
@@ -164,9 +165,8 @@ std::string SchemaEditor::withNullsRead(std::string question, const Names& field
 void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
   if (!refused) return;
   throw Exception(
-      Format("%s. This step changed nothing; what the release did before it stays, and the next upgrade "
-             "goes on from here. %s, and upgrade again",
-             refused->what, refused->todo));
+      Format("%s. This step changed nothing%s, and the next upgrade goes on from here. %s, and upgrade again",
+             refused->what, whatTheReleaseDidBefore(), refused->todo));
 }
 
 void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
@@ -572,10 +572,11 @@ Refused& lastRefused() {
 std::string keptOfTheStep(const EDatabaseError& error) {
   const Refused& refused = lastRefused();
   if (refused.sql != error.Sql())
-    return "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
-  return refused.inTransaction
-             ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
-             : "This statement wrote nothing; what the release did before it stays.";
+    return "Whatever of this step ran in a transaction with it was undone" +
+           whatTheReleaseDidBefore("; ", "what was done before stays") + ".";
+  return refused.inTransaction ? "Nothing of this step was kept: its transaction was undone" +
+                                     whatTheReleaseDidBefore("; ", "what the release did before the step stays") + "."
+                               : "This statement wrote nothing" + whatTheReleaseDidBefore() + ".";
 }
 
 }  // namespace
@@ -588,9 +589,9 @@ std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const
   const Name table = StatementScan(error.Sql()).changedTable();
   return Format(
       "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Once "
-      "that session commits or rolls back (or is ended), upgrade again: the release then goes on",
+      "that session commits or rolls back (or is ended), upgrade again: %s",
       transaction->empty() ? std::string() : Format(" (%s)", *transaction),
-      table.empty() ? std::string() : " in " + table, keptOfTheStep(error));
+      table.empty() ? std::string() : " in " + table, keptOfTheStep(error), whatTheReleaseThenDoes("goes on"));
 }
 
 std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(const Name& table) const {
@@ -645,9 +646,9 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
   const std::string values = repeatedValues(error.what());
   return Format(
       "the %s %s of %s%s is the customer's, not this release's, and refuses rows that this release writes there: "
-      "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
+      "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: %s",
       refusing->what, refusing->shown, table, overFields(refusing->fields), values.empty() ? "" : " " + values, kept,
-      refusing->drop);
+      refusing->drop, whatTheReleaseThenDoes("finishes"));
 }
 
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques) {
@@ -742,8 +743,9 @@ std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseE
   const std::string kept = keptOfTheStep(error);
   return Format(
       "%s is the customer's, not this release's, and refused a row that this release writes to %s%s.\n%s Drop it "
-      "(%s), or change it to take the release's values, and upgrade again: the release then finishes",
-      refusal->what, StatementScan(error.Sql()).changedTable(), refusal->rows, kept, refusal->mend);
+      "(%s), or change it to take the release's values, and upgrade again: %s",
+      refusal->what, StatementScan(error.Sql()).changedTable(), refusal->rows, kept, refusal->mend,
+      whatTheReleaseThenDoes("finishes"));
 }
 
 }  // namespace host

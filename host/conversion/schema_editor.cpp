@@ -13,6 +13,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
+#include "conversion/stop_words.h"
 #include "conversion/trigger_code.h"
 #include "host/notices.h"
 #include "host/server_made.h"
@@ -69,9 +70,9 @@ TakenByRunning& takenColumns() {
 /// with the drops of those objects.
 std::string stepUnchanged(const Statements& mend) {
   return Format(
-      "\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on from here. "
-      "Change them to leave the release's values as they are, or drop them (%s), and upgrade again",
-      Join(mend, "; "));
+      "\nThis step changed nothing%s, and the next upgrade goes on from here. Change them to leave the release's values "
+      "as they are, or drop them (%s), and upgrade again",
+      whatTheReleaseDidBefore(), Join(mend, "; "));
 }
 
 /// The tables into which the running release's rows with their values written out were tried before its first
@@ -364,7 +365,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   if (!drops::loaded()) {
     throw Exception(
         "no model of what the application has on its tables was read, so nothing of the customer's could be told "
-        "from the application's. Nothing was changed");
+        "from the application's. " +
+        nothingWasChanged());
   }
   triggersTold_.clear();
   std::vector<std::string> tables;
@@ -422,10 +424,10 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         const int places = std::min(wider->scale, dialect_.largestDecimal());
         throw Exception(Format(
             "%s.%s is %s, which this release would narrow to %s: the server holds no exact number of more than %d "
-            "digits, and the column would need %d with the release's places.\nNothing was changed: make it %s or "
+            "digits, and the column would need %d with the release's places.\n%s: make it %s or "
             "narrower, with values that fit, and upgrade again",
             table, old->name, dialect_.typeName(old->type), dialect_.typeName(*target), dialect_.largestDecimal(),
-            wider->size, dialect_.typeName(Numeric(dialect_.largestDecimal(), places))));
+            wider->size, nothingWasChanged(), dialect_.typeName(Numeric(dialect_.largestDecimal(), places))));
       }
       // Each is named at once, with all else that would stop the release.
       for (Misfit& misfit : indicesThatWouldNotFit(table, *old, *target)) {
@@ -441,7 +443,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
           checkValuesFit(table, *old, *target);
         } catch (const Exception& error) {
           throw Exception(
-              Format("%s.\nNothing was changed: give those rows values that fit, and upgrade again", error.what()));
+              Format("%s.\n%s: give those rows values that fit, and upgrade again", error.what(), nothingWasChanged()));
         }
       }
     }
@@ -534,8 +536,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     }
   }
   if (!sameNames.empty()) {
-    throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
-                           Join(sameNames, ".\n"), Join(renames, "; ")));
+    throw Exception(Format("%s.\n%s: give it another name (%s), and upgrade again", Join(sameNames, ".\n"),
+                           nothingWasChanged(), Join(renames, "; ")));
   }
   // The release's inserts name none of the customer's columns: one that takes no null and gets no value of its own
   // would refuse them midway.
@@ -552,7 +554,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     }
     const char* each = columns.size() == 1 ? "it" : "each";
     throw Exception(Format(
-        "%s.\nNothing was changed: %slet %s take null (%s), and upgrade again", Join(told, ".\n"),
+        "%s.\n%s: %slet %s take null (%s), and upgrade again", Join(told, ".\n"), nothingWasChanged(),
         defaults.empty() ? std::string() : Format("give %s a default of yours (%s), or ", each, Join(defaults, "; ")),
         each, Join(nullable, "; ")));
   }
@@ -639,7 +641,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                            ? std::string()
                            : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));
     if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
-    throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
+    throw Exception(Format("%s.\n%s: %s, and upgrade again", Join(told, ".\n"), nothingWasChanged(), todo));
   }
   if (firstRun) {
     recordTakenColumns(drops::running(), takenColumns().columns);
@@ -950,11 +952,10 @@ std::optional<std::string> SchemaEditor::customersNotNullRefusal(const EDatabase
   const auto [what, withDefault] = customersNotNullTold(table, column);
   const std::string nullable = dialect_.setNotNull(dialect_.reachable(connection_, table),
                                                    {dialect_.reachable(connection_, table, column), {}}, false);
-  return Format(
-      "%s.\nThe statement wrote nothing; what the release did before it stays. %slet it take null (%s), "
-      "and upgrade again: the release then finishes",
-      what, withDefault.empty() ? std::string() : Format("Give it a default of yours (%s), or ", withDefault),
-      nullable);
+  return Format("%s.\nThe statement wrote nothing%s. %slet it take null (%s), and upgrade again: %s", what,
+                whatTheReleaseDidBefore(),
+                withDefault.empty() ? std::string() : Format("Give it a default of yours (%s), or ", withDefault),
+                nullable, whatTheReleaseThenDoes("finishes"));
 }
 
 void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {
@@ -1490,9 +1491,9 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const 
   });
   if (met.empty()) return;
   throw Exception(
-      Format("%s.\nThis step changed nothing; what the release did before it stays. Give the column another name (%s), "
-             "and upgrade again: the release then makes its own",
-             Join(met, ".\n"), Join(renames, "; ")));
+      Format("%s.\nThis step changed nothing%s. Give the column another name (%s), and upgrade again: the release then "
+             "makes its own",
+             Join(met, ".\n"), whatTheReleaseDidBefore(), Join(renames, "; ")));
 }
 
 void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const {
@@ -1521,9 +1522,9 @@ void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool re
   });
   if (met.empty()) return;
   throw Exception(
-      Format("%s.\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on "
-             "from here. Keep elsewhere what you need of them, drop them (%s), and upgrade again",
-             Join(met, ".\n"), Join(mend, "; ")));
+      Format("%s.\nThis step changed nothing%s, and the next upgrade goes on from here. Keep elsewhere what you need "
+             "of them, drop them (%s), and upgrade again",
+             Join(met, ".\n"), whatTheReleaseDidBefore(), Join(mend, "; ")));
 }
 
 TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
@@ -3141,8 +3142,8 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   if (!rows) return std::nullopt;
   return Format(
       "%s.\nGive those rows values that fit where the release reads them (or keep them elsewhere), and upgrade again: "
-      "the release then goes on",
-      *rows);
+      "%s",
+      *rows, whatTheReleaseThenDoes("goes on"));
 }
 
 void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql) {
@@ -3167,9 +3168,9 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
   checking = false;
   if (!rows) return;
   throw Exception(Format(
-      "%s. This statement was not sent; what the release did before it stays. Give those rows values that fit where "
-      "the release reads them (or keep them elsewhere), and upgrade again: the release then goes on",
-      *rows));
+      "%s. This statement was not sent%s. Give those rows values that fit where the release reads them (or keep them "
+      "elsewhere), and upgrade again: %s",
+      *rows, whatTheReleaseDidBefore(), whatTheReleaseThenDoes("goes on")));
 }
 
 std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly,

@@ -7,6 +7,7 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -766,15 +767,14 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
     stop = Format(
         "this release %s rows of the table %s at this step, and what the customer made over it changed there what "
         "the release does not write (%s %s%s): %s. Read back in the step's transaction, %s.\nThe release stopped at "
-        "this step, and %s undone: this step changed nothing, what the release did before it stays, and the next "
-        "upgrade goes on from here. Change them to leave the rest of the table as it is, or drop them (%s), and "
-        "upgrade again",
+        "this step, and %s undone: this step changed nothing%s, and the next upgrade goes on from here. Change them "
+        "to leave the rest of the table as it is, or drop them (%s), and upgrade again",
         rest.event == 'u' ? "updates" : "inserts", shownName(rest.reached),
         named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
         rest.event == 'u' ? ", in rows that it does not pick or beside the columns that it sets"
                           : ", of rows that it does not insert",
         Join(theirs, ", "), Join(told, "; "), ofOneStatement ? "its statement was" : "the step's inserts were",
-        Join(mend, "; "));
+        whatTheReleaseDidBefore(", "), Join(mend, "; "));
   });
   return stop;
 }
@@ -798,14 +798,14 @@ std::string unsummed(TnSQLConnection& connection, char event, const Name& on, co
   return Format(
       "this release %s rows of the table %s at this step, and what the customer made over it may write there what the "
       "release does not: %s. The server cannot sum up the rows of %s to tell what it changes (%s).\nThe release "
-      "stopped at this step, %s: this step changed nothing, what the release did before it stays, and the next "
-      "upgrade goes on from here. Give the table's texts a character set that holds their bytes, or drop them (%s), "
-      "and upgrade again",
+      "stopped at this step, %s: this step changed nothing%s, and the next upgrade goes on from here. Give the "
+      "table's texts a character set that holds their bytes, or drop them (%s), and upgrade again",
       event == 'u'   ? "updates"
       : event == 'i' ? "inserts"
                      : "writes",
       shownName(reached), Join(theirs, ", "), shownName(table), Trim(error.what()),
-      ofOneStatement ? "before its statement" : "and the step's inserts were undone", Join(mend, "; "));
+      ofOneStatement ? "before its statement" : "and the step's inserts were undone", whatTheReleaseDidBefore(", "),
+      Join(mend, "; "));
 }
 
 constexpr const char* savepointElsewhere = "DBMIG_PASSO_OUTRAS";
@@ -915,10 +915,10 @@ std::optional<std::string> elsewhereChanged(TnSQLConnection& connection, const E
       tables.push_back(shownName(one.reached));
     }
     stop = Format(
-        "%s.\nThe release stopped at this step, and its statement was undone: this step changed nothing, what the "
-        "release did before it stays, and the next upgrade goes on from here. Change them to leave %s as %s, or drop "
-        "them (%s), and upgrade again",
-        Join(each, ".\n"), Join(tables, " and "), tables.size() == 1 ? "it is" : "they are", Join(mend, "; "));
+        "%s.\nThe release stopped at this step, and its statement was undone: this step changed nothing%s, and the "
+        "next upgrade goes on from here. Change them to leave %s as %s, or drop them (%s), and upgrade again",
+        Join(each, ".\n"), whatTheReleaseDidBefore(", "), Join(tables, " and "),
+        tables.size() == 1 ? "it is" : "they are", Join(mend, "; "));
   });
   return stop;
 }
@@ -976,10 +976,9 @@ void settle(TnSQLConnection& connection, WatchedInTheTransaction& watched) {
           [&] { changed = SchemaEditor(connection).rowsChangedAtInsert(watched.rest.table, watched.rows, mend); });
   if (changed)
     throw Exception(
-        Format("%s.\nThe release stopped at this step: this step changed nothing, what the release did "
-               "before it stays, and the next upgrade goes on from here. Change them to leave the release's "
-               "values as they are, or drop them (%s), and upgrade again",
-               *changed, Join(mend, "; ")));
+        Format("%s.\nThe release stopped at this step: this step changed nothing%s, and the next upgrade goes on from "
+               "here. Change them to leave the release's values as they are, or drop them (%s), and upgrade again",
+               *changed, whatTheReleaseDidBefore(", "), Join(mend, "; ")));
 }
 
 /// Before a statement that may write a table watched by the transaction otherwise than by inserting its rows under

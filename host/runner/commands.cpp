@@ -809,19 +809,8 @@ class CustomersUniquesRefused {
   std::map<Name, Names> uniques_;
 };
 
-/// The words of a step's refusal, for a release that had changed nothing before the step.
-std::string asOfARunThatChangedNothing(std::string text) {
-  for (const auto& [before, now] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
-           {"; what the release did before the step stays", ", and the release had changed nothing before it"},
-           {"; what the release did before it stays", ", and the release had changed nothing before it"},
-           {"; what was done before stays", ", and the release had changed nothing before it"},
-           {"the release then finishes", "the release then runs"},
-           {"the release then goes on", "the release then runs"}})
-    text = StringReplace(text, before, now);
-  return text;
-}
-
-void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
+/// Runs the release; `afterEarlier` where the same run did earlier releases first.
+void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log, bool afterEarlier) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
   // Whether a step has begun since the last message: what fails then is that step's, which has not said what it
@@ -841,25 +830,20 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   // What a release that failed before had met is its own.
   refusedWhole().forget();
   beginDottedBranches();
-  const RunningRelease running(release);
+  RunningRelease running(release, afterEarlier);
   // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so;
   // after them, until a change of the release's may have been kept.
   bool checked = false;
   bool changed = false;
+  running.watchChanges(changed);
   try {
     const bool firstRun = running.firstRun();
     checkNoOtherTransactionBeforeARelease();
     {
       // What the tries drew from a sequence is put back, whether they pass or stop the release.
       const SequencesBeforeTheTries sequences(nDMConexao.Conexao());
-      try {
-        stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
-                             [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
-      } catch (const std::exception&) {
-        sequences.putBack();
-        throw;
-      }
-      sequences.putBack();
+      stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
+                           [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     }
     checked = true;
     if (!firstRun && nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird) {
@@ -933,6 +917,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): unasked, it may have changed something
         }
       }
+      // The words composed from here on, of the refusal that stopped it, say what the heading says.
+      if (changedNothing) changed = false;
       if (changedNothing && running.firstRun()) {
         try {
           if (!nDMConexao.Conexao().InTransaction()) {
@@ -969,31 +955,27 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
                     "release %s, begun by an earlier run, stopped before this run's first change, and changed "
                     "nothing more: once the cause is removed, upgrade again to finish it",
                     release);
-      std::string told =
+      const std::string told =
           Format("%s\n%s  error: %s%s%s", heading, last,
                  StringReplace(withLinesShown(customers ? Format("%s\nThe server: %s", *customers, said) : said), "\n",
                                "\n    "),
                  statement.empty() ? "" : "\n  statement: " + withLinesShown(beginningOf(statement, log.kept())),
                  origin.empty() ? "" : "\n  text from: " + origin);
-      // A step's refusal speaks of what the release did before it, which a first run that changed nothing never did.
-      if (changedNothing && running.firstRun()) told = asOfARunThatChangedNothing(told);
       throw Exception(told + othersOnFailure(told));
     }
   }
 }
 
-/// Raises the error being handled, of release `failed`, saying that the releases `done` of the same run stay done: its
-/// "nothing was changed" is of that release alone.
-[[noreturn]] void throwWithWhatTheRunDid(const std::string& failed, const std::vector<std::string>& done) {
+/// Raises the error being handled, of a release after the releases `done` of the same run, saying that those stay
+/// done.
+[[noreturn]] void throwWithWhatTheRunDid(const std::vector<std::string>& done) {
   try {
     throw;
   } catch (const Exception& error) {
-    const std::string text =
-        StringReplace(error.what(), "Nothing was changed", Format("Nothing was changed by release %s", failed));
     std::throw_with_nested(Exception(
         Format("%s\nThis run did release%s %s before it, which stay%s done: the database "
                "is at release %s.",
-               text, done.size() == 1 ? "" : "s", Join(done, ", "), done.size() == 1 ? "s" : "", done.back())));
+               error.what(), done.size() == 1 ? "" : "s", Join(done, ", "), done.size() == 1 ? "s" : "", done.back())));
   }
 }
 
@@ -1181,7 +1163,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     try {
       for (const Plugin& plugin : pending) {
         running = releaseText(plugin.release());
-        runRelease(plugin, display, log);
+        runRelease(plugin, display, log, !done.empty());
         done.push_back(running);
         recorded.insert(recorded.end(), ofRunning.begin(), ofRunning.end());
         ofRunning.clear();
@@ -1200,7 +1182,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       } catch (const std::exception&) {
         // The link is lost with the release: the next run shows them again.
       }
-      if (!done.empty()) throwWithWhatTheRunDid(running, done);
+      if (!done.empty()) throwWithWhatTheRunDid(done);
       throw;
     }
     // Nothing is told done that a crash of the server could still take back. Notices forgotten after it and taken

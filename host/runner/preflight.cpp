@@ -15,6 +15,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
 #include "data/catalog.h"
 #include "data/escapes.h"
@@ -36,9 +37,6 @@ using namespace std::chrono_literals;
 
 /// How long a wait for a lock goes on before it is shown.
 constexpr auto patience = 5s;
-
-/// What a stop before a release's first change says before what to do.
-constexpr std::string_view nothingChanged = "\nNothing was changed: ";
 
 std::vector<std::string> described(const TnClientDataSet& sessions) {
   const auto shown = [](const Variant& value) {
@@ -1922,6 +1920,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
 }
 
 void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks) {
+  // What a stop before a release's first change says before what to do.
+  const std::string nothingChanged = "\n" + nothingWasChanged() + ": ";
   try {
     otherChecks();
   } catch (const EDatabaseError& error) {

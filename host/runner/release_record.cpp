@@ -548,16 +548,19 @@ bool runningFirstTime = true;
 
 }  // namespace
 
-RunningRelease::RunningRelease(const std::string& release) {
+RunningRelease::RunningRelease(const std::string& release, bool afterEarlier) {
   createEndRecord();
   CriarGuardaDosTextosDoCliente();
   const auto begun = hasRecordedRelease() ? unfinishedRelease() : std::nullopt;
   firstRun_ = !begun || begun->release != release;
   runningFirstTime = firstRun_;
   drops::setRunning(release);
+  words_ = {release, afterEarlier, firstRun_, nullptr};
+  stopWordsOf(&words_);
 }
 
 RunningRelease::~RunningRelease() {
+  stopWordsOf(nullptr);
   drops::setRunning({});
   runningFirstTime = true;
 }

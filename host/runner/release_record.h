@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/stop_words.h"
 #include "runner/plugins.h"
 #include "servers/schema.h"
 
@@ -126,7 +127,8 @@ void carryOverEarlierEnds();
 /// so that a release does the same wherever it runs.
 class RunningRelease {
  public:
-  explicit RunningRelease(const std::string& release);
+  /// `afterEarlier`: the same run did earlier releases first, which stay done whatever becomes of this one.
+  explicit RunningRelease(const std::string& release, bool afterEarlier = false);
   ~RunningRelease();
   RunningRelease(const RunningRelease&) = delete;
   RunningRelease& operator=(const RunningRelease&) = delete;
@@ -134,9 +136,13 @@ class RunningRelease {
   /// False where a run of the release was cut off after its first change: what the release finds of its own may be
   /// that run's work.
   bool firstRun() const { return firstRun_; }
+  /// What the runner knows of the release's changes while it runs: `changed` turns true once one may have been kept.
+  /// Until it is given, a stop speaks of the release's work before it as one that may have changed something.
+  void watchChanges(const bool& changed) { words_.changed = &changed; }
 
  private:
   bool firstRun_;
+  ReleaseAsItRuns words_;
 };
 void recordNotice(const std::string& release, std::string_view text);
 /// The text with each byte that begins no UTF-8 character written as \xHH: a customer's text in a column without a

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's sequences as they were before the checks of a release: the tries of the release's rows, rolled
-// back, may draw from one through a customer's trigger, and no rollback puts a sequence back.
+// back, may draw from one through a trigger or a column's default, and no rollback puts a sequence back.
 
 #include <cstdint>
 #include <map>
@@ -12,15 +12,21 @@
 
 namespace host {
 
+/// While it lives, the checks before the running release's first change run; as it goes, each sequence that they
+/// moved is put back, and told. Where another session is connected, which may have drawn from it meanwhile, or the
+/// server refuses, the sequences are left and those that moved are named instead. Where no table that the release
+/// writes has a trigger or a column of the customer's, a try draws from none, and none is read.
 class SequencesBeforeTheTries {
  public:
   explicit SequencesBeforeTheTries(TnSQLConnection& connection);
-  /// Puts back each sequence that has moved since, and says so. Where another session is connected, which may have
-  /// drawn from it meanwhile, or the server refuses, it leaves them and names those that moved instead. Never raises.
-  void putBack() const;
+  ~SequencesBeforeTheTries();
+  SequencesBeforeTheTries(const SequencesBeforeTheTries&) = delete;
+  SequencesBeforeTheTries& operator=(const SequencesBeforeTheTries&) = delete;
 
  private:
+  /// Each sequence of the application's schema but the runner's own, with the value that it gives next.
   std::map<std::string, std::int64_t> now() const;
+  void putBack() const;
 
   TnSQLConnection& connection_;
   std::vector<std::string> queries_;

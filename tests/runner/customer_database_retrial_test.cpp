@@ -66,13 +66,6 @@ class CustomerDatabaseRetrial : public CustomersTriggersFixture {
                             "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"})
       execute(sql);
   }
-
-  /// The first day of this month, as a date written out: the releases copy the pay items of the last 36 months.
-  static std::string thisMonth() {
-    const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    const unsigned month = static_cast<unsigned>(today.month());
-    return Format("date '%d-%s%d-01'", static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month));
-  }
 };
 
 ON_BOTH_SERVERS(CustomerDatabaseRetrial);
@@ -495,13 +488,10 @@ TEST_P(FirebirdRetrial, ATriggerAtACopyOfManyRowsThatChangesAnotherRowStopsTheRe
           "1, 1)",
           "insert into HISTEVENTOFIXO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO, "
           "ORIGEMDADO) values (1, 9002, 1, 1, 1, 5, 1)",
-          "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
-              thisMonth() + ")",
-          std::string("insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) "
-                      "values (1, 9003, 1, 1)"),
           std::string("create trigger CLI_SOMA for HISTEVENTOFIXO after insert as begin update HISTEVENTOFIXO set "
                       "VALOREVENTO = VALOREVENTO + 1 where CODIGOPERCALCULO = 9002; end")})
     execute(sql);
+  for (const std::string& sql : aPayPeriodOfThisMonth()) execute(sql);
   for (const int items : {1, 1001}) {
     SCOPED_TRACE(items);
     onACopy([&] {

@@ -64,17 +64,8 @@ class WidenedFixedItems : public CustomerDatabaseTrials2 {
   void copiedAsItIs(const char* type, const char* value) {
     if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
     at("21.7.0");
-    execute(
-        "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
-        "date '2026-12-01')");
-    execute(
-        "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
-        "9003, 1, 1)");
     execute(Format("alter table EVENTOFIXO alter VALOREVENTO type %s", type));
-    execute(Format(
-        "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, 1, "
-        "%s)",
-        value));
+    for (const std::string& row : aFixedPayItemOfThisMonth(value)) execute(row);
     stopsNamingOrGoesThrough("21.7.1", {"HISTEVENTOFIXO", "VALOREVENTO", "SEQ = 91"}, [&] {
       EXPECT_EQ(query(Format("select count(*) from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91 and "
                              "VALOREVENTO = %s",

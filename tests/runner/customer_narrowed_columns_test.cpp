@@ -480,15 +480,7 @@ TEST_P(CustomersNarrowedColumns, ANarrowedDecimalThatAnUpdateOverflowsStopsTheRe
 TEST_P(CustomersNarrowedColumns, ADecimalWithFewerPlacesThatACopyWouldRoundStopsTheRelease) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
-  execute(
-      "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, "
-      "date '2026-12-01')");
-  execute(
-      "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
-      "9003, 1, 1)");
-  execute(
-      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
-      "1, 10.5)");
+  for (const std::string& row : aFixedPayItemOfThisMonth()) execute(row);
   narrow("HISTEVENTOFIXO", "VALOREVENTO", "numeric(14,0)");
   const std::string item = "select VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 and SEQ = 91";
   const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");

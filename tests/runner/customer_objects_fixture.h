@@ -1,12 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "runner/runner_fixture.h"
 
 namespace tests {
+
+/// The first day of this month, as a date written out: the releases look at the payroll periods of the last months
+/// (21.7.1 copies the pay items of the last 36).
+inline std::string thisMonth() {
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const auto month = static_cast<unsigned>(today.month());
+  return Format("date '%d-%s%d-01'", static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month));
+}
 
 /// A database at a release, on either server, over which the customer makes objects of their own that a later release
 /// must keep or name in a stop before its first change.
@@ -77,6 +88,26 @@ class CustomerObjectsFixture : public Runner {
         "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
         "CODIGOMOEDA, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER) "
         "values (9610, 0, 1, '2.24', 'ICMS Importação', 1, '0', 2, 1, '0', 1, 2)");
+  }
+
+  /// What gives contract 1 a pay period 9003 of this month, whose fixed pay items 21.7.1 copies into HISTEVENTOFIXO on
+  /// Firebird (PostgreSQL's chain copies none there).
+  static std::vector<std::string> aPayPeriodOfThisMonth() {
+    return {
+        "insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
+            thisMonth() + ")",
+        "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+        "9003, 1, 1)"};
+  }
+
+  /// That period, and contract 1's fixed pay item 91 of `value`, which the copy carries as the row (CODIGOEMPRESA = 1,
+  /// CODIGOPERCALCULO = 9003, CODIGOFUNCCONTR = 1, SEQ = 91).
+  static std::vector<std::string> aFixedPayItemOfThisMonth(const std::string& value = "10.5") {
+    std::vector<std::string> rows = aPayPeriodOfThisMonth();
+    rows.push_back(
+        "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, 1, " +
+        value + ")");
+    return rows;
   }
 
   /// A layout of the customer's in NFSELAYOUT, active, and edited as `edited` says or, where it is empty, as the

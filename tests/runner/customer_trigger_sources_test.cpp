@@ -315,11 +315,6 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerThatTheCustomersCodeMayDeferIs
 // On PostgreSQL a trigger of the customer's over those tables stops nothing, and their rows stay as they are; on
 // Firebird it stops the release, whose rows it would meet.
 TEST_P(MoreCustomerObjectsTriggerSources, WhatAReleaseSendsOnFirebirdAloneMeetsTheCustomersTriggersThereAlone) {
-  // A period of this month whose contract has a fixed pay item without its history.
-  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  const unsigned monthOfYear = static_cast<unsigned>(today.month());
-  const std::string month = Format("date '%d-%s%d-01'", static_cast<int>(today.year()), monthOfYear < 10 ? "0" : "",
-                                   static_cast<int>(monthOfYear));
   const struct {
     const char* from;
     const char* to;
@@ -335,17 +330,9 @@ TEST_P(MoreCustomerObjectsTriggerSources, WhatAReleaseSendsOnFirebirdAloneMeetsT
        "after delete",
        "update CLIENTEAPITERCEIROS set CODIGOCLIENTE = CODIGOCLIENTE where CODIGOCLIENTE = old.CODIGOCLIENTE;",
        {}},
-      {"21.7.0",
-       "21.7.1",
-       "HISTEVENTOFIXO",
-       "before insert",
-       "new.VALOREVENTO = new.VALOREVENTO * 2;",
-       {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
-            month + ")",
-        "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
-        "9003, 1, 1)",
-        "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, 1, "
-        "10.5)"},
+      {"21.7.0", "21.7.1", "HISTEVENTOFIXO", "before insert", "new.VALOREVENTO = new.VALOREVENTO * 2;",
+       // A period of this month whose contract has a fixed pay item without its history.
+       aFixedPayItemOfThisMonth(),
        // On Firebird the copy is sent past the look of each step at the customer's triggers.
        false},
   };

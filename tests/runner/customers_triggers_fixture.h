@@ -16,6 +16,18 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
   }
 
+  /// A trigger of the customer's, CLI_CONTA, that counts each insert and update of `table`'s rows in another table of
+  /// the application's: ESOCIALCFG.FASEAMENTO of every row goes up by one.
+  void countingEachWriteInTheConfiguration(const std::string& table) const {
+    make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+          "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+          Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
+                 table)},
+         {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO = "
+                 "coalesce(FASEAMENTO, 0) + 1; end",
+                 table)});
+  }
+
   /// Every row that `sql` reads, each as its values between bars.
   std::vector<std::string> rows(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());

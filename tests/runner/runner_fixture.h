@@ -65,9 +65,17 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return mustRun(commandLine(command, options));
   }
 
+  /// Runs `command`, which must fail. A first run of a release that stopped before its first change did nothing before
+  /// the stop: no word of the stop says that something it did stays, or that the release goes on from there.
   std::string fails(const std::string& command, const std::string& options = {}) const {
     const auto [exitCode, output] = runShell(commandLine(command, options));
     EXPECT_GT(exitCode, 0) << output;
+    if (output.find("stopped before its first change, and changed nothing:") != std::string::npos) {
+      for (const char* untrue : {"what the release did before", "what was done before stays",
+                                 "the release then finishes", "the release then goes on"})
+        EXPECT_EQ(output.find(untrue), std::string::npos) << "\"" << untrue << "\" in a stop that changed nothing:\n"
+                                                          << output;
+    }
     return output;
   }
 
@@ -87,6 +95,30 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     });
     EXPECT_TRUE(cued);
     return status;
+  }
+
+  /// What an upgrade printed and how it ended, with the session of another client that connected while it ran.
+  struct MetASession {
+    int status = 0;
+    std::string output;
+    std::unique_ptr<TnSQLConnection> other;
+  };
+
+  /// Runs an upgrade; once it prints a line that begins with `cue`, holds it still while another client connects and
+  /// does `meanwhile` in its session, and then lets it go on.
+  MetASession upgradeMeetingASession(const std::string& options, std::string_view cue,
+                                     const std::function<void(TnSQLConnection& other)>& meanwhile = {}) const {
+    MetASession met;
+    met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
+      met.output += line;
+      if (met.other || !line.starts_with(cue)) return;
+      kill(runner, SIGSTOP);
+      met.other = session();
+      if (meanwhile) meanwhile(*met.other);
+      kill(runner, SIGCONT);
+    });
+    EXPECT_TRUE(met.other) << "no line began with " << cue << ":\n" << met.output;
+    return met;
   }
 
   /// Runs an upgrade, and calls `onLine` with each line of its output and its process. Gives its wait status.

@@ -4,8 +4,6 @@
 // the rows, does what the stop says, and runs the release again. (A long refusal quoted in a stop: in
 // long_servers_text_test.cpp.)
 
-#include <chrono>
-
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -30,14 +28,6 @@ struct Misfit {
   std::string writtenAfter;       ///< Counts them once the release has gone through.
   const char* countAfter;
 };
-
-/// The first day of this month, as the releases that look at recent payroll periods see it.
-std::string thisMonth() {
-  const auto today =
-      std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-  const auto month = static_cast<unsigned>(today.month());
-  return Format("%d-%s%d-01", static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month));
-}
 
 std::vector<Misfit> misfits() {
   return {
@@ -76,7 +66,7 @@ std::vector<Misfit> misfits() {
        "21.7.0",
        "21.7.1",
        true,
-       {"update PERIODOCALCULO set CODIGOTIPOCALC = 1, COMPET = '" + thisMonth() + "'",
+       {"update PERIODOCALCULO set CODIGOTIPOCALC = 1, COMPET = " + thisMonth(),
         "alter table EVENTOFIXO alter VALOREVENTO type numeric(18,2)",
         "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values "
         "(1, 1, 1, 1, 10000000000000.25)",
@@ -137,6 +127,36 @@ TEST_P(StopWords, AnInsertOfASelectThatACustomersCheckRefusesNamesTheRows) {
   execute("alter table EVENTOTIPOCALC drop constraint CLI_SEM_CALCULO5");
   succeeds("upgrade", "--to 22.4.0 --without-tables");
   EXPECT_EQ(query("select count(*) from EVENTOTIPOCALC where CODIGOTIPOCALC = 5 and CODIGOEVENTO in (1, 2)"), "2");
+}
+
+// 22.9.0's first step sets the limit of payment of each open vacation period that has days paid. A trigger of the
+// customer's gives a period one more day of allowance wherever that limit changes: the tries before the release,
+// which update rows to their own values, meet nothing, and the step itself stops at the first change of the release's
+// first run. Its words say that the release had changed nothing before it, and none that its work before stays.
+TEST_P(StopWords, AStepThatStopsTheFirstChangeSpeaksOfNoWorkBeforeIt) {
+  at("22.8.2");
+  execute(
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DATALIMPGTO) values (1, 1, '2019-03-01', '2020-02-28', 1, 10, '2021-01-01')");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_ABONO for PERIODOAQUIS before update as begin if (new.DATALIMPGTO is distinct from "
+        "old.DATALIMPGTO) then new.DIASABONO = coalesce(old.DIASABONO, 0) + 1; end");
+  } else {
+    execute(
+        "create function cli_abono() returns trigger language plpgsql as $$ begin if new.DATALIMPGTO is distinct "
+        "from old.DATALIMPGTO then new.DIASABONO := coalesce(old.DIASABONO, 0) + 1; end if; return new; end $$");
+    execute("create trigger cli_abono before update on PERIODOAQUIS for each row execute function cli_abono()");
+  }
+  constexpr const char* periods = "select DIASABONO from PERIODOAQUIS where DATAINICIAL = '2019-03-01'";
+  const std::string before = query(periods);
+  const std::string output = fails("upgrade", "--to 22.9.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change, and changed nothing")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ABONO")) << output;
+  EXPECT_THAT(output, HasSubstr("and the release had changed nothing before it")) << output;
+  EXPECT_THAT(output, Not(HasSubstr("what the release did before"))) << output;
+  EXPECT_EQ(query(periods), before);
+  EXPECT_EQ(release(), "22.8.2");
 }
 
 }  // namespace

@@ -23,20 +23,14 @@ TEST_P(StopsBeforeTheFirstChange, AWriterThatOutlastsTheWaitAtTheKeepers) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.4.0 --without-tables");
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.5.0: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect(
-        "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values (1, "
-        "101, 'Ambiente do cliente', 'Nome')");
-    other->Query("select count(*) as N from AMBIENTETRAB");
-    kill(runner, SIGCONT);
-  });
+  auto [status, output, other] =
+      upgradeMeetingASession("--to 21.5.1 --without-tables", "21.5.0: ", [](TnSQLConnection& writer) {
+        writer.StartTransaction();
+        writer.ExecuteDirect(
+            "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values "
+            "(1, 101, 'Ambiente do cliente', 'Nome')");
+        writer.Query("select count(*) as N from AMBIENTETRAB");
+      });
   ASSERT_TRUE(other);
   ASSERT_NE(status, 0) << output;
   EXPECT_THAT(output, HasSubstr("another session has written to a table that this release changes")) << output;

@@ -3,8 +3,6 @@
 // does what it says with them, and a notice names the codes and the rows that it reached so; items within the branch
 // are not named.
 
-#include <chrono>
-
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -17,12 +15,10 @@ ON_BOTH_SERVERS(StructureBranches);
 
 /// A version of the customer's pay item that starts on the first day of this month, with income-tax incidence 11.
 std::string thisMonthsVersion(int item, std::string_view text) {
-  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  const auto month = static_cast<unsigned>(today.month());
   return Format(
       "insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
-      "values (%d, '%d-%s%d-01', 9, '%s', 11, 0)",
-      item, static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month), std::string(text));
+      "values (%d, %s, 9, '%s', 11, 0)",
+      item, thisMonth(), std::string(text));
 }
 
 struct Case {

@@ -42,10 +42,6 @@ constexpr const char* fixedItems =
 // with the rows as they were, naming the trigger and a row it changed; once dropped, the release finishes.
 TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheReleaseThere) {
   at("21.7.0");
-  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  const unsigned monthOfYear = static_cast<unsigned>(today.month());
-  const std::string month = Format("date '%d-%s%d-01'", static_cast<int>(today.year()), monthOfYear < 10 ? "0" : "",
-                                   static_cast<int>(monthOfYear));
   struct Case {
     const char* trigger;
     const char* read;
@@ -80,12 +76,7 @@ TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheRele
     cases.push_back(
         {"CLI_DOBRA",
          fixedItems,
-         {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
-              month + ")",
-          "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
-          "9003, 1, 1)",
-          "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
-          "1, 10.5)"},
+         aFixedPayItemOfThisMonth(),
          {},
          {"create trigger CLI_DOBRA for HISTEVENTOFIXO before insert as begin new.VALOREVENTO = new.VALOREVENTO * 2; "
           "end"},
@@ -134,13 +125,7 @@ TEST_P(TriggersAtTheStep, ATriggerWritingAnotherTableAtAChangeNoRowTriedMeetsSto
     onACopy([&] {
       const std::vector<std::string> calm = calmAt(each.release, phases);
       const std::vector<std::string> before = rows(phases);
-      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
-            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
-                   each.table)},
-           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
-                   "= coalesce(FASEAMENTO, 0) + 1; end",
-                   each.table)});
+      countingEachWriteInTheConfiguration(each.table);
       const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CONTA ON " + std::string(each.table)))
           << ending(output);

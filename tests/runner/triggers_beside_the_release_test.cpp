@@ -617,13 +617,7 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
       calm = rows(phases);
     });
     onACopy([&] {
-      make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
-            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
-            Format("create trigger cli_conta after insert or update on %s for each row execute function cli_conta()",
-                   each.table)},
-           {Format("create trigger CLI_CONTA for %s after insert or update as begin update ESOCIALCFG set FASEAMENTO "
-                   "= coalesce(FASEAMENTO, 0) + 1; end",
-                   each.table)});
+      countingEachWriteInTheConfiguration(each.table);
       const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
       EXPECT_EQ(release(), each.from);
       EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER CLI_CONTA ON %s", each.table))) << ending(output);
