@@ -756,12 +756,18 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
     for (const Name& field : primary->fields) {
       const auto column = findNamed(columns, field);
       if (!column) return std::nullopt;
-      // Updates that give rows another key move them: the rows after are not told apart from those before by it.
-      if (std::ranges::any_of(beside.updated, [&](const Name& set) { return UpperCase(set) == UpperCase(field); }))
-        return std::nullopt;
       beside.key.push_back(*column);
       keyReached.push_back(dialect.reachable(connection, table, field));
     }
+  }
+  // Updates that give rows another key move them: the rows after are not told apart from those before by it, and
+  // are summed up without their keys, each value by itself.
+  if (std::ranges::any_of(beside.key, [&](const Column& field) {
+        return std::ranges::any_of(beside.updated,
+                                   [&](const Name& set) { return UpperCase(set) == UpperCase(field.name); });
+      })) {
+    beside.key.clear();
+    keyReached.clear();
   }
   beside.keyText = dialect.digestKey(keyReached);
   // Where a condition of the updates reads a column that they set, the rows that it picks after them are others:

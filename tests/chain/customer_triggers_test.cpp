@@ -297,27 +297,7 @@ struct KnownFinding {
   std::string_view fault;
 };
 
-const std::vector<KnownFinding> knownFindings{
-    {{},
-     Kind::RewritesInsertedRow,
-     Outcome::StopsAfterItsFirstChange,
-     "an insert known only at its step into a table whose row cannot be made before the release: a key of texts and "
-     "days that refers to rows the release inserts first (the validities of the SPED tables) meets the trigger at its "
-     "step, after the release's first change"},
-    {{},
-     Kind::UpdatesOtherRows,
-     Outcome::StopsAfterItsFirstChange,
-     "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
-     "of the table around the statement stop the release, after its first change, where the try before the release "
-     "cannot be made (a key of texts and days referring to rows that the release inserts first: the validities of the "
-     "SPED tables)"},
-    {{},
-     Kind::WritesColumnNotSet,
-     Outcome::StopsAfterItsFirstChange,
-     "an update known only at its step (values that are no literals, a condition that reads what the release wrote "
-     "before it) meets the trigger there, where the sums of the table around the statement stop the release, after its "
-     "first change"},
-};
+const std::vector<KnownFinding> knownFindings{};
 
 /// The same, of the kinds that reach another table of the application's by other ways than their own statements.
 const std::vector<KnownFinding> knownFindingsOfIndirectWrites{};
