@@ -1538,13 +1538,8 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
             return *routines;
           },
           [this](const std::string& other, bool /*quoted*/) {
-            // The catalogue gives every name in capitals: a table in quotes is taken as any of the same letters.
-            std::vector<std::optional<std::string>> codes;
-            const Name written = UpperCase(other);
-            if (!catalog_.exists(ObjectKind::Table, written)) return codes;
-            for (const Trigger& trigger : catalog_.triggers(written))
-              codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
-            return codes;
+            // The catalogue gives every name in capitals: a relation in quotes is taken as any of the same letters.
+            return codeRunAtAChangeOf(UpperCase(other));
           },
           [this]() -> const TriggerCode::ArgumentsWritten& {
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);

@@ -387,25 +387,32 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
   return table;
 }
 
+std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relation) const {
+  std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
+  const bool view = catalog_.exists(ObjectKind::View, relation);
+  for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
+                                  : tablesFollowingItsKeys(connection_, dialect_, relation)) {
+    if (reached != UpperCase(relation))
+      codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
+  }
+  return codes;
+}
+
+std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(const Name& relation) const {
+  std::vector<std::optional<std::string>> codes;
+  if (!catalog_.exists(ObjectKind::Table, relation) && !catalog_.exists(ObjectKind::View, relation)) return codes;
+  for (const Trigger& trigger : catalog_.triggers(relation))
+    codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
+  for (std::string& beside : codeBesideTheTriggersOf(relation)) codes.emplace_back(std::move(beside));
+  return codes;
+}
+
 std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor::customersTriggersWritingElsewhere(
     const Name& table, char event) const {
   std::map<Name, std::vector<TriggerWritingElsewhere>> written;
   if (!catalog_.exists(ObjectKind::Table, table)) return written;
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::optional<TriggerCode::Routines> routines;
-  // What a change of a table or a view runs beyond the statement itself: the rules on it, of a view that the server
-  // changes itself a change of each relation under it, and of a table a change of each table whose foreign key to it
-  // follows its rows. Its triggers come apart, for the callers differ on which of them count.
-  const auto besideItsTriggers = [&](const Name& relation) {
-    std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
-    const bool view = catalog_.exists(ObjectKind::View, relation);
-    for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
-                                    : tablesFollowingItsKeys(connection_, dialect_, relation)) {
-      if (reached != UpperCase(relation))
-        codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
-    }
-    return codes;
-  };
   const auto withTriggers = [&](const Name& relation) {
     return catalog_.exists(ObjectKind::Table, relation) || catalog_.exists(ObjectKind::View, relation);
   };
@@ -436,7 +443,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
             if (!other.active || theirs.contains(UpperCase(other.name))) continue;
             if (auto body = dialect_.triggerCode(connection_, word, other.name)) codes.push_back(std::move(*body));
           }
-          append(codes, besideItsTriggers(word));
+          // Its triggers come apart from the rest, for only the customer's count here.
+          append(codes, codeBesideTheTriggersOf(word));
         }
       }
     }
@@ -455,15 +463,9 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           if (!routines) routines = dialect_.routinesCode(connection_);
           return *routines;
         },
-        [&](const std::string& writtenName, bool /*quoted*/) {
+        [this](const std::string& writtenName, bool /*quoted*/) {
           // The catalogue gives every name in capitals: a relation in quotes is taken as any of the same letters.
-          std::vector<std::optional<std::string>> codes;
-          const Name relation = UpperCase(writtenName);
-          if (!withTriggers(relation)) return codes;
-          for (const Trigger& trigger : catalog_.triggers(relation))
-            codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
-          for (std::string& beside : besideItsTriggers(relation)) codes.emplace_back(std::move(beside));
-          return codes;
+          return codeRunAtAChangeOf(UpperCase(writtenName));
         },
         [this]() -> const TriggerCode::ArgumentsWritten& {
           if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);

@@ -35,9 +35,10 @@ class TriggersBesideTheRelease : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(TriggersBesideTheRelease);
 
 // 21.4.0 sets the order of the events after R-2050 (8 to 14) and inserts R-2055 at 7. A trigger of the customer's
-// that keeps the order dense by moving every later event one on, after each row or once for the statement, leaves
-// R-2055 as the release writes it and moves the rest: the release stops before its first change, naming the trigger
-// and the rows moved with both orders, and runs once the trigger is dropped.
+// that keeps the order dense by moving every later event one on, after each row or once for the statement, itself or
+// through a view of the customer's over the events or (on PostgreSQL) a rule on a table of the customer's that it
+// fills, leaves R-2055 as the release writes it and moves the rest: the release stops before its first change, naming
+// the trigger and the rows moved with both orders, and runs once the trigger is dropped.
 TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStopsTheRelease) {
   at("21.3.3");
   const std::vector<std::string> before = rows(ordered);
@@ -55,8 +56,28 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
         "create trigger cli_reordena after insert on ESOCIALPRECED for each row execute function cli_reordena()"},
        {"create trigger CLI_REORDENA for ESOCIALPRECED after insert as begin update ESOCIALPRECED set ORDEM = ORDEM "
         "+ 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
+      {"CLI_REORDENA_VISAO",
+       {"create view CLI_VPRECED as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create function cli_reordena_visao() returns trigger language plpgsql as $$ begin update CLI_VPRECED set "
+        "ORDEM = ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; "
+        "return new; end $$",
+        "create trigger cli_reordena_visao before insert on ESOCIALPRECED for each row execute function "
+        "cli_reordena_visao()"},
+       {"create view CLI_VPRECED as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create trigger CLI_REORDENA_VISAO for ESOCIALPRECED after insert as begin update CLI_VPRECED set ORDEM = "
+        "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
   };
   if (!onFirebird()) {
+    cases.push_back(
+        {"CLI_REORDENA_REGRA",
+         {"create table CLI_PEDIDO (ESCRITURACAO integer, EVENTO varchar(20), ORDEM integer)",
+          "create rule cli_regra as on insert to CLI_PEDIDO do also update ESOCIALPRECED set ORDEM = ORDEM + 1 where "
+          "ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO",
+          "create function cli_reordena_regra() returns trigger language plpgsql as $$ begin insert into CLI_PEDIDO "
+          "values (new.ESCRITURACAO, new.EVENTO, new.ORDEM); return new; end $$",
+          "create trigger cli_reordena_regra before insert on ESOCIALPRECED for each row execute function "
+          "cli_reordena_regra()"},
+         {}});
     cases.push_back(
         {"CLI_REORDENA_LOTE",
          {"create function cli_reordena_lote() returns trigger language plpgsql as $$ begin update ESOCIALPRECED P "
@@ -72,9 +93,7 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
       make(each.postgresql, each.firebird);
       const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
       EXPECT_EQ(release(), "21.3.3");
-      EXPECT_THAT(UpperCase(output),
-                  HasSubstr(Format("THE TRIGGER %s, WHICH RUNS AS THE RELEASE INSERTS", each.trigger)))
-          << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER %s, WHICH RUNS ", each.trigger))) << ending(output);
       EXPECT_THAT(output, testing::ContainsRegex("the row \\(ESCRITURACAO = 2, EVENTO = 'R-[0-9]+'\\) holds ORDEM "
                                                  "[0-9]+ where it held [0-9]+"))
           << ending(output);
