@@ -209,6 +209,11 @@ bool linksToADatabase(const StatementScan& scan) {
   return linked;
 }
 
+/// The statement that each call of the code to a link to a database gives it to run there (`dblink_exec(connection,
+/// statement)`, and the like): its text where the code writes it as one text, none where it makes it as it runs (texts
+/// joined, a variable, a call), and what it writes cannot be told.
+std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code);
+
 /// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
 /// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
 std::vector<std::string> autonomousBlocks(const std::string& code) {
@@ -461,6 +466,8 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   // A link to a database runs the statements that it is given there, on a connection of its own that commits them at
   // once: each text of the code is read as one.
   if (linksToADatabase(scan)) {
+    const auto statements = statementsGivenToALink(plain);
+    if (std::ranges::any_of(statements, [](const std::optional<std::string>& one) { return !one; })) return false;
     std::vector<std::string> given;
     scan.forEachPiece([&](std::string_view piece, bool isPlain) {
       if (!isPlain && piece.size() >= 2 && piece.front() == '\'')
@@ -515,6 +522,47 @@ std::vector<Token> tokensOf(const std::string& code) {
     }
   });
   return tokens;
+}
+
+std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code) {
+  static const std::set<std::string> running{"DBLINK", "DBLINK_EXEC", "DBLINK_SEND_QUERY", "DBLINK_OPEN"};
+  const std::vector<Token> tokens = tokensOf(code);
+  std::vector<std::optional<std::string>> statements;
+  for (std::size_t at = 0; at + 1 < tokens.size(); ++at) {
+    if (tokens[at].kind != Token::Kind::Word || !running.contains(tokens[at].text) ||
+        tokens[at + 1].kind != Token::Kind::Mark || tokens[at + 1].text != "(")
+      continue;
+    // The arguments, each as its tokens, to the parenthesis that closes the call.
+    std::vector<std::vector<const Token*>> arguments(1);
+    int depth = 1;
+    for (std::size_t next = at + 2; next < tokens.size() && depth > 0; ++next) {
+      const Token& token = tokens[next];
+      if (token.kind == Token::Kind::Mark && token.text == "(") ++depth;
+      if (token.kind == Token::Kind::Mark && token.text == ")" && --depth == 0) break;
+      if (depth == 1 && token.kind == Token::Kind::Mark && token.text == ",") {
+        arguments.emplace_back();
+        continue;
+      }
+      arguments.back().push_back(&token);
+    }
+    // Whether to fail on an error is the last argument where it is given; the statement is the last before it.
+    std::erase_if(arguments, [](const std::vector<const Token*>& argument) {
+      return argument.size() == 1 && argument.front()->kind == Token::Kind::Word &&
+             (argument.front()->text == "TRUE" || argument.front()->text == "FALSE");
+    });
+    if (arguments.empty() || arguments.back().empty()) {
+      statements.emplace_back();
+      continue;
+    }
+    const std::vector<const Token*>& statement = arguments.back();
+    if (statement.size() != 1 || statement.front()->kind != Token::Kind::Text) {
+      statements.emplace_back();
+      continue;
+    }
+    const std::string& text = statement.front()->text;
+    statements.emplace_back(StringReplace(text.substr(1, text.size() - 2), "''", "'"));
+  }
+  return statements;
 }
 
 /// What a condition may come to for a row: true, false, unknown (null), or several of them.
