@@ -209,6 +209,22 @@ bool linksToADatabase(const StatementScan& scan) {
   return linked;
 }
 
+/// Whether the code runs statements on a connection of their own (Firebird's `execute statement ... on external data
+/// source`), whose transaction is that connection's: committed at once, or as the code's transaction commits, but
+/// never undone with one of its statements, nor read by its reads.
+bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
+  std::string words = " ";
+  scan.forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) piece = " ";
+    for (const char c : piece) {
+      const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+      if (!(blank && words.back() == ' '))
+        words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  });
+  return words.find(" ON EXTERNAL ") != std::string::npos;
+}
+
 /// The statement that each call of the code to a link to a database gives it to run there (`dblink_exec(connection,
 /// statement)`, and the like): its text where the code writes it as one text, none where it makes it as it runs (texts
 /// joined, a variable, a call), and what it writes cannot be told.
@@ -451,13 +467,15 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
     }
   }
   // A text run as a statement is read as code where it is written whole; inside, one made as it runs may write any.
+  // One run on a connection of its own writes there.
+  const bool elsewhere = inside || runsOnAConnectionOfItsOwn(scan);
   bool known = true;
   scan.forEachTextRun([&](const std::optional<std::string>& text) {
     if (!text) {
-      known = known && !inside;
+      known = known && !elsewhere;
       return;
     }
-    known = known && writtenOnTheirOwn(*text, inside, read, tables);
+    known = known && writtenOnTheirOwn(*text, elsewhere, read, tables);
   });
   if (!known) return false;
   std::vector<StatementScan::WrittenTable> written;

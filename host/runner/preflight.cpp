@@ -2175,8 +2175,10 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
           "Switch it off for the upgrade (%s) and on again after it (%s), or change it to write no table of the "
           "application's so",
           shownName(name), reached, Join(runsAt, ", "), what,
-          connection.TipoCon() == TTipoCon::Firebird ? "in a transaction of its own (in autonomous transaction)"
-                                                     : "on a connection of its own (through a link to a database)",
+          connection.TipoCon() == TTipoCon::Firebird
+              ? "in a transaction of its own (in autonomous transaction) or on a connection of its own (execute "
+                "statement on external data source)"
+              : "on a connection of its own (through a link to a database)",
           switched(false), switched(true)));
     }
   }

@@ -85,8 +85,9 @@ TEST_P(DeferredAndAutonomous, ADeferredTriggerWritingAnotherApplicationTableIsSe
 
 // On Firebird a trigger after 21.7.1's updates of ESOCIALEVENTO whose block `in autonomous transaction` writes
 // ESOCIALCFG, or may (through a procedure that it calls there, a statement made as it runs), or that calls a procedure
-// whose block does, stops the release before its first change naming it; the switch that the stop gives lets the next
-// run through. One whose block writes only a table of the customer's lets the release through, and its lines are
+// whose block does, or that runs a statement that writes it on a connection of its own (`execute statement ... on
+// external data source`), stops the release before its first change naming it; the switch that the stop gives lets the
+// next run through. One whose block writes only a table of the customer's lets the release through, and its lines are
 // there.
 TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheReleaseWhereItMayWriteTheApplications) {
   if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
@@ -94,8 +95,18 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
   execute("create procedure CLI_REGISTRA as begin " + count + " end");
   execute("create procedure CLI_REGISTRA_A_PARTE as begin in autonomous transaction do " + count + " end");
+  // The database itself, reached as another connection would reach it.
+  const TnConnectionParams reached = params();
+  const std::string external = reached.host.empty() ? reached.database
+                                                    : Format("%s/%d:%s", reached.host,
+                                                             reached.port == 0 ? 3050 : reached.port, reached.database);
+  const std::string onExternal = Format(
+      "execute statement 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1' on external data source '%s' "
+      "as user '%s' password '%s' with autonomous transaction;",
+      external, reached.user, reached.password);
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
+      {"a statement on a connection of its own", onExternal},
       {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
       {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
       {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
