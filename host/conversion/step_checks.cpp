@@ -229,42 +229,13 @@ std::vector<Name> relationsNamed(TnSQLConnection& connection, const std::string&
 /// The relations that a view of the customer's reads, by their names in capitals: a change of the view, where the
 /// server makes it itself, changes them.
 std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dialect, const Name& view) {
-  const std::string sql =
-      dialect.kind() == TTipoCon::PostgreSQL
-          ? Format(
-                "select distinct d.refobjid::regclass::text as NAME from pg_rewrite r join pg_depend d on d.classid "
-                "= 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = 'pg_class'::regclass and "
-                "d.refobjid <> r.ev_class where r.ev_class = to_regclass(%s) and r.rulename = '_RETURN'",
-                dialect.textLiteral(dialect.reachable(connection, view)))
-      : dialect.kind() == TTipoCon::Firebird
-          ? Format(
-                "select distinct trim(rdb$depended_on_name) as NAME from rdb$dependencies where "
-                "rdb$dependent_name = %s and rdb$dependent_type = 1 and rdb$depended_on_type in (0, 1)",
-                dialect.textLiteral(view))
-          : std::string();
-  return relationsNamed(connection, sql);
+  return relationsNamed(connection, dialect.relationsUnderViewQuery(view, dialect.reachable(connection, view)));
 }
 
 /// The tables whose foreign keys to `table` cascade, set null or set a default as its rows go or change their key, by
 /// their names in capitals: a change of the table writes them.
 std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dialect& dialect, const Name& table) {
-  const std::string sql =
-      dialect.kind() == TTipoCon::PostgreSQL
-          ? Format(
-                "select distinct conrelid::regclass::text as NAME from pg_constraint where contype = 'f' and "
-                "confrelid = to_regclass(%s) and (confdeltype in ('c', 'n', 'd') or confupdtype in ('c', 'n', "
-                "'d'))",
-                dialect.textLiteral(dialect.reachable(connection, table)))
-      : dialect.kind() == TTipoCon::Firebird
-          ? Format(
-                "select distinct trim(c.rdb$relation_name) as NAME from rdb$relation_constraints c join "
-                "rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name join "
-                "rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq where "
-                "p.rdb$relation_name = %s and (trim(r.rdb$delete_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT') "
-                "or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
-                dialect.textLiteral(table))
-          : std::string();
-  return relationsNamed(connection, sql);
+  return relationsNamed(connection, dialect.tablesFollowingKeysQuery(table, dialect.reachable(connection, table)));
 }
 
 /// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
