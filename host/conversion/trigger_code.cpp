@@ -209,10 +209,8 @@ bool linksToADatabase(const StatementScan& scan) {
   return linked;
 }
 
-/// Whether the code runs statements on a connection of their own (Firebird's `execute statement ... on external data
-/// source`), whose transaction is that connection's: committed at once, or as the code's transaction commits, but
-/// never undone with one of its statements, nor read by its reads.
-bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
+/// What the code holds outside its texts and comments, in capitals, its blanks made one, from a blank on.
+std::string plainWords(const StatementScan& scan) {
   std::string words = " ";
   scan.forEachPiece([&](std::string_view piece, bool plain) {
     if (!plain) piece = " ";
@@ -222,7 +220,14 @@ bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
         words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
   });
-  return words.find(" ON EXTERNAL ") != std::string::npos;
+  return words;
+}
+
+/// Whether the code runs statements on a connection of their own (Firebird's `execute statement ... on external data
+/// source`), whose transaction is that connection's: committed at once, or as the code's transaction commits, but
+/// never undone with one of its statements, nor read by its reads.
+bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
+  return plainWords(scan).find(" ON EXTERNAL ") != std::string::npos;
 }
 
 /// The statement that each call of the code to a link to a database gives it to run there (`dblink_exec(connection,
@@ -342,16 +347,7 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
         bool outside = false;
         scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });
         if (outside) return true;
-        // What the code holds outside its texts and comments, its blanks made one.
-        std::string words = " ";
-        scan.forEachPiece([&](std::string_view piece, bool plain) {
-          if (!plain) piece = " ";
-          for (const char c : piece) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (!(blank && words.back() == ' '))
-              words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-          }
-        });
+        const std::string words = plainWords(scan);
         if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
             words.find(" ON EXTERNAL") != std::string::npos)
           return true;
