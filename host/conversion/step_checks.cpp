@@ -397,8 +397,14 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
     std::vector<std::string> codes{code};
     for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
       std::vector<Name> found;
-      StatementScan(codes[at]).forEachWord([&](const std::string& word) {
+      const StatementScan scan(codes[at]);
+      scan.forEachWord([&](const std::string& word) {
         if (words.insert(word).second) found.push_back(word);
+      });
+      // A relation that it writes named in quotes is one by the name that the catalogue holds it under.
+      scan.forEachTableWritten([&](const StatementScan::WrittenTable& relation) {
+        const Name name = dialect_.catalogued(relation.name, relation.quoted);
+        if (relation.quoted && words.insert(name).second) found.push_back(name);
       });
       for (const Name& word : found) {
         if (!followed.insert(word).second) continue;
@@ -434,9 +440,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           if (!routines) routines = dialect_.routinesCode(connection_);
           return *routines;
         },
-        [this](const std::string& writtenName, bool /*quoted*/) {
-          // The catalogue gives every name in capitals: a relation in quotes is taken as any of the same letters.
-          return codeRunAtAChangeOf(UpperCase(writtenName));
+        [this](const std::string& writtenName, bool quoted) {
+          return codeRunAtAChangeOf(dialect_.catalogued(writtenName, quoted));
         },
         [this]() -> const TriggerCode::ArgumentsWritten& {
           if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);

@@ -310,6 +310,9 @@ class Dialect {
   virtual std::string tablesFollowingKeysQuery(const Name& /*table*/, const std::string& /*written*/) const {
     return {};
   }
+  /// The name under which the catalogue holds a relation that code names so (`quoted`: in quotes, in its own case,
+  /// without them): a name in quotes keeps its case, one without is in capitals.
+  virtual Name catalogued(const std::string& written, bool quoted) const;
   /// What gives a table made anew the owner that `table` has, where that is another than the user who upgrades and
   /// the server keeps owners apart from rights, and puts it back into each publication that holds all of `table`.
   virtual Statements ownerGivenBack(TnSQLConnection& /*connection*/, const Name& /*table*/,

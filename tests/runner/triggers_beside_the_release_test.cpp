@@ -36,9 +36,9 @@ ON_BOTH_SERVERS(TriggersBesideTheRelease);
 
 // 21.4.0 sets the order of the events after R-2050 (8 to 14) and inserts R-2055 at 7. A trigger of the customer's
 // that keeps the order dense by moving every later event one on, after each row or once for the statement, itself or
-// through a view of the customer's over the events or (on PostgreSQL) a rule on a table of the customer's that it
-// fills, leaves R-2055 as the release writes it and moves the rest: the release stops before its first change, naming
-// the trigger and the rows moved with both orders, and runs once the trigger is dropped.
+// through a view of the customer's over the events (one named in quotes too) or (on PostgreSQL) a rule on a table of
+// the customer's that it fills, leaves R-2055 as the release writes it and moves the rest: the release stops before its
+// first change, naming the trigger and the rows moved with both orders, and runs once the trigger is dropped.
 TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStopsTheRelease) {
   at("21.3.3");
   const std::vector<std::string> before = rows(ordered);
@@ -66,6 +66,16 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
        {"create view CLI_VPRECED as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
         "create trigger CLI_REORDENA_VISAO for ESOCIALPRECED after insert as begin update CLI_VPRECED set ORDEM = "
         "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
+      {"CLI_REORDENA_ASPAS",
+       {"create view \"VPreced\" as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create function cli_reordena_aspas() returns trigger language plpgsql as $$ begin update \"VPreced\" set "
+        "ORDEM = ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; "
+        "return new; end $$",
+        "create trigger cli_reordena_aspas before insert on ESOCIALPRECED for each row execute function "
+        "cli_reordena_aspas()"},
+       {"create view \"Cli VPreced\" as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create trigger CLI_REORDENA_ASPAS for ESOCIALPRECED after insert as begin update \"Cli VPreced\" set ORDEM "
+        "= ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
   };
   if (!onFirebird()) {
     cases.push_back(

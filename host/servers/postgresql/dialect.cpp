@@ -469,6 +469,11 @@ where k.conrelid = %0:s order by 2)",
                       : "d.adrelid = " + relation(table));
   }
 
+  // The catalogue holds a name in quotes that is no plain name in small letters in its quotes.
+  Name catalogued(const std::string& written, bool quoted) const override {
+    return quoted ? heldName(written) : UpperCase(written);
+  }
+
   // A view is its rule `_RETURN`, which depends on each relation that it reads.
   std::string relationsUnderViewQuery(const Name& /*view*/, const std::string& written) const override {
     return Format(
