@@ -401,10 +401,14 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
       scan.forEachWord([&](const std::string& word) {
         if (words.insert(word).second) found.push_back(word);
       });
-      // A relation that it writes named in quotes is one by the name that the catalogue holds it under.
+      // A relation that it writes named in quotes is one by the name that the catalogue holds it under, and a routine
+      // that it calls so is one by its name whole.
       scan.forEachTableWritten([&](const StatementScan::WrittenTable& relation) {
         const Name name = dialect_.catalogued(relation.name, relation.quoted);
         if (relation.quoted && words.insert(name).second) found.push_back(name);
+      });
+      scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+        if (words.insert(name).second) found.push_back(name);
       });
       for (const Name& word : found) {
         if (!followed.insert(word).second) continue;

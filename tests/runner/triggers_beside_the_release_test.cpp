@@ -668,9 +668,9 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
 }
 
 // A trigger of the customer's after each insert of the events that 21.5.0 inserts at its step writes another table of
-// the application's not by its own code but through a routine that it calls, or through the trigger of a table of the
-// customer's that it writes: the tries before the release read that table too, and the release stops before its first
-// change, naming the trigger, with the other table's rows as they were.
+// the application's not by its own code but through a routine that it calls (one named in quotes too), or through
+// the trigger of a table of the customer's that it writes: the tries before the release read that table too, and the
+// release stops before its first change, naming the trigger, with the other table's rows as they were.
 TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOrSetsOffStopsTheReleaseBeforeIt) {
   at("21.4.1");
   const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
@@ -689,6 +689,13 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
        {Format("create procedure CLI_FASE as begin %s; end", counted),
         "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure CLI_FASE; end"}},
+      {"a routine named in quotes",
+       {Format("create function \"Cli Fase\"() returns void language plpgsql as $$ begin %s; end $$", counted),
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform \"Cli Fase\"(); return "
+        "null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {Format("create procedure \"Cli Fase\" as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure \"Cli Fase\"; end"}},
       {"a table of the customer's",
        {"create table CLI_EVENTOS (CODIGO integer)",
         Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
