@@ -1529,28 +1529,21 @@ void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool re
 
 TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
                                                std::optional<TriggerCode::Routines>& routines) const {
-  return {table,
-          [this, table](const std::string& name) {
-            const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
-            return held ? name == *held : UpperCase(name) == UpperCase(table);
-          },
-          [this, &routines]() -> const TriggerCode::Routines& {
-            if (!routines) routines = dialect_.routinesCode(connection_);
-            return *routines;
-          },
-          [this](const std::string& other, bool /*quoted*/) {
-            // The catalogue gives every name in capitals: a table in quotes is taken as any of the same letters.
-            std::vector<std::optional<std::string>> codes;
-            const Name written = UpperCase(other);
-            if (!catalog_.exists(ObjectKind::Table, written)) return codes;
-            for (const Trigger& trigger : catalog_.triggers(written))
-              codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
-            return codes;
-          },
-          [this]() -> const TriggerCode::ArgumentsWritten& {
-            if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
-            return *argumentsWritten_;
-          }};
+  return {
+      table,
+      [this, table](const std::string& name) {
+        const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
+        return held ? name == *held : UpperCase(name) == UpperCase(table);
+      },
+      [this, &routines]() -> const TriggerCode::Routines& {
+        if (!routines) routines = dialect_.routinesCode(connection_);
+        return *routines;
+      },
+      [this](const std::string& other, bool quoted) { return codeRunAtAChangeOf(dialect_.catalogued(other, quoted)); },
+      [this]() -> const TriggerCode::ArgumentsWritten& {
+        if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
+        return *argumentsWritten_;
+      }};
 }
 
 std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const {
@@ -2739,54 +2732,73 @@ std::optional<drops::RowInserted> SchemaEditor::rowLikeThoseOfTheSteps(const Nam
     return true;
   };
   if (modelled && !referred(table, row, 0)) return std::nullopt;
-  // A key of its own: the last of its columns that holds a whole number one past the greatest there, else a text
-  // that no row holds with the same values in the others.
-  for (std::size_t at = row.keyColumns; at-- > 0;) {
-    const Column& column = given[at];
-    if (!wholeNumber(column.type)) continue;
-    const auto greatest = drops::asked(connection_, Format("select max(%s) as M from %s", reached[at], from));
-    const Variant& value = greatest.First()["M"];
-    const std::int64_t next = value.IsNull() ? 1 : value.AsInteger() + 1;
-    if (next + 1 > greatestOf(column.type)) return std::nullopt;
-    row.values[at] = std::to_string(next);
-    // A table that holds no row has none that a trigger there may write as the release's later rows go in: one like
-    // it goes in first, as the release's first row there would.
-    if (modelled) {
-      std::vector<std::string> named;
-      for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
-      first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
-      row.values[at] = std::to_string(next + 1);
-    }
-    return row;
+  // A key of its own: the last of its columns that holds a whole number one past the greatest there, else a day
+  // after the greatest there, else a text that no row holds with the same values in the others. A column of a foreign
+  // key is the last taken: a value of its own there refers to no row, and the server refuses the try.
+  std::set<Name> referring;
+  for (const Key& key : catalog_.keys(table)) {
+    if (key.kind != Key::Kind::Foreign) continue;
+    for (const Name& field : key.fields) referring.insert(UpperCase(field));
   }
-  for (std::size_t at = row.keyColumns; at-- > 0;) {
-    const Column& column = given[at];
-    if (!isText(column.type)) continue;
-    std::vector<std::string> same;
-    for (std::size_t i = 0; i < row.keyColumns; ++i) {
-      if (i != at) same.push_back(Format("%s = %s", reached[i], row.values[i]));
-    }
-    const int size = column.type.size > 0 ? std::min(column.type.size, 6) : 6;
-    // Two where the table holds no row, as above.
-    std::vector<std::string> free;
-    for (const char* tail : {"Z", "9", "X", "Y"}) {
-      const std::string candidate = "'" + std::string(static_cast<std::size_t>(size - 1), 'Z') + tail + "'";
-      same.push_back(Format("%s = %s", reached[at], candidate));
-      const auto there =
-          drops::asked(connection_, Format("select count(*) as N from %s where %s", from, Join(same, " and ")));
-      same.pop_back();
-      if (there.First()["N"].AsInteger() == 0) free.push_back(candidate);
-      if (free.size() == (modelled ? 2U : 1U)) break;
-    }
-    if (free.size() != (modelled ? 2U : 1U)) continue;
-    row.values[at] = free.front();
+  // A table that holds no row has none that a trigger there may write as the release's later rows go in: one like it
+  // goes in first, as the release's first row there would, and the row tried takes the value after.
+  const auto withTheOneBefore = [&](std::size_t at, const std::string& firstValue, std::string value) {
     if (modelled) {
+      row.values[at] = firstValue;
       std::vector<std::string> named;
       for (const Name& name : row.columns) named.push_back(dialect_.reachable(connection_, table, name));
       first.push_back(Format("insert into %s (%s) values (%s)", from, Join(named, ", "), Join(row.values, ", ")));
-      row.values[at] = free.back();
+    } else {
+      value = firstValue;
     }
+    row.values[at] = std::move(value);
     return row;
+  };
+  for (const bool referringToo : {false, true}) {
+    const auto taken = [&](const Column& column) { return referringToo == referring.contains(UpperCase(column.name)); };
+    for (std::size_t at = row.keyColumns; at-- > 0;) {
+      const Column& column = given[at];
+      if (!wholeNumber(column.type) || !taken(column)) continue;
+      const auto greatest = drops::asked(connection_, Format("select max(%s) as M from %s", reached[at], from));
+      const Variant& value = greatest.First()["M"];
+      const std::int64_t next = value.IsNull() ? 1 : value.AsInteger() + 1;
+      if (next + 1 > greatestOf(column.type)) return std::nullopt;
+      return withTheOneBefore(at, std::to_string(next), std::to_string(next + 1));
+    }
+    for (std::size_t at = row.keyColumns; at-- > 0;) {
+      const Column& column = given[at];
+      if (column.type.type != TFieldType::Date || !taken(column)) continue;
+      const auto greatest = drops::asked(connection_, Format("select max(%s) as M from %s", reached[at], from));
+      const Variant& value = greatest.First()["M"];
+      const std::chrono::sys_days latest = value.IsNull() ? std::chrono::sys_days(std::chrono::year(2000) / 1 / 1)
+                                                          : std::chrono::sys_days(value.AsDate());
+      const std::string next = literalOfSelected(Variant(TDate(latest + std::chrono::days(1))));
+      const std::string after = literalOfSelected(Variant(TDate(latest + std::chrono::days(2))));
+      if (next.empty() || after.empty()) continue;
+      return withTheOneBefore(at, next, after);
+    }
+    for (std::size_t at = row.keyColumns; at-- > 0;) {
+      const Column& column = given[at];
+      if (!isText(column.type) || !taken(column)) continue;
+      std::vector<std::string> same;
+      for (std::size_t i = 0; i < row.keyColumns; ++i) {
+        if (i != at) same.push_back(Format("%s = %s", reached[i], row.values[i]));
+      }
+      const int size = column.type.size > 0 ? std::min(column.type.size, 6) : 6;
+      // Two where the table holds no row, as above.
+      std::vector<std::string> free;
+      for (const char* tail : {"Z", "9", "X", "Y"}) {
+        const std::string candidate = "'" + std::string(static_cast<std::size_t>(size - 1), 'Z') + tail + "'";
+        same.push_back(Format("%s = %s", reached[at], candidate));
+        const auto there =
+            drops::asked(connection_, Format("select count(*) as N from %s where %s", from, Join(same, " and ")));
+        same.pop_back();
+        if (there.First()["N"].AsInteger() == 0) free.push_back(candidate);
+        if (free.size() == (modelled ? 2U : 1U)) break;
+      }
+      if (free.size() != (modelled ? 2U : 1U)) continue;
+      return withTheOneBefore(at, free.front(), free.back());
+    }
   }
   return std::nullopt;
 }

@@ -115,7 +115,16 @@ class SchemaEditor {
   /// there, so that a first call before the release asks for what its transactions meet.
   void customersDeferredTriggersAtOnce(const Name& table = {}) const;
   /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
+  /// What it writes is followed through the triggers and rules of the tables and views that it writes, and through
+  /// the relations under those views, to its own table as to any other.
   TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
+  /// What a change of the table or view `relation` runs beyond the statement itself, as code: the actions of its
+  /// rules; of a view that the server changes itself, a change of each relation under it; of a table, a change of
+  /// each table whose foreign key to it follows its rows.
+  std::vector<std::string> codeBesideTheTriggersOf(const Name& relation) const;
+  /// The code of each trigger on the table or view `relation` (none for one that cannot be read), then what
+  /// `codeBesideTheTriggersOf` gives; nothing for a name that is neither.
+  std::vector<std::optional<std::string>> codeRunAtAChangeOf(const Name& relation) const;
   /// A trigger of the customer's whose code may write another table of the application's.
   struct TriggerWritingElsewhere {
     Name trigger;

@@ -230,42 +230,13 @@ std::vector<Name> relationsNamed(TnSQLConnection& connection, const std::string&
 /// The relations that a view of the customer's reads, by their names in capitals: a change of the view, where the
 /// server makes it itself, changes them.
 std::vector<Name> relationsUnder(TnSQLConnection& connection, const Dialect& dialect, const Name& view) {
-  const std::string sql =
-      dialect.kind() == TTipoCon::PostgreSQL
-          ? Format(
-                "select distinct d.refobjid::regclass::text as NAME from pg_rewrite r join pg_depend d on d.classid "
-                "= 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = 'pg_class'::regclass and "
-                "d.refobjid <> r.ev_class where r.ev_class = to_regclass(%s) and r.rulename = '_RETURN'",
-                dialect.textLiteral(dialect.reachable(connection, view)))
-      : dialect.kind() == TTipoCon::Firebird
-          ? Format(
-                "select distinct trim(rdb$depended_on_name) as NAME from rdb$dependencies where "
-                "rdb$dependent_name = %s and rdb$dependent_type = 1 and rdb$depended_on_type in (0, 1)",
-                dialect.textLiteral(view))
-          : std::string();
-  return relationsNamed(connection, sql);
+  return relationsNamed(connection, dialect.relationsUnderViewQuery(view, dialect.reachable(connection, view)));
 }
 
 /// The tables whose foreign keys to `table` cascade, set null or set a default as its rows go or change their key, by
 /// their names in capitals: a change of the table writes them.
 std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dialect& dialect, const Name& table) {
-  const std::string sql =
-      dialect.kind() == TTipoCon::PostgreSQL
-          ? Format(
-                "select distinct conrelid::regclass::text as NAME from pg_constraint where contype = 'f' and "
-                "confrelid = to_regclass(%s) and (confdeltype in ('c', 'n', 'd') or confupdtype in ('c', 'n', "
-                "'d'))",
-                dialect.textLiteral(dialect.reachable(connection, table)))
-      : dialect.kind() == TTipoCon::Firebird
-          ? Format(
-                "select distinct trim(c.rdb$relation_name) as NAME from rdb$relation_constraints c join "
-                "rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name join "
-                "rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq where "
-                "p.rdb$relation_name = %s and (trim(r.rdb$delete_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT') "
-                "or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
-                dialect.textLiteral(table))
-          : std::string();
-  return relationsNamed(connection, sql);
+  return relationsNamed(connection, dialect.tablesFollowingKeysQuery(table, dialect.reachable(connection, table)));
 }
 
 /// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
@@ -388,25 +359,32 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
   return table;
 }
 
+std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relation) const {
+  std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
+  const bool view = catalog_.exists(ObjectKind::View, relation);
+  for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
+                                  : tablesFollowingItsKeys(connection_, dialect_, relation)) {
+    if (reached != UpperCase(relation))
+      codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
+  }
+  return codes;
+}
+
+std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(const Name& relation) const {
+  std::vector<std::optional<std::string>> codes;
+  if (!catalog_.exists(ObjectKind::Table, relation) && !catalog_.exists(ObjectKind::View, relation)) return codes;
+  for (const Trigger& trigger : catalog_.triggers(relation))
+    codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
+  for (std::string& beside : codeBesideTheTriggersOf(relation)) codes.emplace_back(std::move(beside));
+  return codes;
+}
+
 std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor::customersTriggersWritingElsewhere(
     const Name& table, char event) const {
   std::map<Name, std::vector<TriggerWritingElsewhere>> written;
   if (!catalog_.exists(ObjectKind::Table, table)) return written;
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::optional<TriggerCode::Routines> routines;
-  // What a change of a table or a view runs beyond the statement itself: the rules on it, of a view that the server
-  // changes itself a change of each relation under it, and of a table a change of each table whose foreign key to it
-  // follows its rows. Its triggers come apart, for the callers differ on which of them count.
-  const auto besideItsTriggers = [&](const Name& relation) {
-    std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
-    const bool view = catalog_.exists(ObjectKind::View, relation);
-    for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
-                                    : tablesFollowingItsKeys(connection_, dialect_, relation)) {
-      if (reached != UpperCase(relation))
-        codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
-    }
-    return codes;
-  };
   const auto withTriggers = [&](const Name& relation) {
     return catalog_.exists(ObjectKind::Table, relation) || catalog_.exists(ObjectKind::View, relation);
   };
@@ -420,8 +398,18 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
     std::vector<std::string> codes{code};
     for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
       std::vector<Name> found;
-      StatementScan(codes[at]).forEachWord([&](const std::string& word) {
+      const StatementScan scan(codes[at]);
+      scan.forEachWord([&](const std::string& word) {
         if (words.insert(word).second) found.push_back(word);
+      });
+      // A relation that it writes named in quotes is one by the name that the catalogue holds it under, and a routine
+      // that it calls so is one by its name whole.
+      scan.forEachTableWritten([&](const StatementScan::WrittenTable& relation) {
+        const Name name = dialect_.catalogued(relation.name, relation.quoted);
+        if (relation.quoted && words.insert(name).second) found.push_back(name);
+      });
+      scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+        if (words.insert(name).second) found.push_back(name);
       });
       for (const Name& word : found) {
         if (!followed.insert(word).second) continue;
@@ -437,7 +425,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
             if (!other.active || theirs.contains(UpperCase(other.name))) continue;
             if (auto body = dialect_.triggerCode(connection_, word, other.name)) codes.push_back(std::move(*body));
           }
-          append(codes, besideItsTriggers(word));
+          // Its triggers come apart from the rest, for only the customer's count here.
+          append(codes, codeBesideTheTriggersOf(word));
         }
       }
     }
@@ -456,15 +445,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           if (!routines) routines = dialect_.routinesCode(connection_);
           return *routines;
         },
-        [&](const std::string& writtenName, bool /*quoted*/) {
-          // The catalogue gives every name in capitals: a relation in quotes is taken as any of the same letters.
-          std::vector<std::optional<std::string>> codes;
-          const Name relation = UpperCase(writtenName);
-          if (!withTriggers(relation)) return codes;
-          for (const Trigger& trigger : catalog_.triggers(relation))
-            codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
-          for (std::string& beside : besideItsTriggers(relation)) codes.emplace_back(std::move(beside));
-          return codes;
+        [this](const std::string& writtenName, bool quoted) {
+          return codeRunAtAChangeOf(dialect_.catalogued(writtenName, quoted));
         },
         [this]() -> const TriggerCode::ArgumentsWritten& {
           if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);

@@ -209,6 +209,32 @@ bool linksToADatabase(const StatementScan& scan) {
   return linked;
 }
 
+/// What the code holds outside its texts and comments, in capitals, its blanks made one, from a blank on.
+std::string plainWords(const StatementScan& scan) {
+  std::string words = " ";
+  scan.forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) piece = " ";
+    for (const char c : piece) {
+      const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+      if (!(blank && words.back() == ' '))
+        words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  });
+  return words;
+}
+
+/// Whether the code runs statements on a connection of their own (Firebird's `execute statement ... on external data
+/// source`), whose transaction is that connection's: committed at once, or as the code's transaction commits, but
+/// never undone with one of its statements, nor read by its reads.
+bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
+  return plainWords(scan).find(" ON EXTERNAL ") != std::string::npos;
+}
+
+/// The statement that each call of the code to a link to a database gives it to run there (`dblink_exec(connection,
+/// statement)`, and the like): its text where the code writes it as one text, none where it makes it as it runs (texts
+/// joined, a variable, a call), and what it writes cannot be told.
+std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code);
+
 /// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
 /// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
 std::vector<std::string> autonomousBlocks(const std::string& code) {
@@ -321,16 +347,7 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
         bool outside = false;
         scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });
         if (outside) return true;
-        // What the code holds outside its texts and comments, its blanks made one.
-        std::string words = " ";
-        scan.forEachPiece([&](std::string_view piece, bool plain) {
-          if (!plain) piece = " ";
-          for (const char c : piece) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (!(blank && words.back() == ' '))
-              words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-          }
-        });
+        const std::string words = plainWords(scan);
         if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
             words.find(" ON EXTERNAL") != std::string::npos)
           return true;
@@ -446,13 +463,15 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
     }
   }
   // A text run as a statement is read as code where it is written whole; inside, one made as it runs may write any.
+  // One run on a connection of its own writes there.
+  const bool elsewhere = inside || runsOnAConnectionOfItsOwn(scan);
   bool known = true;
   scan.forEachTextRun([&](const std::optional<std::string>& text) {
     if (!text) {
-      known = known && !inside;
+      known = known && !elsewhere;
       return;
     }
-    known = known && writtenOnTheirOwn(*text, inside, read, tables);
+    known = known && writtenOnTheirOwn(*text, elsewhere, read, tables);
   });
   if (!known) return false;
   std::vector<StatementScan::WrittenTable> written;
@@ -461,6 +480,8 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   // A link to a database runs the statements that it is given there, on a connection of its own that commits them at
   // once: each text of the code is read as one.
   if (linksToADatabase(scan)) {
+    const auto statements = statementsGivenToALink(plain);
+    if (std::ranges::any_of(statements, [](const std::optional<std::string>& one) { return !one; })) return false;
     std::vector<std::string> given;
     scan.forEachPiece([&](std::string_view piece, bool isPlain) {
       if (!isPlain && piece.size() >= 2 && piece.front() == '\'')
@@ -515,6 +536,47 @@ std::vector<Token> tokensOf(const std::string& code) {
     }
   });
   return tokens;
+}
+
+std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code) {
+  static const std::set<std::string> running{"DBLINK", "DBLINK_EXEC", "DBLINK_SEND_QUERY", "DBLINK_OPEN"};
+  const std::vector<Token> tokens = tokensOf(code);
+  std::vector<std::optional<std::string>> statements;
+  for (std::size_t at = 0; at + 1 < tokens.size(); ++at) {
+    if (tokens[at].kind != Token::Kind::Word || !running.contains(tokens[at].text) ||
+        tokens[at + 1].kind != Token::Kind::Mark || tokens[at + 1].text != "(")
+      continue;
+    // The arguments, each as its tokens, to the parenthesis that closes the call.
+    std::vector<std::vector<const Token*>> arguments(1);
+    int depth = 1;
+    for (std::size_t next = at + 2; next < tokens.size() && depth > 0; ++next) {
+      const Token& token = tokens[next];
+      if (token.kind == Token::Kind::Mark && token.text == "(") ++depth;
+      if (token.kind == Token::Kind::Mark && token.text == ")" && --depth == 0) break;
+      if (depth == 1 && token.kind == Token::Kind::Mark && token.text == ",") {
+        arguments.emplace_back();
+        continue;
+      }
+      arguments.back().push_back(&token);
+    }
+    // Whether to fail on an error is the last argument where it is given; the statement is the last before it.
+    std::erase_if(arguments, [](const std::vector<const Token*>& argument) {
+      return argument.size() == 1 && argument.front()->kind == Token::Kind::Word &&
+             (argument.front()->text == "TRUE" || argument.front()->text == "FALSE");
+    });
+    if (arguments.empty() || arguments.back().empty()) {
+      statements.emplace_back();
+      continue;
+    }
+    const std::vector<const Token*>& statement = arguments.back();
+    if (statement.size() != 1 || statement.front()->kind != Token::Kind::Text) {
+      statements.emplace_back();
+      continue;
+    }
+    const std::string& text = statement.front()->text;
+    statements.emplace_back(StringReplace(text.substr(1, text.size() - 2), "''", "'"));
+  }
+  return statements;
 }
 
 /// What a condition may come to for a row: true, false, unknown (null), or several of them.

@@ -49,11 +49,13 @@ class TriggerCode {
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
   /// The tables that code writes in a transaction of its own (Firebird's `in autonomous transaction do`, or a link to a
-  /// database, whose connection commits what it is given at once), which keeps what it writes whatever becomes of
-  /// the transaction that runs the code: the statements of such a block, or the texts given to such a link, write
-  /// them, themselves or through what they call or set off; the block or the link is the code's own, or that of what
-  /// the code calls or sets off. Each as code names it. None where what such a block writes cannot be told: it runs a
-  /// text made as it runs, or calls a routine whose code cannot be read, or sets off a trigger whose code cannot be.
+  /// database, whose connection commits what it is given at once) or on a connection of its own (Firebird's `execute
+  /// statement ... on external data source`), which keeps what it writes whatever becomes of the statement that runs
+  /// the code: the statements of such a block, or the texts given to such a link or connection, write them,
+  /// themselves or through what they call or set off; the block or the link is the code's own, or that of what the
+  /// code calls or sets off. Each as code names it. None where what such a block writes cannot be told: it runs a text
+  /// made as it runs (a statement that it gives a link among them), or calls a routine whose code cannot be read, or
+  /// sets off a trigger whose code cannot be.
   /// Code that cannot be read is left to what judges such code.
   std::optional<std::vector<StatementScan::WrittenTable>> tablesWrittenOnTheirOwn(
       const std::optional<std::string>& code) const;

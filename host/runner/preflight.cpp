@@ -754,12 +754,18 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
     for (const Name& field : primary->fields) {
       const auto column = findNamed(columns, field);
       if (!column) return std::nullopt;
-      // Updates that give rows another key move them: the rows after are not told apart from those before by it.
-      if (std::ranges::any_of(beside.updated, [&](const Name& set) { return UpperCase(set) == UpperCase(field); }))
-        return std::nullopt;
       beside.key.push_back(*column);
       keyReached.push_back(dialect.reachable(connection, table, field));
     }
+  }
+  // Updates that give rows another key move them: the rows after are not told apart from those before by it, and
+  // are summed up without their keys, each value by itself.
+  if (std::ranges::any_of(beside.key, [&](const Column& field) {
+        return std::ranges::any_of(beside.updated,
+                                   [&](const Name& set) { return UpperCase(set) == UpperCase(field.name); });
+      })) {
+    beside.key.clear();
+    keyReached.clear();
   }
   beside.keyText = dialect.digestKey(keyReached);
   // Where a condition of the updates reads a column that they set, the rows that it picks after them are others:
@@ -2188,8 +2194,10 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
           "Switch it off for the upgrade (%s) and on again after it (%s), or change it to write no table of the "
           "application's so",
           shownName(name), reached, Join(runsAt, ", "), what,
-          connection.TipoCon() == TTipoCon::Firebird ? "in a transaction of its own (in autonomous transaction)"
-                                                     : "on a connection of its own (through a link to a database)",
+          connection.TipoCon() == TTipoCon::Firebird
+              ? "in a transaction of its own (in autonomous transaction) or on a connection of its own (execute "
+                "statement on external data source)"
+              : "on a connection of its own (through a link to a database)",
           switched(false), switched(true)));
     }
   }

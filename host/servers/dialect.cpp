@@ -48,6 +48,10 @@ std::string Dialect::typeName(TipoCampo type) const {
 
 std::string Dialect::textLiteral(std::string_view text) const { return quoted(text); }
 
+Name Dialect::catalogued(const std::string& written, bool quoted) const {
+  return quoted ? written : UpperCase(written);
+}
+
 std::string shownName(std::string_view written) {
   std::string name;
   bool inQuotes = false;

@@ -308,6 +308,17 @@ class Dialect {
   /// with a filter of its rows or a list of its columns, and the sequences that its columns own. The application gives
   /// none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// A query of NAME: the relations that the view `view` reads, which a change of the view, where the server makes it
+  /// itself, changes. `written` is the view as a statement reaches it. Empty where the server cannot tell.
+  virtual std::string relationsUnderViewQuery(const Name& /*view*/, const std::string& /*written*/) const { return {}; }
+  /// A query of NAME: the tables whose foreign keys to `table` cascade, set null or set a default as its rows go or
+  /// change their key. `written` is the table as a statement reaches it. Empty where the server cannot tell.
+  virtual std::string tablesFollowingKeysQuery(const Name& /*table*/, const std::string& /*written*/) const {
+    return {};
+  }
+  /// The name under which the catalogue holds a relation that code names so (`quoted`: in quotes, in its own case,
+  /// without them): a name in quotes keeps its case, one without is in capitals.
+  virtual Name catalogued(const std::string& written, bool quoted) const;
   /// What gives a table made anew the owner that `table` has, where that is another than the user who upgrades and
   /// the server keeps owners apart from rights, and puts it back into each publication that holds all of `table`.
   virtual Statements ownerGivenBack(TnSQLConnection& /*connection*/, const Name& /*table*/,

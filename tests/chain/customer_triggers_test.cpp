@@ -129,14 +129,25 @@ using State = std::map<Name, TableRows>;
 
 bool isApplications(const Name& table) { return !table.starts_with("DBMIG_") && !table.starts_with("CLI_"); }
 
-// A moment or a day of the last two is the clock's: the chain without triggers ran a while before.
+/// When the chain being read began: each chain's moments and days are held against its own beginning, so that two
+/// chains on either side of midnight read today's date alike.
+struct ChainBegun {
+  TDateTime moment = Now();
+  TDate day = DataAtual();
+};
+ChainBegun& chainBegun() {
+  static ChainBegun begun;
+  return begun;
+}
+
+// A moment or a day within two of the chain's beginning is the clock's: the chain without triggers ran a while before.
 std::string comparable(const Variant& value) {
   if (value.IsNull()) return "NULL";
   if (const auto* moment = std::get_if<TDateTime>(&value.Held());
-      moment != nullptr && std::chrono::abs(Now() - *moment) < std::chrono::days(2))
+      moment != nullptr && std::chrono::abs(chainBegun().moment - *moment) < std::chrono::days(2))
     return "now";
   if (const auto* day = std::get_if<TDate>(&value.Held()); day != nullptr) {
-    const auto today = std::chrono::local_days(DataAtual());
+    const auto today = std::chrono::local_days(chainBegun().day);
     if (std::chrono::abs(today - std::chrono::local_days(*day)) < std::chrono::days(2)) return "today";
   }
   const auto* decimal = std::get_if<Decimal>(&value.Held());
@@ -297,27 +308,7 @@ struct KnownFinding {
   std::string_view fault;
 };
 
-const std::vector<KnownFinding> knownFindings{
-    {{},
-     Kind::RewritesInsertedRow,
-     Outcome::StopsAfterItsFirstChange,
-     "an insert known only at its step into a table whose row cannot be made before the release: a key of texts and "
-     "days that refers to rows the release inserts first (the validities of the SPED tables) meets the trigger at its "
-     "step, after the release's first change"},
-    {{},
-     Kind::UpdatesOtherRows,
-     Outcome::StopsAfterItsFirstChange,
-     "an after-insert trigger whose code writes its table meets inserts known only at their step there, where the sums "
-     "of the table around the statement stop the release, after its first change, where the try before the release "
-     "cannot be made (a key of texts and days referring to rows that the release inserts first: the validities of the "
-     "SPED tables)"},
-    {{},
-     Kind::WritesColumnNotSet,
-     Outcome::StopsAfterItsFirstChange,
-     "an update known only at its step (values that are no literals, a condition that reads what the release wrote "
-     "before it) meets the trigger there, where the sums of the table around the statement stop the release, after its "
-     "first change"},
-};
+const std::vector<KnownFinding> knownFindings{};
 
 /// The same, of the kinds that reach another table of the application's by other ways than their own statements.
 const std::vector<KnownFinding> knownFindingsOfIndirectWrites{};
@@ -367,15 +358,16 @@ class CustomerTriggers : public Runner {
   }
 
   /// The chain without triggers, from the sample: the rows after each release, by release. Run once for each server
-  /// in a process.
+  /// and day in a process, so that it began on the day that the chain with triggers begins.
   const std::map<std::string, State>& reference() {
     static std::map<std::string, std::map<std::string, State>> byServer;
-    auto& states = byServer[serverText()];
+    auto& states = byServer[serverText() + " " + Variant(DataAtual()).AsString()];
     if (!states.empty()) return states;
     // On a copy of the sample, which then goes.
     auto copy = database->copy();
     std::swap(database, copy);
     const auto started = std::chrono::steady_clock::now();
+    chainBegun() = {};
     states["sample"] = state();
     for (const host::Plugin& plugin : plugins()) {
       const std::string release = host::releaseText(plugin.release());
@@ -794,6 +786,7 @@ class CustomerTriggers : public Runner {
     succeeds("init", "--sample");
     const auto& expected = reference();
     const auto started = std::chrono::steady_clock::now();
+    chainBegun() = {};
     for (const Kind kind : kinds) prepare(kind);
     State before = state();
     std::string previous = "sample";

@@ -504,7 +504,7 @@ TEST_P(CustomerDatabaseTrials3, ATriggerChangingAnotherApplicationTableThroughAK
 // ESOCIALCFG.FASEAMENTO counted from 1 to 2 by the link's committed transaction, and 21.7.1's earlier steps
 // (TRANSDCTFWEB made in FILPROCAMBIENTEDISTINTO and ESOCIALDADOSS1299, OPCAOSISTEMA's date put off) done. With the
 // common transaction the release goes through, exit 0 and no notice, FASEAMENTO counted from 1 to 3.
-TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabaseStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials3, ATriggerWritingThroughALinkToTheDatabaseStopsTheReleaseBeforeItsFirstChange) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links are tried above";
   const std::string sent = std::string("execute statement '") + count + "' on external data source ";
   const std::string login = " as user '{USER}' password '{PASSWORD}' with autonomous transaction";
@@ -531,8 +531,7 @@ TEST_P(CustomerDatabaseTrials3, DISABLED_ATriggerWritingThroughALinkToTheDatabas
 // stops before its first change naming it, with every table as it was.
 // Disabled: the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1 to 3 (the same
 // statement written out whole, or the link called by a statement built as the trigger runs, stops it).
-TEST_P(CustomerDatabaseTrials3,
-       DISABLED_ATriggerSendingALinkAStatementBuiltAsItRunsStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials3, ATriggerSendingALinkAStatementBuiltAsItRunsStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's links are tried above";
   eachLeavesTheSettingsAsTheyWere({
       {"its statement built as it runs",

@@ -85,8 +85,9 @@ TEST_P(DeferredAndAutonomous, ADeferredTriggerWritingAnotherApplicationTableIsSe
 
 // On Firebird a trigger after 21.7.1's updates of ESOCIALEVENTO whose block `in autonomous transaction` writes
 // ESOCIALCFG, or may (through a procedure that it calls there, a statement made as it runs), or that calls a procedure
-// whose block does, stops the release before its first change naming it; the switch that the stop gives lets the next
-// run through. One whose block writes only a table of the customer's lets the release through, and its lines are
+// whose block does, or that runs a statement that writes it on a connection of its own (`execute statement ... on
+// external data source`), stops the release before its first change naming it; the switch that the stop gives lets the
+// next run through. One whose block writes only a table of the customer's lets the release through, and its lines are
 // there.
 TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheReleaseWhereItMayWriteTheApplications) {
   if (!onFirebird()) GTEST_SKIP() << "a transaction of a trigger's own is Firebird's";
@@ -94,8 +95,18 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
   execute("create procedure CLI_REGISTRA as begin " + count + " end");
   execute("create procedure CLI_REGISTRA_A_PARTE as begin in autonomous transaction do " + count + " end");
+  // The database itself, reached as another connection would reach it.
+  const TnConnectionParams reached = params();
+  const std::string external = reached.host.empty() ? reached.database
+                                                    : Format("%s/%d:%s", reached.host,
+                                                             reached.port == 0 ? 3050 : reached.port, reached.database);
+  const std::string onExternal = Format(
+      "execute statement 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1' on external data source '%s' "
+      "as user '%s' password '%s' with autonomous transaction;",
+      external, reached.user, reached.password);
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
+      {"a statement on a connection of its own", onExternal},
       {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
       {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
       {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
@@ -148,6 +159,62 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingTheApplicationsTableThroughALinkToA
   execute("alter table ESOCIALEVENTO disable trigger cli_conta");
   succeeds("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_EQ(release(), "21.7.1");
+}
+
+// A trigger after 21.7.1's inserts and updates of ESOCIALEVENTO that counts them in a table whose name it holds in a
+// variable, by a statement that it makes as it runs: on Firebird by `execute statement`, in the release's transaction;
+// on PostgreSQL by `execute` there, or through a link to a database. What such a statement writes cannot be told from
+// the code, and neither the tries nor the sums at the step reach a table that the code does not name: the release
+// stops before its first change naming the trigger (through a link, with the switch that it gives for the upgrade);
+// once it is switched off, the next run goes through with ESOCIALCFG as it was.
+TEST_P(DeferredAndAutonomous, ATriggerRunningAStatementMadeAsItRunsStopsTheRelease) {
+  at("21.7.0");
+  const std::string set = " set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  std::vector<std::pair<const char*, std::vector<std::string>>> cases;
+  if (onFirebird()) {
+    cases.push_back(
+        {"execute statement",
+         {"create trigger CLI_CONTA for ESOCIALEVENTO after insert or update as declare variable T varchar(31) = "
+          "'ESOCIALCFG'; begin execute statement 'update ' || :T || '" +
+          set + "'; end"}});
+  } else {
+    const TnConnectionParams reached = params();
+    const std::string link =
+        Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+               reached.port, reached.database, reached.user, reached.password);
+    cases.push_back({"execute",
+                     {"create function cli_conta() returns trigger language plpgsql as $$ declare t text := "
+                      "'ESOCIALCFG'; begin execute 'update ' || t || '" +
+                          set + "'; return null; end $$",
+                      "create trigger cli_conta after insert or update on ESOCIALEVENTO for each row execute function "
+                      "cli_conta()"}});
+    cases.push_back({"a link to a database",
+                     {"create extension if not exists dblink",
+                      Format("create function cli_conta() returns trigger language plpgsql as $$ declare t text := "
+                             "'ESOCIALCFG'; begin perform dblink_exec('%s', 'update ' || t || '%s'); return null; "
+                             "end $$",
+                             link, set),
+                      "create trigger cli_conta after insert or update on ESOCIALEVENTO for each row execute function "
+                      "cli_conta()"}});
+  }
+  const std::string switchOff =
+      onFirebird() ? "alter trigger CLI_CONTA inactive" : "alter table ESOCIALEVENTO disable trigger cli_conta";
+  const auto settings = rows("select * from ESOCIALCFG");
+  for (const auto& [how, statements] : cases) {
+    SCOPED_TRACE(how);
+    onACopy([&] {
+      for (const std::string& sql : statements) execute(sql);
+      const std::string output = stopsBeforeItsFirstChange("21.7.1", "THE TRIGGER CLI_CONTA");
+      // The link commits what it is given at once: the trigger is switched off for the upgrade.
+      if (std::string_view(how) == "a link to a database") {
+        EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(switchOff))) << ending(output);
+      }
+      execute(switchOff);
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(release(), "21.7.1");
+      EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+    });
+  }
 }
 
 }  // namespace

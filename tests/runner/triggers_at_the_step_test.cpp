@@ -204,12 +204,12 @@ TEST_P(TriggersAtTheStep, AFillUnderAConditionIsTriedBeforeTheRelease) {
   EXPECT_EQ(rows(ended), calm);
 }
 
-// Steps that the tries before a release cannot take: an update that moves rows to other keys (21.9.0 moves the start
-// of the PPP settings of 1990) and inserts whose key a sequence draws in the statement (21.9.1's values of the ISS
-// fields). A trigger before each update that rewrites a column that the update leaves as it is, and one after each
-// insert that rewrites another value, each stop the release at that step with every row as it was, naming the
-// trigger; once it is dropped, the release finishes as without it.
-TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThere) {
+// An update that moves rows to other keys (21.9.0 moves the start of the PPP settings of 1990), tried before the
+// release and summed up without the keys, and inserts whose key a sequence draws in the statement (21.9.1's values
+// of the ISS fields), tried on a copy of a row. A trigger before each update that rewrites a column that the update
+// leaves as it is, and one after each insert that rewrites another value, each stop the release before its first
+// change with every row as it was, naming the trigger; once it is dropped, the release finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerMeetingAMovedOrADrawnKeyStopsTheReleaseBeforeItsFirstChange) {
   struct Case {
     const char* from;
     const char* release;
@@ -253,8 +253,7 @@ TEST_P(TriggersAtTheStep, ATriggerMeetingAStepThatNoTryReachesStopsTheReleaseThe
       const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
       EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
       EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
-      // The tries before the release meet some of them, and stop it before its first change.
-      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing|Nothing was changed")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
       EXPECT_EQ(release(), each.from);
       EXPECT_EQ(rows(each.read), before);
       runCommandsOf(output);
@@ -347,6 +346,55 @@ TEST_P(TriggersAtTheStep, TriggersThatChangeNothingOfTheApplicationsLetTheReleas
   EXPECT_EQ(rows(settings), calmSettings);
   EXPECT_EQ(rows(messages), calmMessages);
   EXPECT_NE(query("select count(*) from CLI_AUDITORIA"), "0");
+}
+
+// 22.5.0 inserts new SPED codes into TABELASPED and their validities into TABELASPEDVIGENCIA, whose key refers to
+// those codes. A trigger before each insert of a validity that rewrites its NCM, and one after each that rewrites
+// another validity, stop the release before its first change, with every row as it was, naming the trigger; once it
+// is dropped, the release finishes as without it.
+TEST_P(TriggersAtTheStep, ATriggerAtInsertsOfRowsReferringToRowsThatTheReleaseInsertsFirstStopsItBeforeItsFirstChange) {
+  constexpr const char* validities =
+      "select CODIGOTABSPED, ESCRITURACAOINI, ESCRITURACAOFIM, NCMTABSPED from TABELASPEDVIGENCIA order by 1, 2";
+  constexpr const char* codes = "select CODIGOTABSPED, DESCRTABSPED from TABELASPED order by 1";
+  struct Case {
+    const char* trigger;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"CLI_NCM",
+       {"create function cli_ncm() returns trigger language plpgsql as $$ begin new.NCMTABSPED := 'G06'; return new; "
+        "end $$",
+        "create trigger cli_ncm before insert on TABELASPEDVIGENCIA for each row execute function cli_ncm()"},
+       {"create trigger CLI_NCM for TABELASPEDVIGENCIA before insert as begin new.NCMTABSPED = 'G06'; end"}},
+      {"CLI_OUTRA",
+       {"create function cli_outra() returns trigger language plpgsql as $$ begin update TABELASPEDVIGENCIA set "
+        "NCMTABSPED = 'G06' where not (CODIGOTABSPED = new.CODIGOTABSPED and ESCRITURACAOINI = new.ESCRITURACAOINI); "
+        "return null; end $$",
+        "create trigger cli_outra after insert on TABELASPEDVIGENCIA for each row execute function cli_outra()"},
+       {"create trigger CLI_OUTRA for TABELASPEDVIGENCIA after insert as begin update TABELASPEDVIGENCIA set "
+        "NCMTABSPED = 'G06' where not (CODIGOTABSPED = new.CODIGOTABSPED and ESCRITURACAOINI = "
+        "new.ESCRITURACAOINI); end"}},
+  };
+  at("22.4.2");
+  const std::vector<std::string> calm = calmAt("22.5.0", validities);
+  const std::vector<std::string> before = rows(validities);
+  const std::vector<std::string> codesBefore = rows(codes);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 22.5.0 --without-tables");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_EQ(release(), "22.4.2");
+      EXPECT_EQ(rows(validities), before);
+      EXPECT_EQ(rows(codes), codesBefore);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 22.5.0 --without-tables");
+      EXPECT_EQ(rows(validities), calm);
+    });
+  }
 }
 
 }  // namespace

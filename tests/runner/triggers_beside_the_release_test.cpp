@@ -35,9 +35,10 @@ class TriggersBesideTheRelease : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(TriggersBesideTheRelease);
 
 // 21.4.0 sets the order of the events after R-2050 (8 to 14) and inserts R-2055 at 7. A trigger of the customer's
-// that keeps the order dense by moving every later event one on, after each row or once for the statement, leaves
-// R-2055 as the release writes it and moves the rest: the release stops before its first change, naming the trigger
-// and the rows moved with both orders, and runs once the trigger is dropped.
+// that keeps the order dense by moving every later event one on, after each row or once for the statement, itself or
+// through a view of the customer's over the events (one named in quotes too) or (on PostgreSQL) a rule on a table of
+// the customer's that it fills, leaves R-2055 as the release writes it and moves the rest: the release stops before its
+// first change, naming the trigger and the rows moved with both orders, and runs once the trigger is dropped.
 TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStopsTheRelease) {
   at("21.3.3");
   const std::vector<std::string> before = rows(ordered);
@@ -55,8 +56,38 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
         "create trigger cli_reordena after insert on ESOCIALPRECED for each row execute function cli_reordena()"},
        {"create trigger CLI_REORDENA for ESOCIALPRECED after insert as begin update ESOCIALPRECED set ORDEM = ORDEM "
         "+ 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
+      {"CLI_REORDENA_VISAO",
+       {"create view CLI_VPRECED as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create function cli_reordena_visao() returns trigger language plpgsql as $$ begin update CLI_VPRECED set "
+        "ORDEM = ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; "
+        "return new; end $$",
+        "create trigger cli_reordena_visao before insert on ESOCIALPRECED for each row execute function "
+        "cli_reordena_visao()"},
+       {"create view CLI_VPRECED as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create trigger CLI_REORDENA_VISAO for ESOCIALPRECED after insert as begin update CLI_VPRECED set ORDEM = "
+        "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
+      {"CLI_REORDENA_ASPAS",
+       {"create view \"VPreced\" as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create function cli_reordena_aspas() returns trigger language plpgsql as $$ begin update \"VPreced\" set "
+        "ORDEM = ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; "
+        "return new; end $$",
+        "create trigger cli_reordena_aspas before insert on ESOCIALPRECED for each row execute function "
+        "cli_reordena_aspas()"},
+       {"create view \"Cli VPreced\" as select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED",
+        "create trigger CLI_REORDENA_ASPAS for ESOCIALPRECED after insert as begin update \"Cli VPreced\" set ORDEM "
+        "= ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
   };
   if (!onFirebird()) {
+    cases.push_back(
+        {"CLI_REORDENA_REGRA",
+         {"create table CLI_PEDIDO (ESCRITURACAO integer, EVENTO varchar(20), ORDEM integer)",
+          "create rule cli_regra as on insert to CLI_PEDIDO do also update ESOCIALPRECED set ORDEM = ORDEM + 1 where "
+          "ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO",
+          "create function cli_reordena_regra() returns trigger language plpgsql as $$ begin insert into CLI_PEDIDO "
+          "values (new.ESCRITURACAO, new.EVENTO, new.ORDEM); return new; end $$",
+          "create trigger cli_reordena_regra before insert on ESOCIALPRECED for each row execute function "
+          "cli_reordena_regra()"},
+         {}});
     cases.push_back(
         {"CLI_REORDENA_LOTE",
          {"create function cli_reordena_lote() returns trigger language plpgsql as $$ begin update ESOCIALPRECED P "
@@ -72,9 +103,7 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
       make(each.postgresql, each.firebird);
       const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
       EXPECT_EQ(release(), "21.3.3");
-      EXPECT_THAT(UpperCase(output),
-                  HasSubstr(Format("THE TRIGGER %s, WHICH RUNS AS THE RELEASE INSERTS", each.trigger)))
-          << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER %s, WHICH RUNS ", each.trigger))) << ending(output);
       EXPECT_THAT(output, testing::ContainsRegex("the row \\(ESCRITURACAO = 2, EVENTO = 'R-[0-9]+'\\) holds ORDEM "
                                                  "[0-9]+ where it held [0-9]+"))
           << ending(output);
@@ -633,9 +662,9 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableAtChangesKnownOnlyAt
 }
 
 // A trigger of the customer's after each insert of the events that 21.5.0 inserts at its step writes another table of
-// the application's not by its own code but through a routine that it calls, or through the trigger of a table of the
-// customer's that it writes: the tries before the release read that table too, and the release stops before its first
-// change, naming the trigger, with the other table's rows as they were.
+// the application's not by its own code but through a routine that it calls (one named in quotes too), or through
+// the trigger of a table of the customer's that it writes: the tries before the release read that table too, and the
+// release stops before its first change, naming the trigger, with the other table's rows as they were.
 TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOrSetsOffStopsTheReleaseBeforeIt) {
   at("21.4.1");
   const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
@@ -654,6 +683,13 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
        {Format("create procedure CLI_FASE as begin %s; end", counted),
         "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure CLI_FASE; end"}},
+      {"a routine named in quotes",
+       {Format("create function \"Cli Fase\"() returns void language plpgsql as $$ begin %s; end $$", counted),
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform \"Cli Fase\"(); return "
+        "null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {Format("create procedure \"Cli Fase\" as begin %s; end", counted),
+        "create trigger CLI_CONTA for EVENTO after insert as begin execute procedure \"Cli Fase\"; end"}},
       {"a table of the customer's",
        {"create table CLI_EVENTOS (CODIGO integer)",
         Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",

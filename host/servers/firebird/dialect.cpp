@@ -431,6 +431,23 @@ where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting '
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 
+  // A view's dependencies name the tables and views (types 0 and 1) that it reads.
+  std::string relationsUnderViewQuery(const Name& view, const std::string& /*written*/) const override {
+    return Format(
+        "select distinct trim(rdb$depended_on_name) as NAME from rdb$dependencies where rdb$dependent_name = %s and "
+        "rdb$dependent_type = 1 and rdb$depended_on_type in (0, 1)",
+        textLiteral(view));
+  }
+
+  std::string tablesFollowingKeysQuery(const Name& table, const std::string& /*written*/) const override {
+    return Format(
+        "select distinct trim(c.rdb$relation_name) as NAME from rdb$relation_constraints c join rdb$ref_constraints r "
+        "on r.rdb$constraint_name = c.rdb$constraint_name join rdb$relation_constraints p on p.rdb$constraint_name = "
+        "r.rdb$const_name_uq where p.rdb$relation_name = %s and (trim(r.rdb$delete_rule) in ('CASCADE', 'SET NULL', "
+        "'SET DEFAULT') or trim(r.rdb$update_rule) in ('CASCADE', 'SET NULL', 'SET DEFAULT'))",
+        textLiteral(table));
+  }
+
   // An index over an expression is listed by its own name; a computed column, under its generated domain.
   std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
     return Format(R"(select trim(i.rdb$index_name) as NAME, cast('index' as varchar(6)) as KIND,

@@ -469,6 +469,27 @@ where k.conrelid = %0:s order by 2)",
                       : "d.adrelid = " + relation(table));
   }
 
+  // The catalogue holds a name in quotes that is no plain name in small letters in its quotes.
+  Name catalogued(const std::string& written, bool quoted) const override {
+    return quoted ? heldName(written) : UpperCase(written);
+  }
+
+  // A view is its rule `_RETURN`, which depends on each relation that it reads.
+  std::string relationsUnderViewQuery(const Name& /*view*/, const std::string& written) const override {
+    return Format(
+        "select distinct d.refobjid::regclass::text as NAME from pg_rewrite r join pg_depend d on d.classid = "
+        "'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = 'pg_class'::regclass and d.refobjid <> "
+        "r.ev_class where r.ev_class = to_regclass(%s) and r.rulename = '_RETURN'",
+        textLiteral(written));
+  }
+
+  std::string tablesFollowingKeysQuery(const Name& /*table*/, const std::string& written) const override {
+    return Format(
+        "select distinct conrelid::regclass::text as NAME from pg_constraint where contype = 'f' and confrelid = "
+        "to_regclass(%s) and (confdeltype in ('c', 'n', 'd') or confupdtype in ('c', 'n', 'd'))",
+        textLiteral(written));
+  }
+
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
         "%2:s union all select 'the rights of ' || coalesce(r.rolname, 'PUBLIC') || ' on its column ' || "
