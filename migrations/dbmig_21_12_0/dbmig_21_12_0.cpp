@@ -47,6 +47,8 @@ void Converter(TnDMConvBase& dm) {
   RecusarOpcoesSemTabela();
   // Nor does anything before the EFD-Reinf moves write the store: a value that a move cannot carry stops it there too.
   ConferirEventosReinf(dm);
+  // Nor the exposure's tables, whose rows for two job positions would repeat the new key once their start is filled.
+  RecusarLinhasRepetidasNaNovaChave(dm);
   ExecutarSequenciadores(dm, {ConverterSimplesNacional, ConverterReinf, ConverterOperacoesFiscais, ConverterPreAdmissao,
                               ConverterExposicao});
 }

@@ -15,6 +15,24 @@ constexpr Exposicao laudos{
     "LAUDOMEDICOSSTFUNC",
     "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFUNCCONTR, DATAINICIOCONDICAO"};
 
+/// The start of the condition for a row of the table: the employee's, whatever the position.
+std::string InicioCondicao(std::string_view tabela) {
+  return Format(
+      "(SELECT CASE WHEN FC.DATAADM > EF.DATA THEN FC.DATAADM ELSE EF.DATA END FROM FUNCCONTRATO FC "
+      "JOIN ESOCIALCFG ECFG ON ECFG.CODIGOEMPRESA = FC.CODIGOEMPRESA AND ECFG.DATAINICIAL = "
+      "(SELECT MAX(SUB.DATAINICIAL) FROM ESOCIALCFG SUB WHERE SUB.CODIGOEMPRESA = ECFG.CODIGOEMPRESA) "
+      "JOIN ESOCIALFASEAMENTO EF ON EF.TIPOAMBIENTE = ECFG.TIPOAMBIENTE AND EF.CODIGOFASEAMENTO = ECFG.FASEAMENTO "
+      "WHERE EF.TIPOEVENTO = 4 AND FC.CODIGOEMPRESA = %0:s.CODIGOEMPRESA "
+      "AND FC.CODIGOFUNCCONTR = %0:s.CODIGOFUNCCONTR)",
+      tabela);
+}
+
+void PararNasLinhasRepetidas(const Exposicao& exposicao, const std::vector<std::string>& repetidas) {
+  if (repetidas.empty()) return;
+  throw Exception(Format("A tabela %s tem mais de um registro com a mesma chave (%s): %s", exposicao.tabela,
+                         exposicao.chave, Join(repetidas, ", ")));
+}
+
 // Which of an employee's rows for two job positions is right is for the customer to say, and the table must keep its
 // old key until then.
 void RecusarLinhasRepetidas(const Exposicao& exposicao) {
@@ -24,9 +42,7 @@ void RecusarLinhasRepetidas(const Exposicao& exposicao) {
                           exposicao.tabela))) {
     repetidas.push_back(ValoresDaLinha(linha));
   }
-  if (repetidas.empty()) return;
-  throw Exception(Format("A tabela %s tem mais de um registro com a mesma chave (%s): %s", exposicao.tabela,
-                         exposicao.chave, Join(repetidas, ", ")));
+  PararNasLinhasRepetidas(exposicao, repetidas);
 }
 
 // The condition starts at the admission, but not before the company had to send the health and safety events.
@@ -39,15 +55,7 @@ void CriarInicioCondicao(TnDMConvBase& dm, const Exposicao& exposicao) {
   dm.IncProgresso(Format("Atualizando Campo DATAINICIOCONDICAO da tabela %s...", tabela));
   ExecutarEmTransacao(
       dm,
-      Format(
-          "UPDATE %0:s SET DATAINICIOCONDICAO = "
-          "(SELECT CASE WHEN FC.DATAADM > EF.DATA THEN FC.DATAADM ELSE EF.DATA END FROM FUNCCONTRATO FC "
-          "JOIN ESOCIALCFG ECFG ON ECFG.CODIGOEMPRESA = FC.CODIGOEMPRESA AND ECFG.DATAINICIAL = "
-          "(SELECT MAX(SUB.DATAINICIAL) FROM ESOCIALCFG SUB WHERE SUB.CODIGOEMPRESA = ECFG.CODIGOEMPRESA) "
-          "JOIN ESOCIALFASEAMENTO EF ON EF.TIPOAMBIENTE = ECFG.TIPOAMBIENTE AND EF.CODIGOFASEAMENTO = ECFG.FASEAMENTO "
-          "WHERE EF.TIPOEVENTO = 4 AND FC.CODIGOEMPRESA = %0:s.CODIGOEMPRESA "
-          "AND FC.CODIGOFUNCCONTR = %0:s.CODIGOFUNCCONTR) WHERE DATAINICIOCONDICAO IS NULL",
-          tabela),
+      Format("UPDATE %s SET DATAINICIOCONDICAO = %s WHERE DATAINICIOCONDICAO IS NULL", tabela, InicioCondicao(tabela)),
       {neKeyViolation});
   dm.IncProgresso(Format("Mudando para NOT NULL o Campo DATAINICIOCONDICAO da Tabela %s...", tabela));
   dm.MudarNotNullCampo(tabela, "DATAINICIOCONDICAO", {.allowNull = false});
@@ -74,6 +82,37 @@ void CriarCampoClassificacao(TnDMConvBase& dm, std::string_view tabela, int posi
 }
 
 }  // namespace
+
+// The rows of each table as the fill of the condition's start leaves them, where the step would make the new key:
+// nothing before it writes the tables or what the fill reads, so a key that would repeat is known before anything is
+// written. A row whose start stays empty stops at the NOT NULL before the key is asked.
+void RecusarLinhasRepetidasNaNovaChave(TnDMConvBase& dm) {
+  for (const Exposicao& exposicao : {eventos, laudos}) {
+    if (!dm.TabelaCampoExiste(exposicao.tabela)) continue;
+    // The key's fields in its order, the start last; the rows in that order, so that those under one key follow.
+    std::vector<std::string> campos;
+    std::vector<std::string> ordem;
+    for (const std::string& campo : Split(exposicao.chave, ',')) {
+      if (Trim(campo) == "DATAINICIOCONDICAO") continue;
+      campos.push_back(Trim(campo));
+      ordem.push_back(Format("%d", std::ssize(campos)));
+    }
+    ordem.push_back(Format("%d", std::ssize(campos) + 1));
+    std::string inicio = InicioCondicao(exposicao.tabela);
+    if (dm.TabelaCampoExiste(exposicao.tabela, "DATAINICIOCONDICAO"))
+      inicio = Format("COALESCE(DATAINICIOCONDICAO, %s)", inicio);
+    std::vector<std::string> repetidas;
+    std::string anterior;
+    for (const Registro& linha : ExecutarSQL(Format("SELECT %s, %s AS DATAINICIOCONDICAO FROM %s ORDER BY %s",
+                                                    Join(campos, ", "), inicio, exposicao.tabela, Join(ordem, ", ")))) {
+      if (linha["DATAINICIOCONDICAO"].IsNull()) continue;
+      std::string valores = ValoresDaLinha(linha);
+      if (valores == anterior && (repetidas.empty() || repetidas.back() != valores)) repetidas.push_back(valores);
+      anterior = std::move(valores);
+    }
+    PararNasLinhasRepetidas(exposicao, repetidas);
+  }
+}
 
 void LiberarCamposPreAdmissao(TnDMConvBase& dm) {
   const auto liberar = [&](const char* campo) {

@@ -26,6 +26,7 @@ void CriarDebitoEspecialES(TnDMConvBase& dm);
 void CriarOperacoesTexteisSC(TnDMConvBase& dm);
 
 // folha.cpp
+void RecusarLinhasRepetidasNaNovaChave(TnDMConvBase& dm);
 void LiberarCamposPreAdmissao(TnDMConvBase& dm);
 void CriarInicioCondicaoS2240(TnDMConvBase& dm);
 void CriarInicioCondicaoLaudo(TnDMConvBase& dm);
