@@ -264,6 +264,39 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
        {"update CALCAUTOARQEDOC set TIPOGUIA = 1 where ETAPA = 2"},
        "select TIPOGUIA from CALCAUTOARQEDOC where ETAPA = 2",
        "1"},
+      // An exposure whose start would stay empty: the company's phase-in has no date of the health and safety events.
+      {"21.11.1",
+       "21.12.0",
+       {"insert into CARGO (CODIGOCARGO) values (901)",
+        "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) values (1, 901, 'Forno')",
+        "insert into LAUDOMEDICOSSTAMBIENTE (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO) values (1, 1, "
+        "901, '2021-08-02')",
+        Format(exposed, 901), "delete from ESOCIALFASEAMENTO where TIPOEVENTO = 4"},
+       {},
+       {},
+       {"A tabela LAUDOMEDICOSSTFUNC tem registro(s) que ficariam sem o início da condição", "(1, 1, 901, "},
+       {"insert into ESOCIALFASEAMENTO (TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATA) select TIPOAMBIENTE, "
+        "FASEAMENTO, 4, '2021-01-04' from ESOCIALCFG where CODIGOEMPRESA = 1"},
+       "select DATAINICIOCONDICAO from LAUDOMEDICOSSTFUNC where CODIGOAMBIENTETRAB = 901",
+       "2021-01-04"},
+      // An exposure of an employee without a workplace, whose classification the new column takes.
+      {"21.11.1",
+       "21.12.0",
+       {"insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, DATAADM) values (1, 903, 1, "
+        "'2021-03-10')",
+        "insert into CARGO (CODIGOCARGO) values (901)",
+        "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) values (1, 901, 'Forno')",
+        "insert into LAUDOMEDICOSSTAMBIENTE (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO) values (1, 1, "
+        "901, '2021-08-02')",
+        "insert into LAUDOMEDICOSSTFUNC (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFUNCCONTR, "
+        "CODIGOCARGO) values (1, 1, 901, '2021-08-02', 903, 901)"},
+       {},
+       {},
+       {"A tabela LAUDOMEDICOSSTFUNC tem registro(s) de empregados sem um local de trabalho", "(1, 903)"},
+       {"insert into FUNCLOCAL (CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CODIGOESTAB, CLASSIFORGAN) values (1, 903, "
+        "'2021-03-10', 1, '3.01')"},
+       "select CLASSIFORGAN from LAUDOMEDICOSSTFUNC where CODIGOFUNCCONTR = 903",
+       "3.01"},
       // Employee 1's two positions in one report, which the start of the condition, the same for both, would join.
       {"21.11.1",
        "21.12.0",
