@@ -125,13 +125,13 @@ void RecusarExposicoesNaNovaChave(TnDMConvBase& dm) {
       anterior = std::move(valores);
     }
     if (!semInicio.empty()) {
-      throw Exception(
-          Format("A tabela %s tem registro(s) que ficariam sem o início da condição (DATAINICIOCONDICAO: a admissão do "
-                 "empregado, mas não antes da data em que a empresa passou a enviar os eventos de SST), porque o "
-                 "empregado não está em FUNCCONTRATO ou a última configuração do eSocial da empresa (ESOCIALCFG) não "
-                 "tem, no seu faseamento, a data dos eventos de SST (ESOCIALFASEAMENTO com TIPOEVENTO = 4) (%s): %s. "
-                 "Dê ao faseamento essa data, ou exclua esses registros, e converta novamente.",
-                 exposicao.tabela, Join(campos, ", "), Join(semInicio, ", ")));
+      throw Exception(Format(
+          "%s: registro(s) ficariam sem o início da condição (DATAINICIOCONDICAO: a admissão do empregado, mas "
+          "não antes da data em que a empresa passou a enviar os eventos de SST), porque o empregado não está em "
+          "FUNCCONTRATO ou a última configuração do eSocial da empresa (ESOCIALCFG) não tem, no seu faseamento, "
+          "a data dos eventos de SST (ESOCIALFASEAMENTO com TIPOEVENTO = 4) (%s: %s). Dê ao faseamento essa "
+          "data, ou exclua esses registros, e converta novamente.",
+          exposicao.tabela, Join(campos, ", "), Join(semInicio, ", ")));
     }
     PararNasLinhasRepetidas(exposicao, repetidas);
   }
@@ -155,9 +155,9 @@ void RecusarExposicoesSemLocal(TnDMConvBase& dm) {
     }
     if (empregados.empty()) continue;
     throw Exception(
-        Format("A tabela %s tem registro(s) de empregados sem um local de trabalho com a classificação do organograma "
+        Format("%s: registro(s) de empregados sem um local de trabalho com a classificação do organograma "
                "(FUNCLOCAL.CLASSIFORGAN), que o campo CLASSIFORGAN da tabela toma do último local do empregado "
-               "(CODIGOEMPRESA, CODIGOFUNCCONTR): %s. Dê a esses empregados o seu local, ou exclua esses registros, e "
+               "(CODIGOEMPRESA, CODIGOFUNCCONTR: %s). Dê a esses empregados o seu local, ou exclua esses registros, e "
                "converta novamente.",
                exposicao.tabela, Join(empregados, ", ")));
   }

@@ -81,8 +81,8 @@ TEST_P(Release_21_12_0, AnExposureWithoutAStartStopsTheRelease) {
   const std::string failure = failureOf([&] { upgrade(); });
 
   // Before the column is made: the row is named by its key.
-  EXPECT_THAT(failure, HasSubstr("ESOCIALDADOSS2240 tem registro(s) que ficariam sem o início da condição"));
-  EXPECT_THAT(failure, HasSubstr(": (1, 90001, 1, 901, 2021-08-02, 901)."));
+  EXPECT_THAT(failure, HasSubstr("ESOCIALDADOSS2240: registro(s) ficariam sem o início da condição"));
+  EXPECT_THAT(failure, HasSubstr(": (1, 90001, 1, 901, 2021-08-02, 901))."));
   EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSS2240", "DATAINICIOCONDICAO"));
 }
 
@@ -211,8 +211,8 @@ TEST_P(Release_21_12_0, AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNa
   const std::string failure = failureOf([&] { upgrade(); });
 
   // Before anything of the release: the employee is named.
-  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC tem registro(s) de empregados sem um local de trabalho"),
-                             HasSubstr("(CODIGOEMPRESA, CODIGOFUNCCONTR): (1, 903)."),
+  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC: registro(s) de empregados sem um local de trabalho"),
+                             HasSubstr("(CODIGOEMPRESA, CODIGOFUNCCONTR: (1, 903))."),
                              Not(HasSubstr("metadata update")), Not(HasSubstr("contains null values"))));
   EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "DATAINICIOCONDICAO"));
   EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "CLASSIFORGAN"));

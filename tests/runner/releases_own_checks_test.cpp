@@ -274,7 +274,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
         Format(exposed, 901), "delete from ESOCIALFASEAMENTO where TIPOEVENTO = 4"},
        {},
        {},
-       {"A tabela LAUDOMEDICOSSTFUNC tem registro(s) que ficariam sem o início da condição", "(1, 1, 901, "},
+       {"LAUDOMEDICOSSTFUNC: registro(s) ficariam sem o início da condição", ": (1, 1, 901, "},
        {"insert into ESOCIALFASEAMENTO (TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATA) select TIPOAMBIENTE, "
         "FASEAMENTO, 4, '2021-01-04' from ESOCIALCFG where CODIGOEMPRESA = 1"},
        "select DATAINICIOCONDICAO from LAUDOMEDICOSSTFUNC where CODIGOAMBIENTETRAB = 901",
@@ -292,7 +292,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
         "CODIGOCARGO) values (1, 1, 901, '2021-08-02', 903, 901)"},
        {},
        {},
-       {"A tabela LAUDOMEDICOSSTFUNC tem registro(s) de empregados sem um local de trabalho", "(1, 903)"},
+       {"LAUDOMEDICOSSTFUNC: registro(s) de empregados sem um local de trabalho", "CODIGOFUNCCONTR: (1, 903))"},
        {"insert into FUNCLOCAL (CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CODIGOESTAB, CLASSIFORGAN) values (1, 903, "
         "'2021-03-10', 1, '3.01')"},
        "select CLASSIFORGAN from LAUDOMEDICOSSTFUNC where CODIGOFUNCCONTR = 903",
