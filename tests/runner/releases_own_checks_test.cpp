@@ -63,8 +63,9 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
       // Four new reasons after the highest: 32765 leaves them no room in a smallint.
       {"21.7.0", "21.7.1", "MOTIVO", "CODIGOMOTIVO",
        "(CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')", "32765"},
+      // 37 values for one version, then 2 for the next after them: each group fits alone, not both.
       {"21.9.0", "21.9.1", "CAMPOVALORESISS", "CODIGOVALOR",
-       "(CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (2147483647, 'T', 'Valor do cliente', 'X')", "2147483647"},
+       "(CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (2147483609, 'T', 'Valor do cliente', 'X')", "2147483609"},
       {"22.1.1", "22.2.0", "CARGO", "CODIGOCARGO", "(CODIGOCARGO, DESCRCARGO) values (2147483647, 'Cargo do cliente')",
        "2147483647"},
       {"22.6.1", "22.7.0", "CAUSADEMISSAO", "CODIGOCAUSA",
