@@ -1785,11 +1785,16 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 /// would make them on the rows as they are: the same stop, before the release's first change.
 void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& catalog,
                                    std::vector<std::string>& stops) {
+  // The codes of a later step's new rows follow those that an earlier step gave the same column: each check counts
+  // those of the checks before it too.
+  std::map<std::tuple<Name, Name, std::string>, std::int64_t> givenBefore;
   for (const drops::CodesChecked& check : drops::codesCheckedByRunning(connection)) {
     const auto column = findNamed(catalog.columns(check.table), check.field);
     if (!column) continue;
+    std::int64_t& given = givenBefore[{check.table, check.field, check.condition}];
+    given += check.count;
     std::optional<std::string> stop =
-        CodigosSeguintesSemLugar(column->type, check.table, check.field, check.count, check.what, check.condition);
+        CodigosSeguintesSemLugar(column->type, check.table, check.field, given, check.what, check.condition);
     if (!stop) continue;
     if (stop->ends_with('.')) stop->pop_back();
     stops.push_back(std::move(*stop));

@@ -81,14 +81,20 @@ void CriarCamposEnvioEdoc(TnDMConvBase& dm) {
   }
 }
 
+// A file's own kind of guide keeps its value; where it differs from what the file's text says, the release stops
+// before it changes anything.
+void RecusarTiposGuiaDoCliente(TnDMConvBase& dm) {
+  const std::string tipo = ExpressaoTipoGuia();
+  if (dm.TabelaCampoExiste("CALCAUTOARQEDOC", "GUIA"))
+    RecusarColunaComOutrosValores(dm,
+                                  {"CALCAUTOARQEDOC", "TIPOGUIA", tipo, "trim(GUIA) <> ''", "CALCAUTOARQEDOC.GUIA"});
+}
+
 void ConverterGuiaEmTipoGuia(TnDMConvBase& dm) {
   const std::string tipo = ExpressaoTipoGuia();
-  const ValoresLevados levados{"CALCAUTOARQEDOC", "TIPOGUIA", tipo, "trim(GUIA) <> ''", "CALCAUTOARQEDOC.GUIA"};
 
   dm.Reconectar(10, false);
-  // A file's own kind of guide keeps its value; where it differs from what the file's text says, the step stops
-  // before it changes anything.
-  if (dm.TabelaCampoExiste("CALCAUTOARQEDOC", "GUIA")) RecusarColunaComOutrosValores(dm, levados);
+  RecusarTiposGuiaDoCliente(dm);
   dm.IncProgresso("Criando Campo TIPOGUIA na Tabela CALCAUTOARQEDOC...");
   dm.CriarCampo("CALCAUTOARQEDOC", "TIPOGUIA", Smallint,
                 {.position = 17,

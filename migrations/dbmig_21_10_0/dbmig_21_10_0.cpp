@@ -70,6 +70,8 @@ void Converter(TnDMConvBase& dm) {
     if (!parada.empty()) paradas.push_back(std::move(parada));
   }
   if (!paradas.empty()) throw Exception(Join(paradas, "\r\n"));
+  // Nothing before the guide's move writes the e-document files.
+  RecusarTiposGuiaDoCliente(dm);
   ExecutarSequenciadores(dm, {ConverterFolha, ConverterEmpresa, ConverterFiscal, ConverterEFD, ConverterChaves,
                               ConverterCalculoAutomatico, ConverterJobs});
 }

@@ -46,6 +46,7 @@ void CorrigirIndicesOracle(TnDMConvBase& dm);
 void CorrigirChavesEstrangeiras(TnDMConvBase& dm);
 
 // calculo_automatico.cpp
+void RecusarTiposGuiaDoCliente(TnDMConvBase& dm);
 void CriarCamposEnvioEdoc(TnDMConvBase& dm);
 void ConverterGuiaEmTipoGuia(TnDMConvBase& dm);
 void RefazerChaveArquivosEdoc(TnDMConvBase& dm);

@@ -47,6 +47,10 @@ void Converter(TnDMConvBase& dm) {
   RecusarOpcoesSemTabela();
   // Nor does anything before the EFD-Reinf moves write the store: a value that a move cannot carry stops it there too.
   ConferirEventosReinf(dm);
+  // Nor the exposure's tables, whose rows would be left without the start of their condition, or repeat the new key
+  // for two job positions once it is filled, or be left without the classification of their workplace.
+  RecusarExposicoesNaNovaChave(dm);
+  RecusarExposicoesSemLocal(dm);
   ExecutarSequenciadores(dm, {ConverterSimplesNacional, ConverterReinf, ConverterOperacoesFiscais, ConverterPreAdmissao,
                               ConverterExposicao});
 }

@@ -26,6 +26,8 @@ void CriarDebitoEspecialES(TnDMConvBase& dm);
 void CriarOperacoesTexteisSC(TnDMConvBase& dm);
 
 // folha.cpp
+void RecusarExposicoesNaNovaChave(TnDMConvBase& dm);
+void RecusarExposicoesSemLocal(TnDMConvBase& dm);
 void LiberarCamposPreAdmissao(TnDMConvBase& dm);
 void CriarInicioCondicaoS2240(TnDMConvBase& dm);
 void CriarInicioCondicaoLaudo(TnDMConvBase& dm);

@@ -33,4 +33,10 @@ void ConverterJobs(TnDMConvBase& dm) { DefinirModoXMLDosJobsAtivos(dm, TnNaoSim:
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.5.0.0", 4); }
 
-void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterSST, ConverterFolha, ConverterJobs}); }
+void Converter(TnDMConvBase& dm) {
+  // Nothing before the work environments' narrowing or the accounting tables' insert writes their tables: a row that
+  // either would refuse stops the release before anything is written.
+  RecusarAmbientesLongos();
+  ConferirCodigosTabelasContabeisCompensacao(dm);
+  ExecutarSequenciadores(dm, {ConverterSST, ConverterFolha, ConverterJobs});
+}

@@ -89,38 +89,51 @@ void EncerrarIncidenciasIRRF(TnDMConvBase& dm) {
   });
 }
 
-void InserirTabelasContabeisCompensacao(TnDMConvBase& dm) {
-  struct TabelaContabil {
-    std::string_view descricao;
-    int tipoLancamento;
-    int nivelDebito;
-    int nivelCredito;
-    std::string_view complemento;
-  };
-  constexpr TabelaContabil tabelas[]{
-      {"Baixa Compensação Origem", 2, 0, 2, "n/ compensação utilizada no mês"},
-      {"Baixa Compensação no Destino", 1, 2, 0, "n/ compensação utilizada na competência"},
-      {"Retenção INSS Utilizada na Competência", 3, 2, 2, "n/ retenção de INSS utilizado no mês"},
-      {"Correção Monetária Saldo Compensação", 3, 2, 2, "correção monterária s/ saldo da compensação n/ mês"},
-  };
+namespace {
 
-  if (nDMSQLDataSet.PegarTemRegistro("TABELACONTABIL", "CODIGOTABCTB",
-                                     "DESCRTABCTB = 'Correção Monetária Saldo Compensação'") ||
-      !nDMSQLDataSet.PegarTemRegistro("GRUPOTABELACONTABIL", "CODIGOGRUPOTABELACONTABIL",
-                                      "CODIGOGRUPOTABELACONTABIL = 0")) {
-    return;
-  }
+struct TabelaContabil {
+  std::string_view descricao;
+  int tipoLancamento;
+  int nivelDebito;
+  int nivelCredito;
+  std::string_view complemento;
+};
+constexpr TabelaContabil tabelasCompensacao[]{
+    {"Baixa Compensação Origem", 2, 0, 2, "n/ compensação utilizada no mês"},
+    {"Baixa Compensação no Destino", 1, 2, 0, "n/ compensação utilizada na competência"},
+    {"Retenção INSS Utilizada na Competência", 3, 2, 2, "n/ retenção de INSS utilizado no mês"},
+    {"Correção Monetária Saldo Compensação", 3, 2, 2, "correção monterária s/ saldo da compensação n/ mês"},
+};
+
+/// The tables are added once, and only beside the group 0 that they belong to.
+bool InsereTabelasContabeisCompensacao() {
+  return !nDMSQLDataSet.PegarTemRegistro("TABELACONTABIL", "CODIGOTABCTB",
+                                         "DESCRTABCTB = 'Correção Monetária Saldo Compensação'") &&
+         nDMSQLDataSet.PegarTemRegistro("GRUPOTABELACONTABIL", "CODIGOGRUPOTABELACONTABIL",
+                                        "CODIGOGRUPOTABELACONTABIL = 0");
+}
+
+}  // namespace
+
+// The new rows follow the highest code: the customer's last codes must make room below the largest that the column
+// takes, a SMALLINT's unless the customer widened it.
+void ConferirCodigosTabelasContabeisCompensacao(TnDMConvBase& dm) {
+  if (!InsereTabelasContabeisCompensacao()) return;
+  ConferirCodigosSeguintes(dm, "TABELACONTABIL", "CODIGOTABCTB", std::ssize(tabelasCompensacao),
+                           "tabela(s) contábil(eis) de compensação");
+}
+
+void InserirTabelasContabeisCompensacao(TnDMConvBase& dm) {
+  if (!InsereTabelasContabeisCompensacao()) return;
   dm.Reconectar(10, false);
   auto codigo = nDMSQLDataSet.PegarProximoCodigo("TABELACONTABIL", "CODIGOTABCTB");
-  // The new rows follow the highest code: the customer's last codes must make room below the largest that the
-  // column takes, a SMALLINT's unless the customer widened it.
-  ConferirCodigosSeguintes(dm, "TABELACONTABIL", "CODIGOTABCTB", std::ssize(tabelas),
+  ConferirCodigosSeguintes(dm, "TABELACONTABIL", "CODIGOTABCTB", std::ssize(tabelasCompensacao),
                            "tabela(s) contábil(eis) de compensação");
   const Variant historico =
       nDMSQLDataSet.PegarValorCampo("TABELACONTABIL", "CODIGOHIST", "CODIGOTABCTB >= 1500 and CODIGOTABCTB < 1600");
   dm.IncProgresso("Inserindo Registro na Tabela Tabelacontabil...");
   EmTransacao(dm, [&] {
-    for (const auto& [descricao, tipo, nivelDebito, nivelCredito, complemento] : tabelas) {
+    for (const auto& [descricao, tipo, nivelDebito, nivelCredito, complemento] : tabelasCompensacao) {
       dm.ExecutarSQL(
           MontarInsert("TABELACONTABIL",
                        "CODIGOTABCTB, DESCRTABCTB, CODIGOGRUPOTABELACONTABIL, FORMACTB, TIPOLCTO, "

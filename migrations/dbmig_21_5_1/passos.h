@@ -6,6 +6,7 @@
 void RefazerVinculosTercoFerias(TnDMConvBase& dm);
 void EncerrarNaturezaRubrica2920(TnDMConvBase& dm);
 void EncerrarIncidenciasIRRF(TnDMConvBase& dm);
+void ConferirCodigosTabelasContabeisCompensacao(TnDMConvBase& dm);
 void InserirTabelasContabeisCompensacao(TnDMConvBase& dm);
 void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm);
 
@@ -19,5 +20,6 @@ void CriarTabelaUnidadesDeMedida(TnDMConvBase& dm);
 void RemoverFatoresRiscoDosAmbientes(TnDMConvBase& dm);
 void RecarregarFatoresRisco(TnDMConvBase& dm);
 void CriarTabelaTreinamentos(TnDMConvBase& dm);
+void RecusarAmbientesLongos();
 void AlterarTabelaAmbientes(TnDMConvBase& dm);
 void CriarTabelaTreinamentosFuncionario(TnDMConvBase& dm);

@@ -244,18 +244,8 @@ void CriarTabelaTreinamentos(TnDMConvBase& dm) {
   });
 }
 
-void AlterarTabelaAmbientes(TnDMConvBase& dm) {
-  constexpr std::array removidos{"CODIGOEMPRESAESTAB", "CODIGOEMPRESAOUTEMP", "CODIGOESTAB",         "CODIGOOUTEMP",
-                                 "DATAINICIAL",        "LOCALAMBIENTE",       "TIPOALTERACAOESOCIAL"};
-  // On Oracle the empty text is null.
-  const char* semNome = PegarTipoCon() == TTipoCon::Oracle ? "' '" : "''";
-
-  dm.Reconectar(10, false);
-  dm.IncProgresso("Removendo FKAMBIENTETRABESTAB da Tabela AMBIENTETRAB...");
-  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABESTAB");
-  dm.IncProgresso("Removendo FKAMBIENTETRABOUTRAEMPEMP da Tabela AMBIENTETRAB...");
-  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABOUTRAEMPEMP");
-  // The description narrows to 200 characters. Checked before any column goes, so that a stop loses nothing.
+// The description of a work environment narrows to 200 characters.
+void RecusarAmbientesLongos() {
   std::vector<std::string> longos;
   for (const Registro& ambiente : ExecutarSQL(
            "select CODIGOEMPRESA, CODIGOAMBIENTETRAB from AMBIENTETRAB "
@@ -267,6 +257,22 @@ void AlterarTabelaAmbientes(TnDMConvBase& dm) {
                "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
                Join(longos, ", ")));
   }
+}
+
+void AlterarTabelaAmbientes(TnDMConvBase& dm) {
+  constexpr std::array removidos{"CODIGOEMPRESAESTAB", "CODIGOEMPRESAOUTEMP", "CODIGOESTAB",         "CODIGOOUTEMP",
+                                 "DATAINICIAL",        "LOCALAMBIENTE",       "TIPOALTERACAOESOCIAL"};
+  // On Oracle the empty text is null.
+  const char* semNome = PegarTipoCon() == TTipoCon::Oracle ? "' '" : "''";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo FKAMBIENTETRABESTAB da Tabela AMBIENTETRAB...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABESTAB");
+  dm.IncProgresso("Removendo FKAMBIENTETRABOUTRAEMPEMP da Tabela AMBIENTETRAB...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABOUTRAEMPEMP");
+  // Checked again before any column goes, so that a stop loses nothing: code of the customer's may have written the
+  // table since the release began.
+  RecusarAmbientesLongos();
   // The environments leave their establishment and place for those of the eSocial layout: the environments that held
   // a value in each are named, so that the user finds what they held in a copy of the database.
   std::vector<std::string> preenchidos;

@@ -35,5 +35,6 @@ void ConverterNFSe(TnDMConvBase& dm) { AlargarCamposLayoutNFSe(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("21.9.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  RecusarSituacoesEEficacias(dm);
   ExecutarSequenciadores(dm, {ConverterJobs, ConverterFolha, ConverterISS, ConverterNFSe});
 }

@@ -19,6 +19,7 @@ void MoverJobsImportacao(TnDMConvBase& dm);
 void RegistrarJobCreditosFederais(TnDMConvBase& dm);
 
 // sst.cpp
+void RecusarSituacoesEEficacias(TnDMConvBase& dm);
 void MoverCampoEPIEficaz(TnDMConvBase& dm);
 void PreservarSituacoesForaDaLista(TnDMConvBase& dm);
 void RemoverTabelaSituacoesDoenca(TnDMConvBase& dm);

@@ -25,62 +25,79 @@ void DefinirTabelaSituacoes(TnDMConvBase& dm) {
               });
 }
 
-/// Copies the situations of an old table that the list lacks and `campo` of a report names; without a list, all.
-void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
-  if (!dm.TabelaCampoExiste(tabela)) return;
+/// The situations of an old table that the list lacks and `campo` of a report names (without a list, all), and what
+/// their carry meets.
+struct SituacoesALevar {
+  bool temInicio = false;
+  bool temFim = false;
+  std::vector<std::int64_t> codigos;
+  std::vector<std::string> cortadas;
+  std::vector<std::string> longas;
+  std::vector<std::string> encerradasAntes;
+};
+
+SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
+  SituacoesALevar levar;
+  if (!dm.TabelaCampoExiste(tabela)) return levar;
   const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
   const std::set<std::int64_t> naLista(lista.begin(), lista.end());
-  const bool temInicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL");
-  const bool temFim = dm.TabelaCampoExiste(tabela, "DATAFINAL");
+  levar.temInicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL");
+  levar.temFim = dm.TabelaCampoExiste(tabela, "DATAFINAL");
   std::string consulta = Format("select CODIGOSITUACAO, DESCRICAO, %s as INICIO, %s as FIM from %s",
-                                temInicio ? "DATAINICIAL" : "null", temFim ? "DATAFINAL" : "null", tabela);
+                                levar.temInicio ? "DATAINICIAL" : "null", levar.temFim ? "DATAFINAL" : "null", tabela);
   if (!lista.empty()) consulta += Format(" where CODIGOSITUACAO in (select %s from FUNCCATSST)", campo);
   consulta += " order by CODIGOSITUACAO";
 
   // A run after one that failed finds some of them carried already.
   const bool criada = dm.TabelaCampoExiste("CATSITGERADORA");
-  std::vector<std::int64_t> codigos;
-  std::vector<std::string> cortadas;
-  std::vector<std::string> longas;
-  std::vector<std::string> encerradasAntes;
   for (const Registro& situacao : ExecutarSQL(consulta)) {
     const auto codigo = situacao["CODIGOSITUACAO"].AsInteger();
     if (naLista.contains(codigo) || (criada && nDMSQLDataSet.PegarTemRegistro("CATSITGERADORA", "CODIGOSITUACAO",
                                                                               Format("CODIGOSITUACAO = %d", codigo))))
       continue;
-    codigos.push_back(codigo);
+    levar.codigos.push_back(codigo);
     const int tamanho = static_cast<int>(CharLength(situacao["DESCRICAO"].AsString()));
-    if (tamanho > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
-    if (tamanho > tamanhoAplicacao) longas.push_back(Format("%d", codigo));
+    if (tamanho > tamanhoDescricao) levar.cortadas.push_back(Format("%d", codigo));
+    if (tamanho > tamanhoAplicacao) levar.longas.push_back(Format("%d", codigo));
     if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && situacao["FIM"].AsDate() < inicioSituacoes)
-      encerradasAntes.push_back(Format("%d (até %s)", codigo, DateToStr(situacao["FIM"].AsDate())));
+      levar.encerradasAntes.push_back(Format("%d (até %s)", codigo, DateToStr(situacao["FIM"].AsDate())));
   }
+  return levar;
+}
+
+// The whole text is kept in APLICACAO, which a text that the customer widened may pass.
+void RecusarSituacoesLongas(std::string_view tabela, const SituacoesALevar& levar) {
+  if (levar.longas.empty()) return;
+  throw Exception(
+      Format("A descrição destas situações geradoras de %s passa de %d caracteres, o que APLICACAO de "
+             "CATSITGERADORA guarda: %s. Abrevie-as e converta novamente.",
+             tabela, tamanhoAplicacao, Join(levar.longas, ", ")));
+}
+
+/// Copies the situations of an old table that the list lacks and `campo` of a report names; without a list, all.
+void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
+  const SituacoesALevar levar = LerSituacoesALevar(dm, tabela, campo);
+  const std::vector<std::int64_t>& codigos = levar.codigos;
   if (codigos.empty()) return;
-  // The whole text is kept in APLICACAO, which a text that the customer widened may pass: checked before anything is
-  // carried, so that a stop loses nothing.
-  if (!longas.empty()) {
-    throw Exception(
-        Format("A descrição destas situações geradoras de %s passa de %d caracteres, o que APLICACAO de "
-               "CATSITGERADORA guarda: %s. Abrevie-as e converta novamente.",
-               tabela, tamanhoAplicacao, Join(longas, ", ")));
-  }
+  // Checked before anything is carried, so that a stop loses nothing.
+  RecusarSituacoesLongas(tabela, levar);
   // The situation keeps its own period; one without a start takes that of the new table, or its own last day where it
   // ended before: a situation never ends before it starts.
   std::string inicio = ValorParaSQL(inicioSituacoes);
-  if (temFim) inicio = Format("case when A.DATAFINAL < %0:s then A.DATAFINAL else %0:s end", inicio);
-  if (temInicio) inicio = Format("coalesce(A.DATAINICIAL, %s)", inicio);
-  const std::string fim = temFim ? "A.DATAFINAL" : "null";
-  if (!encerradasAntes.empty()) {
+  if (levar.temFim) inicio = Format("case when A.DATAFINAL < %0:s then A.DATAFINAL else %0:s end", inicio);
+  if (levar.temInicio) inicio = Format("coalesce(A.DATAINICIAL, %s)", inicio);
+  const std::string fim = levar.temFim ? "A.DATAFINAL" : "null";
+  if (!levar.encerradasAntes.empty()) {
     Avisar(
         Format("CATSITGERADORA: a(s) situação(ões) geradora(s) %s de %s não tinha(m) data inicial e terminava(m) "
                "antes de %s, o início das demais; começa(m) no seu último dia.",
-               Join(encerradasAntes, ", "), tabela, DateToStr(inicioSituacoes)));
+               Join(levar.encerradasAntes, ", "), tabela, DateToStr(inicioSituacoes)));
   }
-  if (!cortadas.empty()) {
+  if (!levar.cortadas.empty()) {
     Avisar(
         Format("CATSITGERADORA: a descrição da(s) situação(ões) geradora(s) %s de %s tem mais de %d caracteres; "
                "DESCRICAO ficou com os primeiros %2:d e a descrição inteira foi guardada em APLICACAO.",
-               Join(cortadas, ", "), tabela, tamanhoDescricao));
+               Join(levar.cortadas, ", "), tabela, tamanhoDescricao));
   }
 
   DefinirTabelaSituacoes(dm);
@@ -157,27 +174,43 @@ void AvisarEficaciasDiferentes(TnDMConvBase& dm) {
 
 }  // namespace
 
-// A report's equipment is effective when it has some, and every piece is. The old column goes only once that is known.
-void MoverCampoEPIEficaz(TnDMConvBase& dm) {
-  constexpr std::string_view equipamentos =
-      "SELECT 1 FROM LAUDOMEDICOSSTEPI E WHERE E.CODIGOEMPRESA = LAUDOMEDICOSST.CODIGOEMPRESA "
-      "AND E.DATALAUDO = LAUDOMEDICOSST.DATALAUDO AND E.CODIGOESTAB = LAUDOMEDICOSST.CODIGOESTAB "
-      "AND E.CODIGOFATORRISCO = LAUDOMEDICOSST.CODIGOFATORRISCO AND E.SEQ = LAUDOMEDICOSST.SEQ";
+namespace {
 
-  const std::string eficaz = Format(
+constexpr std::string_view equipamentos =
+    "SELECT 1 FROM LAUDOMEDICOSSTEPI E WHERE E.CODIGOEMPRESA = LAUDOMEDICOSST.CODIGOEMPRESA "
+    "AND E.DATALAUDO = LAUDOMEDICOSST.DATALAUDO AND E.CODIGOESTAB = LAUDOMEDICOSST.CODIGOESTAB "
+    "AND E.CODIGOFATORRISCO = LAUDOMEDICOSST.CODIGOFATORRISCO AND E.SEQ = LAUDOMEDICOSST.SEQ";
+
+// A report's equipment is effective when it has some, and every piece is.
+struct EficaciaDoLaudo {
+  std::string eficaz = Format(
       "CASE WHEN EXISTS (%0:s) AND NOT EXISTS (%0:s AND E.EPIEFICAZ <> '1') THEN '1' ELSE '0' END", equipamentos);
-  const std::string comMarca = Format("EXISTS (%s AND E.EPIEFICAZ IS NOT NULL)", equipamentos);
-  const ValoresLevados levados{"LAUDOMEDICOSST", "EPIEFICAZ", eficaz, comMarca, "LAUDOMEDICOSSTEPI.EPIEFICAZ"};
+  std::string comMarca = Format("EXISTS (%s AND E.EPIEFICAZ IS NOT NULL)", equipamentos);
+  [[nodiscard]] ValoresLevados Levados() const {
+    return {"LAUDOMEDICOSST", "EPIEFICAZ", eficaz, comMarca, "LAUDOMEDICOSSTEPI.EPIEFICAZ"};
+  }
+};
+
+// A report's own column of that name keeps its values: one that differs from what its equipment says stops the
+// release before it changes anything.
+void RecusarEficaciasDoCliente(TnDMConvBase& dm) {
+  if (dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "EPIEFICAZ"))
+    RecusarColunaComOutrosValores(dm, EficaciaDoLaudo().Levados());
+}
+
+}  // namespace
+
+// The old column goes only once the report's flag is known.
+void MoverCampoEPIEficaz(TnDMConvBase& dm) {
+  const EficaciaDoLaudo eficacia;
 
   dm.Reconectar(10, false);
-  // A report's own column of that name keeps its values; where one differs from what its equipment says, the step
-  // stops before it changes anything.
-  if (dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "EPIEFICAZ")) RecusarColunaComOutrosValores(dm, levados);
+  RecusarEficaciasDoCliente(dm);
   dm.IncProgresso("Criando Campo EPIEFICAZ na Tabela LAUDOMEDICOSST...");
   dm.CriarCampo("LAUDOMEDICOSST", "EPIEFICAZ", Char(1),
                 {.position = 15,
                  .notNull = true,
-                 .fill = Format("UPDATE LAUDOMEDICOSST SET EPIEFICAZ = %s WHERE EPIEFICAZ IS NULL", eficaz)});
+                 .fill = Format("UPDATE LAUDOMEDICOSST SET EPIEFICAZ = %s WHERE EPIEFICAZ IS NULL", eficacia.eficaz)});
   dm.IncProgresso("Excluindo Campo EPIEFICAZ na Tabela LAUDOMEDICOSSTEPI...");
   AvisarEficaciasDiferentes(dm);
   dm.DeletarCampo("LAUDOMEDICOSSTEPI", "EPIEFICAZ");
@@ -269,6 +302,16 @@ void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
 }
 
 }  // namespace
+
+// Nothing of the release before the situations' carry writes the old tables, the reports or the reports' equipment:
+// what the carry and the equipment's flag would refuse stops the release before its first change.
+void RecusarSituacoesEEficacias(TnDMConvBase& dm) {
+  RecusarEficaciasDoCliente(dm);
+  RecusarCodigosDasDuasTabelas(dm);
+  for (const auto& [tabela, campo] :
+       {std::pair("CATSITGERADORADOENCA", "SITGERADORADOEN"), std::pair("CATSITUACAOGERADACIDTRAB", "SITGERADORAACID")})
+    RecusarSituacoesLongas(tabela, LerSituacoesALevar(dm, tabela, campo));
+}
 
 // The list that fills the new table may be missing, or lack a code that a report names. Such situations have no other
 // source than the two tables that are about to go.

@@ -78,9 +78,12 @@ TEST_P(Release_21_12_0, AnExposureWithoutAStartStopsTheRelease) {
   expose(901, 901);
   execute("delete from ESOCIALFASEAMENTO where TIPOAMBIENTE = 9");
 
-  EXPECT_THROW(upgrade(), Exception);
+  const std::string failure = failureOf([&] { upgrade(); });
 
-  EXPECT_EQ(row("select DATAINICIOCONDICAO from ESOCIALDADOSS2240 where CODIGOFUNCCONTR = 901"), "NULL");
+  // Before the column is made: the row is named by its key.
+  EXPECT_THAT(failure, HasSubstr("ESOCIALDADOSS2240: registro(s) ficariam sem o início da condição"));
+  EXPECT_THAT(failure, HasSubstr(": (1, 90001, 1, 901, 2021-08-02, 901))."));
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALDADOSS2240", "DATAINICIOCONDICAO"));
 }
 
 TEST_P(Release_21_12_0, SimplesTablesGetTheirTaxAndTheirPeriods) {
@@ -207,9 +210,11 @@ TEST_P(Release_21_12_0, AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNa
 
   const std::string failure = failureOf([&] { upgrade(); });
 
-  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC.CLASSIFORGAN"), HasSubstr("CODIGOFUNCCONTR = 903"),
-                             HasSubstr("changed nothing"), Not(HasSubstr("metadata update")),
-                             Not(HasSubstr("contains null values"))));
+  // Before anything of the release: the employee is named.
+  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC: registro(s) de empregados sem um local de trabalho"),
+                             HasSubstr("(CODIGOEMPRESA, CODIGOFUNCCONTR: (1, 903))."),
+                             Not(HasSubstr("metadata update")), Not(HasSubstr("contains null values"))));
+  EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "DATAINICIOCONDICAO"));
   EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "CLASSIFORGAN"));
 
   insert("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CLASSIFORGAN", {{1, 903, 2021y / 3 / 10, "3.01"}});

@@ -409,12 +409,12 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
 TEST_P(Runner, TheNoticesOfAFailedReleaseAreShownByTheRunThatFinishesIt) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
-  // An accounting table's code so high that the codes 21.5.1 adds after it would pass the largest: its step stops the
-  // release once the occupational-safety steps, which drop a table and tell of it, are done.
-  execute("insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)");
+  // The stabilities' text, which 21.5.1 updates in its last steps, is gone: the release stops once the
+  // occupational-safety steps, which drop a table and tell of it, are done.
+  execute("alter table ESTABILIDADE drop DESCRESTABIL");
   const std::string failure = fails("upgrade", "--to 21.5.1 --without-tables");
-  ASSERT_THAT(failure, AllOf(HasSubstr("21.5.1: AMBIENTETRABFATORRISCO:"), HasSubstr("32765")));
-  execute("delete from TABELACONTABIL where CODIGOTABCTB = 32765");
+  ASSERT_THAT(failure, AllOf(HasSubstr("21.5.1: AMBIENTETRABFATORRISCO:"), HasSubstr("DESCRESTABIL")));
+  execute("alter table ESTABILIDADE add DESCRESTABIL varchar(100)");
 
   const std::string success = succeeds("upgrade", "--to 21.5.1 --without-tables");
   EXPECT_THAT(success,

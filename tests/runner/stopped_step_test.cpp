@@ -1,6 +1,6 @@
 // A failed release's report gives the last message that a step gave. A step may stop before its first message, as
-// 21.5.1's accounting tables do when their codes would pass the largest: the message is then the step before's, and
-// the report says that the stop came after that step was done.
+// 21.5.1's vacation advance does when its first look fails: the message is then the step before's, and the report says
+// that the stop came after that step was done.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -18,40 +18,22 @@ TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
   constexpr std::string_view after = "(its step was done; the stop came in the step after it)";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
-  // The work environments' step stops after its first messages; the accounting tables' step, later, before its own.
-  // A description too long for the width that the release narrows it to is asked at the step where code of the
-  // customer's may write the table as the release writes another: a trigger on the councils, which the release fills.
-  execute(
-      Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, '%s')",
-             std::string(201, 'x')));
-  const std::string touch = "update AMBIENTETRAB set NOMEAMBIENTETRAB = NOMEAMBIENTETRAB where CODIGOEMPRESA = -1";
-  if (onFirebird()) {
-    execute(Format("create trigger CLI_CONSELHO for CONSELHOPROFIS after update as begin %s; end", touch));
-  } else {
-    execute(
-        Format("create function CLI_CONSELHO_F() returns trigger language plpgsql as $$ begin %s; return new; "
-               "end $$",
-               touch));
-    execute(
-        "create trigger CLI_CONSELHO after update on CONSELHOPROFIS for each row execute function CLI_CONSELHO_F()");
-  }
-  execute("insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)");
+  // Columns that the steps need are gone: the vacation advance's step looks at its links before its first message;
+  // the contract texts' step, later, updates the stabilities after its own.
+  execute("alter table EVENTOANTECIPFERIAS drop TIPOEVENTO");
+  execute("alter table ESTABILIDADE drop DESCRESTABIL");
 
+  const std::string before = fails("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_THAT(before,
+              AllOf(HasSubstr("TIPOEVENTO"),
+                    HasSubstr(Format("  last message: Inserindo Registros na Tabela TREINAMENTO... %s\n", after))))
+      << ending(before);
+
+  execute("alter table EVENTOANTECIPFERIAS add TIPOEVENTO smallint");
   const std::string own = fails("upgrade", "--to 21.5.1 --without-tables");
-  EXPECT_THAT(own,
-              AllOf(HasSubstr("DESCRAMBIENTETRAB"), HasSubstr("  last message: Removendo FKAMBIENTETRABOUTRAEMPEMP "
-                                                              "da Tabela AMBIENTETRAB...\n")))
+  EXPECT_THAT(own, AllOf(HasSubstr("DESCRESTABIL"), HasSubstr("  last message: Atualizando tabela ESTABILIDADE...\n")))
       << ending(own);
   EXPECT_THAT(own, Not(HasSubstr(after))) << ending(own);
-
-  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
-  const std::string before = fails("upgrade", "--to 21.5.1 --without-tables");
-  EXPECT_THAT(
-      before,
-      AllOf(HasSubstr("Renumere para códigos livres os de código 32765"),
-            HasSubstr(Format("  last message: Atualizando Data Final na Tabela ESOCIALINCIRRF... %s\n", after))))
-      << ending(before);
-  EXPECT_EQ(release(), "21.5.0");
 }
 
 // A customer's trigger that refuses the release's own update stops it, and the stop names the trigger, so that the
