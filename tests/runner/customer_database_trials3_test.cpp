@@ -805,12 +805,7 @@ TEST_P(CustomerDatabaseTrials3, NewCodesThatJustFitGoThroughAndOneMoreStopsBefor
 // 21.9.1 gives the ISS fields of version 86 37 new values in CAMPOVALORESISS, with the codes after the highest of
 // CODIGOVALOR (an integer), then those of version 87 2 more after them: 39 in all. Over a customer's value of
 // 2147483608 it goes through; over one of 2147483609 it stops before its first change.
-// Disabled: over 2147483609 the check before the release lets it through, each of its two checks reading the same
-// highest, and on both servers the release fails midway ("release 21.9.1 failed", last message "Criando Valores para os
-// campos na Tabela CAMPOVALORESISS versão 87...", "CAMPOVALORESISS: 2 valor(es) de campo do ISS nova(s) leva(m) os
-// códigos seguintes ao maior de CODIGOVALOR … Renumere para códigos livres os de código 2147483646"), job 999 deleted,
-// CATSITUACAOGERADACIDTRAB dropped and version 86's values written.
-TEST_P(CustomerDatabaseTrials3, DISABLED_NewCodesOfTwoStepsThatDoNotFitTogetherStopTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials3, NewCodesOfTwoStepsThatDoNotFitTogetherStopTheReleaseBeforeItsFirstChange) {
   codesJustFitOrStop({
       {"21.9.0", "21.9.1", "CAMPOVALORESISS", "CODIGOVALOR", 2147483647,
        "insert into CAMPOVALORESISS (CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (%d, 'T', 'Valor do cliente', "
