@@ -92,8 +92,9 @@ TEST_P(StopWords, AValueThatDoesNotFitItsColumnIsNamedByItsRow) {
     const std::string output = fails("upgrade", std::string("--to ") + misfit.release + " --without-tables");
     for (const std::string& told : misfit.told) EXPECT_THAT(output, HasSubstr(told)) << ending(output);
     EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("Give those rows values that the release's column holds as they are where the release "
-                                  "reads them"))
+    EXPECT_THAT(output,
+                HasSubstr("Give those rows values that the release's column holds as they are where the release "
+                          "reads them"))
         << ending(output);
     EXPECT_EQ(release(), misfit.before);
 
