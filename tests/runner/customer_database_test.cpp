@@ -110,11 +110,12 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
   } else {
     // Firebird lets the table change under a reader, but not the view be dropped: it gives up on that lock after a
     // few seconds, and the report names who was there. A session that began before 21.3.0 had updated FERIASEVDCTO
-    // makes that release's new key fail first, on the old rows it keeps in sight, and is named the same way. The
-    // test's server keeps the usual garbage collection.
+    // makes that release's new key fail first, on the old rows it keeps in sight: the step waits for it by name, and
+    // stops once the wait is over. The test's server keeps the usual garbage collection.
     EXPECT_NE(status, 0) << output;
     EXPECT_THAT(output, HasSubstr("Warning: the server collects garbage in the background"));
-    EXPECT_THAT(output, HasSubstr("Other sessions are connected"));
+    EXPECT_THAT(output, testing::AnyOf(HasSubstr("Other sessions are connected"),
+                                       HasSubstr("The sessions with a transaction open are:")));
     EXPECT_THAT(output, *line);
   }
   other->RollBack();
