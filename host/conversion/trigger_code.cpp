@@ -538,6 +538,24 @@ std::vector<Token> tokensOf(const std::string& code) {
   return tokens;
 }
 
+/// The statement that `format('...', ...)` makes, where its text is written out and the values that it is given go
+/// where values go: none where one may stand for a name (after into, update, from and the like, or a schema's dot),
+/// since what it writes is then made as it runs.
+std::optional<std::string> formattedStatement(const std::vector<const Token*>& statement) {
+  if (statement.size() < 4 || statement[0]->kind != Token::Kind::Word || statement[0]->text != "FORMAT" ||
+      statement[1]->text != "(" || statement[2]->kind != Token::Kind::Text ||
+      (statement[3]->text != "," && statement[3]->text != ")"))
+    return std::nullopt;
+  const std::string& quoted = statement[2]->text;
+  // A percent sign written twice is one of the text's own.
+  const std::string text = StringReplace(StringReplace(quoted.substr(1, quoted.size() - 2), "''", "'"), "%%", "\x01");
+  static const std::regex named(R"((^|\b(into|update|from|join|table|only|using)\s+|\.)\s*%[0-9$-]*[sI])",
+                                std::regex::icase);
+  if (std::regex_search(text, named)) return std::nullopt;
+  static const std::regex placeholder(R"(%[0-9$-]*[sIL])");
+  return StringReplace(std::regex_replace(text, placeholder, "null"), "\x01", "%");
+}
+
 std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code) {
   static const std::set<std::string> running{"DBLINK", "DBLINK_EXEC", "DBLINK_SEND_QUERY", "DBLINK_OPEN"};
   const std::vector<Token> tokens = tokensOf(code);
@@ -570,7 +588,7 @@ std::vector<std::optional<std::string>> statementsGivenToALink(const std::string
     }
     const std::vector<const Token*>& statement = arguments.back();
     if (statement.size() != 1 || statement.front()->kind != Token::Kind::Text) {
-      statements.emplace_back();
+      statements.push_back(formattedStatement(statement));
       continue;
     }
     const std::string& text = statement.front()->text;

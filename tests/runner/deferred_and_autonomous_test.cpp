@@ -196,6 +196,21 @@ TEST_P(DeferredAndAutonomous, ATriggerRunningAStatementMadeAsItRunsStopsTheRelea
                              link, set),
                       "create trigger cli_conta after insert or update on ESOCIALEVENTO for each row execute function "
                       "cli_conta()"}});
+    // A statement formatted from a text written out says what it writes where its values go where values go, and
+    // not where one stands for the table's name.
+    for (const auto& [how, statement] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"a link to a database given the table's name by format()",
+              "format('update %I" + set + "', 'esocialcfg')"},
+             {"a link to a database given a formatted statement",
+              "format('update ESOCIALCFG set FASEAMENTO = %s', 2)"}})
+      cases.push_back(
+          {how,
+           {"create extension if not exists dblink",
+            Format("create function cli_conta() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', "
+                   "%s); return null; end $$",
+                   link, statement),
+            "create trigger cli_conta after insert or update on ESOCIALEVENTO for each row execute function "
+            "cli_conta()"}});
   }
   const std::string switchOff =
       onFirebird() ? "alter trigger CLI_CONTA inactive" : "alter table ESOCIALEVENTO disable trigger cli_conta";
