@@ -552,6 +552,7 @@ void unload() {
   knownEditorUpdates.clear();
   knownCompared.clear();
   knownCharacters.clear();
+  knownCodesChecked.clear();
   knownInserted.clear();
   knownAtStart.clear();
   knownWrittenOut.clear();

@@ -121,19 +121,17 @@ class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
       SCOPED_TRACE(each.release);
       succeeds("upgrade", Format("--to %s --without-tables", each.before));
       const std::string options = Format("--to %s --without-tables", each.release);
-      // How many codes the release says that it needs, from its stop over a row at the column's last: the sum of what
-      // each of its checks of the table says, each once, since a release may add codes after the highest more than
-      // once.
+      // How many codes the release says that it needs, from its stop over a row at the column's last: where a release
+      // adds codes after the highest more than once, each later check counts the earlier ones' too, and the last
+      // says them all.
       long long needed = 0;
       onACopy([&] {
         execute(Format(each.insert, each.last));
         const std::string output = fails("upgrade", options);
         const std::string lead = std::string(each.table) + ": ";
-        std::set<std::string> told;
         for (const std::string& line : Split(output, '\n')) {
           const auto at = line.find(lead);
-          if (at != std::string::npos && told.insert(line.substr(at)).second)
-            needed += std::stoll(line.substr(at + lead.size()));
+          if (at != std::string::npos) needed = std::max(needed, std::stoll(line.substr(at + lead.size())));
         }
       });
       ASSERT_GT(needed, 0);
