@@ -3202,8 +3202,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   // Before the release, a table or a column that it makes, makes anew or retypes before the statement is met at the
   // type that the release gives it there; one of the customer's as it is.
   std::set<Name> fromTheModel;
+  const bool anew = beforeTheRelease && (!exists || drops::droppedByRunning().contains(UpperCase(table)));
   if (beforeTheRelease) {
-    const bool anew = !exists || drops::droppedByRunning().contains(UpperCase(table));
     const auto parts = drops::partsDroppedByRunning();
     const auto changed = parts.find(UpperCase(table));
     for (const auto& [copied, type] : drops::typesCopiedIntoByRunning(table)) {
@@ -3338,6 +3338,18 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
     // A whole number that the statement computes is a code that the release draws, which its own checks tell.
     if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    // A table that the release makes may give a column the width of the customer's column that fills it (21.4.0's job
+    // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave): where the model saw the column as
+    // wide as the application's column that fills it, or filled with what the statement computes, its width is not
+    // known before the release, and the release's own checks and the column's step meet its values.
+    if (anew && fromTheModel.contains(column)) {
+      const auto read = source.find(column);
+      const std::size_t dot = read == source.end() ? std::string::npos : read->second.find('.');
+      const auto applications = dot == std::string::npos ? std::nullopt
+                                                         : applicationsTypeBeforeRetype(read->second.substr(0, dot),
+                                                                                        read->second.substr(dot + 1));
+      if (!asRead.contains(column) || !applications || *applications == found->type) continue;
+    }
     // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
     // made a text is refused in every row that the statement writes.
     if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {

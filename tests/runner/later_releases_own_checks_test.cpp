@@ -121,12 +121,13 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"update OUTRAOPERACAOICMSAM set ORIGEMDADO = null"},
        "select ORIGEMDADO from OUTRAOPERACAOICMSAM",
        {"1"}},
-      // Ana's two lines of one payment become one: their amounts, each within NUMERIC(14,2), add up beyond it. The copy
-      // that sums them is asked before the release's first change.
+      // Ana's two lines of one payment become one: their amounts, each within NUMERIC(14,2), add up beyond it.
       {"22.11.1",
        "22.12.0",
        lawsuitTaxes("Acordo", "Acordo", "600000000000", "600000000000"),
-       {"TMPPROCESSOTRABTRIB", "VRRENDIRRF13: 1200000000000.00, where its numeric(14,2) takes 12 whole digits"},
+       {"as somas das linhas destes pagamentos não cabem em FUNCPROCESSOTRABTRIBCOMPET.VRRENDIRRF13, que fica "
+        "NUMERIC(14,2)",
+        "(1, P9, 2022-11-07, Ana, 2022-10-01)"},
        {"update FUNCPROCESSOTRABTRIBCOMPET set VRRENDIRRF13 = 499999999999.99 where SEQ = 1",
         "update FUNCPROCESSOTRABTRIBCOMPET set VRRENDIRRF13 = 500000000000 where SEQ = 2"},
        "select DATAPGTO, VRRENDIRRF13 from FUNCPROCESSOTRABTRIBCOMPET",

@@ -23,6 +23,7 @@ struct Misfit {
   bool firebirdOnly;
   std::vector<std::string> plant;
   std::vector<std::string> told;  ///< What the stop must say.
+  bool atItsStep = false;         ///< Whether the release meets the rows only at the statement's step, midway.
   std::vector<std::string> mend;  ///< What the customer does on reading the stop.
   std::string writtenAfter;       ///< Counts them once the release has gone through.
   const char* countAfter;
@@ -30,7 +31,8 @@ struct Misfit {
 
 std::vector<Misfit> misfits() {
   return {
-      // 23.3.0 copies each product's IPM code into a new table of 60 characters; the customer's is longer.
+      // 23.3.0 copies each product's IPM code into a new table of 60 characters; the customer's is longer. The table's
+      // width is the release's to give, and is met at the copy's step.
       {"text too long for the column that a select is copied into",
        "23.2.1",
        "23.3.0",
@@ -40,6 +42,7 @@ std::vector<Misfit> misfits() {
        {"PRODUTOCODITEMIPM",
         "(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 "
         "characters, where its varchar(60) takes 60)"},
+       true,
        {"update PRODUTO set CODITEMIPM = 'SP0001' where CODIGOPRODUTO = 31"},
        "select count(*) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31 and CODIGOIPM = 'SP0001'",
        "1"},
@@ -54,6 +57,7 @@ std::vector<Misfit> misfits() {
        {"SUBTRIBUTINSCRESTAD",
         "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, SIGLAESTADO = PR: DIAVENCIMENTODIFAL (from "
         "SUBTRIBUTINSCRESTAD.DIAVENCIMENTO): 5000000000, where its integer takes -2147483648 to 2147483647)"},
+       false,
        {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 10"},
        "select count(*) from SUBTRIBUTINSCRESTAD where DIAVENCIMENTODIFAL = 10",
        "1"},
@@ -72,14 +76,16 @@ std::vector<Misfit> misfits() {
        {"HISTEVENTOFIXO",
         "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 2102, CODIGOFUNCCONTR = 1, SEQ = 1: VALOREVENTO: "
         "10000000000000.25, where its numeric(14,2) takes 12 whole digits)"},
+       false,
        {"update EVENTOFIXO set VALOREVENTO = 1000.25 where SEQ = 1"},
        "select count(*) from HISTEVENTOFIXO where VALOREVENTO in (1000.25, 100.25)",
        "2"},
   };
 }
 
-// A value that its column cannot hold stops the release before its first change, naming the table, the rows by their
-// key and what the column takes; once the customer's values fit, the release goes through and writes them.
+// A value that its column cannot hold stops the release before its first change, or where the column's width is the
+// release's to give at the statement's step, naming the table, the rows by their key and what the column takes; once
+// the customer's values fit, the release goes through and writes them.
 TEST_P(StopWords, AValueThatDoesNotFitItsColumnIsNamedByItsRow) {
   for (const Misfit& misfit : misfits()) {
     if (misfit.firebirdOnly && !onFirebird()) continue;
@@ -91,11 +97,15 @@ TEST_P(StopWords, AValueThatDoesNotFitItsColumnIsNamedByItsRow) {
 
     const std::string output = fails("upgrade", std::string("--to ") + misfit.release + " --without-tables");
     for (const std::string& told : misfit.told) EXPECT_THAT(output, HasSubstr(told)) << ending(output);
-    EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-    EXPECT_THAT(output,
-                HasSubstr("Give those rows values that the release's column holds as they are where the release "
-                          "reads them"))
-        << ending(output);
+    if (misfit.atItsStep) {
+      EXPECT_THAT(output, HasSubstr("Give those rows values that fit where the release reads them")) << ending(output);
+    } else {
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_THAT(output,
+                  HasSubstr("Give those rows values that the release's column holds as they are where the release "
+                            "reads them"))
+          << ending(output);
+    }
     EXPECT_EQ(release(), misfit.before);
 
     for (const std::string& sql : misfit.mend) execute(sql);
