@@ -3338,6 +3338,15 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
     // A whole number that the statement computes is a code that the release draws, which its own checks tell.
     if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
+    // made a text is refused in every row that the statement writes.
+    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
+      if (const auto text = textSourced(source.at(column))) {
+        textsIntoOthers.push_back(Format("%s (%s on this database) into its %s, a %s", source.at(column),
+                                         dialect_.typeName(*text), column, dialect_.typeName(type)));
+        continue;
+      }
+    }
     // A table that the release makes may give a column the width of the customer's column that fills it (21.4.0's job
     // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave): where the model saw the column as
     // wide as the application's column that fills it, or filled with what the statement computes, its width is not
@@ -3349,15 +3358,6 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
                                                          : applicationsTypeBeforeRetype(read->second.substr(0, dot),
                                                                                         read->second.substr(dot + 1));
       if (!asRead.contains(column) || !applications || *applications == found->type) continue;
-    }
-    // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
-    // made a text is refused in every row that the statement writes.
-    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
-      if (const auto text = textSourced(source.at(column))) {
-        textsIntoOthers.push_back(Format("%s (%s on this database) into its %s, a %s", source.at(column),
-                                         dialect_.typeName(*text), column, dialect_.typeName(type)));
-        continue;
-      }
     }
     std::string condition = notFitting(value, type, dialect_.kind());
     if (beforeTheRelease && asRead.contains(column)) {
