@@ -1529,21 +1529,20 @@ void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool re
 
 TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
                                                std::optional<TriggerCode::Routines>& routines) const {
-  return {
-      table,
-      [this, table](const std::string& name) {
-        const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
-        return held ? name == *held : UpperCase(name) == UpperCase(table);
-      },
-      [this, &routines]() -> const TriggerCode::Routines& {
-        if (!routines) routines = dialect_.routinesCode(connection_);
-        return *routines;
-      },
-      [this](const std::string& other, bool quoted) { return codeRunAtAChangeOf(dialect_.catalogued(other, quoted)); },
-      [this]() -> const TriggerCode::ArgumentsWritten& {
-        if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
-        return *argumentsWritten_;
-      }};
+  return {table,
+          [this, table](const std::string& name) {
+            const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
+            return held ? name == *held : UpperCase(name) == UpperCase(table);
+          },
+          [this, &routines]() -> const TriggerCode::Routines& {
+            if (!routines) routines = dialect_.routinesCode(connection_);
+            return *routines;
+          },
+          [this](const StatementScan::WrittenTable& other) { return codeRunAtAChangeOf(other); },
+          [this]() -> const TriggerCode::ArgumentsWritten& {
+            if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
+            return *argumentsWritten_;
+          }};
 }
 
 std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const {

@@ -125,6 +125,12 @@ class SchemaEditor {
   /// The code of each trigger on the table or view `relation` (none for one that cannot be read), then what
   /// `codeBesideTheTriggersOf` gives; nothing for a name that is neither.
   std::vector<std::optional<std::string>> codeRunAtAChangeOf(const Name& relation) const;
+  /// The same of a relation as code writes it: one qualified by its schema is found as the server resolves the name
+  /// (PostgreSQL), wherever it is kept; one written alone by the name that the catalogue holds it under, or, where it
+  /// holds none, as each relation of that name in another schema (which a search path may reach).
+  std::vector<std::optional<std::string>> codeRunAtAChangeOf(const StatementScan::WrittenTable& written) const;
+  /// Whether the catalogue holds a table or a view of that name.
+  bool heldByTheCatalogue(const Name& relation) const;
   /// A trigger of the customer's whose code may write another table of the application's.
   struct TriggerWritingElsewhere {
     Name trigger;

@@ -239,6 +239,9 @@ std::vector<Name> tablesFollowingItsKeys(TnSQLConnection& connection, const Dial
   return relationsNamed(connection, dialect.tablesFollowingKeysQuery(table, dialect.reachable(connection, table)));
 }
 
+std::vector<std::string> rulesActionsAt(TnSQLConnection& connection, const Dialect& dialect,
+                                        const std::string& written);
+
 /// What the rules on a relation of the customer's run in place of a change of it or beside it, as code: their
 /// actions, each rule's as one piece.
 std::vector<std::string> rulesActions(TnSQLConnection& connection, const Dialect& dialect, const Name& relation) {
@@ -247,12 +250,19 @@ std::vector<std::string> rulesActions(TnSQLConnection& connection, const Dialect
   if (std::ranges::all_of(std::string("iud"),
                           [&](char event) { return dialect.rulesOn(connection, relation, event).empty(); }))
     return actions;
+  return rulesActionsAt(connection, dialect, dialect.reachable(connection, relation));
+}
+
+/// The same of a relation by its name as the server reads it (`cli."Log"`).
+std::vector<std::string> rulesActionsAt(TnSQLConnection& connection, const Dialect& dialect,
+                                        const std::string& written) {
+  std::vector<std::string> actions;
   static const std::regex action(R"re(^[\s\S]*?\sDO\s+(?:ALSO\s+|INSTEAD\s+)?([\s\S]*?)[\s;]*$)re", std::regex::icase);
   for (const Registro& row : drops::askedOfTheCatalogue(
            connection,
            Format("select pg_get_ruledef(oid) as RULE_TEXT from pg_rewrite where ev_class = to_regclass(%s) "
                   "and rulename <> '_RETURN' and ev_enabled in ('O', 'A') order by rulename",
-                  dialect.textLiteral(dialect.reachable(connection, relation))))) {
+                  dialect.textLiteral(written)))) {
     const std::string text = row["RULE_TEXT"].AsString();
     std::smatch found;
     if (!std::regex_match(text, found, action)) {
@@ -370,12 +380,67 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
   return codes;
 }
 
+bool SchemaEditor::heldByTheCatalogue(const Name& relation) const {
+  return catalog_.exists(ObjectKind::Table, relation) || catalog_.exists(ObjectKind::View, relation);
+}
+
 std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(const Name& relation) const {
   std::vector<std::optional<std::string>> codes;
-  if (!catalog_.exists(ObjectKind::Table, relation) && !catalog_.exists(ObjectKind::View, relation)) return codes;
+  if (!heldByTheCatalogue(relation)) return codes;
   for (const Trigger& trigger : catalog_.triggers(relation))
     codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
   for (std::string& beside : codeBesideTheTriggersOf(relation)) codes.emplace_back(std::move(beside));
+  return codes;
+}
+
+std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(
+    const StatementScan::WrittenTable& written) const {
+  const Name catalogued = dialect_.catalogued(written.name, written.quoted);
+  if (dialect_.kind() != TTipoCon::PostgreSQL || (written.qualified.empty() && heldByTheCatalogue(catalogued)))
+    return codeRunAtAChangeOf(catalogued);
+  std::vector<std::optional<std::string>> codes;
+  if (written.qualified.empty()) {
+    // Written alone and not in the public schema, it is one of another schema that a search path reaches, the
+    // function's own or the session's: each relation of that name in the customer's schemas is followed.
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection_, Format("select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join "
+                                 "pg_namespace n on n.oid = c.relnamespace where c.relname = %s and c.relkind in "
+                                 "('r', 'p', 'v', 'f') and n.nspname not in ('public', 'information_schema') and "
+                                 "n.nspname not like 'pg\\_%%' order by 1",
+                                 dialect_.textLiteral(written.quoted ? written.name : LowerCase(written.name))))) {
+      for (std::optional<std::string>& code :
+           codeRunAtAChangeOf(StatementScan::WrittenTable{written.name, written.quoted, row["NAME"].AsString()}))
+        codes.push_back(std::move(code));
+    }
+    return codes;
+  }
+  const std::string relation = Format("to_regclass(%s)", dialect_.textLiteral(written.qualified));
+  // A relation in another schema is none of the application's: each trigger there is the customer's.
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection_, Format("select p.prosrc as C, l.lanname as L from pg_trigger t join pg_proc p on p.oid = "
+                               "t.tgfoid join pg_language l on l.oid = p.prolang where t.tgrelid = %s and not "
+                               "t.tgisinternal and t.tgenabled <> 'D' order by t.tgname",
+                               relation))) {
+    const std::string language = row["L"].AsString();
+    if ((language == "plpgsql" || language == "sql") && !row["C"].IsNull()) {
+      codes.emplace_back(row["C"].AsString());
+    } else {
+      codes.emplace_back(std::nullopt);
+    }
+  }
+  for (std::string& action : rulesActionsAt(connection_, dialect_, written.qualified))
+    codes.emplace_back(std::move(action));
+  // What the server changes itself: the relations under a view, or the tables whose keys follow a table's rows, by
+  // the names that the server writes them under.
+  const bool view = !drops::askedOfTheCatalogue(
+                         connection_, Format("select 1 as V from pg_class where oid = %s and relkind = 'v'", relation))
+                         .IsEmpty();
+  const std::string reached = view ? dialect_.relationsUnderViewQuery({}, written.qualified)
+                                   : dialect_.tablesFollowingKeysQuery({}, written.qualified);
+  if (!reached.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, reached))
+      codes.emplace_back(Format("delete from %s;", row["NAME"].AsString()));
+  }
   return codes;
 }
 
@@ -398,6 +463,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
     std::vector<std::string> codes{code};
     for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
       std::vector<Name> found;
+      std::vector<StatementScan::WrittenTable> elsewhere;
       const StatementScan scan(codes[at]);
       scan.forEachWord([&](const std::string& word) {
         if (words.insert(word).second) found.push_back(word);
@@ -407,10 +473,19 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
       scan.forEachTableWritten([&](const StatementScan::WrittenTable& relation) {
         const Name name = dialect_.catalogued(relation.name, relation.quoted);
         if (relation.quoted && words.insert(name).second) found.push_back(name);
+        // One in another schema is followed where the server finds it.
+        if (dialect_.kind() == TTipoCon::PostgreSQL && (!relation.qualified.empty() || !heldByTheCatalogue(name)) &&
+            followed.insert("." + (relation.qualified.empty() ? name : relation.qualified)).second)
+          elsewhere.push_back(relation);
       });
       scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
         if (words.insert(name).second) found.push_back(name);
       });
+      for (const StatementScan::WrittenTable& relation : elsewhere) {
+        for (std::optional<std::string>& other : codeRunAtAChangeOf(relation)) {
+          if (other) codes.push_back(std::move(*other));
+        }
+      }
       for (const Name& word : found) {
         if (!followed.insert(word).second) continue;
         if (!routines) routines = dialect_.routinesCode(connection_);
@@ -445,9 +520,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           if (!routines) routines = dialect_.routinesCode(connection_);
           return *routines;
         },
-        [this](const std::string& writtenName, bool quoted) {
-          return codeRunAtAChangeOf(dialect_.catalogued(writtenName, quoted));
-        },
+        [this](const StatementScan::WrittenTable& relation) { return codeRunAtAChangeOf(relation); },
         [this]() -> const TriggerCode::ArgumentsWritten& {
           if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
           return *argumentsWritten_;

@@ -433,8 +433,8 @@ bool TriggerCode::onEachReached(const StatementScan& scan, const std::string& ma
       others.push_back(written);
   });
   for (const StatementScan::WrittenTable& other : others) {
-    if (!first(other.quoted ? "table \"" : "table ", other.name)) continue;
-    for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
+    if (!first(other.quoted ? "table \"" : "table ", other.qualified.empty() ? other.name : other.qualified)) continue;
+    for (const std::optional<std::string>& trigger : triggersOn_(other)) {
       if (!take(trigger)) return false;
     }
   }

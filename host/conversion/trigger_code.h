@@ -20,9 +20,9 @@ class TriggerCode {
   /// The code of each routine that code may call, by its name in capitals, one for each routine of that name; none
   /// for one whose code cannot be read. The server's own are not among them.
   using Routines = std::map<Name, std::vector<std::optional<std::string>>>;
-  /// The code of each trigger on a table, by the table's name as code writes it; none for one whose code cannot be
-  /// read.
-  using TriggersOn = std::function<std::vector<std::optional<std::string>>(const std::string& table, bool quoted)>;
+  /// The code of each trigger on a table, and of what else runs at a change of it, by the table's name as code writes
+  /// it; none for one whose code cannot be read.
+  using TriggersOn = std::function<std::vector<std::optional<std::string>>(const StatementScan::WrittenTable& table)>;
   /// Whether a table's name in quotes reaches the table.
   using ReachedQuoted = std::function<bool(const std::string& name)>;
 

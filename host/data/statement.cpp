@@ -671,15 +671,18 @@ void StatementScan::forEachTableWritten(const std::function<void(const WrittenTa
   const Reader read{tokens};
   // The last part of the name that begins at `at`, past ONLY (a table without those that inherit from it) and what
   // qualifies it.
+  std::size_t first = 0;
   const auto named = [&](std::size_t at) -> std::optional<std::size_t> {
     if (read.isWord(at, "ONLY") && read.isName(at + 1)) ++at;
     if (!read.isName(at)) return std::nullopt;
+    first = at;
     while (read.isMark(at + 1, ".") && read.isName(at + 2)) at += 2;
     return at;
   };
   const auto give = [&](std::size_t at) {
     const Token& name = tokens[at];
-    take({name.quoted ? quotedName(sql_, name.begin, name.end) : name.text, name.quoted});
+    take({name.quoted ? quotedName(sql_, name.begin, name.end) : name.text, name.quoted,
+          first == at ? std::string() : std::string(sql_.substr(tokens[first].begin, name.end - tokens[first].begin))});
   };
   for (std::size_t at = 0; at < tokens.size(); ++at) {
     std::optional<std::size_t> name;

@@ -89,6 +89,8 @@ class StatementScan {
   struct WrittenTable {
     std::string name;
     bool quoted = false;
+    /// The whole name as written, with what qualifies it (`cli."Log"`), where something does; empty otherwise.
+    std::string qualified;
   };
   /// Calls `take` with each table whose rows it inserts, updates, deletes, merges into, empties or copies into,
   /// within a block of code too, its texts and comments passed over.

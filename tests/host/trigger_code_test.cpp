@@ -25,8 +25,8 @@ class TriggerCodeOfPai : public testing::Test {
   TriggerCode::ArgumentsWritten written = {{"AJUSTA", {1}}, {"LOGA", {}}};
   TriggerCode code{"PAI", [](const std::string& name) { return name == "pai"; },
                    [this]() -> const TriggerCode::Routines& { return routines; },
-                   [this](const std::string& table, bool) {
-                     const auto found = triggers.find(table);
+                   [this](const host::StatementScan::WrittenTable& other) {
+                     const auto found = triggers.find(other.name);
                      return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
                    },
                    [this]() -> const TriggerCode::ArgumentsWritten& { return written; }};

@@ -23,8 +23,8 @@ class TriggerRefusals : public testing::Test {
   };
   TriggerCode code{"FUNCSALARIO", [](const std::string& name) { return name == "funcsalario"; },
                    [this]() -> const TriggerCode::Routines& { return routines; },
-                   [this](const std::string& table, bool) {
-                     const auto found = triggers.find(table);
+                   [this](const host::StatementScan::WrittenTable& other) {
+                     const auto found = triggers.find(other.name);
                      return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
                    }};
   const std::set<host::Name> columns{"CODIGOEMPRESA", "DATAINICIAL", "SALARIO", "CODIGOSINDDISSIDIO"};

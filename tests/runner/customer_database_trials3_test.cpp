@@ -356,11 +356,7 @@ TEST_P(CustomerDatabaseTrials3, ATriggerWrittenAsACustomerWritesItThatWritesAnot
 // The same trigger reaching ESOCIALCFG through a view, a view's rule or a view's trigger whose names are in quotes
 // and mixed case, or that are in a schema of the customer's: the release stops before its first change naming the
 // trigger, or goes through with ESOCIALCFG as it was.
-// Disabled: on both servers the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1
-// to 3, and on Firebird to 4 where the view's trigger writes in a transaction of its own, which the tries committed
-// too (a view, a rule or a trigger of a view of the same shape, named without quotes in the public schema, stops it).
-TEST_P(CustomerDatabaseTrials3,
-       DISABLED_ATriggerWritingAnotherApplicationTableThroughAViewNamedInQuotesIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials3, ATriggerWritingAnotherApplicationTableThroughAViewNamedInQuotesIsNotLetThrough) {
   const std::string counted = count;
   eachLeavesTheSettingsAsTheyWere({
       {"through a view in quotes and mixed case",
@@ -373,6 +369,13 @@ TEST_P(CustomerDatabaseTrials3,
        "CLI_CONTA",
        {"create schema cli", "create view cli.vcfg as select * from public.ESOCIALCFG",
         pgFunction("cli_conta", "update cli.vcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"), pgTrigger()},
+       {}},
+      {"through a view in a schema of the customer's that the function's search path reaches",
+       "CLI_CONTA",
+       {"create schema cli", "create view cli.vcfg as select * from public.ESOCIALCFG",
+        "create function cli_conta() returns trigger language plpgsql set search_path = cli, public as $$ begin "
+        "update vcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        pgTrigger()},
        {}},
       {"through a rule of a view in quotes",
        "CLI_CONTA",
@@ -417,10 +420,7 @@ TEST_P(CustomerDatabaseTrials3,
 // quotes (and, on PostgreSQL, in a schema of the customer's): a table's trigger or rule that it writes, a table to
 // which ESOCIALCFG.FASEAMENTO is tied by a key that cascades the trigger's update, a Firebird procedure that it calls.
 // The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
-// Disabled: on both servers the release goes through with exit 0 and no notice, ESOCIALCFG.FASEAMENTO counted from 1
-// to 3 (to 21 through the key); the same objects named without quotes stop it.
-TEST_P(CustomerDatabaseTrials3,
-       DISABLED_ATriggerWritingAnotherApplicationTableThroughObjectsNamedInQuotesIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials3, ATriggerWritingAnotherApplicationTableThroughObjectsNamedInQuotesIsNotLetThrough) {
   const std::string counted = count;
   eachLeavesTheSettingsAsTheyWere({
       {"a procedure in quotes",
