@@ -26,7 +26,7 @@ bool TemSIGCORP() {
 }  // namespace
 
 // No step before the system's writes the ISS tables, so the codes of its values are asked before the release's first
-// change, on the values that are not there yet: a customer's version 88 may hold some of them already.
+// change, on the values that are not there yet: some may be, where the system was removed without its values.
 void ConferirValoresSIGCORP(TnDMConvBase& dm) {
   if (!TemSIGCORP()) ConferirValoresISS(dm, versaoSIGCORP, valores);
 }
