@@ -57,6 +57,8 @@ void ConverterConfigurador(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("22.12.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  ConferirValoresSIGCORP(dm);
   ExecutarSequenciadores(
       dm, {ConverterFiscal, ConverterESocial, ConverterAtividades, ConverterSped, ConverterConfigurador});
 }

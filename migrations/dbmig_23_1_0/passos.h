@@ -38,6 +38,7 @@ void CriarCampoPublicarDemonstrativo(TnDMConvBase& dm);
 void AtualizarOperacoesRS(TnDMConvBase& dm);
 
 // iss.cpp
+void ConferirValoresSIGCORP(TnDMConvBase& dm);
 void InserirSistemaSIGCORP(TnDMConvBase& dm);
 void ReordenarCamposSIGCORP(TnDMConvBase& dm);
 

@@ -25,8 +25,10 @@ void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoV
   }
 }
 
-void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
-  // Every insert draws a new key, so the key never stops a value from going in twice: those there already are left.
+namespace {
+
+/// The values of the version that are not there yet: those there already are left as they are.
+std::vector<const ValorCampoISS*> ValoresNovos(int versao, std::span<const ValorCampoISS> valores) {
   std::vector<const ValorCampoISS*> novos;
   for (const ValorCampoISS& valor : valores) {
     if (!nDMSQLDataSet.PegarTemRegistro(
@@ -34,7 +36,26 @@ void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoI
             FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", valor.campo, versao, valor.valor)))
       novos.push_back(&valor);
   }
-  ConferirCodigosSeguintes(dm, "CAMPOVALORESISS", "CODIGOVALOR", std::ssize(novos), "valor(es) de campo do ISS");
+  return novos;
+}
+
+constexpr std::string_view oQueSaoValores = "valor(es) de campo do ISS";
+
+}  // namespace
+
+void ConferirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
+  // The stop of the insert itself, without recording the check again: the runner adds up the codes of every check of
+  // a column, and these are the insert's.
+  if (const auto stop =
+          CodigosSeguintesSemLugar(dm.TipoDoCampo("CAMPOVALORESISS", "CODIGOVALOR"), "CAMPOVALORESISS", "CODIGOVALOR",
+                                   std::ssize(ValoresNovos(versao, valores)), oQueSaoValores))
+    throw Exception(*stop);
+}
+
+void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
+  // Every insert draws a new key, so the key never stops a value from going in twice: those there already are left.
+  const std::vector<const ValorCampoISS*> novos = ValoresNovos(versao, valores);
+  ConferirCodigosSeguintes(dm, "CAMPOVALORESISS", "CODIGOVALOR", std::ssize(novos), oQueSaoValores);
   // The codes follow the table's highest: a sequence that lags behind would draw keys that are taken, and one that a
   // server's abrupt stop moved ahead would leave a gap that an uninterrupted upgrade does not.
   AcertarSequence("GEN_CAMPOVALORESISS", nDMSQLDataSet.PegarProximoCodigo("CAMPOVALORESISS", "CODIGOVALOR") - 1);

@@ -145,6 +145,20 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"999"},
        "as de linhas diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em 2022-11-07 "
        "(CPF Ana)"},
+      // SIGCORP's first field and its first value are there already, without the system (left by a removal of it),
+      // the value under a code that leaves room for 8 more but not for the 9 others: the step that inserts them
+      // comes after the release has changed other tables.
+      {"22.12.1",
+       "23.1.0",
+       {"insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (136, 88, 1, 1, '1', '1', '1')",
+        "insert into CAMPOVALORESISS (CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR) values "
+        "(2147483639, 136, 88, 'T', 'Talão', 'T')"},
+       {"CAMPOVALORESISS: 9 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483639"},
+       {"update CAMPOVALORESISS set CODIGOVALOR = 2147483638 where CODIGOVALOR = 2147483639"},
+       "select min(CODIGOVALOR), max(CODIGOVALOR), count(*), count(distinct VALOR) from CAMPOVALORESISS where "
+       "CODIGOVERSAO = 88",
+       {"2147483638|2147483647|10|10"}},
   };
   succeeds("init", "--sample");
   for (const OwnCheckCase& c : cases) {
