@@ -338,12 +338,14 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
   succeeds("init", "--sample");
   overServer();
-  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  succeeds("upgrade", "--to 21.8.2 --without-tables");
   std::unique_ptr<TnSQLConnection> other;
   std::string output;
+  // The session comes a release and more before 21.9.1, so that a busy machine's late reading of the runner's lines
+  // cannot let the release give its own row first.
   const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
     output += text;
-    if (!other && text.starts_with("21.9.0: ")) {
+    if (!other && text.starts_with("21.8.3: ")) {
       kill(runner, SIGSTOP);
       other = session();
       other->StartTransaction();
