@@ -169,7 +169,8 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
   }
 }
 
-/// The transactions that other sessions have open, by number, each with its session.
+}  // namespace
+
 std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query) {
   std::map<std::string, std::string> open;
   for (const Registro& row : connection.Query(query)) open[row["TRANSACTION_ID"].AsString()] = sessionOf(row);
@@ -184,8 +185,6 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions) {
   }
   return lines;
 }
-
-}  // namespace
 
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
                               std::chrono::steady_clock::time_point until) {

@@ -8,6 +8,7 @@
 // elsewhere first.
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "host/connection.h"
@@ -30,6 +31,12 @@ class WhileTheReleaseRuns {
  private:
   TnSQLConnection& connection_;
 };
+
+/// The transactions that other sessions have open, as `query` gives them (TRANSACTION_ID and a session's fields), by
+/// number, each with its session as the lists of sessions show it.
+std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query);
+/// The sessions of `transactions`, each once, a line each.
+std::string sessionsOf(const std::map<std::string, std::string>& transactions);
 
 /// After `refusal` of a change of the schema, sent outside a transaction: where other sessions have transactions open
 /// that may keep old versions of rows in sight of the change's check, waits until each of them has ended, naming their

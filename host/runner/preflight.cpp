@@ -14,6 +14,7 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -1987,23 +1988,8 @@ void checkNoOtherTransactionBeforeARelease() {
   if (query.empty() || connection.InTransaction()) return;
   // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
   // nothing, and the server shows the attachments as they were when it began.
-  const auto idle = [&] {
-    std::map<std::string, std::string> sessions;
-    const TnClientDataSet rows = connection.Query(query);
-    const std::vector<std::string> lines = described(rows);
-    std::size_t place = 0;
-    for (const Registro& row : rows) sessions[row["TRANSACTION_ID"].AsString()] = lines[place++];
-    return sessions;
-  };
-  std::map<std::string, std::string> lasting = idle();
+  std::map<std::string, std::string> lasting = keptout::openTransactions(connection, query);
   if (lasting.empty()) return;
-  const auto sessionsOf = [&] {
-    std::vector<std::string> others;
-    for (const auto& [transaction, session] : lasting) {
-      if (!contains(others, session)) others.push_back(session);
-    }
-    return listed(others);
-  };
   // An application that commits as it goes is met between its statements now and then, and is not told of: only a
   // transaction that is still open a while later is waited for by name.
   const auto wait = std::chrono::seconds(connection.Dialect().lockWaitSeconds());
@@ -2017,7 +2003,7 @@ void checkNoOtherTransactionBeforeARelease() {
           "keeps old versions of rows in sight of the checks that this release's new keys make, which would fail on "
           "rows that are fine. End that session's transaction, or close the session, and upgrade again. The sessions "
           "with a transaction open are:" +
-          sessionsOf());
+          keptout::sessionsOf(lasting));
     }
     if (!told && now >= begun + 500ms) {
       told = true;
@@ -2027,11 +2013,11 @@ void checkNoOtherTransactionBeforeARelease() {
                        "versions of rows in sight of the checks that this release's new keys make; it goes on once "
                        "they end, and stops if that takes more than %d seconds:",
                        static_cast<int>(wait.count()))
-                << sessionsOf() << '\n'
+                << keptout::sessionsOf(lasting) << '\n'
                 << std::flush;
     }
     std::this_thread::sleep_for(100ms);
-    const std::map<std::string, std::string> open = idle();
+    const std::map<std::string, std::string> open = keptout::openTransactions(connection, query);
     std::erase_if(lasting, [&](const auto& each) { return !open.contains(each.first); });
   }
 }
