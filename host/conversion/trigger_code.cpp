@@ -401,13 +401,26 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
       [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
   if (reached) return true;
   // What it calls runs as its own code does, and so does what the triggers of the other tables that it writes run.
-  return !onEachReached(scan, {}, false, read,
+  return !onEachReached(code, scan, {}, false, read,
                         [&](const std::optional<std::string>& other) { return other && !reaches(*other, does, read); });
 }
 
-bool TriggerCode::onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo,
-                                std::set<std::string>& read,
+namespace {
+thread_local std::vector<std::string> followed;
+}  // namespace
+
+const std::vector<std::string>& TriggerCode::codesFollowed() { return followed; }
+
+TriggerCode::Following::Following(std::vector<std::string> codes) : kept_(codes.size()) {
+  for (std::string& code : codes) followed.push_back(std::move(code));
+}
+
+TriggerCode::Following::~Following() { followed.resize(followed.size() - kept_); }
+
+bool TriggerCode::onEachReached(const std::string& code, const StatementScan& scan, const std::string& mark,
+                                bool itsTableToo, std::set<std::string>& read,
                                 const std::function<bool(const std::optional<std::string>&)>& take) const {
+  const Following following({code});
   // Each is read once, which also ends a routine that calls itself.
   const auto first = [&](std::string_view kind, const std::string& name) {
     std::string seen = mark;
@@ -494,7 +507,7 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   }
   // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes. Inside, one
   // whose code cannot be read may write any.
-  return onEachReached(scan, where, true, read, [&](const std::optional<std::string>& other) {
+  return onEachReached(code, scan, where, true, read, [&](const std::optional<std::string>& other) {
     return other ? writtenOnTheirOwn(*other, inside, read, tables) : !inside;
   });
 }
