@@ -405,16 +405,28 @@ std::optional<std::string> SchemaEditor::foundByTheRoutinesPath(const StatementS
              "not null"))
       routinesPaths_->emplace(row["C"].AsString(), row["P"].AsString());
   }
-  if (routinesPaths_->empty()) return std::nullopt;
-  // The innermost code that runs under a path of its own routine's; one that has none runs under its caller's.
+  // The innermost code that runs under a path of its own: its routine's, or one that its own statement sets (a path
+  // set so holds for what runs after it in the transaction; it is taken for the code's whole). One that has none runs
+  // under its caller's.
+  const auto pathOf = [&](const std::string& code) -> std::optional<std::string> {
+    if (const auto found = routinesPaths_->find(code); found != routinesPaths_->end()) return found->second;
+    static const std::regex setConfig(R"re(\bset_config\s*\(\s*'search_path'\s*,\s*'((?:[^']|'')*)')re",
+                                      std::regex::icase);
+    static const std::regex set(R"re(\bset\s+(?:local\s+|session\s+)?search_path\s*(?:=|\bto\b)\s*([^;]+))re",
+                                std::regex::icase);
+    std::smatch found;
+    if (std::regex_search(code, found, setConfig)) return StringReplace(found[1].str(), "''", "'");
+    if (std::regex_search(code, found, set)) return StringReplace(found[1].str(), "'", "");
+    return std::nullopt;
+  };
   const std::vector<std::string>& codes = TriggerCode::codesFollowed();
-  const auto own = std::find_if(codes.rbegin(), codes.rend(),
-                                [&](const std::string& code) { return routinesPaths_->contains(code); });
-  if (own == codes.rend()) return std::nullopt;
+  std::optional<std::string> path;
+  for (auto code = codes.rbegin(); code != codes.rend() && !path; ++code) path = pathOf(*code);
+  if (!path) return std::nullopt;
   // The schemas in the path's order, each as the server takes it: in quotes as written, else in lower case, and
   // "$user" the session's role. The server's catalogue, searched first, holds none of the customer's names.
   std::vector<std::string> schemas;
-  for (const std::string& item : Split(routinesPaths_->at(*own), ',')) {
+  for (const std::string& item : Split(*path, ',')) {
     const std::string schema = Trim(item);
     if (schema.empty()) continue;
     const std::size_t place = schemas.size() + 1;

@@ -714,6 +714,17 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         "insert into CLI_EVENTOS values (new.CODIGOEVENTO); return null; end $$",
         "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
        {}},
+      {"a table of the customer's that the path set by the function's own statement finds before public's",
+       {"create table CLI_EVENTOS (CODIGO integer)", "create schema cli",
+        "create table cli.CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli.cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on cli.CLI_EVENTOS for each row execute function cli.cli_fase()",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform "
+        "set_config('search_path', 'cli, public', true); insert into CLI_EVENTOS values (new.CODIGOEVENTO); return "
+        "null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {}},
   };
   for (const Case& each : cases) {
     if (onFirebird() && each.firebird.empty()) continue;
