@@ -107,6 +107,9 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
       {"a statement on a connection of its own", onExternal},
+      // In a transaction that commits with the trigger's, but which neither the tries nor the step's sums read.
+      {"a statement on a connection of its own in the trigger's transaction",
+       StringReplace(onExternal, " with autonomous transaction", "")},
       {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
       {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
       {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
