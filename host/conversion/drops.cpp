@@ -1176,11 +1176,10 @@ std::optional<std::vector<std::string>> guardsOfAReadByCode(std::string_view rea
   return guards;
 }
 
-/// A count of one table's rows under a condition, as `select count(C) as N from T where ...` asks it: the table, the
-/// name of its answer and the condition, with the counted column's own where it counts one (its NULLs count none).
+/// A count of one table's rows under a condition, as `select count(C) as N from T where ...` asks it: the table and
+/// the condition, with the counted column's own where it counts one (its NULLs count none).
 struct CountUnder {
   Name table;
-  std::string as;
   std::string condition;
 };
 std::optional<CountUnder> countUnder(std::string_view sql) {
@@ -1197,7 +1196,7 @@ std::optional<CountUnder> countUnder(std::string_view sql) {
   if (std::regex_search(condition, beyond)) return std::nullopt;
   const std::string counted = found[1].str();
   condition = counted == "*" ? Format("(%s)", condition) : Format("(%s) and %s is not null", condition, counted);
-  return CountUnder{UpperCase(found[3].str()), found[2].str(), condition};
+  return CountUnder{UpperCase(found[3].str()), condition};
 }
 
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
@@ -1280,7 +1279,7 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
       try {
         const TnClientDataSet answer = connection->Query(sql);
         read.empty = answer.IsEmpty();
-        countedNone = count && !read.empty && answer.First()[count->as].AsInteger() == 0;
+        countedNone = count && !read.empty && answer.First().Fields().front().AsInteger() == 0;
       } catch (const std::exception&) {
         ran = false;
       }
