@@ -672,6 +672,7 @@ class TextsOfTheCode {
   }
 
   std::optional<std::vector<std::string>> textsOf(std::vector<const Token*> expression, int depth) {
+    if (depth > deepest) return std::nullopt;
     while (expression.size() >= 2 && expression.front()->kind == Token::Kind::Mark && expression.front()->text == "(" &&
            expression.back()->kind == Token::Kind::Mark && expression.back()->text == ")")
       expression = std::vector<const Token*>(expression.begin() + 1, expression.end() - 1);
@@ -690,8 +691,13 @@ class TextsOfTheCode {
     }
     std::vector<std::string> texts{""};
     bool written = false;
-    for (const std::vector<const Token*>& part : parts) {
+    for (std::vector<const Token*>& part : parts) {
       std::vector<std::string> ofThePart;
+      // A cast to a text gives the same text.
+      while (part.size() >= 3 && part[part.size() - 2]->kind == Token::Kind::Mark &&
+             part[part.size() - 2]->text == "::" && part.back()->kind == Token::Kind::Word &&
+             (part.back()->text == "TEXT" || part.back()->text == "VARCHAR"))
+        part.resize(part.size() - 2);
       if (part.empty()) return std::nullopt;
       if (part.size() == 1 && part.front()->kind == Token::Kind::Text) {
         const std::string& quoted = part.front()->text;
@@ -703,7 +709,8 @@ class TextsOfTheCode {
       } else if (part.size() == 1 && part.front()->kind == Token::Kind::Word) {
         const auto held = variable(part.front()->text, depth);
         ofThePart = held ? *held : std::vector<std::string>{std::string(1, value)};
-      } else if (part.front()->kind == Token::Kind::Mark && part.front()->text == "(") {
+      } else if (part.size() > 2 && part.front()->kind == Token::Kind::Mark && part.front()->text == "(" &&
+                 part.back()->kind == Token::Kind::Mark && part.back()->text == ")") {
         auto inner = textsOf(part, depth + 1);
         ofThePart = inner ? std::move(*inner) : std::vector<std::string>{std::string(1, value)};
       } else {

@@ -178,11 +178,11 @@ TEST_P(DeferredAndAutonomous,
   execute("create table CLI_SQL (TEXTO text)");
   execute("insert into CLI_SQL values ('insert into CLI_LOGFORA values (1)')");
   // The link reaches the copy that each case runs on: its connection is put in there.
-  const auto function = [&](const std::string& declared, const std::string& body) {
+  const auto function = [&](const std::string& declared, const std::string& body, const std::string& given = "s") {
     return Format(
         "create function cli_log() returns trigger language plpgsql as $$ declare %s begin %s perform "
-        "dblink_exec('<link>', s); return null; end $$",
-        declared, body);
+        "dblink_exec('<link>', %s); return null; end $$",
+        declared, body, given);
   };
   struct Case {
     const char* how;
@@ -196,6 +196,8 @@ TEST_P(DeferredAndAutonomous,
        function("s text := format('insert into CLI_LOGFORA values (%L)', tg_op);", ""), false},
       {"a variable joined from another",
        function("t text := 'CLI_LOGFORA'; s text;", "s := 'insert into ' || t || ' values (1)';"), false},
+      {"a variable in parentheses, cast to a text",
+       function("s text := 'insert into CLI_LOGFORA values (1)';", "", "(s)::text"), false},
       {"one of its texts writes an application's table",
        function("s text;",
                 "if tg_op = 'UPDATE' then s := 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) "
