@@ -501,6 +501,14 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
         given.push_back(StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'"));
     });
     for (const std::optional<std::string>& statement : statements) given.push_back(*statement);
+    // A block of code given to it (`do $b$ ... $b$`), or a routine's body, holds its statements in a text of dollars.
+    static const std::regex dollars(R"re(\$([A-Za-z_0-9]*)\$([\s\S]*?)\$\1\$)re");
+    for (std::size_t at = 0, outer = given.size(); at < outer; ++at) {
+      const std::string text = given[at];
+      for (auto found = std::sregex_iterator(text.begin(), text.end(), dollars); found != std::sregex_iterator();
+           ++found)
+        given.push_back((*found)[2].str());
+    }
     for (const std::string& text : given) {
       if (!writtenOnTheirOwn(text, true, read, tables)) return false;
     }
