@@ -1176,6 +1176,29 @@ std::optional<std::vector<std::string>> guardsOfAReadByCode(std::string_view rea
   return guards;
 }
 
+/// A count of one table's rows under a condition, as `select count(C) as N from T where ...` asks it: the table and
+/// the condition, with the counted column's own where it counts one (its NULLs count none).
+struct CountUnder {
+  Name table;
+  std::string condition;
+};
+std::optional<CountUnder> countUnder(std::string_view sql) {
+  static const std::regex count(
+      R"re(^\s*select\s+count\s*\(\s*(\*|[A-Za-z_][A-Za-z0-9_$]*)\s*\)\s+as\s+([A-Za-z_][A-Za-z0-9_$]*)\s+from\s+([A-Za-z_][A-Za-z0-9_$]*)\s+where\s+([\s\S]+?)\s*;?\s*$)re",
+      std::regex::icase);
+  const std::string text(sql);
+  std::smatch found;
+  if (!std::regex_match(text, found, count)) return std::nullopt;
+  std::string condition = found[4].str();
+  // Only a condition of the one table: a grouping, an order, another select or a union is not one.
+  static const std::regex beyond(R"re(\b(group|having|order|union|select|limit|rows|fetch|join)\b)re",
+                                 std::regex::icase);
+  if (std::regex_search(condition, beyond)) return std::nullopt;
+  const std::string counted = found[1].str();
+  condition = counted == "*" ? Format("(%s)", condition) : Format("(%s) and %s is not null", condition, counted);
+  return CountUnder{UpperCase(found[3].str()), condition};
+}
+
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
 /// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
 /// statements read outside a database ask nothing. Of what the schema editor sends (`byTheEditor`), only where the
@@ -1251,17 +1274,29 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
       // A select that the release lets fail (a look for a column that may not be there) is taken for one that found
       // rows, on which the step may do anything.
       bool ran = true;
+      const std::optional<CountUnder> count = countUnder(sql);
+      bool countedNone = false;
       try {
-        read.empty = connection->Query(sql).IsEmpty();
+        const TnClientDataSet answer = connection->Query(sql);
+        read.empty = answer.IsEmpty();
+        countedNone = count && !read.empty && answer.First().Fields().front().AsInteger() == 0;
       } catch (const std::exception&) {
         ran = false;
+      }
+      // A count under a condition that came to none is a look that found nothing: asked again as a select of one
+      // row under that condition, not by whether its table held any row.
+      if (countedNone) {
+        read.sql = connection->Dialect().limitRows(
+            Format("select 1 as ONE from %s where %s", count->table, count->condition), "1");
+        read.empty = true;
       }
       // Only a look whether a row is there (a select of one row at most) is taken for what keeps the step from
       // inserting: a select of rows to work on that finds none keeps nothing from the rows inserted beside it. One
       // that reads what the release has made or changed can only be asked at its step. Either is told by the tables
       // that it found empty.
       const std::string oneRow = connection->Dialect().limitRows("X", "1").substr(1);
-      read.askedAgain = ran && askable && UpperCase(Trim(std::string(sql))).ends_with(UpperCase(oneRow));
+      read.askedAgain =
+          ran && askable && (countedNone || UpperCase(Trim(std::string(sql))).ends_with(UpperCase(oneRow)));
       if (!changedYet) readsBeforeChanges.push_back(read);
       readsSinceCommit.push_back(std::move(read));
     });

@@ -131,6 +131,11 @@ class SchemaEditor {
   std::vector<std::optional<std::string>> codeRunAtAChangeOf(const StatementScan::WrittenTable& written) const;
   /// Whether the catalogue holds a table or a view of that name.
   bool heldByTheCatalogue(const Name& relation) const;
+  /// Where a relation written alone is found in a schema other than public by the search path of the routine whose
+  /// code writes it (PostgreSQL, a routine made with `set search_path`, or one called from it, in
+  /// `TriggerCode::codesFollowed`): that relation, by the name that the server writes it under; none where the
+  /// routine has no path of its own, or its path finds the name in public first, as the runner's session does.
+  std::optional<std::string> foundByTheRoutinesPath(const StatementScan::WrittenTable& written) const;
   /// A trigger of the customer's whose code may write another table of the application's.
   struct TriggerWritingElsewhere {
     Name trigger;
@@ -546,6 +551,8 @@ class SchemaEditor {
   mutable std::map<std::string, InsertsMet> insertsMet_;
   /// The arguments that the database's procedures write, once read.
   mutable std::optional<TriggerCode::ArgumentsWritten> argumentsWritten_;
+  /// The search path that each routine made with one of its own runs under, by its code; once read.
+  mutable std::optional<std::map<std::string, std::string>> routinesPaths_;
   /// Whether the insert `sql` into `table` of one row whose values are all written out, its key's among them, could
   /// be tried: inserted in a savepoint, or a transaction of its own, read back by the table's `key` and undone. Where
   /// the row did not come back as the release writes it, `changed` gets what the stop says of it, and `mend` the

@@ -393,8 +393,68 @@ std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(const N
   return codes;
 }
 
+std::optional<std::string> SchemaEditor::foundByTheRoutinesPath(const StatementScan::WrittenTable& written) const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL || !written.qualified.empty() || TriggerCode::codesFollowed().empty())
+    return std::nullopt;
+  if (!routinesPaths_) {
+    routinesPaths_.emplace();
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection_,
+             "select p.prosrc as C, substr(s.setting, 13) as P from pg_proc p cross join lateral "
+             "unnest(p.proconfig) s(setting) where s.setting like 'search\\_path=%' and p.prosrc is "
+             "not null"))
+      routinesPaths_->emplace(row["C"].AsString(), row["P"].AsString());
+  }
+  // The innermost code that runs under a path of its own: its routine's, or one that its own statement sets (a path
+  // set so holds for what runs after it in the transaction; it is taken for the code's whole). One that has none runs
+  // under its caller's.
+  const auto pathOf = [&](const std::string& code) -> std::optional<std::string> {
+    if (const auto found = routinesPaths_->find(code); found != routinesPaths_->end()) return found->second;
+    static const std::regex setConfig(R"re(\bset_config\s*\(\s*'search_path'\s*,\s*'((?:[^']|'')*)')re",
+                                      std::regex::icase);
+    static const std::regex set(R"re(\bset\s+(?:local\s+|session\s+)?search_path\s*(?:=|\bto\b)\s*([^;]+))re",
+                                std::regex::icase);
+    std::smatch found;
+    if (std::regex_search(code, found, setConfig)) return StringReplace(found[1].str(), "''", "'");
+    if (std::regex_search(code, found, set)) return StringReplace(found[1].str(), "'", "");
+    return std::nullopt;
+  };
+  const std::vector<std::string>& codes = TriggerCode::codesFollowed();
+  std::optional<std::string> path;
+  for (auto code = codes.rbegin(); code != codes.rend() && !path; ++code) path = pathOf(*code);
+  if (!path) return std::nullopt;
+  // The schemas in the path's order, each as the server takes it: in quotes as written, else in lower case, and
+  // "$user" the session's role. The server's catalogue, searched first, holds none of the customer's names.
+  std::vector<std::string> schemas;
+  for (const std::string& item : Split(*path, ',')) {
+    const std::string schema = Trim(item);
+    if (schema.empty()) continue;
+    const std::size_t place = schemas.size() + 1;
+    if (schema == "\"$user\"" || schema == "$user") {
+      schemas.push_back(Format("(current_user::text, %d)", place));
+    } else if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"') {
+      schemas.push_back(Format(
+          "(%s, %d)", dialect_.textLiteral(StringReplace(schema.substr(1, schema.size() - 2), "\"\"", "\"")), place));
+    } else {
+      schemas.push_back(Format("(%s, %d)", dialect_.textLiteral(LowerCase(schema)), place));
+    }
+  }
+  if (schemas.empty()) return std::nullopt;
+  const TnClientDataSet found = drops::askedOfTheCatalogue(
+      connection_,
+      Format("select n.nspname as S, format('%%I.%%I', n.nspname, c.relname) as NAME from (values %s) p(schema, o) "
+             "join pg_namespace n on n.nspname = p.schema join pg_class c on c.relnamespace = n.oid and c.relname = "
+             "%s and c.relkind in ('r', 'p', 'v', 'f') order by p.o limit 1",
+             Join(schemas, ", "), dialect_.textLiteral(written.quoted ? written.name : LowerCase(written.name))));
+  if (found.IsEmpty() || found.First()["S"].AsString() == "public") return std::nullopt;
+  return found.First()["NAME"].AsString();
+}
+
 std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(
     const StatementScan::WrittenTable& written) const {
+  // Written alone in a routine whose search path finds it in another schema before public, it is that one.
+  if (auto reached = foundByTheRoutinesPath(written))
+    return codeRunAtAChangeOf(StatementScan::WrittenTable{written.name, written.quoted, std::move(*reached)});
   const Name catalogued = dialect_.catalogued(written.name, written.quoted);
   if (dialect_.kind() != TTipoCon::PostgreSQL || (written.qualified.empty() && heldByTheCatalogue(catalogued)))
     return codeRunAtAChangeOf(catalogued);
@@ -461,7 +521,13 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
     std::set<Name> words;
     std::set<Name> followed;
     std::vector<std::string> codes{code};
+    // The code that reached each, for the search path that it runs under.
+    constexpr std::size_t none = std::string::npos;
+    std::vector<std::size_t> reachedFrom{none};
     for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
+      std::vector<std::string> chain;
+      for (std::size_t from = at; from != none; from = reachedFrom[from]) chain.insert(chain.begin(), codes[from]);
+      const TriggerCode::Following following(std::move(chain));
       std::vector<Name> found;
       std::vector<StatementScan::WrittenTable> elsewhere;
       const StatementScan scan(codes[at]);
@@ -474,7 +540,8 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
         const Name name = dialect_.catalogued(relation.name, relation.quoted);
         if (relation.quoted && words.insert(name).second) found.push_back(name);
         // One in another schema is followed where the server finds it.
-        if (dialect_.kind() == TTipoCon::PostgreSQL && (!relation.qualified.empty() || !heldByTheCatalogue(name)) &&
+        if (dialect_.kind() == TTipoCon::PostgreSQL &&
+            (!relation.qualified.empty() || !heldByTheCatalogue(name) || foundByTheRoutinesPath(relation)) &&
             followed.insert("." + (relation.qualified.empty() ? name : relation.qualified)).second)
           elsewhere.push_back(relation);
       });
@@ -504,6 +571,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           append(codes, codeBesideTheTriggersOf(word));
         }
       }
+      reachedFrom.resize(codes.size(), at);
     }
     return words;
   };

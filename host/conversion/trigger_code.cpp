@@ -401,13 +401,26 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
       [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
   if (reached) return true;
   // What it calls runs as its own code does, and so does what the triggers of the other tables that it writes run.
-  return !onEachReached(scan, {}, false, read,
+  return !onEachReached(code, scan, {}, false, read,
                         [&](const std::optional<std::string>& other) { return other && !reaches(*other, does, read); });
 }
 
-bool TriggerCode::onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo,
-                                std::set<std::string>& read,
+namespace {
+thread_local std::vector<std::string> followed;
+}  // namespace
+
+const std::vector<std::string>& TriggerCode::codesFollowed() { return followed; }
+
+TriggerCode::Following::Following(std::vector<std::string> codes) : kept_(codes.size()) {
+  for (std::string& code : codes) followed.push_back(std::move(code));
+}
+
+TriggerCode::Following::~Following() { followed.resize(followed.size() - kept_); }
+
+bool TriggerCode::onEachReached(const std::string& code, const StatementScan& scan, const std::string& mark,
+                                bool itsTableToo, std::set<std::string>& read,
                                 const std::function<bool(const std::optional<std::string>&)>& take) const {
+  const Following following({code});
   // Each is read once, which also ends a routine that calls itself.
   const auto first = [&](std::string_view kind, const std::string& name) {
     std::string seen = mark;
@@ -487,13 +500,22 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
       if (!isPlain && piece.size() >= 2 && piece.front() == '\'')
         given.push_back(StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'"));
     });
+    for (const std::optional<std::string>& statement : statements) given.push_back(*statement);
+    // A block of code given to it (`do $b$ ... $b$`), or a routine's body, holds its statements in a text of dollars.
+    static const std::regex dollars(R"re(\$([A-Za-z_0-9]*)\$([\s\S]*?)\$\1\$)re");
+    for (std::size_t at = 0, outer = given.size(); at < outer; ++at) {
+      const std::string text = given[at];
+      for (auto found = std::sregex_iterator(text.begin(), text.end(), dollars); found != std::sregex_iterator();
+           ++found)
+        given.push_back((*found)[2].str());
+    }
     for (const std::string& text : given) {
       if (!writtenOnTheirOwn(text, true, read, tables)) return false;
     }
   }
   // What it calls runs inside or outside as it does; so do the triggers of the tables that it writes. Inside, one
   // whose code cannot be read may write any.
-  return onEachReached(scan, where, true, read, [&](const std::optional<std::string>& other) {
+  return onEachReached(code, scan, where, true, read, [&](const std::optional<std::string>& other) {
     return other ? writtenOnTheirOwn(*other, inside, read, tables) : !inside;
   });
 }
@@ -556,9 +578,176 @@ std::optional<std::string> formattedStatement(const std::vector<const Token*>& s
   return StringReplace(std::regex_replace(text, placeholder, "null"), "\x01", "%");
 }
 
+/// The texts that the code's expressions come to where each of their parts is known: a text written out, a
+/// `format()` read as `formattedStatement` reads it, a variable of the code's whose every assignment is such an
+/// expression, and texts joined with `||` to values (a column, a call, a variable used as a value), which stand where
+/// values go. None for one that cannot be told: a value where a name or a verb goes, a variable given a value
+/// otherwise (`select ... into`, a loop, a parameter), or more texts than are worth reading.
+class TextsOfTheCode {
+ public:
+  explicit TextsOfTheCode(const std::vector<Token>& tokens) : tokens_(tokens) {}
+
+  /// Each text that the expression may come to, in full.
+  std::optional<std::vector<std::string>> statementsOf(const std::vector<const Token*>& expression) {
+    auto texts = textsOf(expression, 0);
+    if (!texts) return std::nullopt;
+    std::vector<std::string> statements;
+    static const std::regex named(
+        R"re((^\s*|\b(into|update|from|join|table|only|using|call|execute|procedure|function|truncate)\s+|[.\w"$])\x02|\x02[.\w"$])re",
+        std::regex::icase);
+    for (const std::string& text : *texts) {
+      if (std::regex_search(text, named)) return std::nullopt;
+      statements.push_back(StringReplace(text, std::string(1, value), "null"));
+    }
+    return statements;
+  }
+
+ private:
+  static constexpr char value = '\x02';
+  static constexpr std::size_t mostTexts = 16;
+  static constexpr int deepest = 8;
+
+  bool isWord(std::size_t at, std::string_view word) const {
+    return at < tokens_.size() && tokens_[at].kind == Token::Kind::Word && tokens_[at].text == word;
+  }
+  bool isMark(std::size_t at, std::string_view mark) const {
+    return at < tokens_.size() && tokens_[at].kind == Token::Kind::Mark && tokens_[at].text == mark;
+  }
+  /// Whether a statement of the code begins at `at`.
+  bool beginsAStatement(std::size_t at) const {
+    return at == 0 || isMark(at - 1, ";") ||
+           std::ranges::any_of(std::initializer_list<std::string_view>{"BEGIN", "THEN", "ELSE", "LOOP", "DECLARE"},
+                               [&](std::string_view word) { return isWord(at - 1, word); });
+  }
+  /// The tokens from `from` to the `;` that ends the statement outside parentheses.
+  std::vector<const Token*> toTheEnd(std::size_t from) const {
+    std::vector<const Token*> expression;
+    int depth = 0;
+    for (std::size_t at = from; at < tokens_.size(); ++at) {
+      if (isMark(at, "(")) ++depth;
+      if (isMark(at, ")")) --depth;
+      if (depth <= 0 && isMark(at, ";")) break;
+      expression.push_back(&tokens_[at]);
+    }
+    return expression;
+  }
+
+  /// The texts that the code's variable holds where every value that it is given is known.
+  std::optional<std::vector<std::string>> variable(const std::string& name, int depth) {
+    if (const auto known = variables_.find(name); known != variables_.end()) return known->second;
+    if (depth > deepest || !reading_.insert(name).second) return std::nullopt;
+    std::vector<std::vector<const Token*>> given;
+    bool otherwise = false;
+    for (std::size_t at = 0; at < tokens_.size() && !otherwise; ++at) {
+      if (tokens_[at].kind != Token::Kind::Word || tokens_[at].text != name) continue;
+      // Given a value by a select, a fetch or an execute (`into`), a loop or the server's diagnostics.
+      std::size_t before = at;
+      while (before >= 2 && isMark(before - 1, ",") && tokens_[before - 2].kind == Token::Kind::Word) before -= 2;
+      if (isWord(before - 1, "INTO") || isWord(before - 1, "STRICT") || isWord(at - 1, "FOR") ||
+          isWord(at - 1, "DIAGNOSTICS")) {
+        otherwise = true;
+        continue;
+      }
+      if (!beginsAStatement(at)) continue;
+      if (isMark(at + 1, ":=") || isMark(at + 1, "=")) {
+        given.push_back(toTheEnd(at + 2));
+        continue;
+      }
+      // A declaration: its type, then its first value.
+      std::size_t next = at + 1;
+      while (next < tokens_.size() &&
+             (tokens_[next].kind == Token::Kind::Word || isMark(next, "(") || isMark(next, ")") || isMark(next, ",") ||
+              isMark(next, ".")) &&
+             !isWord(next, "DEFAULT"))
+        ++next;
+      if (isMark(next, ":=") || isMark(next, "=") || isWord(next, "DEFAULT")) given.push_back(toTheEnd(next + 1));
+    }
+    std::optional<std::vector<std::string>> texts;
+    if (!otherwise && !given.empty()) {
+      texts.emplace();
+      for (const std::vector<const Token*>& expression : given) {
+        const auto one = textsOf(expression, depth + 1);
+        if (!one || texts->size() + one->size() > mostTexts) {
+          texts.reset();
+          break;
+        }
+        texts->insert(texts->end(), one->begin(), one->end());
+      }
+    }
+    reading_.erase(name);
+    variables_.emplace(name, texts);
+    return texts;
+  }
+
+  std::optional<std::vector<std::string>> textsOf(std::vector<const Token*> expression, int depth) {
+    if (depth > deepest) return std::nullopt;
+    while (expression.size() >= 2 && expression.front()->kind == Token::Kind::Mark && expression.front()->text == "(" &&
+           expression.back()->kind == Token::Kind::Mark && expression.back()->text == ")")
+      expression = std::vector<const Token*>(expression.begin() + 1, expression.end() - 1);
+    if (expression.empty()) return std::nullopt;
+    // The parts joined, outside parentheses.
+    std::vector<std::vector<const Token*>> parts(1);
+    int open = 0;
+    for (const Token* token : expression) {
+      if (token->kind == Token::Kind::Mark && token->text == "(") ++open;
+      if (token->kind == Token::Kind::Mark && token->text == ")") --open;
+      if (open == 0 && token->kind == Token::Kind::Mark && token->text == "||") {
+        parts.emplace_back();
+        continue;
+      }
+      parts.back().push_back(token);
+    }
+    std::vector<std::string> texts{""};
+    bool written = false;
+    for (std::vector<const Token*>& part : parts) {
+      std::vector<std::string> ofThePart;
+      // A cast to a text gives the same text.
+      while (part.size() >= 3 && part[part.size() - 2]->kind == Token::Kind::Mark &&
+             part[part.size() - 2]->text == "::" && part.back()->kind == Token::Kind::Word &&
+             (part.back()->text == "TEXT" || part.back()->text == "VARCHAR"))
+        part.resize(part.size() - 2);
+      if (part.empty()) return std::nullopt;
+      if (part.size() == 1 && part.front()->kind == Token::Kind::Text) {
+        const std::string& quoted = part.front()->text;
+        ofThePart.push_back(StringReplace(quoted.substr(1, quoted.size() - 2), "''", "'"));
+      } else if (part.size() > 1 && part[0]->kind == Token::Kind::Word && part[0]->text == "FORMAT") {
+        const auto formatted = formattedStatement(part);
+        if (!formatted) return std::nullopt;
+        ofThePart.push_back(*formatted);
+      } else if (part.size() == 1 && part.front()->kind == Token::Kind::Word) {
+        const auto held = variable(part.front()->text, depth);
+        ofThePart = held ? *held : std::vector<std::string>{std::string(1, value)};
+      } else if (part.size() > 2 && part.front()->kind == Token::Kind::Mark && part.front()->text == "(" &&
+                 part.back()->kind == Token::Kind::Mark && part.back()->text == ")") {
+        auto inner = textsOf(part, depth + 1);
+        ofThePart = inner ? std::move(*inner) : std::vector<std::string>{std::string(1, value)};
+      } else {
+        ofThePart.emplace_back(1, value);
+      }
+      written = written || std::ranges::any_of(ofThePart, [](const std::string& text) {
+                  return text.find_first_not_of(value) != std::string::npos;
+                });
+      if (texts.size() * ofThePart.size() > mostTexts) return std::nullopt;
+      std::vector<std::string> joined;
+      for (const std::string& before : texts) {
+        for (const std::string& after : ofThePart) joined.push_back(before + after);
+      }
+      texts = std::move(joined);
+    }
+    // A value alone may be any statement.
+    if (!written) return std::nullopt;
+    return texts;
+  }
+
+  const std::vector<Token>& tokens_;
+  std::map<std::string, std::optional<std::vector<std::string>>> variables_;
+  std::set<std::string> reading_;
+};
+
 std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code) {
   static const std::set<std::string> running{"DBLINK", "DBLINK_EXEC", "DBLINK_SEND_QUERY", "DBLINK_OPEN"};
   const std::vector<Token> tokens = tokensOf(code);
+  TextsOfTheCode texts(tokens);
   std::vector<std::optional<std::string>> statements;
   for (std::size_t at = 0; at + 1 < tokens.size(); ++at) {
     if (tokens[at].kind != Token::Kind::Word || !running.contains(tokens[at].text) ||
@@ -586,13 +775,12 @@ std::vector<std::optional<std::string>> statementsGivenToALink(const std::string
       statements.emplace_back();
       continue;
     }
-    const std::vector<const Token*>& statement = arguments.back();
-    if (statement.size() != 1 || statement.front()->kind != Token::Kind::Text) {
-      statements.push_back(formattedStatement(statement));
+    const auto given = texts.statementsOf(arguments.back());
+    if (!given) {
+      statements.emplace_back();
       continue;
     }
-    const std::string& text = statement.front()->text;
-    statements.emplace_back(StringReplace(text.substr(1, text.size() - 2), "''", "'"));
+    for (const std::string& statement : *given) statements.emplace_back(statement);
   }
   return statements;
 }

@@ -84,6 +84,24 @@ class TriggerCode {
   };
   std::optional<Refusal> mayRefuse(const std::optional<std::string>& code, const RowChange& change) const;
 
+  /// The codes whose statements are being followed to the tables that they write, the outermost first, as
+  /// `TriggersOn` is asked for one of those tables: a name written alone there is found by the search path that the
+  /// innermost of them runs under, its own routine's or that of the routine that runs it.
+  static const std::vector<std::string>& codesFollowed();
+  /// Keeps codes among those followed while it lives.
+  class Following {
+   public:
+    explicit Following(std::vector<std::string> codes);
+    ~Following();
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+    Following(Following&&) = delete;
+    Following& operator=(Following&&) = delete;
+
+   private:
+    std::size_t kept_;
+  };
+
  private:
   /// Whether the code, or what it calls or sets off in turn, does what `does` finds in the code of one of them; code
   /// that cannot be read may do it. Each is read once.
@@ -93,7 +111,8 @@ class TriggerCode {
   /// Gives `take` the code of each routine that the scanned code calls and of each trigger of the other tables that it
   /// writes (of its own table too where `itsTableToo`), none for one that cannot be read; each once, as `read` keeps
   /// them under `mark`. Stops where `take` returns false, and returns false then.
-  bool onEachReached(const StatementScan& scan, const std::string& mark, bool itsTableToo, std::set<std::string>& read,
+  bool onEachReached(const std::string& code, const StatementScan& scan, const std::string& mark, bool itsTableToo,
+                     std::set<std::string>& read,
                      const std::function<bool(const std::optional<std::string>&)>& take) const;
   /// Adds to `tables` what the code writes, `inside` a transaction of its own, or where it is not, in the blocks of
   /// one that it holds; false where that cannot be told.

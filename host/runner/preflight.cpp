@@ -2137,6 +2137,24 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
   }
   for (const auto& [table, updates] : drops::editorUpdatesOfRunning()) events[UpperCase(table)].insert('u');
   const auto dropped = drops::droppedByRunning();
+  // The foreign tables whose remote table has the name of one of the application's, by their names in capitals, with
+  // that table: the foreign server may be this very database.
+  std::map<Name, Name> foreignTables;
+  if (connection.TipoCon() == TTipoCon::PostgreSQL && !events.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection,
+             "select c.relname as NAME, coalesce((select o.option_value from "
+             "pg_options_to_table(f.ftoptions) o where o.option_name = 'table_name'), c.relname) as OVER "
+             "from pg_foreign_table f join pg_class c on c.oid = f.ftrelid")) {
+      const Name over = dialect.catalogued(row["OVER"].AsString(), true);
+      if (!catalog.exists(ObjectKind::Table, over)) continue;
+      const std::vector<Column> columns = catalog.columns(over);
+      if (std::ranges::any_of(columns, [&](const Column& column) {
+            return SchemaEditor::theApplicationsColumn(over, columns, column.name);
+          }))
+        foreignTables.emplace(UpperCase(row["NAME"].AsString()), over);
+    }
+  }
   for (const auto& [table, met] : events) {
     if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
@@ -2157,13 +2175,21 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
       // The application's tables among them, each once, as the catalogue names them.
       std::set<Name> theirs;
       for (const StatementScan::WrittenTable& one : written.value_or(std::vector<StatementScan::WrittenTable>{})) {
-        const Name name = one.quoted ? one.name : UpperCase(one.name);
+        // A name in quotes is the catalogue's where it is written as the server keeps it (`"esocialcfg"`).
+        const Name name = dialect.catalogued(one.name, one.quoted);
         if (name.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, name)) continue;
         const std::vector<Column> columns = catalog.columns(name);
         if (std::ranges::any_of(columns, [&](const Column& column) {
               return SchemaEditor::theApplicationsColumn(name, columns, column.name);
             }))
           theirs.insert(name);
+      }
+      // A foreign table over one of the application's tables (PostgreSQL) is written by the foreign server's
+      // connection, in a transaction of that connection's own, which neither the tries nor the step's sums read.
+      for (const auto& [foreign, over] : foreignTables) {
+        if (!theirs.contains(over) && editor.customersTriggerCode(foreign, routines)
+                                          .writesTheTable(dialect.triggerCode(connection, table, trigger.name)))
+          theirs.insert(Format("%s (through the foreign table %s)", over, LowerCase(foreign)));
       }
       if (written && theirs.empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
@@ -2181,14 +2207,15 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
                         "cannot be read)");
       stops.push_back(Format(
           "the trigger %s of the customer's on the table %s runs at this release's %s there, and %s %s, which commits "
-          "it at once whatever becomes of the release: no try before the release and no stop of it can undo that. "
+          "it at once whatever becomes of the release, or with the release's step out of sight of its checks: no try "
+          "before the release and no stop of it can undo that. "
           "Switch it off for the upgrade (%s) and on again after it (%s), or change it to write no table of the "
           "application's so",
           shownName(name), reached, Join(runsAt, ", "), what,
           connection.TipoCon() == TTipoCon::Firebird
               ? "in a transaction of its own (in autonomous transaction) or on a connection of its own (execute "
                 "statement on external data source)"
-              : "on a connection of its own (through a link to a database)",
+              : "on a connection of its own (through a link to a database, or a foreign table's server)",
           switched(false), switched(true)));
     }
   }

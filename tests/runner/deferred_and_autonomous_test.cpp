@@ -107,6 +107,9 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
       {"a statement on a connection of its own", onExternal},
+      // In a transaction that commits with the trigger's, but which neither the tries nor the step's sums read.
+      {"a statement on a connection of its own in the trigger's transaction",
+       StringReplace(onExternal, " with autonomous transaction", "")},
       {"a block of it", "in autonomous transaction do begin if (1 = 1) then " + count + " end"},
       {"a procedure that it calls", "in autonomous transaction do execute procedure CLI_REGISTRA;"},
       {"the block of a procedure that it calls", "execute procedure CLI_REGISTRA_A_PARTE;"},
@@ -159,6 +162,72 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingTheApplicationsTableThroughALinkToA
   execute("alter table ESOCIALEVENTO disable trigger cli_conta");
   succeeds("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_EQ(release(), "21.7.1");
+}
+
+// A trigger after 21.7.1's updates of ESOCIALEVENTO that logs them through a link to a database, by a statement that it
+// holds in a variable. Where every value that the variable is given is known (texts written out, a format(), values
+// joined to them where values go) and it writes a table of the customer's alone, the release goes through and the log
+// holds what the link committed; where one may write an application's table, or cannot be told (read from a row), the
+// release stops before its first change naming the trigger.
+TEST_P(DeferredAndAutonomous,
+       ATriggerGivingALinkAStatementHeldInAVariableStopsTheReleaseOnlyWhereItMayWriteTheApplications) {
+  if (onFirebird()) GTEST_SKIP() << "a link to a database is PostgreSQL's";
+  at("21.7.0");
+  execute("create extension if not exists dblink");
+  execute("create table CLI_LOGFORA (OPERACAO text)");
+  execute("create table CLI_SQL (TEXTO text)");
+  execute("insert into CLI_SQL values ('insert into CLI_LOGFORA values (1)')");
+  // The link reaches the copy that each case runs on: its connection is put in there.
+  const auto function = [&](const std::string& declared, const std::string& body, const std::string& given = "s") {
+    return Format(
+        "create function cli_log() returns trigger language plpgsql as $$ declare %s begin %s perform "
+        "dblink_exec('<link>', %s); return null; end $$",
+        declared, body, given);
+  };
+  struct Case {
+    const char* how;
+    std::string function;
+    bool stops;
+  };
+  const std::vector<Case> cases{
+      {"texts joined to a value",
+       function("s text;", "s := 'insert into CLI_LOGFORA values (' || quote_literal(tg_op) || ')';"), false},
+      {"a format() given at its declaration",
+       function("s text := format('insert into CLI_LOGFORA values (%L)', tg_op);", ""), false},
+      {"a variable joined from another",
+       function("t text := 'CLI_LOGFORA'; s text;", "s := 'insert into ' || t || ' values (1)';"), false},
+      {"a variable in parentheses, cast to a text",
+       function("s text := 'insert into CLI_LOGFORA values (1)';", "", "(s)::text"), false},
+      {"one of its texts writes an application's table",
+       function("s text;",
+                "if tg_op = 'UPDATE' then s := 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) "
+                "+ 1'; else s := 'insert into CLI_LOGFORA values (1)'; end if;"),
+       true},
+      {"read from a row", function("s text;", "select TEXTO into s from CLI_SQL;"), true},
+  };
+  const auto settings = rows("select * from ESOCIALCFG");
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.how);
+    onACopy([&] {
+      const TnConnectionParams reached = params();
+      execute(StringReplace(
+          each.function, "<link>",
+          Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+                 reached.port, reached.database, reached.user, reached.password)));
+      execute("create trigger cli_log after update on ESOCIALEVENTO for each row execute function cli_log()");
+      if (each.stops) {
+        const std::string output = stopsBeforeItsFirstChange("21.7.1", "THE TRIGGER CLI_LOG");
+        EXPECT_THAT(UpperCase(output), HasSubstr("ALTER TABLE ESOCIALEVENTO DISABLE TRIGGER CLI_LOG"))
+            << ending(output);
+        execute("alter table ESOCIALEVENTO disable trigger cli_log");
+      }
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(release(), "21.7.1");
+      EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+      EXPECT_EQ(query("select case when count(*) > 0 then 'logged' else 'none' end from CLI_LOGFORA"),
+                each.stops ? "none" : "logged");
+    });
+  }
 }
 
 // A trigger after 21.7.1's inserts and updates of ESOCIALEVENTO that counts them in a table whose name it holds in a

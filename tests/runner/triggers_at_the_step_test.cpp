@@ -375,6 +375,14 @@ TEST_P(TriggersAtTheStep, ATriggerAtInsertsOfRowsReferringToRowsThatTheReleaseIn
        {"create trigger CLI_OUTRA for TABELASPEDVIGENCIA after insert as begin update TABELASPEDVIGENCIA set "
         "NCMTABSPED = 'G06' where not (CODIGOTABSPED = new.CODIGOTABSPED and ESCRITURACAOINI = "
         "new.ESCRITURACAOINI); end"}},
+      // Met only by another of the release's own codes: rows made for the try, all under one code, never meet it.
+      {"CLI_GRUPO",
+       {"create function cli_grupo() returns trigger language plpgsql as $$ begin update TABELASPEDVIGENCIA set "
+        "NCMTABSPED = 'G06' where CODIGOTABSPED <> new.CODIGOTABSPED and CODIGOTABSPED like '4.3.13.%'; return null; "
+        "end $$",
+        "create trigger cli_grupo after insert on TABELASPEDVIGENCIA for each row execute function cli_grupo()"},
+       {"create trigger CLI_GRUPO for TABELASPEDVIGENCIA after insert as begin update TABELASPEDVIGENCIA set "
+        "NCMTABSPED = 'G06' where CODIGOTABSPED <> new.CODIGOTABSPED and CODIGOTABSPED like '4.3.13.%'; end"}},
   };
   at("22.4.2");
   const std::vector<std::string> calm = calmAt("22.5.0", validities);

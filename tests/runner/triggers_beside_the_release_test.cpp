@@ -702,8 +702,32 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         Format("create trigger CLI_FASE for CLI_EVENTOS after insert as begin %s; end", counted),
         "create trigger CLI_CONTA for EVENTO after insert as begin insert into CLI_EVENTOS values (new.CODIGOEVENTO); "
         "end"}},
+      // The function's own search path finds the table in the customer's schema first, not the one of that name in
+      // public, which has no trigger.
+      {"a table of the customer's that the function's search path finds before public's",
+       {"create table CLI_EVENTOS (CODIGO integer)", "create schema cli",
+        "create table cli.CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli.cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on cli.CLI_EVENTOS for each row execute function cli.cli_fase()",
+        "create function cli_conta() returns trigger language plpgsql set search_path = cli, public as $$ begin "
+        "insert into CLI_EVENTOS values (new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {}},
+      {"a table of the customer's that the path set by the function's own statement finds before public's",
+       {"create table CLI_EVENTOS (CODIGO integer)", "create schema cli",
+        "create table cli.CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli.cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on cli.CLI_EVENTOS for each row execute function cli.cli_fase()",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform "
+        "set_config('search_path', 'cli, public', true); insert into CLI_EVENTOS values (new.CODIGOEVENTO); return "
+        "null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {}},
   };
   for (const Case& each : cases) {
+    if (onFirebird() && each.firebird.empty()) continue;
     SCOPED_TRACE(each.through);
     onACopy([&] {
       make(each.postgresql, each.firebird);
