@@ -8,6 +8,7 @@
 // elsewhere first.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,28 @@ class WhileTheReleaseRuns {
  private:
   TnSQLConnection& connection_;
 };
+
+/// What the upgrade waits for, as its waiting line names it.
+struct Awaited {
+  std::string whom;        ///< "other sessions …"
+  std::string goesOnOnce;  ///< "they end"
+  std::chrono::steady_clock::time_point until;
+  /// How long something may be there before the line is printed: an application that commits as it goes is met
+  /// between its statements now and then, and is not told of.
+  std::chrono::milliseconds quietFor{0};
+};
+
+/// Waits until nothing is `left`: a line for each session waited for, as `askAgain` gives them every 100 ms. Once
+/// something has been there for `awaited.quietFor`, and again whenever it changes, it is printed under a line that
+/// says what the upgrade waits for and for how many seconds more. Calls `stop`, which raises, where something is
+/// still there at `awaited.until`.
+void awaitNoneLeft(const Awaited& awaited, std::string left, const std::function<std::string()>& askAgain,
+                   const std::function<void(const std::string& left)>& stop);
+
+/// Waits so until each of `transactions` (as `openTransactions` gives them of `query`) has ended; those that began
+/// since are not waited for. `stop` is given their sessions.
+void awaitEnded(TnSQLConnection& connection, const std::string& query, std::map<std::string, std::string> transactions,
+                const Awaited& awaited, const std::function<void(const std::string& sessions)>& stop);
 
 /// The transactions that other sessions have open, as `query` gives them (TRANSACTION_ID and a session's fields), by
 /// number, each with its session as the lists of sessions show it.
