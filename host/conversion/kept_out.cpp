@@ -118,9 +118,7 @@ std::string writersPast(TnSQLConnection& connection, const std::set<Name>& table
   const Names named(tables.begin(), tables.end());
   Names reached = named;
   for (const Dialect::WrittenThrough& each : through) reached.push_back(each.name);
-  std::string lines;
-  for (const Registro& writer : connection.Query(dialect.openWritersQuery(named)))
-    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  std::string lines = openWritersOf(connection, named);
   for (const Registro& statement : connection.Query(dialect.preparedStatementsQuery(reached))) {
     const std::string sql = statement["SQL_TEXT"].IsNull() ? std::string() : statement["SQL_TEXT"].AsString();
     const std::string shownSql = WithControlsShown(LeftChars(Trim(sql), 120));
@@ -201,6 +199,30 @@ void awaitEnded(TnSQLConnection& connection, const std::string& query, std::map<
       stop);
 }
 
+std::set<Name> keptByRunning() {
+  std::set<Name> tables;
+  for (const auto& [table, has] : drops::droppedByRunning()) tables.insert(table);
+  // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
+  // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!parts.retyped.empty() || !parts.columns.empty()) tables.insert(table);
+  }
+  // A release that moves rows elsewhere copies them first and deletes them after.
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
+    if (changes.find_first_of("*wa") != std::string::npos) tables.insert(table);
+  }
+  return tables;
+}
+
+std::string openWritersOf(TnSQLConnection& connection, const Names& tables) {
+  std::string lines;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
+  if (query.empty()) return lines;
+  for (const Registro& writer : connection.Query(query))
+    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  return lines;
+}
+
 std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query) {
   std::map<std::string, std::string> open;
   for (const Registro& row : connection.Query(query)) open[row["TRANSACTION_ID"].AsString()] = sessionOf(row);
@@ -245,17 +267,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
-  state = {std::move(release), {}, 0, false, {}};
-  for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
-  // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
-  // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
-  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
-    if (!parts.retyped.empty() || !parts.columns.empty()) state.tables.insert(table);
-  }
-  // A release that moves rows elsewhere copies them first and deletes them after.
-  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
-    if (changes.find_first_of("*wa") != std::string::npos) state.tables.insert(table);
-  }
+  state = {std::move(release), keptByRunning(), 0, false, {}};
   std::set<Name> kept;
   for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {
     kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));

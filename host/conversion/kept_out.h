@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "host/connection.h"
@@ -67,6 +68,13 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions);
 /// the rows' own. Raises, with `refusal` nested, where one is still open at `until`.
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
                               std::chrono::steady_clock::time_point until);
+
+/// The tables that the running release keeps other sessions from writing to while it runs.
+std::set<Name> keptByRunning();
+
+/// The sessions other than this link's that have written to one of `tables` in a transaction still open, a line each
+/// with the tables; none where the server cannot tell.
+std::string openWritersOf(TnSQLConnection& connection, const Names& tables);
 
 /// Where the running release makes `table` anew, others are kept from the new table too until the release ends.
 void madeAnew(TnSQLConnection& connection, const Name& table);

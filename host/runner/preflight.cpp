@@ -1978,6 +1978,38 @@ void checkBeforeUpgrade() {
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
+namespace {
+
+/// A session that has changed rows of a table whose new column the release fills (or whose values it copies between
+/// columns), in a transaction still open, holds them locked against that update, which would then fail midway: no try
+/// before the release runs it. Waited for by name; the release stops before its first change where one is still open
+/// after the lock wait. The release's own updates and deletes are tried before it, and meet such a lock there; the
+/// tables that it keeps to itself are waited for once they are kept, with what was prepared before.
+void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
+  std::set<Name> changed;
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) changed.insert(table);
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) changed.erase(table);
+  for (const Name& table : keptout::keptByRunning()) changed.erase(table);
+  const Names tables(changed.begin(), changed.end());
+  const std::string writers = keptout::openWritersOf(connection, tables);
+  if (writers.empty()) return;
+  keptout::awaitNoneLeft(
+      {.whom = "other sessions that have changed rows of a table whose columns this release fills, in a transaction "
+               "still open",
+       .goesOnOnce = "they end",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds())},
+      writers, [&] { return keptout::openWritersOf(connection, tables); },
+      [](const std::string& sessions) {
+        throw Exception(
+            "another session has changed rows of a table whose columns this release fills, in a transaction that has "
+            "not ended: it holds them against the release's fill, which would fail midway. Once that transaction ends "
+            "(committed or rolled back), upgrade again:" +
+            sessions);
+      });
+}
+
+}  // namespace
+
 void checkNoOtherTransactionBeforeARelease() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
@@ -1988,6 +2020,7 @@ void checkNoOtherTransactionBeforeARelease() {
   if (query.empty() || connection.InTransaction()) return;
   // Where no one else was attached as the release began, and no one has begun a transaction since, none is open.
   if (connection.AloneSinceTheMark()) return;
+  awaitChangedRowsOfTheRelease(connection);
   // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
   // nothing, and the server shows the attachments as they were when it began.
   std::map<std::string, std::string> lasting = keptout::openTransactions(connection, query);
