@@ -39,6 +39,25 @@ class OpenWriters : public Runner {
     overServer();
   }
 
+  /// Writes three work environments above the sample's in a transaction of `other` that it leaves open. Gives the
+  /// server's refusal, if any.
+  static std::string writeThreeEnvironments(TnSQLConnection& other) {
+    other.StartTransaction();
+    try {
+      for (int i = 1; i <= 3; ++i) {
+        other.ExecuteDirect(
+            Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) "
+                   "values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
+                   100 + i, i, i));
+      }
+      // A read sends what the link holds back.
+      other.Query("select count(*) as N from AMBIENTETRAB");
+    } catch (const EDatabaseError& error) {
+      return error.what();
+    }
+    return {};
+  }
+
   /// The work environments above the sample's, with their descriptions and names.
   std::string environments() const {
     std::string found;
@@ -69,19 +88,7 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
       if (!other && line.starts_with("21.5.0: ")) {
         kill(runner, SIGSTOP);
         other = session();
-        other->StartTransaction();
-        try {
-          for (int i = 1; i <= 3; ++i) {
-            other->ExecuteDirect(
-                Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, "
-                       "NOMEAMBIENTETRAB) values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
-                       100 + i, i, i));
-          }
-          // A read sends what the link holds back.
-          other->Query("select count(*) as N from AMBIENTETRAB");
-        } catch (const EDatabaseError& error) {
-          refusal = error.what();
-        }
+        refusal = writeThreeEnvironments(*other);
         kill(runner, SIGCONT);
       }
       if (endsWhenTold && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
@@ -142,19 +149,7 @@ TEST_P(OpenWriters, RowsOfASessionThatCameDuringTheTriesKeepTheirValues) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(runner, SIGSTOP);
     std::unique_ptr<TnSQLConnection> other = session();
-    other->StartTransaction();
-    std::string refusal;
-    try {
-      for (int i = 1; i <= 3; ++i) {
-        other->ExecuteDirect(
-            Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) "
-                   "values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
-                   100 + i, i, i));
-      }
-      other->Query("select count(*) as N from AMBIENTETRAB");
-    } catch (const EDatabaseError& error) {
-      refusal = error.what();
-    }
+    const std::string refusal = writeThreeEnvironments(*other);
     kill(runner, SIGCONT);
     std::string text;
     while (next()) {
