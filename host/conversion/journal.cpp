@@ -113,11 +113,15 @@ std::size_t Journal::finishPending(const Sending& watching) {
     ErrosTolerados doneAlready;
     if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting) doneAlready = {neCannotDrop, neObjectExists};
     for (std::size_t at = 0; at < pending.size(); ++at) {
-      const auto& [place, sql] = pending[at];
+      const ErrosTolerados tolerated = std::exchange(doneAlready, {});
       try {
-        const Transaction transaction(connection_);
-        commitStatement(place, sql, at + 1 == pending.size(), std::exchange(doneAlready, {}),
-                        watched ? watching : Sending{});
+        // Another session that came since the check before this run may keep old versions in sight of it, as at
+        // the change's first sending.
+        untilNoOlderTransactionRefusesIt(connection_, [&] {
+          const Transaction transaction(connection_);
+          commitStatement(pending[at].first, pending[at].second, at + 1 == pending.size(), tolerated,
+                          watched ? watching : Sending{});
+        });
       } catch (const Exception&) {
         // Watched, the change is undone as the run that was cut off would have undone it; unwatched, what is left of it
         // stays to be finished once the cause is removed.

@@ -107,17 +107,18 @@ bool writesTo(const std::string& sql, const Name& table, bool called = false) {
 std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables,
                         std::optional<std::vector<Dialect::WrittenThrough>>& reaching) {
   const Dialect& dialect = connection.Dialect();
-  // On Firebird only an attachment has a transaction or a prepared statement: where the monitoring shows none but this
-  // link, its wider questions, which take the engine some milliseconds each, can find nothing.
-  if (connection.TipoCon() == TTipoCon::Firebird && connection.Query(dialect.otherSessionsQuery()).IsEmpty()) return {};
+  // On Firebird only an attachment has a transaction or a prepared statement, and a statement is prepared in a
+  // transaction: where no other attachment has begun one since the release's mark, or the monitoring shows none but
+  // this link, its wider questions, which take the engine some milliseconds each, can find nothing.
+  if (connection.TipoCon() == TTipoCon::Firebird &&
+      (connection.AloneSinceTheMark() || connection.Query(dialect.otherSessionsQuery()).IsEmpty()))
+    return {};
   if (!reaching) reaching = dialect.writtenThrough(connection, tables);
   const std::vector<Dialect::WrittenThrough>& through = *reaching;
   const Names named(tables.begin(), tables.end());
   Names reached = named;
   for (const Dialect::WrittenThrough& each : through) reached.push_back(each.name);
-  std::string lines;
-  for (const Registro& writer : connection.Query(dialect.openWritersQuery(named)))
-    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  std::string lines = openWritersOf(connection, named);
   for (const Registro& statement : connection.Query(dialect.preparedStatementsQuery(reached))) {
     const std::string sql = statement["SQL_TEXT"].IsNull() ? std::string() : statement["SQL_TEXT"].AsString();
     const std::string shownSql = WithControlsShown(LeftChars(Trim(sql), 120));
@@ -140,36 +141,87 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
   const Dialect& dialect = connection.Dialect();
   if (tables.empty() || dialect.openWritersQuery({}).empty()) return;
   std::optional<std::vector<Dialect::WrittenThrough>> through;
-  const auto lockWait = std::chrono::seconds(dialect.lockWaitSeconds());
-  std::string told;
-  for (const auto until = std::chrono::steady_clock::now() + lockWait;;) {
-    const std::string writers = writersPast(connection, tables, through);
-    if (writers.empty()) return;
-    if (std::chrono::steady_clock::now() >= until) {
-      throw Exception(Format(
-          "another session has written to a table that this release changes, in a transaction that began before the "
-          "upgrade kept other sessions out of it and has not ended, or holds a statement prepared before then, which "
-          "writes past that: the release would leave out what it wrote, and lose it. %s; once that transaction ends "
-          "(committed or rolled back) and the statement is let go (the application closed), upgrade again:%s",
-          firstRun ? "Nothing of the release's was changed"
-                   : "This run changed nothing more of the release's than the earlier run that began it",
-          writers));
-    }
-    if (writers != told) {
-      told = writers;
-      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
-                << Format(
-                       "The upgrade is waiting for other sessions that could write to a table which this release "
-                       "changes, and goes on once they let go of it; it stops if that takes more than %d seconds:",
-                       static_cast<int>(lockWait.count()))
-                << writers << '\n'
-                << std::flush;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(dialect.lockWaitSeconds());
+  awaitNoneLeft(
+      {.whom = "other sessions that could write to a table which this release changes",
+       .goesOnOnce = "they let go of it",
+       .until = until},
+      writersPast(connection, tables, through), [&] { return writersPast(connection, tables, through); },
+      [&](const std::string& writers) {
+        throw Exception(
+            Format("another session has written to a table that this release changes, in a transaction that began "
+                   "before the upgrade kept other sessions out of it and has not ended, or holds a statement "
+                   "prepared before then, which writes past that: the release would leave out what it wrote, and "
+                   "lose it. %s; once that transaction ends (committed or rolled back) and the statement is let go "
+                   "(the application closed), upgrade again:%s",
+                   firstRun ? "Nothing of the release's was changed"
+                            : "This run changed nothing more of the release's than the earlier run that began it",
+                   writers));
+      });
 }
 
 }  // namespace
+
+void awaitNoneLeft(const Awaited& awaited, std::string left, const std::function<std::string()>& askAgain,
+                   const std::function<void(const std::string& left)>& stop) {
+  const auto begun = std::chrono::steady_clock::now();
+  std::string told;
+  while (!left.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= awaited.until) return stop(left);
+    if (left != told && now >= begun + awaited.quietFor) {
+      told = left;
+      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
+                << Format(
+                       "The upgrade is waiting for %s; it goes on once %s, and stops if that takes more than %d "
+                       "seconds:",
+                       awaited.whom, awaited.goesOnOnce,
+                       static_cast<int>(std::max<std::int64_t>(
+                           1, std::chrono::ceil<std::chrono::seconds>(awaited.until - now).count())))
+                << left << '\n'
+                << std::flush;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    left = askAgain();
+  }
+}
+
+void awaitEnded(TnSQLConnection& connection, const std::string& query, std::map<std::string, std::string> transactions,
+                const Awaited& awaited, const std::function<void(const std::string& sessions)>& stop) {
+  awaitNoneLeft(
+      awaited, sessionsOf(transactions),
+      [&] {
+        // Those that began since are not waited for.
+        const std::map<std::string, std::string> open = openTransactions(connection, query);
+        std::erase_if(transactions, [&](const auto& each) { return !open.contains(each.first); });
+        return sessionsOf(transactions);
+      },
+      stop);
+}
+
+std::set<Name> keptByRunning() {
+  std::set<Name> tables;
+  for (const auto& [table, has] : drops::droppedByRunning()) tables.insert(table);
+  // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
+  // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!parts.retyped.empty() || !parts.columns.empty()) tables.insert(table);
+  }
+  // A release that moves rows elsewhere copies them first and deletes them after.
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
+    if (changes.find_first_of("*wa") != std::string::npos) tables.insert(table);
+  }
+  return tables;
+}
+
+std::string openWritersOf(TnSQLConnection& connection, const Names& tables) {
+  std::string lines;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
+  if (query.empty()) return lines;
+  for (const Registro& writer : connection.Query(query))
+    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  return lines;
+}
 
 std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query) {
   std::map<std::string, std::string> open;
@@ -192,34 +244,22 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
   const std::string query = dialect.openTransactionsQuery();
   if (query.empty() || connection.InTransaction() || !dialect.mayBeRefusedOverOldVersions(refusal)) return false;
   // Those that began after the refusal keep nothing that it met.
-  std::map<std::string, std::string> older = openTransactions(connection, query);
+  const std::map<std::string, std::string> older = openTransactions(connection, query);
   if (older.empty()) return false;
-  const auto told = [&] {
-    return Format("\n  The server: %s\n  The sessions with a transaction open are:%s", refusal.what(),
-                  sessionsOf(older));
-  };
-  std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
-            << "The upgrade is waiting for other sessions whose transactions, open since before this step, keep old "
-               "versions of rows in sight of the check of its new key or NOT NULL, which the server refused; it goes "
-               "on once they end, and stops if that takes more than "
-            << std::max<std::int64_t>(
-                   1, std::chrono::ceil<std::chrono::seconds>(until - std::chrono::steady_clock::now()).count())
-            << " seconds:" << sessionsOf(older) << '\n'
-            << std::flush;
-  for (;;) {
-    if (std::chrono::steady_clock::now() >= until) {
-      std::throw_with_nested(Exception(
-          "another session has a transaction open that began before this step, and keeps old versions of rows in "
-          "sight of the check of the step's new key or NOT NULL, which the server refused on them, keeping nothing "
-          "of that statement. End that session's transaction, or close the session, and upgrade again to finish "
-          "the release." +
-          told()));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::map<std::string, std::string> now = openTransactions(connection, query);
-    std::erase_if(older, [&](const auto& each) { return !now.contains(each.first); });
-    if (older.empty()) return true;
-  }
+  awaitEnded(connection, query, older,
+             {.whom = "other sessions whose transactions, open since before this step, keep old versions of rows in "
+                      "sight of the check of its new key or NOT NULL, which the server refused",
+              .goesOnOnce = "they end",
+              .until = until},
+             [&](const std::string& sessions) {
+               std::throw_with_nested(Exception(
+                   "another session has a transaction open that began before this step, and keeps old versions of "
+                   "rows in sight of the check of the step's new key or NOT NULL, which the server refused on them, "
+                   "keeping nothing of that statement. End that session's transaction, or close the session, and "
+                   "upgrade again to finish the release.\n  The server: " +
+                   std::string(refusal.what()) + "\n  The sessions with a transaction open are:" + sessions));
+             });
+  return true;
 }
 
 WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release, bool firstRun)
@@ -227,17 +267,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
-  state = {std::move(release), {}, 0, false, {}};
-  for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
-  // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
-  // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
-  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
-    if (!parts.retyped.empty() || !parts.columns.empty()) state.tables.insert(table);
-  }
-  // A release that moves rows elsewhere copies them first and deletes them after.
-  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
-    if (changes.find_first_of("*wa") != std::string::npos) state.tables.insert(table);
-  }
+  state = {std::move(release), keptByRunning(), 0, false, {}};
   std::set<Name> kept;
   for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {
     kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));

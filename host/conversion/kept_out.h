@@ -8,7 +8,9 @@
 // elsewhere first.
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "host/connection.h"
@@ -32,6 +34,28 @@ class WhileTheReleaseRuns {
   TnSQLConnection& connection_;
 };
 
+/// What the upgrade waits for, as its waiting line names it.
+struct Awaited {
+  std::string whom;        ///< "other sessions …"
+  std::string goesOnOnce;  ///< "they end"
+  std::chrono::steady_clock::time_point until;
+  /// How long something may be there before the line is printed: an application that commits as it goes is met
+  /// between its statements now and then, and is not told of.
+  std::chrono::milliseconds quietFor{0};
+};
+
+/// Waits until nothing is `left`: a line for each session waited for, as `askAgain` gives them every 100 ms. Once
+/// something has been there for `awaited.quietFor`, and again whenever it changes, it is printed under a line that
+/// says what the upgrade waits for and for how many seconds more. Calls `stop`, which raises, where something is
+/// still there at `awaited.until`.
+void awaitNoneLeft(const Awaited& awaited, std::string left, const std::function<std::string()>& askAgain,
+                   const std::function<void(const std::string& left)>& stop);
+
+/// Waits so until each of `transactions` (as `openTransactions` gives them of `query`) has ended; those that began
+/// since are not waited for. `stop` is given their sessions.
+void awaitEnded(TnSQLConnection& connection, const std::string& query, std::map<std::string, std::string> transactions,
+                const Awaited& awaited, const std::function<void(const std::string& sessions)>& stop);
+
 /// The transactions that other sessions have open, as `query` gives them (TRANSACTION_ID and a session's fields), by
 /// number, each with its session as the lists of sessions show it.
 std::map<std::string, std::string> openTransactions(TnSQLConnection& connection, const std::string& query);
@@ -44,6 +68,13 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions);
 /// the rows' own. Raises, with `refusal` nested, where one is still open at `until`.
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
                               std::chrono::steady_clock::time_point until);
+
+/// The tables that the running release keeps other sessions from writing to while it runs.
+std::set<Name> keptByRunning();
+
+/// The sessions other than this link's that have written to one of `tables` in a transaction still open, a line each
+/// with the tables; none where the server cannot tell.
+std::string openWritersOf(TnSQLConnection& connection, const Names& tables);
 
 /// Where the running release makes `table` anew, others are kept from the new table too until the release ends.
 void madeAnew(TnSQLConnection& connection, const Name& table);

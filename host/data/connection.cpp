@@ -375,6 +375,11 @@ std::string TnSQLConnection::AloneMark() {
   return OpenDriver().aloneMark();
 }
 
+bool TnSQLConnection::AloneSinceTheMark() {
+  if (inTransaction_ || !held_.empty() || heldFailure_) return false;
+  return OpenDriver().aloneSinceTheMark();
+}
+
 TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
   const std::string translated = host::translateEscapes(sql, Dialect());
   TnClientDataSet rows;

@@ -1978,6 +1978,38 @@ void checkBeforeUpgrade() {
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
+namespace {
+
+/// A session that has changed rows of a table whose new column the release fills (or whose values it copies between
+/// columns), in a transaction still open, holds them locked against that update, which would then fail midway: no try
+/// before the release runs it. Waited for by name; the release stops before its first change where one is still open
+/// after the lock wait. The release's own updates and deletes are tried before it, and meet such a lock there; the
+/// tables that it keeps to itself are waited for once they are kept, with what was prepared before.
+void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
+  std::set<Name> changed;
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) changed.insert(table);
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) changed.erase(table);
+  for (const Name& table : keptout::keptByRunning()) changed.erase(table);
+  const Names tables(changed.begin(), changed.end());
+  const std::string writers = keptout::openWritersOf(connection, tables);
+  if (writers.empty()) return;
+  keptout::awaitNoneLeft(
+      {.whom = "other sessions that have changed rows of a table whose columns this release fills, in a transaction "
+               "still open",
+       .goesOnOnce = "they end",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds())},
+      writers, [&] { return keptout::openWritersOf(connection, tables); },
+      [](const std::string& sessions) {
+        throw Exception(
+            "another session has changed rows of a table whose columns this release fills, in a transaction that has "
+            "not ended: it holds them against the release's fill, which would fail midway. Once that transaction ends "
+            "(committed or rolled back), upgrade again:" +
+            sessions);
+      });
+}
+
+}  // namespace
+
 void checkNoOtherTransactionBeforeARelease() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
@@ -1986,40 +2018,30 @@ void checkNoOtherTransactionBeforeARelease() {
   // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
   const std::string query = connection.Dialect().idleTransactionsQuery();
   if (query.empty() || connection.InTransaction()) return;
+  // Where no one else was attached as the release began, and no one has begun a transaction since, none is open.
+  if (connection.AloneSinceTheMark()) return;
+  awaitChangedRowsOfTheRelease(connection);
   // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
   // nothing, and the server shows the attachments as they were when it began.
   std::map<std::string, std::string> lasting = keptout::openTransactions(connection, query);
   if (lasting.empty()) return;
-  // An application that commits as it goes is met between its statements now and then, and is not told of: only a
-  // transaction that is still open a while later is waited for by name.
-  const auto wait = std::chrono::seconds(connection.Dialect().lockWaitSeconds());
-  const auto begun = std::chrono::steady_clock::now();
-  bool told = false;
-  while (!lasting.empty()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= begun + wait) {
-      throw Exception(
-          "another session connected while the upgrade ran, and has a transaction open that has written nothing: it "
-          "keeps old versions of rows in sight of the checks that this release's new keys make, which would fail on "
-          "rows that are fine. End that session's transaction, or close the session, and upgrade again. The sessions "
-          "with a transaction open are:" +
-          keptout::sessionsOf(lasting));
-    }
-    if (!told && now >= begun + 500ms) {
-      told = true;
-      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
-                << Format(
-                       "The upgrade is waiting for other sessions with a transaction open, which would keep old "
-                       "versions of rows in sight of the checks that this release's new keys make; it goes on once "
-                       "they end, and stops if that takes more than %d seconds:",
-                       static_cast<int>(wait.count()))
-                << keptout::sessionsOf(lasting) << '\n'
-                << std::flush;
-    }
-    std::this_thread::sleep_for(100ms);
-    const std::map<std::string, std::string> open = keptout::openTransactions(connection, query);
-    std::erase_if(lasting, [&](const auto& each) { return !open.contains(each.first); });
-  }
+  // Only a transaction that is still open a while later is waited for by name.
+  keptout::awaitEnded(
+      connection, query, std::move(lasting),
+      {.whom = "other sessions with a transaction open, which would keep old versions of rows in "
+               "sight of the checks that this release's new keys make",
+       .goesOnOnce = "they end",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds()),
+       .quietFor = 500ms},
+      [](const std::string& sessions) {
+        throw Exception(
+            "another session connected while the upgrade ran, and has a transaction open that has "
+            "written nothing: it keeps old versions of rows in sight of the checks that this "
+            "release's new keys make, which would fail on rows that are fine. End that session's "
+            "transaction, or close the session, and upgrade again. The sessions with a transaction "
+            "open are:" +
+            sessions);
+      });
 }
 
 void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query) {

@@ -71,6 +71,10 @@ class Driver {
   /// A text that two calls give alike only where no other session can have changed the database between them: empty
   /// where the server cannot tell, or where another session is connected now.
   virtual std::string aloneMark() { return {}; }
+  /// Whether no other session can have begun a transaction since the last `aloneMark` that was not empty, asked
+  /// without reading what the server monitors: none can then have one open, nor hold a statement prepared, which
+  /// needs one. False where the server cannot tell so cheaply, or the last mark was empty.
+  virtual bool aloneSinceTheMark() { return false; }
 
   /// Where the session may read and not change anything, which a change would meet midway, why and what undoes it:
   /// every change is then refused before it is sent, with that.

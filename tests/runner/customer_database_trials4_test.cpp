@@ -723,12 +723,7 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
 // which 21.7.0 gives a new column SEQ, NOT NULL and in its key, and keeps its transaction open. 21.7.0 stops before its
 // first change naming the session, with 21.6.2 done and every application table as it was; once the session has
 // ended, the next upgrade finishes with the rows of a run that met none.
-// Disabled: on Firebird (embedded and a server, 3 runs of 3) the check before 21.7.0 lets it through, and 21.7.0 fails
-// at its first step's fill ("release 21.7.0 failed; once the cause is removed, upgrade again to finish it", "another
-// session (its transaction number N) has changed a row that this statement writes in FUNCSALARIO", "Whatever of this
-// step ran in a transaction with it was undone; what was done before stays"), exit 1. PostgreSQL passes.
-TEST_P(CustomerDatabaseTrials4,
-       DISABLED_ASessionHoldingRowsOfATableThatTheNextReleaseGivesAKeyStopsItBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGivesAKeyStopsItBeforeItsFirstChange) {
   at("21.6.1");
   std::vector<std::string> calm;
   std::vector<std::string> atTheRelease;

@@ -1,6 +1,7 @@
 // A runner killed at the worst moment of a change of the schema, and other sessions that come while an upgrade runs:
 // the next run stops where the first would have stopped, and the customer's rows stay as a run left alone leaves them.
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -454,6 +455,95 @@ TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinish
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_GT(WEXITSTATUS(status), 0);
   runAgainAfterTheFillWasCutOff(alone);
+}
+
+// A change of the schema that a killed run left half done, as the run left it written down: CLI_CHAVE's W to be filled
+// from V, then a new column K filled from V, made NOT NULL and made its primary key. The next run finishes it before
+// any release. A session of the application's that opens a transaction while the first fill is in (a trigger of the
+// customer's holds it) keeps the old versions of the rows, without K, in sight of the new key's check, which the
+// server refuses: the run waits for that transaction, naming its session, and finishes the change once it has ended.
+// The runner killed as it waits, or the server, leaves the key to the run after, which finishes it; either way the
+// rows end as a run that met no session leaves them.
+TEST_P(FirebirdKills, AChangeLeftByAKilledRunWaitsAsItIsFinishedForAnOlderTransactionOfAnotherSession) {
+  at("21.8.3");
+  const std::vector<std::string> fixture{
+      "create table CLI_CHAVE (V integer, W integer)",
+      "insert into CLI_CHAVE (V) values (1)",
+      "insert into CLI_CHAVE (V) values (2)",
+      "create table CLI_ESPERA (X integer)",
+      "insert into CLI_ESPERA (X) values (1)",
+      Format("create trigger CLI_ESPERA_T for CLI_CHAVE after update as declare t timestamp; begin %send", waitOnce),
+      "insert into DBMIG_PENDENTE values (0, 'update CLI_CHAVE set W = V')",
+      "insert into DBMIG_PENDENTE values (1, 'alter table CLI_CHAVE add K integer')",
+      "insert into DBMIG_PENDENTE values (2, 'update CLI_CHAVE set K = V where K is null')",
+      "insert into DBMIG_PENDENTE values (3, 'alter table CLI_CHAVE alter column K set not null')",
+      "insert into DBMIG_PENDENTE values (4, 'alter table CLI_CHAVE add constraint PKCLI_CHAVE primary key (K)')"};
+  for (const std::string& sql : fixture) execute(sql);
+  const std::string options = "--to 21.9.0 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    EXPECT_THAT(succeeds("upgrade", options), HasSubstr("ran the last 5 statements of a change of the schema"));
+    calm = applicationsContents();
+  });
+  enum class AsItWaits { Left, RunnerKilled, ServerKilled };
+  for (const AsItWaits then : {AsItWaits::Left, AsItWaits::RunnerKilled, AsItWaits::ServerKilled}) {
+    SCOPED_TRACE(then == AsItWaits::Left           ? "left to wait"
+                 : then == AsItWaits::RunnerKilled ? "the runner killed as it waits"
+                                                   : "the server killed as the runner waits");
+    onACopy([&] {
+      overServer();
+      // The session comes as the fill is in, and ends once it is waited for.
+      const fs::path log = scratchFolder() / "finished-with-a-session.log";
+      fs::remove(log);
+      std::atomic<bool> waited = false;
+      std::atomic<bool> came = false;
+      std::jthread other([&](const std::stop_token& stop) {
+        while (!stop.stop_requested() && readFile(log).find("update CLI_CHAVE set W") == std::string::npos)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stop.stop_requested()) return;
+        const auto link = session();
+        link->StartTransaction();
+        link->Query("select count(*) from BANCO");
+        came = true;
+        for (int tries = 0; tries < 600 && !waited && !stop.stop_requested(); ++tries)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (then != AsItWaits::ServerKilled) link->Commit();
+      });
+      std::string output;
+      const int status =
+          upgradeWatching(options + " --log " + shellQuoted(log.string()), [&](std::string_view line, pid_t runner) {
+            output += line;
+            if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
+            if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
+            if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
+            waited = true;
+          });
+      other = {};
+      ASSERT_TRUE(came) << ending(output);
+      EXPECT_TRUE(waited) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions whose transactions, "
+                                                 "open since before this step, .* seconds:\n  process [0-9]+, user"))
+          << ending(output);
+      if (then == AsItWaits::Left) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      } else {
+        if (then == AsItWaits::ServerKilled) {
+          FirebirdServer::instance().restart();
+          served = FirebirdServer::instance().paramsOf(database->file());
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        } else {
+          EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        }
+        EXPECT_EQ(release(), "21.8.3");
+        EXPECT_THAT(succeeds("upgrade", options), HasSubstr("of a change of the schema that was cut off"));
+      }
+      EXPECT_EQ(release(), "21.9.0");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      served.reset();
+      password = database->params().password;
+    });
+  }
 }
 
 class PostgreSQLKills : public KillsAndSessions {};

@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <ibase.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -37,6 +39,25 @@ class OpenWriters : public Runner {
     overServer();
   }
 
+  /// Writes three work environments above the sample's in a transaction of `other` that it leaves open. Gives the
+  /// server's refusal, if any.
+  static std::string writeThreeEnvironments(TnSQLConnection& other) {
+    other.StartTransaction();
+    try {
+      for (int i = 1; i <= 3; ++i) {
+        other.ExecuteDirect(
+            Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) "
+                   "values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
+                   100 + i, i, i));
+      }
+      // A read sends what the link holds back.
+      other.Query("select count(*) as N from AMBIENTETRAB");
+    } catch (const EDatabaseError& error) {
+      return error.what();
+    }
+    return {};
+  }
+
   /// The work environments above the sample's, with their descriptions and names.
   std::string environments() const {
     std::string found;
@@ -67,19 +88,7 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
       if (!other && line.starts_with("21.5.0: ")) {
         kill(runner, SIGSTOP);
         other = session();
-        other->StartTransaction();
-        try {
-          for (int i = 1; i <= 3; ++i) {
-            other->ExecuteDirect(
-                Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, "
-                       "NOMEAMBIENTETRAB) values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
-                       100 + i, i, i));
-          }
-          // A read sends what the link holds back.
-          other->Query("select count(*) as N from AMBIENTETRAB");
-        } catch (const EDatabaseError& error) {
-          refusal = error.what();
-        }
+        refusal = writeThreeEnvironments(*other);
         kill(runner, SIGCONT);
       }
       if (endsWhenTold && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
@@ -114,6 +123,56 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
                                           "103 Ambiente do cliente 3 / Nome 3; ") +
                                   (endsWhenTold ? "" : "104 Ambiente do cliente 4 / Nome 4; "));
   }
+}
+
+// The same workstation, come while 21.5.1's tries run: after the release began with no one else there, and before it
+// kept other sessions out of AMBIENTETRAB. Its rows, not committed, are met all the same: the release waits for it,
+// naming it, and takes its rows once it commits.
+TEST_P(OpenWriters, RowsOfASessionThatCameDuringTheTriesKeepTheirValues) {
+  if (GetParam() != TTipoCon::Firebird) GTEST_SKIP() << "PostgreSQL's release waits for the rows' locks";
+  // The moment is short: a try that lands after the keepers is made again.
+  for (int tried = 0; tried < 5; ++tried) {
+    freshAt21_4_0();
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    const fs::path log = scratchFolder() / "came-during-the-tries.log";
+    fs::remove(log);
+    FILE* output =
+        popen(("echo $$; " + commandLine("upgrade", "--to 21.5.1 --without-tables --log " + shellQuoted(log.string())) +
+               " 2>&1")
+                  .c_str(),
+              "r");
+    std::array<char, 4096> line{};
+    const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
+    const pid_t runner = next() ? std::stoi(line.data()) : 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (readFile(log).find("-- release 21.5.1") == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(runner, SIGSTOP);
+    std::unique_ptr<TnSQLConnection> other = session();
+    const std::string refusal = writeThreeEnvironments(*other);
+    kill(runner, SIGCONT);
+    std::string text;
+    while (next()) {
+      text += line.data();
+      if (other->InTransaction() && text.find("The upgrade is waiting for") != std::string::npos) other->Commit();
+    }
+    const int status = pclose(output);
+    if (other->InTransaction()) other->RollBack();
+    other.reset();
+    // Refused by the release's keeper: it came too late.
+    if (!refusal.empty()) continue;
+    EXPECT_THAT(text, HasSubstr("The upgrade is waiting for other sessions that could write to a table which this "
+                                "release changes"))
+        << text;
+    EXPECT_THAT(text, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe")))) << text;
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(release(), "21.5.1");
+    EXPECT_EQ(environments(),
+              "101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
+              "103 Ambiente do cliente 3 / Nome 3; ");
+    return;
+  }
+  FAIL() << "the session never came before the release kept the others out";
 }
 
 /// An application's link that prepares one insert of a work environment once, and runs it each few milliseconds,

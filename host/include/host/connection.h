@@ -122,6 +122,8 @@ class TnSQLConnection {
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }
   /// As `Driver::aloneMark` gives it; empty inside a transaction, or where statements are held back.
   std::string AloneMark();
+  /// As `Driver::aloneSinceTheMark` tells it; false inside a transaction, or where statements are held back.
+  bool AloneSinceTheMark();
   /// This connection among all that the process has made: another one made where a closed one lay has another.
   std::uint64_t Serial() const { return serial_; }
 

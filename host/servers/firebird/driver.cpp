@@ -379,6 +379,7 @@ class FirebirdDriver final : public Driver {
   // name: then nothing is told. A user who is neither SYSDBA, the owner nor in RDB$ADMIN sees only its own attachments,
   // and is told nothing either. Inside a transaction the monitoring tables show what was when it began.
   std::string aloneMark() override {
+    mark_.clear();
     if (transaction_ != 0 && !sharedReads_) return {};
     const TnClientDataSet rows = query(Format(
         "select m.mon$next_transaction as NEXT_TRANSACTION, (select count(*) from %s) + (select count(*) from "
@@ -388,7 +389,24 @@ class FirebirdDriver final : public Driver {
     if (rows.IsEmpty()) return {};
     const Registro& row = rows.First();
     if (row["OTHERS"].AsInteger() != 0 || row["SEES_ALL"].AsInteger() != 1) return {};
-    return std::to_string(row["NEXT_TRANSACTION"].AsInteger() - static_cast<std::int64_t>(started_));
+    mark_ = std::to_string(row["NEXT_TRANSACTION"].AsInteger() - static_cast<std::int64_t>(started_));
+    return mark_;
+  }
+
+  // The same count, as the engine gives it of the database without a snapshot of its monitoring tables: no other
+  // attachment was there at the mark, and one that came since has done nothing without a transaction of its own.
+  bool aloneSinceTheMark() override {
+    if (mark_.empty()) return false;
+    const std::array<char, 2> items{isc_info_next_transaction, isc_info_end};
+    std::array<char, 32> answer{};
+    Status status;
+    isc_database_info(status.get(), &database_, static_cast<short>(items.size()), items.data(),
+                      static_cast<short>(answer.size()), answer.data());
+    if (status.failed() || answer[0] != isc_info_next_transaction) return false;
+    const auto length = static_cast<short>(isc_vax_integer(&answer[1], 2));
+    if (length <= 0 || length > 8) return false;
+    const std::int64_t next = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(&answer[3]), length);
+    return std::to_string(next - static_cast<std::int64_t>(started_)) == mark_;
   }
 
  private:
@@ -482,6 +500,8 @@ class FirebirdDriver final : public Driver {
   bool readOnly_ = false;
   /// The transactions that this link has started, as `aloneMark` compares them with the database's.
   std::uint64_t started_ = 0;
+  /// The last mark that `aloneMark` gave; empty where it gave none.
+  std::string mark_;
   /// By the text of each catalogue question, its statement; none where it cannot be prepared.
   std::unordered_map<std::string, std::unique_ptr<Cursor>> prepared_;
 };
