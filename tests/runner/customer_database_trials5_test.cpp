@@ -1,0 +1,184 @@
+// A customer's database met at the edges of what a release takes: columns that the customer widened, rows just inside
+// and just past each limit of a release's own checks, codes after the highest that leave just room or one less. Each
+// release either goes through with every row of the customer's whole, or stops before its first change naming the
+// rows, with every row of the application's tables as it was.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+/// A column that the customer gave another type.
+struct Retyped {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+
+/// A release met with the customer's rows: one just past what it takes, and others just inside.
+struct Trial {
+  const char* before;
+  const char* release;
+  std::vector<Retyped> retyped;
+  std::vector<std::string> rows;
+  /// What the stop names: the row just past, its value, where it goes.
+  std::vector<std::string> named;
+  /// What it must not name: the rows just inside.
+  std::vector<std::string> notNamed;
+  /// Brings the row just past inside.
+  std::vector<std::string> mend;
+  const char* read;
+  /// Every row that `read` finds once the release went through: the customer's values as they were.
+  std::vector<std::string> carried;
+};
+
+class CustomerDatabaseTrials5 : public CustomersTriggersFixture {
+ protected:
+  void retype(const Retyped& column) const {
+    execute(Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s",
+                   column.table, column.column, column.type));
+  }
+
+  /// Each trial on a database of its own: the release stops before its first change naming the row just past and not
+  /// those just inside, with the application's tables as they were; mended, it goes through with the rows whole.
+  void tryEach(const std::vector<Trial>& trials) {
+    for (const Trial& trial : trials) {
+      SCOPED_TRACE(Format("%s: %s", trial.release, trial.named.empty() ? "" : trial.named.front()));
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+      at(trial.before);
+      for (const Retyped& column : trial.retyped) retype(column);
+      for (const std::string& row : trial.rows) execute(row);
+      const auto before = applicationsContents();
+      const std::string options = Format("--to %s --without-tables", trial.release);
+
+      const std::string output = fails("upgrade", options);
+      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", trial.release)))
+          << ending(output);
+      for (const std::string& named : trial.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+      for (const std::string& inside : trial.notNamed) EXPECT_THAT(output, Not(HasSubstr(inside))) << ending(output);
+      EXPECT_EQ(release(), trial.before);
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+
+      for (const std::string& mend : trial.mend) execute(mend);
+      const std::string through = succeeds("upgrade", options);
+      EXPECT_EQ(release(), trial.release);
+      EXPECT_EQ(rows(trial.read), trial.carried) << ending(through);
+    }
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials5);
+
+/// A line of a labour lawsuit's taxes of 22.11.0: process `process`, paid on 2022-11-10, with an observation and an
+/// amount of the monthly base.
+std::vector<std::string> lawsuitLine(const char* process, int seq, const std::string& observation, const char* amount) {
+  return {Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+                 "'%s', '111', %d, date '2022-11-10', '%s')",
+                 process, seq, observation),
+          Format("insert into FUNCPROCESSOTRABTRIBCOMPET (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, "
+                 "VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13) values (1, '%s', '111', %d, date '2022-10-01', %s, "
+                 "0, 0, 0)",
+                 process, seq, amount)};
+}
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+/// A text of `size` characters, accents among them.
+std::string accented(std::size_t size, const std::string& words = "Ação é São João ") {
+  std::string text;
+  std::size_t characters = 0;
+  while (characters < size) {
+    for (const char c : words) {
+      const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      if (starts && characters == size) break;
+      text += c;
+      if (starts) ++characters;
+    }
+  }
+  // The last character may have begun a letter of two bytes whose second is still due.
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0xC0) text.pop_back();
+  return text;
+}
+
+// The customer widened the column that a release copies: more places, more digits, a wider text. A row just inside
+// what the release's column holds is carried as it is; one just past stops the release before its first change. Into
+// a column that the release adds to a table that exists (22.11.0's day of the DIFAL, 21.3.0's link of a
+// pre-admission), and into tables that the release makes anew, as wide as the customer's (22.12.0's lawsuit taxes).
+TEST_P(CustomerDatabaseTrials5, AWidenedColumnsRowJustInsideIsCarriedWholeAndOneJustPastStopsTheRelease) {
+  const std::string obs600 = accented(600, "Ñandú ç ");
+  tryEach({
+      // One cent past a whole day.
+      {"22.10.1",
+       "22.11.0",
+       {{"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "numeric(15,2)"}},
+       {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 10.01 where SIGLAESTADO = 'PR'",
+        "insert into SUBTRIBUTINSCRESTAD (CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO) values (1, 1, 'SC', "
+        "10.00)"},
+       {"SIGLAESTADO = PR", "10.01"},
+       {"SIGLAESTADO = SC"},
+       {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 11 where SIGLAESTADO = 'PR'"},
+       "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1",
+       {"PR|11", "SC|10"}},
+      // One past the integer's largest; its smallest and largest are carried.
+      {"22.10.1",
+       "22.11.0",
+       {{"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "numeric(18,0)"}},
+       {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 2147483648 where SIGLAESTADO = 'PR'",
+        "insert into SUBTRIBUTINSCRESTAD (CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO) values (1, 1, 'SC', "
+        "2147483647)"},
+       {"SIGLAESTADO = PR", "2147483648"},
+       {"SIGLAESTADO = SC"},
+       {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = -2147483648 where SIGLAESTADO = 'PR'"},
+       "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1",
+       {"PR|-2147483648", "SC|2147483647"}},
+      // A contract of one hundredth.
+      {"21.2.1",
+       "21.3.0",
+       {{"FUNCCONTRATOPRE", "CODIGOFUNCCONTR", "numeric(15,2)"}},
+       {"update FUNCCONTRATOPRE set CODIGOFUNCCONTR = 1.01 where CODIGOFUNCCONTRPRE = 1",
+        "update FUNCCONTRATOPRE set CODIGOFUNCCONTR = 2.00 where CODIGOFUNCCONTRPRE = 2"},
+       {"FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX", "1.01"},
+       {"CODIGOFUNCCONTRPRE = 2"},
+       {"update FUNCCONTRATOPRE set CODIGOFUNCCONTR = 1 where CODIGOFUNCCONTRPRE = 1"},
+       "select CODIGOFUNCCONTRPRE, CODIGOFUNCCONTRIX from FUNCCONTRATOPRE order by 1",
+       {"1|1", "2|2"}},
+      // Four places: P1's amount comes back with them; P2's two lines of one day add up to one past the largest that
+      // the customer's column holds, and one ten-thousandth less fits.
+      {"22.11.1",
+       "22.12.0",
+       {{"FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL", "numeric(16,4)"}},
+       joined({lawsuitLine("P1", 1, "x", "1.2501"), lawsuitLine("P2", 1, "y", "500000000000.0000"),
+               lawsuitLine("P2", 2, "y", "500000000000.0000")}),
+       {"FUNCPROCESSOTRABTRIBCOMPET.VRBCCPMENSAL, que fica NUMERIC(16,4)", "(1, P2, 2022-11-10, 111, 2022-10-01)"},
+       {"(1, P1,"},
+       {"update FUNCPROCESSOTRABTRIBCOMPET set VRBCCPMENSAL = 499999999999.9999 where NRPROCTRAB = 'P2' and SEQ = 2"},
+       "select NRPROCTRAB, VRBCCPMENSAL from FUNCPROCESSOTRABTRIBCOMPET order by 1",
+       {"P1|1.2501", "P2|999999999999.9999"}},
+      // A wider observation: P1's of the whole width comes back whole; P2's two, joined, pass it by one character.
+      {"22.11.1",
+       "22.12.0",
+       {{"FUNCPROCESSOTRABTRIB", "OBS", "varchar(1200)"}},
+       joined({lawsuitLine("P1", 1, accented(1200), "1"), lawsuitLine("P2", 1, obs600, "1"),
+               lawsuitLine("P2", 2, accented(599, "Ôbá ü "), "1")}),
+       {"do processo P2 da empresa 1", "somam mais de 1200 caracteres"},
+       {"do processo P1"},
+       {Format("update FUNCPROCESSOTRABTRIB set OBS = '%s' where NRPROCTRAB = 'P2' and SEQ = 2",
+               accented(598, "Ôbá ü "))},
+       "select NRPROCTRAB, char_length(OBS), OBS from FUNCPROCESSOTRABTRIB order by 1",
+       {"P1|1200|" + accented(1200), "P2|1200|" + obs600 + "; " + accented(598, "Ôbá ü ")}},
+  });
+}
+
+}  // namespace
+}  // namespace tests
