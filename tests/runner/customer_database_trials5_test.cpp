@@ -180,5 +180,69 @@ TEST_P(CustomerDatabaseTrials5, AWidenedColumnsRowJustInsideIsCarriedWholeAndOne
   });
 }
 
+// A text where the customer had a number, holding a number with places, that a release copies into a whole number of
+// its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
+// servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
+// number, once the column is a number again), are carried as they are.
+TEST_P(CustomerDatabaseTrials5, DISABLED_ATextWithPlacesWhereANumberWasIsNotRoundedIntoAWholeNumber) {
+  struct Case {
+    const char* before;
+    const char* release;
+    Retyped retyped;
+    std::vector<std::string> rows;
+    std::vector<std::string> named;
+    const char* mend;  ///< On Firebird; PostgreSQL makes the column a whole number again.
+    const char* read;
+    std::vector<std::string> carried;
+  };
+  const Case cases[]{
+      {"22.10.1",
+       "22.11.0",
+       {"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "varchar(40)"},
+       {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = '10.5' where SIGLAESTADO = 'PR'",
+        "insert into SUBTRIBUTINSCRESTAD (CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO) values (1, 1, 'SC', "
+        "'12')"},
+       {"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO"},
+       "update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = '10' where SIGLAESTADO = 'PR'",
+       "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1",
+       {"PR|10", "SC|12"}},
+      {"21.2.1",
+       "21.3.0",
+       {"FUNCCONTRATOPRE", "CODIGOFUNCCONTR", "varchar(20)"},
+       {"update FUNCCONTRATOPRE set CODIGOFUNCCONTR = '1.5' where CODIGOFUNCCONTRPRE = 1",
+        "update FUNCCONTRATOPRE set CODIGOFUNCCONTR = '2' where CODIGOFUNCCONTRPRE = 2"},
+       {"FUNCCONTRATOPRE", "CODIGOFUNCCONTR"},
+       "update FUNCCONTRATOPRE set CODIGOFUNCCONTR = '1' where CODIGOFUNCCONTRPRE = 1",
+       "select CODIGOFUNCCONTRPRE, CODIGOFUNCCONTRIX from FUNCCONTRATOPRE order by 1",
+       {"1|1", "2|2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    retype(c.retyped);
+    for (const std::string& row : c.rows) execute(row);
+    const auto before = applicationsContents();
+    const std::string options = Format("--to %s --without-tables", c.release);
+
+    const std::string output = fails("upgrade", options);
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+    for (const std::string& named : c.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(before, applicationsContents()), "");
+
+    if (onFirebird()) {
+      execute(c.mend);
+    } else {
+      execute(c.mend);
+      execute(Format("alter table %0:s alter column %1:s type integer using cast(%1:s as integer)", c.retyped.table,
+                     c.retyped.column));
+    }
+    succeeds("upgrade", options);
+    EXPECT_EQ(rows(c.read), c.carried);
+  }
+}
+
 }  // namespace
 }  // namespace tests
