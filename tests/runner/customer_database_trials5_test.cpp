@@ -180,6 +180,81 @@ TEST_P(CustomerDatabaseTrials5, AWidenedColumnsRowJustInsideIsCarriedWholeAndOne
   });
 }
 
+// A release's own check met at its limit: the row just past stops the release before its first change, naming it and
+// not the rows just inside, which go through whole once it is mended. 22.1.0's EFD-Reinf values (a leap day of a year
+// without one, a text one character past its column, with accents), 22.9.0's payment limits of vacation periods near
+// the last day that a date holds (twelve months after, less the days left), 21.5.1's and 22.2.0's codes after the
+// highest (the one leaves just room once the customer's code is one lower).
+TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFirstChangeAndCarriesThoseJustInside) {
+  const std::string reinf =
+      "update ESOCIALDADOS set VALOR = '%s' where CODIGOEMPRESA = 1 and CODIGOESOCIALTRANSACAO = %d and CAMPO = '%s'";
+  const std::string sent =
+      "insert into ESOCIALDADOS (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR) values (1, "
+      "2099, 'ENVIADOSOUTRAAPLICACAO', '%s')";
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '%s', 1, %s, 0, 0, null)";
+  tryEach({
+      {"21.12.1",
+       "22.1.0",
+       {},
+       {Format(reinf, "29/02/2021", 2098, "COMPETENCIA")},
+       {"transação 2098, campo COMPETENCIA", "29/02/2021"},
+       {},
+       {Format(reinf, "29/02/2020", 2098, "COMPETENCIA")},
+       "select COMPETENCIA from ESOCIALDADOSR2098",
+       {"2020-02-29"}},
+      {"21.12.1",
+       "22.1.0",
+       {},
+       {Format(sent, accented(251))},
+       {"ESOCIALDADOSR2099.ENVIADOSOUTRAAPLICACAO", "transação 2099", "251 caracteres, cabem 250"},
+       {},
+       {Format(reinf, accented(250), 2099, "ENVIADOSOUTRAAPLICACAO")},
+       "select ENVIADOSOUTRAAPLICACAO from ESOCIALDADOSR2099",
+       {accented(250)}},
+      // Contract 1's period ends a day too late for its limit; contract 2's, in the last year but one, with half a
+      // day left, gets the day before the last.
+      {"22.8.2",
+       "22.9.0",
+       {},
+       {Format(period, 1, "9999-01-20", "10"), Format(period, 2, "9998-12-30", "29.5")},
+       {"contrato 1, período de 2020-07-15 a 9999-01-20"},
+       {"contrato 2"},
+       {"update PERIODOAQUIS set DATAFINAL = date '9999-01-19' where DATAINICIAL = date '2020-07-15' and "
+        "CODIGOFUNCCONTR = 1"},
+       "select CODIGOFUNCCONTR, DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15' "
+       "order by 1",
+       {"1|9999-01-19|9999-12-31", "2|9998-12-30|9999-12-30"}},
+      // Four accounting tables of compensation after the highest code of a smallint.
+      {"21.5.0",
+       "21.5.1",
+       {},
+       {"insert into TABELACONTABIL (CODIGOTABCTB, DESCRTABCTB, CODIGOGRUPOTABELACONTABIL) values (32764, 'Do "
+        "cliente', 0)"},
+       {"TABELACONTABIL: 4 tabela(s)", "os de código 32764"},
+       {},
+       {"update TABELACONTABIL set CODIGOTABCTB = 32763 where CODIGOTABCTB = 32764"},
+       "select CODIGOTABCTB, DESCRTABCTB from TABELACONTABIL where CODIGOTABCTB > 32000 order by 1",
+       {"32763|Do cliente", "32764|Baixa Compensação Origem", "32765|Baixa Compensação no Destino",
+        "32766|Retenção INSS Utilizada na Competência", "32767|Correção Monetária Saldo Compensação"}},
+      // A position and a scale of import, each after the highest code of an integer: the scale leaves no room.
+      {"22.1.1",
+       "22.2.0",
+       {},
+       {"insert into CARGO (CODIGOCARGO, DESCRCARGO) values (2147483646, 'Cargo do cliente')",
+        "insert into ESCALA (CODIGOESCALA, TURNO, CARGAHORDIARIA, CARGAHORSEMANAL, CARGAHORMENSAL, TABELAFERIADO, "
+        "HORARIOVARIAVEL, DESCRESCALA) values (2147483647, 1, 440, 2640, 13200, 1, 2, 'Escala do cliente')"},
+       {"ESCALA: 1 escala(s)", "os de código 2147483647"},
+       {"CARGO:"},
+       {"update ESCALA set CODIGOESCALA = 2147483646 where CODIGOESCALA = 2147483647"},
+       "select 'C', CODIGOCARGO, DESCRCARGO from CARGO where CODIGOCARGO > 1000 union all select 'E', CODIGOESCALA, "
+       "DESCRESCALA from ESCALA where CODIGOESCALA > 1000 order by 1, 2",
+       {"C|2147483646|Cargo do cliente", "C|2147483647|IMPORTAÇÃO", "E|2147483646|Escala do cliente",
+        "E|2147483647|IMPORTAÇÃO"}},
+  });
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
