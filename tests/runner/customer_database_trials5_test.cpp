@@ -255,6 +255,26 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
   });
 }
 
+// 22.1.0 moves R-9000's code of the event that it cancels from the EFD-Reinf store into a NUMERIC(18). A code of 19
+// digits does not fit it: Firebird would store it beyond the column's precision, PostgreSQL refuse it midway. The
+// release stops before its first change naming the value; the largest of 18 digits is carried as it is.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AnEfdReinfCodePastItsColumnsDigitsStopsTheReleaseBeforeItsFirstChange) {
+  const std::string code =
+      "update ESOCIALDADOS set VALOR = '%s' where CODIGOEMPRESA = 1 and CODIGOESOCIALTRANSACAO = "
+      "9000 and CAMPO = 'CODIGOESOCIALTRANSACAO'";
+  tryEach({
+      {"21.12.1",
+       "22.1.0",
+       {},
+       {Format(code, "1234567890123456789")},
+       {"ESOCIALDADOSR9000.CODIGOESOCIALTRANSACAOEVENTO", "transação 9000", "1234567890123456789"},
+       {},
+       {Format(code, "999999999999999999")},
+       "select CODIGOESOCIALTRANSACAOEVENTO from ESOCIALDADOSR9000",
+       {"999999999999999999"}},
+  });
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
