@@ -275,6 +275,48 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AnEfdReinfCodePastItsColumnsDigitsStops
   });
 }
 
+// An amount that the customer made a text, which a release's own check adds up or rounds before it moves it: 21.10.0's
+// appropriated credits of Goiás, 22.12.0's lawsuit taxes. The release stops before its first change in its own words,
+// naming the column and the row, not with the server's refusal of its question (a sum or a rounding of a text) and
+// the question itself.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AnAmountMadeATextStopsTheReleasesOwnCheckInItsOwnWords) {
+  struct Case {
+    const char* before;
+    const char* release;
+    Retyped retyped;
+    std::vector<std::string> rows;
+    std::vector<std::string> named;
+  };
+  const Case cases[]{
+      {"21.9.1",
+       "21.10.0",
+       {"OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", "varchar(30)"},
+       {"update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = '150.755'"},
+       {"OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", "150.755"}},
+      {"22.11.1",
+       "22.12.0",
+       {"FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL", "varchar(30)"},
+       lawsuitLine("P1", 1, "x", "'10.00'"),
+       {"FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL", "P1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    retype(c.retyped);
+    for (const std::string& row : c.rows) execute(row);
+    const auto before = applicationsContents();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+    for (const std::string& named : c.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+    EXPECT_THAT(output, Not(HasSubstr("\n  statement: "))) << ending(output);
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(before, applicationsContents()), "");
+  }
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
