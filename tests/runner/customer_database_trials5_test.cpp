@@ -317,6 +317,25 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AnAmountMadeATextStopsTheReleasesOwnChe
   }
 }
 
+// 22.12.1 makes the daily schedules of the e-CAC job monthly, with their next run on the first of the next month. A
+// next run in the last month that a date holds has no next month: Firebird would refuse it midway, PostgreSQL write a
+// day that Firebird cannot hold. The release stops before its first change naming the schedule; a month earlier goes
+// through.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextMonthIsPastTheLastDateStopsTheReleaseBeforeItsFirstChange) {
+  const std::string next = "update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '%s' where CODIGOJOB = 13";
+  tryEach({
+      {"22.12.0",
+       "22.12.1",
+       {},
+       {Format(next, "9999-12-15 06:00:00")},
+       {"JOBCONFIGURACAO", "9999-12-15"},
+       {},
+       {Format(next, "9999-11-15 06:00:00")},
+       "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
+       {"9999-12-01 06:00:00"}},
+  });
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
