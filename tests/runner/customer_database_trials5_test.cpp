@@ -194,6 +194,9 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
   const std::string period =
       "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
       "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '%s', 1, %s, 0, 0, null)";
+  const std::string situation =
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) "
+      "values (%d, '%s', date '2019-03-01', %s)";
   tryEach({
       {"21.12.1",
        "22.1.0",
@@ -213,6 +216,23 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
        {Format(reinf, accented(250), 2099, "ENVIADOSOUTRAAPLICACAO")},
        "select ENVIADOSOUTRAAPLICACAO from ESOCIALDADOSR2099",
        {accented(250)}},
+      // Situations of the customer's that a CAT may use, carried into CATSITGERADORA, whose APLICACAO keeps 1000
+      // characters of a text that the customer widened: 9001's of 1000 and 9003's of 200 go whole, 9002's of 1001
+      // stops.
+      {"21.9.0",
+       "21.9.1",
+       {{"CATSITGERADORADOENCA", "DESCRICAO", "varchar(1200)"}},
+       {Format(situation, 9001, accented(1000), "date '2020-12-31'"),
+        Format(situation, 9002, accented(1001, "Ôbá ü "), "null"),
+        Format(situation, 9003, accented(200, "Ñandú ç "), "null")},
+       {"passa de 1000 caracteres", "CATSITGERADORADOENCA", ": 9002."},
+       {"9001", "9003"},
+       {"update CATSITGERADORADOENCA set DESCRICAO = substring(DESCRICAO from 1 for 1000) where CODIGOSITUACAO = 9002"},
+       "select CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO "
+       "between 9001 and 9003 order by 1",
+       {"9001|" + accented(200) + "|" + accented(1000) + "|2019-03-01|2020-12-31",
+        "9002|" + accented(200, "Ôbá ü ") + "|" + accented(1000, "Ôbá ü ") + "|2019-03-01|NULL",
+        "9003|" + accented(200, "Ñandú ç ") + "|NULL|2019-03-01|NULL"}},
       // Contract 1's period ends a day too late for its limit; contract 2's, in the last year but one, with half a
       // day left, gets the day before the last.
       {"22.8.2",
