@@ -356,6 +356,25 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextMonthIsPastTheLastDat
   });
 }
 
+// PostgreSQL holds an endless day, 'infinity', which a customer may give a vacation period without an end; 22.9.0
+// cannot work out a payment limit from it. The release stops before its first change naming the period, not with the
+// reading of the day alone; with an end, it goes through.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AVacationPeriodEndingInInfinityIsNamedByTheStopBeforeTheFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  tryEach({
+      {"22.8.2",
+       "22.9.0",
+       {},
+       {"insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+        "DIASABONO, DATALIMPGTO) values (1, 1, date '2020-07-15', 'infinity', 1, 10, 0, null)"},
+       {"PERIODOAQUIS", "contrato 1, período de 2020-07-15"},
+       {},
+       {"update PERIODOAQUIS set DATAFINAL = date '2021-07-14' where DATAINICIAL = date '2020-07-15'"},
+       "select DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15'",
+       {"2021-07-14|2022-06-25"}},
+  });
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
