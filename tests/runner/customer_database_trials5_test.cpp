@@ -233,6 +233,22 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
        {"9001|" + accented(200) + "|" + accented(1000) + "|2019-03-01|2020-12-31",
         "9002|" + accented(200, "Ôbá ü ") + "|" + accented(1000, "Ôbá ü ") + "|2019-03-01|NULL",
         "9003|" + accented(200, "Ñandú ç ") + "|NULL|2019-03-01|NULL"}},
+      // Goiás' appropriated credits move into a NUMERIC(14,2) of their own: from a column that the customer gave four
+      // places, half a cent past and a trillion past stop; the largest that fits goes.
+      {"21.9.1",
+       "21.10.0",
+       {{"OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", "numeric(18,4)"}},
+       {"update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = 150.755",
+        "insert into OUTRAOPERACAOICMSGO (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, "
+        "VALOROUTRAOPERACAOFIS) values (1, 1, 40001, date '2021-01-31', 2, 999999999999.99)",
+        "insert into OUTRAOPERACAOICMSGO (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, "
+        "VALOROUTRAOPERACAOFIS) values (1, 1, 40001, date '2021-01-31', 3, -1000000000000)"},
+       {"NUMERIC(14,2), e o de 2 linha(s) não cabe nele", "2021-01-31, 1, 150.755", "2021-01-31, 3, -1000000000000"},
+       {"2021-01-31, 2,"},
+       {"update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = 150.75 where SEQ = 1",
+        "update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = -999999999999.99 where SEQ = 3"},
+       "select SEQ, VALORCREDAPROPRIADO from OUTRAOPERACAOICMSGO where VALOROUTRAOPERACAOFIS = 0 order by 1",
+       {"1|150.75", "2|999999999999.99", "3|-999999999999.99"}},
       // Contract 1's period ends a day too late for its limit; contract 2's, in the last year but one, with half a
       // day left, gets the day before the last.
       {"22.8.2",
