@@ -291,6 +291,47 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
   });
 }
 
+// A code that the customer widened past the application's type gives the codes after the highest their room there:
+// over the customer's last code of the application's type, the release goes through with its new codes after it.
+// PostgreSQL only: Firebird does not retype a column that a key uses.
+TEST_P(CustomerDatabaseTrials5, ACodeWidenedPastTheApplicationsTypeGivesTheNewCodesRoomAfterIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird does not retype a column of a key";
+  const struct {
+    const char* before;
+    const char* release;
+    Retyped retyped;
+    const char* insert;
+    const char* read;
+    std::vector<std::string> carried;
+  } cases[]{
+      {"21.5.0",
+       "21.5.1",
+       {"TABELACONTABIL", "CODIGOTABCTB", "integer"},
+       "insert into TABELACONTABIL (CODIGOTABCTB, DESCRTABCTB, CODIGOGRUPOTABELACONTABIL) values (32767, 'Do cliente', "
+       "0)",
+       "select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB >= 32767 order by 1",
+       {"32767", "32768", "32769", "32770", "32771"}},
+      {"22.12.1",
+       "23.1.0",
+       {"CAMPOVALORESISS", "CODIGOVALOR", "bigint"},
+       "insert into CAMPOVALORESISS (CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR) values (2147483647, 'T', 'Valor do "
+       "cliente', 'X')",
+       "select count(*), min(CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVALOR > 2147483647",
+       {"10|2147483648|2147483657"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    retype(c.retyped);
+    execute(c.insert);
+    succeeds("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_EQ(release(), c.release);
+    EXPECT_EQ(rows(c.read), c.carried);
+  }
+}
+
 // 22.1.0 moves R-9000's code of the event that it cancels from the EFD-Reinf store into a NUMERIC(18). A code of 19
 // digits does not fit it: Firebird would store it beyond the column's precision, PostgreSQL refuse it midway. The
 // release stops before its first change naming the value; the largest of 18 digits is carried as it is.
