@@ -848,7 +848,8 @@ std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
 }
 
 /// The copies after the first five, each with every date of its own at an edge: of the calendar that both servers
-/// hold, and of a month (a leap day), where a release that works out a later or an earlier day meets no such day.
+/// hold, and of a month (a leap day), where a release that works out a later or an earlier day meets no such day. The
+/// first of them holds its amounts at the negative end of their precision too.
 constexpr int firstDatedCopy = 6;
 constexpr int copies = 8;
 
@@ -985,7 +986,8 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
       const host::Column& column = columns[i];
       Variant value = original[i];
       const bool free = !host::contains(primary->fields, column.name) && !referring.contains(column.name);
-      const bool isText = column.type.type == TFieldType::Varchar && column.type.size >= 4;
+      const bool isText =
+          (column.type.type == TFieldType::Varchar || column.type.type == TFieldType::Char) && column.type.size >= 4;
       if (&column == changed) {
         const auto other = n == 5 ? lastOfItsRange(column.type) : otherKey(value, column.type, n);
         if (!other) break;
@@ -999,7 +1001,12 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
       } else if (free && n == 4) {
         if (const auto limit = largest(column.type)) value = *limit;
       } else if (free && n >= firstDatedCopy) {
-        if (const auto edge = edgeOfTheCalendar(n, column.type)) value = *edge;
+        if (const auto edge = edgeOfTheCalendar(n, column.type)) {
+          value = *edge;
+        } else if (const auto limit = largest(column.type); limit && n == firstDatedCopy) {
+          // And the amounts at the other end of their precision.
+          value = Variant(Decimal{"-" + limit->AsString()});
+        }
       }
       if (n >= 2 && value.IsNull() && filled.contains(column.name)) value = filled.at(column.name);
       copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
