@@ -25,7 +25,7 @@ TTime TimeOf(TDateTime moment) { return moment - floor<days>(moment); }
 
 std::string DateToStr(TDate date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02u/%02u/%d", static_cast<unsigned>(date.day()),
+  std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.day()),
                 static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
   return text;
 }

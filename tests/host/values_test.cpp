@@ -29,7 +29,10 @@ TEST(Text, ReleasesPackInOrder) {
   for (const char* bad : {"21.3.0", "21.256.0.0", "21.x.0.0"}) EXPECT_THROW(VerStrToLongWord(bad, 4), Exception) << bad;
 }
 
-TEST(Dates, AreReadDayFirstOrTheIsoWay) {
+TEST(Dates, AreWrittenDayFirstAndReadBackOrTheIsoWay) {
+  for (const TDate date : {TDate(2021y / 2 / 1), TDate(1y / 1 / 1), TDate(9999y / 12 / 31)})
+    EXPECT_EQ(ConvertStrToDate(DateToStr(date)), date) << DateToStr(date);
+  EXPECT_EQ(DateToStr(1y / 1 / 1), "01/01/0001");
   EXPECT_EQ(ConvertStrToDate("01/02/2021"), 2021y / 2 / 1);
   EXPECT_EQ(ConvertStrToDate("2021-02-01"), 2021y / 2 / 1);
   for (const char* bad : {"", "30/02/2021", "01/02/21", "1/257/2021"})
