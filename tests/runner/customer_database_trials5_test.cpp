@@ -45,29 +45,39 @@ class CustomerDatabaseTrials5 : public CustomersTriggersFixture {
                    column.table, column.column, column.type));
   }
 
+  /// A database of its own at `before`, with the customer's columns retyped and rows written.
+  void startAt(const char* before, const std::vector<Retyped>& retyped, const std::vector<std::string>& rows) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+    for (const Retyped& column : retyped) retype(column);
+    for (const std::string& row : rows) execute(row);
+  }
+
+  /// Upgrades to `target`, which must stop before its first change naming each of `named`, with the release as it was
+  /// and the application's tables as they were. What it printed.
+  std::string stopsBeforeItsFirstChange(const char* target, const std::vector<std::string>& named) {
+    const std::string before = release();
+    const auto contents = applicationsContents();
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", target));
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
+    for (const std::string& each : named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
+    EXPECT_EQ(release(), before);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    return output;
+  }
+
   /// Each trial on a database of its own: the release stops before its first change naming the row just past and not
   /// those just inside, with the application's tables as they were; mended, it goes through with the rows whole.
   void tryEach(const std::vector<Trial>& trials) {
     for (const Trial& trial : trials) {
       SCOPED_TRACE(Format("%s: %s", trial.release, trial.named.empty() ? "" : trial.named.front()));
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-      at(trial.before);
-      for (const Retyped& column : trial.retyped) retype(column);
-      for (const std::string& row : trial.rows) execute(row);
-      const auto before = applicationsContents();
-      const std::string options = Format("--to %s --without-tables", trial.release);
-
-      const std::string output = fails("upgrade", options);
-      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", trial.release)))
-          << ending(output);
-      for (const std::string& named : trial.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+      startAt(trial.before, trial.retyped, trial.rows);
+      const std::string output = stopsBeforeItsFirstChange(trial.release, trial.named);
       for (const std::string& inside : trial.notNamed) EXPECT_THAT(output, Not(HasSubstr(inside))) << ending(output);
-      EXPECT_EQ(release(), trial.before);
-      EXPECT_EQ(difference(before, applicationsContents()), "");
 
       for (const std::string& mend : trial.mend) execute(mend);
-      const std::string through = succeeds("upgrade", options);
+      const std::string through = succeeds("upgrade", Format("--to %s --without-tables", trial.release));
       EXPECT_EQ(release(), trial.release);
       EXPECT_EQ(rows(trial.read), trial.carried) << ending(through);
     }
@@ -321,11 +331,7 @@ TEST_P(CustomerDatabaseTrials5, ACodeWidenedPastTheApplicationsTypeGivesTheNewCo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.release);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(c.before);
-    retype(c.retyped);
-    execute(c.insert);
+    startAt(c.before, {c.retyped}, {c.insert});
     succeeds("upgrade", Format("--to %s --without-tables", c.release));
     EXPECT_EQ(release(), c.release);
     EXPECT_EQ(rows(c.read), c.carried);
@@ -378,19 +384,9 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AnAmountMadeATextStopsTheReleasesOwnChe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(c.before);
-    retype(c.retyped);
-    for (const std::string& row : c.rows) execute(row);
-    const auto before = applicationsContents();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
-    for (const std::string& named : c.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+    startAt(c.before, {c.retyped}, c.rows);
+    const std::string output = stopsBeforeItsFirstChange(c.release, c.named);
     EXPECT_THAT(output, Not(HasSubstr("\n  statement: "))) << ending(output);
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applicationsContents()), "");
   }
 }
 
@@ -470,28 +466,15 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_ATextWithPlacesWhereANumberWasIsNotRoun
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(c.before);
-    retype(c.retyped);
-    for (const std::string& row : c.rows) execute(row);
-    const auto before = applicationsContents();
-    const std::string options = Format("--to %s --without-tables", c.release);
+    startAt(c.before, {c.retyped}, c.rows);
+    stopsBeforeItsFirstChange(c.release, c.named);
 
-    const std::string output = fails("upgrade", options);
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
-    for (const std::string& named : c.named) EXPECT_THAT(output, HasSubstr(named)) << ending(output);
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applicationsContents()), "");
-
-    if (onFirebird()) {
-      execute(c.mend);
-    } else {
-      execute(c.mend);
+    execute(c.mend);
+    if (!onFirebird()) {
       execute(Format("alter table %0:s alter column %1:s type integer using cast(%1:s as integer)", c.retyped.table,
                      c.retyped.column));
     }
-    succeeds("upgrade", options);
+    succeeds("upgrade", Format("--to %s --without-tables", c.release));
     EXPECT_EQ(rows(c.read), c.carried);
   }
 }
