@@ -479,5 +479,27 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_ATextWithPlacesWhereANumberWasIsNotRoun
   }
 }
 
+// The same on Firebird into a decimal: 21.7.1 copies the fixed pay items of recent periods into HISTEVENTOFIXO, whose
+// VALOREVENTO is NUMERIC(14,2). A text of the customer's holding 10.125 would be kept as 10.13; the release stops
+// before its first change naming the item, and one of two places goes through as it is. PostgreSQL's chain copies no
+// pay items there.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AFixedPayItemsTextWithMorePlacesIsNotRoundedIntoTheHistory) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  const std::string item =
+      "update EVENTOFIXO set VALOREVENTO = '%s' where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 1 "
+      "and SEQ = 91";
+  tryEach({
+      {"21.7.0",
+       "21.7.1",
+       {{"EVENTOFIXO", "VALOREVENTO", "varchar(30)"}},
+       aFixedPayItemOfThisMonth("'10.125'"),
+       {"HISTEVENTOFIXO", "VALOREVENTO", "10.125"},
+       {},
+       {Format(item, "10.12")},
+       "select SEQ, VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003",
+       {"91|10.12"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
