@@ -453,11 +453,6 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
-    {.release = "21.5.0",
-     .kind = Sets,
-     .table = "OPCAOSISTEMA",
-     .column = "ESOCIALDATAPRODSIMPLIFICADO",
-     .fault = "its notice names a start of 0001-01-01 as \"01/01/1\""},
     {.release = "21.3.0",
      .kind = Sets,
      .table = "CFGNFSE",
@@ -470,11 +465,6 @@ const std::vector<Change> unmendedChanges{
      .column = "DESCRESTABIL",
      .fault = "renames by its text a row of the customer's under a code of its own that holds the application's old "
               "name, untold"},
-    {.release = "21.8.2",
-     .kind = Sets,
-     .table = "OPERACAOFISAJUSTE",
-     .column = "DATAFINAL",
-     .fault = "its notice names a line that ended on 0001-01-01 with the end \"01/01/1\""},
     {.release = "22.12.1",
      .kind = Sets,
      .table = "JOBCONFIGURACAO",
