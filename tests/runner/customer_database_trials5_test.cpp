@@ -338,6 +338,37 @@ TEST_P(CustomerDatabaseTrials5, ACodeWidenedPastTheApplicationsTypeGivesTheNewCo
   }
 }
 
+// 21.10.0 moves the partners' history from the establishments to the companies, into EMPRESAHISTORICOSOC, a table that
+// it makes. The customer numbered partners past a smallint (SOCIO and ESTABHISTORICOSOC widened to integers): the
+// release either carries partner 40000's history as it is, or stops before its first change naming it, not midway at
+// the copy. PostgreSQL only: Firebird does not retype a column that a key uses.
+TEST_P(CustomerDatabaseTrials5,
+       DISABLED_APartnerNumberedPastTheApplicationsTypeIsCarriedOrStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird does not retype a column of a key";
+  startAt("21.9.1", {{"SOCIO", "CODIGOSOCIO", "integer"}, {"ESTABHISTORICOSOC", "CODIGOSOCIO", "integer"}},
+          {"insert into SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO) values (1, 40000, 'Sócia do cliente')",
+           "insert into SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO) values (1, 32767, 'Sócio do cliente')",
+           "insert into ESTABHISTORICOSOC (CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO) values (1, 40000, date "
+           "'2020-03-31')",
+           "insert into ESTABHISTORICOSOC (CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO) values (1, 32767, date "
+           "'2020-03-31')"});
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  const char* read = "select CODIGOSOCIO, DATAHISTORICO from EMPRESAHISTORICOSOC where CODIGOSOCIO > 30000 order by 1";
+  if (exitCode == 0) {
+    EXPECT_EQ(rows(read), (std::vector<std::string>{"32767|2020-03-31", "40000|2020-03-31"}));
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.10.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOSOCIO = 40000")) << ending(output);
+  EXPECT_EQ(release(), "21.9.1");
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+
+  execute("delete from ESTABHISTORICOSOC where CODIGOSOCIO = 40000");
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(rows(read), std::vector<std::string>{"32767|2020-03-31"});
+}
+
 // 22.1.0 moves R-9000's code of the event that it cancels from the EFD-Reinf store into a NUMERIC(18). A code of 19
 // digits does not fit it: Firebird would store it beyond the column's precision, PostgreSQL refuse it midway. The
 // release stops before its first change naming the value; the largest of 18 digits is carried as it is.
