@@ -459,6 +459,24 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AVacationPeriodEndingInInfinityIsNamedB
   });
 }
 
+// The same schedule with PostgreSQL's endless moment for its next run: the release keeps it endless, or stops before
+// its first change naming the configuration, not midway at the reading of the moment.
+TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextRunIsInfinityIsKeptOrStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless moment";
+  startAt("22.12.0", {}, {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = 'infinity' where CODIGOJOB = 13"});
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.1 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select count(*) from JOBCONFIGURACAO where CODIGOJOB = 13 and DATAHORAPROXEXEC = 'infinity'"),
+              "1");
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 22.12.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("JOBCONFIGURACAO")) << ending(output);
+  EXPECT_EQ(release(), "22.12.0");
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
