@@ -477,6 +477,27 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextRunIsInfinityIsKeptOr
   EXPECT_EQ(difference(before, applicationsContents()), "");
 }
 
+// 21.5.0 gives every company the start of the simplified layout of the eSocial, and names the rows whose start it
+// replaces. A start of PostgreSQL's endless 'infinity' is replaced and named, or stops the release before its first
+// change, not midway at its reading.
+TEST_P(CustomerDatabaseTrials5,
+       DISABLED_AnEndlessStartOfTheSimplifiedLayoutIsReplacedOrStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  startAt("21.4.1", {}, {"update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = 'infinity'"});
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO = date '2021-05-17'"),
+              query("select count(*) from OPCAOSISTEMA"));
+    EXPECT_THAT(output, HasSubstr("OPCAOSISTEMA: a data de início")) << ending(output);
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("OPCAOSISTEMA")) << ending(output);
+  EXPECT_EQ(release(), "21.4.1");
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
