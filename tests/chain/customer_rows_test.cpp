@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ranges>
@@ -89,7 +90,9 @@ const std::vector<Change> plainChanges{
     {"21.4.0", Drops, "JOBCONFIGURACAODETPARAM", "PARAMETRO", {}, "JOBCONFIGURACAODETPARAM.CODIGOJOBPARAMETRO"},
     {"21.4.1", Deletes, "CLIENTEAPITERCEIROS", {}, "CLIENTEAPITERCEIROS:", {}, TTipoCon::Firebird},
     {"21.5.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
-    {"21.5.0", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    // The start of the simplified layout, on every row: a start of the customer's is told with what it was.
+    toldWhereTheCustomers(
+        {"21.5.0", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"}),
     {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.5.1", Sets, "AMBIENTETRAB", "NOMEAMBIENTETRAB"},
     {"21.5.1", Drops, "AMBIENTETRABFATORRISCO", {}, "AMBIENTETRABFATORRISCO:"},
@@ -449,7 +452,27 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{};
+const std::vector<Change> unmendedChanges{
+    {.release = "21.3.0",
+     .kind = Sets,
+     .table = "CFGNFSE",
+     .column = "DESCRICAO",
+     .fault = "renames by its text a row of the customer's under a code of its own that holds the application's old "
+              "name, untold"},
+    {.release = "21.5.1",
+     .kind = Sets,
+     .table = "ESTABILIDADE",
+     .column = "DESCRESTABIL",
+     .fault = "renames by its text a row of the customer's under a code of its own that holds the application's old "
+              "name, untold"},
+    {.release = "22.12.1",
+     .kind = Sets,
+     .table = "JOBCONFIGURACAO",
+     .column = "DATAHORAPROXEXEC",
+     .server = TTipoCon::PostgreSQL,
+     .fault = "moves the next run of a configuration of the customer's to the next month without naming it or the run "
+              "it had, into the year 10000 from the last month of 9999"},
+};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -462,7 +485,12 @@ struct RawStop {
 };
 
 // Each fails here once the release stops in its own words, or goes through.
-const std::vector<RawStop> unmendedStops{};
+const std::vector<RawStop> unmendedStops{
+    {"22.12.1", "JOBCONFIGURACAO",
+     "the next run of a daily e-CAC schedule in the last month of 9999 is moved into the year 10000, which Firebird "
+     "refuses midway",
+     TTipoCon::Firebird},
+};
 
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
@@ -784,7 +812,7 @@ std::vector<std::string> typedOtherwise(const std::string& code, const TipoCampo
   const auto size = static_cast<std::size_t>(type.size);
   if (code.empty() || std::ranges::any_of(code, [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }))
     return codes;
-  if (type.type == TFieldType::Varchar && size >= 4) codes.push_back(code.substr(0, size - 3) + "Z6 ");
+  if (type.type == TFieldType::Varchar && size >= 4) codes.push_back(code.substr(0, size - 3) + "Z9 ");
   if (code.size() < size) codes.push_back(" " + code);
   const std::string lower = LowerCase(code);
   if (lower != code) {
@@ -795,18 +823,61 @@ std::vector<std::string> typedOtherwise(const std::string& code, const TipoCampo
   return codes;
 }
 
-/// The last value of a whole number's range, where a release that takes the next code finds none.
+/// The last value of a key's range, where a release that takes the next code finds none, or the next day.
 std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
   switch (type.type) {
     case TFieldType::Smallint: return Variant(std::int64_t{32767});
     case TFieldType::Integer: return Variant(std::int64_t{2147483647});
+    case TFieldType::Bigint: return Variant(std::numeric_limits<std::int64_t>::max());
+    case TFieldType::Numeric:
+      if (type.scale != 0 || type.size <= 0 || type.size > 18) return std::nullopt;
+      return Variant(Decimal{std::string(static_cast<std::size_t>(type.size), '9')});
+    case TFieldType::Date: return Variant(TDate(std::chrono::year{9999} / 12 / 31));
     default: return std::nullopt;
   }
+}
+
+/// The copies after the first five, each with every date of its own at an edge: of the calendar that both servers
+/// hold, and of a month (a leap day), where a release that works out a later or an earlier day meets no such day. The
+/// first of them holds its amounts at the negative end of their precision too.
+constexpr int firstDatedCopy = 6;
+constexpr int copies = 8;
+
+/// The day and moment of the `n`th copy's dates.
+std::optional<Variant> edgeOfTheCalendar(int n, const TipoCampo& type) {
+  using namespace std::chrono;
+  const bool moment = type.type == TFieldType::Timestamp;
+  if (!moment && type.type != TFieldType::Date) return std::nullopt;
+  const year_month_day day = n == firstDatedCopy       ? year{9999} / 12 / 31
+                             : n == firstDatedCopy + 1 ? year{2024} / 2 / 29
+                                                       : year{1} / 1 / 1;
+  // The last moment of the last day, and the first of the first.
+  if (moment) return Variant(TDateTime(local_days{day} + (n == copies ? hours{0} : hours{23} + minutes{59})));
+  return Variant(TDate(day));
 }
 
 /// Whether an entry's table is this one, or, ending in "*", the tables whose names begin with the rest.
 bool covers(std::string_view pattern, std::string_view table) {
   return pattern.ends_with('*') ? table.starts_with(pattern.substr(0, pattern.size() - 1)) : pattern == table;
+}
+
+/// Runs a release as `upgradeTo` does. A stop whose words only lead the server's refusal of a statement, given as its
+/// cause, is the server's error: it tells the customer no row to mend.
+void upgradeGivingTheServersError(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun) {
+  try {
+    upgradeTo(plugin, dm, firstRun);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception& stop) {
+    try {
+      std::rethrow_if_nested(stop);
+    } catch (const EDatabaseError& cause) {
+      throw EDatabaseError(Format("%s\n%s", stop.what(), cause.what()), cause.Sql());
+    } catch (...) {
+      // Another cause: the stop's words are the release's own.
+    }
+    throw;
+  }
 }
 
 /// Deletes planted rows, unless a release has since taken a column of their condition away.
@@ -898,14 +969,15 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
 
   // Copies under other values of a key column that points nowhere; where every one points somewhere, only the copy
   // under another parent below.
-  for (int n = 1; n <= 5 && changed != nullptr; ++n) {
+  for (int n = 1; n <= copies && changed != nullptr; ++n) {
     std::vector<Variant> copy;
     std::vector<std::string> key;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const host::Column& column = columns[i];
       Variant value = original[i];
       const bool free = !host::contains(primary->fields, column.name) && !referring.contains(column.name);
-      const bool isText = column.type.type == TFieldType::Varchar && column.type.size >= 4;
+      const bool isText =
+          (column.type.type == TFieldType::Varchar || column.type.type == TFieldType::Char) && column.type.size >= 4;
       if (&column == changed) {
         const auto other = n == 5 ? lastOfItsRange(column.type) : otherKey(value, column.type, n);
         if (!other) break;
@@ -918,6 +990,13 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
         value = " ";
       } else if (free && n == 4) {
         if (const auto limit = largest(column.type)) value = *limit;
+      } else if (free && n >= firstDatedCopy) {
+        if (const auto edge = edgeOfTheCalendar(n, column.type)) {
+          value = *edge;
+        } else if (const auto limit = largest(column.type); limit && n == firstDatedCopy) {
+          // And the amounts at the other end of their precision.
+          value = Variant(Decimal{"-" + limit->AsString()});
+        }
       }
       if (n >= 2 && value.IsNull() && filled.contains(column.name)) value = filled.at(column.name);
       copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
@@ -2098,7 +2177,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     for (bool done = false; !done;) {
       const std::size_t sent = statements.size();
       try {
-        upgradeTo(plugin, dm, firstRun);
+        upgradeGivingTheServersError(plugin, dm, firstRun);
         done = true;
       } catch (const EDatabaseError& error) {
         firstRun = false;
