@@ -465,6 +465,15 @@ TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind,
   return rows;
 }
 
+std::string postgresqlArray(const std::vector<std::string>& values, std::string_view type) {
+  std::string elements;
+  for (const std::string& value : values) {
+    if (!elements.empty()) elements += ',';
+    elements += value.empty() ? "NULL" : '"' + StringReplace(StringReplace(value, "\\", "\\\\"), "\"", "\\\"") + '"';
+  }
+  return Format("cast('{%s}' as %s[])", StringReplace(elements, "'", "''"), std::string(type));
+}
+
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
   if (probe.query.empty()) return true;
   if (const std::string* kept = connection.KnownSchema().answered(probe.words)) return *kept == "1";

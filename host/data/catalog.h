@@ -191,6 +191,11 @@ class CatalogCache {
 /// milliseconds, tab-separated, after a line with the program's process id.
 TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind, std::string_view sql);
 
+/// A list as one PostgreSQL array of `type`, `cast('{"a","b"}' as type[])`, for a catalogue question: its text is then
+/// the same whatever the list holds, and the driver plans it once a link. An empty text stands for null, as
+/// `ValorParaSQL` writes it.
+std::string postgresqlArray(const std::vector<std::string>& values, std::string_view type);
+
 /// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
 /// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);

@@ -389,9 +389,15 @@ std::optional<RowsWritten> rowsWrittenInTheTransaction(TnSQLConnection& connecti
   std::string counts;
   switch (connection.TipoCon()) {
     case TTipoCon::PostgreSQL:
+      // The counts of pg_stat_xact_user_tables, read from pg_class itself: the view groups every relation with its
+      // indices and computes all its counts before it filters, which costs the server a millisecond a question.
       counts =
-          "select relname as TABLE_NAME, n_tup_ins as INSERTED, n_tup_upd as UPDATED, n_tup_del as DELETED from "
-          "pg_stat_xact_user_tables where n_tup_ins + n_tup_upd + n_tup_del > 0";
+          "select c.relname as TABLE_NAME, pg_stat_get_xact_tuples_inserted(c.oid) as INSERTED, "
+          "pg_stat_get_xact_tuples_updated(c.oid) as UPDATED, pg_stat_get_xact_tuples_deleted(c.oid) as DELETED from "
+          "pg_class c join pg_namespace n on n.oid = c.relnamespace where c.relkind in ('r', 't', 'm', 'p') and "
+          "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname !~ '^pg_toast' and "
+          "pg_stat_get_xact_tuples_inserted(c.oid) + pg_stat_get_xact_tuples_updated(c.oid) + "
+          "pg_stat_get_xact_tuples_deleted(c.oid) > 0";
       break;
     case TTipoCon::Firebird:
       // What the monitoring tables show is read once in a transaction, at its first read of them, and kept until

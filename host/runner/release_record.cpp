@@ -213,20 +213,26 @@ void giveTheTriggerFunctionsMade() {
   std::vector<std::string> before;
   // A run of the release again finds what the run that was cut off made.
   if (PrimeiraExecucaoDaVersao()) {
-    for (const std::string& oid : *triggerFunctionsAsTheReleaseBegan) before.push_back(ValorParaSQL(oid));
+    before.assign(triggerFunctionsAsTheReleaseBegan->begin(), triggerFunctionsAsTheReleaseBegan->end());
   }
   triggerFunctionsAsTheReleaseBegan.reset();
   const std::string me = "(select oid from pg_roles where rolname = current_user)";
-  for (const Registro& row : ExecutarSQL(Format(
-           "select distinct on (p.oid) p.proname as NAME, upper(g.tgname) as TRIGGER_NAME, upper(c.relname) as "
-           "TABLE_NAME, r.rolname as OWNER, format('alter function public.%%I() owner to %%I', p.proname, r.rolname) "
-           "as GIVE, %s as MAY, %s as MADE from pg_proc p join pg_trigger g on g.tgfoid = p.oid and not "
-           "g.tgisinternal join pg_class c on c.oid = g.tgrelid and c.relnamespace = 'public'::regnamespace join "
-           "pg_roles r on r.oid = c.relowner where p.pronamespace = 'public'::regnamespace and p.proowner = %s and "
-           "c.relowner <> %s and p.pronargs = 0 and p.proname = lower(g.tgname) || '_' || lower(c.relname) order by "
-           "p.oid, g.tgname",
-           mayGiveTo("c.relowner"),
-           before.empty() ? std::string("1") : Format("(p.oid::text not in (%s))::int", Join(before, ", ")), me, me))) {
+  // The functions as the release began go as one array, so that the question's text is the same in every release.
+  for (
+      const Registro& row : askCatalogue(
+          nDMConexao.Conexao(), "trigger functions made",
+          Format(
+              "select distinct on (p.oid) p.proname as NAME, upper(g.tgname) as TRIGGER_NAME, upper(c.relname) as "
+              "TABLE_NAME, r.rolname as OWNER, format('alter function public.%%I() owner to %%I', p.proname, r.rolname) "
+              "as GIVE, %s as MAY, %s as MADE from pg_proc p join pg_trigger g on g.tgfoid = p.oid and not "
+              "g.tgisinternal join pg_class c on c.oid = g.tgrelid and c.relnamespace = 'public'::regnamespace join "
+              "pg_roles r on r.oid = c.relowner where p.pronamespace = 'public'::regnamespace and p.proowner = %s and "
+              "c.relowner <> %s and p.pronargs = 0 and p.proname = lower(g.tgname) || '_' || lower(c.relname) order by "
+              "p.oid, g.tgname",
+              mayGiveTo("c.relowner"),
+              before.empty() ? std::string("1")
+                             : Format("(p.oid::text <> all(%s))::int", postgresqlArray(before, "text")),
+              me, me))) {
     const std::string give = row["GIVE"].AsString();
     const bool made = row["MADE"].AsInteger() != 0;
     const std::string owner = row["OWNER"].AsString();
@@ -272,20 +278,23 @@ void giveTheTablesMade() {
   std::vector<std::string> made;
   for (const drops::NameMade& name : drops::namesMadeByRunning()) {
     if (name.kind == 'T' || name.kind == 'S' || name.kind == 'V' || name.kind == 'W')
-      made.push_back(ValorParaSQL(LowerCase(name.name)));
+      made.push_back(LowerCase(name.name));
   }
   if (made.empty()) return;
   // The role that owns most of the application's tables, leaving out the runner's own and those just made.
   const std::string me = "(select oid from pg_roles where rolname = current_user)";
-  const auto rows = ExecutarSQL(Format(
-      "with o as (select c.relowner as OWNER from pg_class c where c.relnamespace = 'public'::regnamespace and "
-      "c.relkind in ('r', 'p') and c.relname not like 'dbmig\\_%%' and c.relname not in (%0:s) group by c.relowner "
-      "order by count(*) desc, c.relowner limit 1) select c.relname as NAME, quote_ident(c.relname) as WRITTEN, c.relkind as KIND, "
-      "quote_ident(r.rolname) "
-      "as OWNER, r.rolname as SHOWN, %2:s as MAY from o "
-      "join pg_roles r on r.oid = o.OWNER join pg_class c on c.relnamespace = 'public'::regnamespace and c.relowner = "
-      "%1:s and c.relname in (%0:s) and c.relkind in ('r', 'p', 'S', 'v') where o.OWNER <> %1:s order by c.relname",
-      Join(made, ", "), me, mayGiveTo("o.OWNER")));
+  // The names go as one array, so that the question's text is the same in every release.
+  const auto rows = askCatalogue(
+      connection, "owners of what the release made",
+      Format(
+          "with o as (select c.relowner as OWNER from pg_class c where c.relnamespace = 'public'::regnamespace and "
+          "c.relkind in ('r', 'p') and c.relname not like 'dbmig\\_%%' and c.relname <> all(%0:s) group by c.relowner "
+          "order by count(*) desc, c.relowner limit 1) select c.relname as NAME, quote_ident(c.relname) as WRITTEN, c.relkind as KIND, "
+          "quote_ident(r.rolname) "
+          "as OWNER, r.rolname as SHOWN, %2:s as MAY from o "
+          "join pg_roles r on r.oid = o.OWNER join pg_class c on c.relnamespace = 'public'::regnamespace and c.relowner = "
+          "%1:s and c.relname = any(%0:s) and c.relkind in ('r', 'p', 'S', 'v') where o.OWNER <> %1:s order by c.relname",
+          postgresqlArray(made, "name"), me, mayGiveTo("o.OWNER")));
   for (const Registro& row : rows) {
     const std::string letter = row["KIND"].AsString();
     const std::string kind = letter == "S" ? "sequence" : letter == "v" ? "view" : "table";

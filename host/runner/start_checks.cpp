@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/drops.h"
+#include "data/catalog.h"
 #include "host/error.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -803,15 +804,25 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
   }
   const std::map<std::string, Needed>& needed = all.relations;
   if (needed.empty() && all.functions.empty()) return;
-  std::vector<std::string> asked{"(null, 0, '')"};
+  // The lists go as arrays, so that the question's text is the same in every release and is planned once a link.
+  std::vector<std::string> names;
+  std::vector<std::string> owns;
+  std::vector<std::string> rightsOfEach;
   for (const auto& [name, need] : needed) {
-    asked.push_back(Format("(%s, %d, %s)", ValorParaSQL(name), need.owner ? 1 : 0,
-                           ValorParaSQL(Join(std::vector(need.rights.begin(), need.rights.end()), ","))));
+    names.push_back(name);
+    owns.push_back(need.owner ? "1" : "0");
+    rightsOfEach.push_back(Join(std::vector(need.rights.begin(), need.rights.end()), ","));
   }
-  std::vector<std::string> functions{"(null, 0)"};
-  for (const std::string& function : all.functions) functions.push_back(Format("(%s, 0)", ValorParaSQL(function)));
+  std::vector<std::string> functions;
+  std::vector<std::string> dropped;
+  for (const std::string& function : all.functions) {
+    functions.push_back(function);
+    dropped.push_back("0");
+  }
   for (const std::string& function : all.functionsDropped) {
-    if (!all.functions.contains(function)) functions.push_back(Format("(%s, 1)", ValorParaSQL(function)));
+    if (all.functions.contains(function)) continue;
+    functions.push_back(function);
+    dropped.push_back("1");
   }
   // A superuser holds every right; a role owns what a role that it has the rights of owns. What it lacks goes to the
   // role that owns most of the application's tables among those whose rights it has.
@@ -822,25 +833,28 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       "format('%I', current_user)) as HELD_OWNER";
   const auto rows = drops::askedOfTheCatalogue(
       connection,
-      Format("select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
-             "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
-             "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
-             "c.relowner)::int as OWNER_SUPER, pg_has_role(current_user, c.relowner, 'MEMBER')::int as MEMBER, %s, "
-             "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
-             "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
-             "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
-             "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
-             "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
-             "pg_roles u where u.rolname = current_user and u.rolsuper) "
-             "union all select p.proname, 'function', format('public.%%I()', p.proname), "
-             "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
-             "(select rolsuper from pg_roles where oid = p.proowner)::int, pg_has_role(current_user, p.proowner, "
-             "'MEMBER')::int, %s, 1, '' from (values %s) as f(NAME, DROPPED) "
-             "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
-             "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
-             "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
-             "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
-             heldOwner, Join(asked, ", "), heldOwner, Join(functions, ", ")));
+      Format(
+          "select c.relname as NAME, c.relkind::text as KIND, format('%%I', c.relname) as WRITTEN, "
+          "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
+          "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
+          "c.relowner)::int as OWNER_SUPER, pg_has_role(current_user, c.relowner, 'MEMBER')::int as MEMBER, %s, "
+          "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
+          "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
+          "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
+          "from unnest(%s, %s, %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
+          "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
+          "pg_roles u where u.rolname = current_user and u.rolsuper) "
+          "union all select p.proname, 'function', format('public.%%I()', p.proname), "
+          "pg_get_userbyid(p.proowner), format('%%I', pg_get_userbyid(p.proowner)), format('%%I', current_user), "
+          "(select rolsuper from pg_roles where oid = p.proowner)::int, pg_has_role(current_user, p.proowner, "
+          "'MEMBER')::int, %s, 1, '' from unnest(%s, %s) as f(NAME, DROPPED) "
+          "join pg_proc p on p.proname = f.NAME and p.pronamespace = 'public'::regnamespace and p.pronargs = 0 "
+          "where not pg_has_role(current_user, p.proowner, 'USAGE') and not (f.DROPPED = 1 and "
+          "pg_has_role(current_user, (select nspowner from pg_namespace where nspname = 'public'), 'USAGE')) and "
+          "not exists (select 1 from pg_roles u where u.rolname = current_user and u.rolsuper) order by 1",
+          heldOwner, postgresqlArray(names, "text"), postgresqlArray(owns, "int"),
+          postgresqlArray(rightsOfEach, "text"), heldOwner, postgresqlArray(functions, "text"),
+          postgresqlArray(dropped, "int")));
   if (rows.IsEmpty()) return;
   // What the role may not drop or change, by the role that owns it: every view, and the first tables; and what it
   // may not read or write.

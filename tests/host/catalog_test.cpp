@@ -657,5 +657,26 @@ TEST_P(KnownSchema, ANewConnectionReadsAgain) {
   }
 }
 
+// A list sent as one array value comes back whole, whatever its names hold, asked as it stands or as it was planned;
+// an empty text is null, as in a list of values.
+TEST_P(KnownSchema, AListAsOneArrayComesBackAsItWas) {
+  if (onFirebird()) GTEST_SKIP() << "an array value is PostgreSQL's";
+  const std::vector<std::string> names{"PAI", "filho",       "O'Brien", "say \"hi\"", "a,b",
+                                       "{x}", "back\\slash", "",        "NULL"};
+  // Asked again, the question goes as it was planned, the array its value.
+  for (const char* type : {"text", "text", "name", "name"}) {
+    SCOPED_TRACE(type);
+    std::vector<std::string> read;
+    for (const Registro& row :
+         host::askCatalogue(nDMConexao.Conexao(), "test",
+                            Format("select coalesce(X::text, '(null)') as X from unnest(%s) with ordinality as u(X, N) "
+                                   "order by N",
+                                   host::postgresqlArray(names, type))))
+      read.push_back(row["X"].AsString());
+    EXPECT_THAT(read, testing::ElementsAre("PAI", "filho", "O'Brien", "say \"hi\"", "a,b", "{x}", "back\\slash",
+                                           "(null)", "NULL"));
+  }
+}
+
 }  // namespace
 }  // namespace tests

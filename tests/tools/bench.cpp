@@ -282,6 +282,17 @@ std::vector<Stage> stages(int rows) {
            // The standard fixed values of those pay items, which 21.7.1 joins to the computed ones, and the companies'
            // own pay items by date, which 22.3.0 looks through: spread over the pay items as over the companies.
            {"EVENTOFIXOPADRAO", {{"CODIGOEVENTO", company}, {"SEQ", ofCompany}, {"VALOREVENTO", "1"}}},
+           // Each company's current calculation of its own pay item, for one employee: 21.7.1 copies the pay item's
+           // standard values into the calculation's history, one of the item's values chosen among its SEQs.
+           {"FUNCPERCALCULO",
+            {{"CODIGOEMPRESA", code}, {"CODIGOPERCALCULO", "1"}, {"CODIGOFUNCCONTR", "N + 1000000"}},
+            codes},
+           {"CALCULOEVENTO",
+            {{"CODIGOEMPRESA", code},
+             {"CODIGOPERCALCULO", "1"},
+             {"CODIGOFUNCCONTR", "N + 1000000"},
+             {"CODIGOEVENTO", code}},
+            codes},
            {"EVENTOEMP", {{"CODIGOEMPRESA", company}, {"CODIGOEVENTO", "1"}, {"DATAINICIAL", day}, {"STATUS", "1"}}},
            // The payroll's files for e-documents: guides that 21.10.0 knows, one without a guide and one it does not.
            {"CALCAUTOARQEDOC",
