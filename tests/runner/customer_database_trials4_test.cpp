@@ -1,0 +1,390 @@
+// A customer's database met as a customer's application meets an upgrade: sessions of its own that come, stay, commit
+// as they go or leave while a release waits for them, the runner or the server killed meanwhile; triggers of the
+// customer's that write through links, built statements and schemas of their own; and what a stop says, and what
+// `status` says after it. Each ends with every row of the application's tables as a run that met none of it leaves
+// them, or as they were before a stop.
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
+ protected:
+  /// What a link from within the database to itself is given: a PostgreSQL connection string, or the Firebird
+  /// database's name as its server or its engine reaches it.
+  std::string itself() const {
+    const TnConnectionParams reached = params();
+    if (onFirebird()) {
+      return reached.host.empty()
+                 ? reached.database
+                 : Format("%s/%d:%s", reached.host, reached.port == 0 ? 3050 : reached.port, reached.database);
+    }
+    return Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+                  reached.port, reached.database, reached.user, reached.password);
+  }
+
+  /// `sql` with {LINK}, {USER} and {PASSWORD} put in as a link of the database to itself takes them.
+  std::string linked(std::string sql) const {
+    for (const auto& [mark, value] :
+         {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), params().user},
+          std::pair{std::string("{PASSWORD}"), params().password}}) {
+      for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + value.size()))
+        sql.replace(at, mark.size(), value);
+    }
+    return sql;
+  }
+
+  /// Ends the sessions of a test that reached the database through a server: the next reaches it as it was made.
+  void embeddedAgain() {
+    served.reset();
+    password = database->params().password;
+  }
+
+  static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  /// A PostgreSQL trigger function cli_conta of `body`, which returns null, and its trigger after each update of
+  /// ESOCIALEVENTO; `options` go between its language and its body.
+  static std::vector<std::string> pgCounting(const std::string& body, const std::string& options = {}) {
+    return {Format("create function cli_conta() returns trigger language plpgsql %s as $$ declare s text; begin %s; "
+                   "return null; end $$",
+                   options, body),
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
+  }
+  /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`.
+  static std::string fbCounting(const std::string& body) {
+    return Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); begin %s; end",
+                  body);
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials4);
+
+// 21.7.1 updates ESOCIALEVENTO. A trigger of the customer's after each of those updates writes through a link to the
+// database, by a statement written out, built as it runs, made by format() or held in a variable, or through a
+// relation that a bare name reaches by the function's search path in a schema of the customer's before public's
+// relation of that name. Where it writes an application table (ESOCIALCFG), the release stops before its first change
+// naming it, with every application table as it was, or goes through with ESOCIALCFG as it was. Where it writes only
+// an audit log of the customer's, the release goes through, the log written and ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStoppedOnlyWhereItWritesTheApplications) {
+  struct Case {
+    const char* name;
+    bool writesTheApplications;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const auto with = [](std::vector<std::string> statements, const std::vector<std::string>& more) {
+    statements.insert(statements.end(), more.begin(), more.end());
+    return statements;
+  };
+  const std::vector<std::string> pgLink = {"create extension if not exists dblink",
+                                           "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
+  const std::vector<Case> cases = {
+      {"a link given a statement held in a variable", true,
+       with(pgLink, pgCounting("s := 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; perform "
+                               "dblink_exec('{LINK}', s)")),
+       with(fbLog, {fbCounting(std::string("S = '") + count + "'; execute statement S" + fbSent +
+                               " with autonomous transaction")})},
+      {"a link given format() of the table's name",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('update %I set FASEAMENTO = coalesce(FASEAMENTO, "
+                               "0) + 1', 'esocialcfg'))")),
+       {}},
+      {"a link given format() of a value, the table written out",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('update ESOCIALCFG set FASEAMENTO = %s', "
+                               "new.CODIGOEVENTOESOCIAL))")),
+       {}},
+      {"a link opened by name first",
+       true,
+       with(pgLink, pgCounting("perform dblink_connect('cli', '{LINK}'); perform dblink_exec('cli', '" +
+                               std::string("update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1") +
+                               "'); perform dblink_disconnect('cli')")),
+       {}},
+      {"a link given a statement built as it runs, the table in quotes",
+       true,
+       {},
+       with(fbLog, {fbCounting("execute statement 'update \"' || 'ESOCIALCFG' || '\" set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1'" +
+                               fbSent + " with autonomous transaction")})},
+      {"a link writing an audit log of the customer's, written out", false,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
+       with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
+                               " with autonomous transaction")})},
+      {"a link writing an audit log of the customer's, by format() of a value",
+       false,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('insert into CLI_LOG (EVENTO, TEXTO) values (%s, "
+                               "%L)', new.CODIGOEVENTOESOCIAL, new.NATUREZA))")),
+       {}},
+      {"a link writing an audit log of the customer's, in a transaction that commits with the trigger's",
+       false,
+       {},
+       with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
+                               " with common transaction")})},
+  };
+  at("21.7.0");
+  for (const Case& each : cases) {
+    const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+    if (statements.empty()) continue;
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      for (const std::string& sql : statements) execute(linked(sql));
+      const auto before = applicationsContents();
+      const auto settings = rows("select * from ESOCIALCFG");
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      if (!each.writesTheApplications) {
+        EXPECT_EQ(exitCode, 0) << ending(output);
+        EXPECT_EQ(release(), "21.7.1");
+        EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
+      }
+      if (exitCode == 0) {
+        EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+        return;
+      }
+      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+    });
+  }
+}
+
+// A run from 21.6.2 to 21.7.1 over a trigger of the customer's that counts 21.7.1's updates of ESOCIALEVENTO in
+// ESOCIALCFG: 21.7.0 is done, and 21.7.1 stops before its first change. The stop says so, and not that anything of
+// 21.7.1 stays; `status` then gives 21.7.0 with 21.7.1 pending and nothing unfinished; once the trigger is dropped
+// the upgrade goes on from 21.7.0 and ends with the rows of a run that never met it.
+TEST_P(CustomerDatabaseTrials4, AStopAfterEarlierReleasesOfTheRunKeepsThemAndStatusTellsWhereItStands) {
+  at("21.6.2");
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    alone = applicationsContents();
+  });
+  make(pgCounting(count), {fbCounting(count)});
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change, and changed nothing"))
+      << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  const std::string status = succeeds("status");
+  EXPECT_THAT(status, HasSubstr("Release: 21.7.0")) << status;
+  EXPECT_THAT(status, testing::ContainsRegex("Pending: 21.7.1")) << status;
+  EXPECT_THAT(status, testing::Not(HasSubstr("Unfinished"))) << status;
+  EXPECT_THAT(status, testing::Not(HasSubstr("To mend"))) << status;
+  make({"drop trigger cli_conta on ESOCIALEVENTO", "drop function cli_conta()"}, {"drop trigger CLI_CONTA"});
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
+// A run from 21.8.2 to 21.9.0 whose last release fails midway: a trigger of the customer's after each update of
+// HISTORICOCTB counts in ESOCIALCFG once the column STATUS is there, which the tries before the release cannot see.
+// The stop tells the release failed and that the next upgrade finishes it, and not that it changed nothing; `status`
+// tells it unfinished. Dropping the trigger, the next upgrade finishes it with the rows of a run that never met it.
+TEST_P(CustomerDatabaseTrials4, AReleaseFailedMidwayAfterAnotherOfTheRunIsToldUnfinishedAndTheNextRunFinishesIt) {
+  at("21.8.2");
+  execute("insert into HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) values (2, 'dois')");
+  std::vector<std::string> alone;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
+    alone = applicationsContents();
+  });
+  make({"create function cli_marca() returns trigger language plpgsql as $$ begin if exists (select 1 from "
+        "information_schema.columns where table_name = 'historicoctb' and column_name = 'status') then update "
+        "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end if; return null; end $$",
+        "create trigger cli_marca after update on HISTORICOCTB for each row execute function cli_marca()"},
+       {"create trigger CLI_MARCA for HISTORICOCTB after update as begin if (exists(select 1 from rdb$relation_fields "
+        "where rdb$relation_name = 'HISTORICOCTB' and rdb$field_name = 'STATUS')) then update ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end"});
+  const auto settings = rows("select * from ESOCIALCFG");
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MARCA")) << ending(output);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+  const bool midway = output.find("stopped before its first change") == std::string::npos;
+  if (midway) {
+    EXPECT_THAT(output, HasSubstr("release 21.9.0 failed")) << ending(output);
+    EXPECT_THAT(output, testing::Not(HasSubstr("changed nothing:"))) << ending(output);
+    const std::string status = succeeds("status");
+    EXPECT_THAT(status, HasSubstr("Unfinished: release 21.9.0")) << status;
+  } else {
+    EXPECT_EQ(release(), "21.8.3");
+  }
+  make({"drop trigger cli_marca on HISTORICOCTB", "drop function cli_marca()"}, {"drop trigger CLI_MARCA"});
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(difference(alone, applicationsContents()), "");
+}
+
+// A session of the application's while 21.7.0 makes FUNCSALARIO's column SEQ, its key and NOT NULL: one that holds
+// a row of FUNCSALARIO; one reading BANCO whose transaction began before the step, which commits as the runner waits
+// for it; another that connects as the runner waits and stays; a read-only transaction at read committed, which keeps
+// nothing in sight. The release goes through, or stops at or before the step naming the session with nothing of the
+// step kept, never with a step half done; once the sessions have ended the next upgrade finishes with the rows of a
+// run that met none. Where the runner waited for a session that left, it goes through.
+TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsARunThatMetNone) {
+  struct Case {
+    const char* name;
+    std::function<void(TnSQLConnection&)> atTheStep;
+    /// What happens as the runner says that it waits; may connect another session, which it gives.
+    std::function<std::unique_ptr<TnSQLConnection>(TnSQLConnection&)> atTheWait;
+    bool goesThrough;
+  };
+  const auto reads = [](TnSQLConnection& other) {
+    other.StartTransaction();
+    other.Query("select count(*) from BANCO");
+  };
+  const std::vector<Case> cases = {
+      {"holds a row of FUNCSALARIO",
+       [](TnSQLConnection& other) {
+         other.StartTransaction();
+         other.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+       },
+       nullptr, false},
+      {"reads, and commits as it is waited for", reads,
+       [](TnSQLConnection& other) {
+         other.Commit();
+         return std::unique_ptr<TnSQLConnection>();
+       },
+       true},
+      {"reads, and another comes as it is waited for and stays while the first commits", reads,
+       [this](TnSQLConnection& other) {
+         auto late = session();
+         late->StartTransaction();
+         late->Query("select count(*) from BANCO");
+         other.Commit();
+         return late;
+       },
+       false},
+      {"reads, and another comes as it is waited for in a read-only transaction and stays while the first commits",
+       reads,
+       [this](TnSQLConnection& other) {
+         auto late = session();
+         late->StartTransaction(true);
+         late->Query("select count(*) from BANCO");
+         other.Commit();
+         return late;
+       },
+       true},
+      {"reads in a read-only transaction",
+       [](TnSQLConnection& other) {
+         other.StartTransaction(true);
+         other.Query("select count(*) from BANCO");
+       },
+       nullptr, true},
+  };
+  at("21.6.2");
+  if (query("select count(*) from FUNCSALARIO") == "0") GTEST_SKIP() << "the sample has no salaries";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      overServer();
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      std::unique_ptr<TnSQLConnection> late;
+      bool waited = false;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          each.atTheStep(*other);
+          kill(runner, SIGCONT);
+        }
+        if (waited || !other || !line.starts_with("The upgrade is waiting for")) return;
+        waited = true;
+        if (each.atTheWait) late = each.atTheWait(*other);
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (each.goesThrough) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      }
+      if (WEXITSTATUS(status) == 0) {
+        EXPECT_EQ(release(), "21.7.0");
+      } else {
+        EXPECT_EQ(release(), "21.6.2") << ending(output);
+        EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+        EXPECT_THAT(output, testing::Not(HasSubstr("step was undone"))) << ending(output);
+      }
+      if (other->InTransaction()) other->RollBack();
+      if (late && late->InTransaction()) late->RollBack();
+      other.reset();
+      late.reset();
+      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
+      embeddedAgain();
+    });
+  }
+}
+
+// A session with a transaction open as 21.5.0 begins, whose old versions of rows would keep 21.5.0's new keys from
+// being made on Firebird: the runner waits for it before the release's first change. The runner killed as it waits,
+// or the Firebird server, and the session then gone: the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsBeforeAReleaseLeavesTheNextRunToFinishIt) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
+  at("21.4.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const bool serverKilled : {false, true}) {
+    SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> other;
+      bool waited = false;
+      std::string output;
+      const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction();
+          other->Query("select count(*) from BANCO");
+          kill(runner, SIGCONT);
+        }
+        if (waited || !line.starts_with("The upgrade is waiting for")) return;
+        waited = true;
+        if (serverKilled) {
+          FirebirdServer::instance().kill();
+        } else {
+          kill(runner, SIGKILL);
+        }
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(waited) << ending(output);
+      if (serverKilled) {
+        FirebirdServer::instance().restart();
+        served = FirebirdServer::instance().paramsOf(database->file());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        other->RollBack();
+      }
+      other.reset();
+      const std::string status2 = succeeds("status");
+      EXPECT_THAT(status2, testing::Not(HasSubstr("Unfinished"))) << status2;
+      succeeds("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
