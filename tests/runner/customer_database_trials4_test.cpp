@@ -159,6 +159,50 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStop
   }
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
+// its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
+// set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
+// release stops before its first change naming the trigger, with every application table as it was, or goes through
+// with ESOCIALCFG as it was.
+// Disabled: in both cases the release goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to
+// 3: the bare name is followed to public's cli_log, which writes nothing.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ABareNameThatTheSearchPathFindsInASchemaOfTheCustomersFirstIsFollowedThere) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  struct Case {
+    const char* name;
+    std::string options;
+    std::string body;
+  };
+  const std::string insert = "insert into cli_log (EVENTO) values (1)";
+  at("21.7.0");
+  for (const Case& each : {
+           Case{"set by the function", "set search_path = cli, public", insert},
+           Case{"set by its own statement", "", "perform set_config('search_path', 'cli, public', true); " + insert},
+       }) {
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      for (const std::string& sql :
+           {std::string("create schema cli"), std::string("create table public.cli_log (EVENTO integer)"),
+            std::string("create table cli.cli_log (EVENTO integer)"),
+            std::string("create function cli.grava() returns trigger language plpgsql as $$ begin update "
+                        "public.ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$"),
+            std::string("create trigger grava after insert on cli.cli_log for each row execute function cli.grava()")})
+        execute(sql);
+      for (const std::string& sql : pgCounting(each.body, each.options)) execute(sql);
+      const auto before = applicationsContents();
+      const auto settings = rows("select * from ESOCIALCFG");
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      if (exitCode == 0) {
+        EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+        return;
+      }
+      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+      EXPECT_EQ(difference(before, applicationsContents()), "");
+    });
+  }
+}
+
 // A run from 21.6.2 to 21.7.1 over a trigger of the customer's that counts 21.7.1's updates of ESOCIALEVENTO in
 // ESOCIALCFG: 21.7.0 is done, and 21.7.1 stops before its first change. The stop says so, and not that anything of
 // 21.7.1 stays; `status` then gives 21.7.0 with 21.7.1 pending and nothing unfinished; once the trigger is dropped
