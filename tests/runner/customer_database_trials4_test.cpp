@@ -117,6 +117,53 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStop
        with(fbLog, {fbCounting("execute statement 'update \"' || 'ESOCIALCFG' || '\" set FASEAMENTO = "
                                "coalesce(FASEAMENTO, 0) + 1'" +
                                fbSent + " with autonomous transaction")})},
+      {"a link given a statement in dollar quotes",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', $q$update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1$q$)")),
+       {}},
+      {"a link given format() of the whole statement",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('%s', 'update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1'))")),
+       {}},
+      {"a link given format() of a value by its position, the table written out",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('update ESOCIALCFG set FASEAMENTO = %1$s + %1$s', "
+                               "1))")),
+       {}},
+      {"a link's query calling a function that writes",
+       true,
+       with(pgLink, {"create function cli_escreve() returns integer language plpgsql as $$ begin " +
+                         std::string(count) + "; return 1; end $$",
+                     pgCounting("perform * from dblink('{LINK}', 'select cli_escreve()') as t(x integer)")[0],
+                     pgCounting("")[1]}),
+       {}},
+      {"a link of the extension's in a schema of its own",
+       true,
+       {"create schema ext", "create extension if not exists dblink schema ext",
+        pgCounting("perform ext.dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + "
+                   "1')")[0],
+        pgCounting("")[1]},
+       {}},
+      {"a link written without the words data source",
+       true,
+       {},
+       with(fbLog, {fbCounting(std::string("execute statement '") + count +
+                               "' on external '{LINK}' as user '{USER}' password '{PASSWORD}' with autonomous "
+                               "transaction")})},
+      {"a link given a statement of parameters, across lines",
+       true,
+       {},
+       with(fbLog, {fbCounting("execute statement ('update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + ?') "
+                               "(1)\n  on external\n  data source '{LINK}' as user '{USER}' password '{PASSWORD}'")})},
+      {"a link's select of a procedure that writes",
+       true,
+       {},
+       with(fbLog, {"create procedure CLI_ESCREVE returns (X integer) as begin " + std::string(count) +
+                        "; X = 1; suspend; end",
+                    fbCounting("for execute statement 'select X from CLI_ESCREVE'" + fbSent +
+                               " with autonomous transaction into :S do S = S")})},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
@@ -268,14 +315,15 @@ TEST_P(CustomerDatabaseTrials4, AReleaseFailedMidwayAfterAnotherOfTheRunIsToldUn
 }
 
 // A session of the application's while 21.7.0 makes FUNCSALARIO's column SEQ, its key and NOT NULL: one that holds
-// a row of FUNCSALARIO; one reading BANCO whose transaction began before the step, which commits as the runner waits
-// for it; another that connects as the runner waits and stays; a read-only transaction at read committed, which keeps
-// nothing in sight. The release goes through, or stops at or before the step naming the session with nothing of the
-// step kept, never with a step half done; once the sessions have ended the next upgrade finishes with the rows of a
-// run that met none. Where the runner waited for a session that left, it goes through.
+// a row of FUNCSALARIO from that step on; one reading BANCO whose transaction began before the step, which commits as
+// the runner waits for it; another that connects as the runner waits and stays; a read-only transaction at read
+// committed, which keeps nothing in sight. The release goes through, or stops at or before the step naming the session
+// with nothing of the step kept, never with a step half done; once the sessions have ended the next upgrade finishes
+// with the rows of a run that met none. Where the runner waited for a session that left, it goes through.
 TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsARunThatMetNone) {
   struct Case {
     const char* name;
+    const char* cue;  ///< The line at which the session comes.
     std::function<void(TnSQLConnection&)> atTheStep;
     /// What happens as the runner says that it waits; may connect another session, which it gives.
     std::function<std::unique_ptr<TnSQLConnection>(TnSQLConnection&)> atTheWait;
@@ -286,19 +334,21 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
     other.Query("select count(*) from BANCO");
   };
   const std::vector<Case> cases = {
-      {"holds a row of FUNCSALARIO",
+      {"holds a row of FUNCSALARIO", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
        [](TnSQLConnection& other) {
          other.StartTransaction();
          other.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+         other.Query("select count(*) from FUNCSALARIO");
        },
        nullptr, false},
-      {"reads, and commits as it is waited for", reads,
+      {"reads, and commits as it is waited for", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
        [](TnSQLConnection& other) {
          other.Commit();
          return std::unique_ptr<TnSQLConnection>();
        },
        true},
-      {"reads, and another comes as it is waited for and stays while the first commits", reads,
+      {"reads, and another comes as it is waited for and stays while the first commits",
+       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
        [this](TnSQLConnection& other) {
          auto late = session();
          late->StartTransaction();
@@ -308,7 +358,7 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
        },
        false},
       {"reads, and another comes as it is waited for in a read-only transaction and stays while the first commits",
-       reads,
+       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
        [this](TnSQLConnection& other) {
          auto late = session();
          late->StartTransaction(true);
@@ -317,14 +367,14 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
          return late;
        },
        true},
-      {"reads in a read-only transaction",
+      {"reads in a read-only transaction", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
        [](TnSQLConnection& other) {
          other.StartTransaction(true);
          other.Query("select count(*) from BANCO");
        },
        nullptr, true},
   };
-  at("21.6.2");
+  at("21.6.1");
   if (query("select count(*) from FUNCSALARIO") == "0") GTEST_SKIP() << "the sample has no salaries";
   std::vector<std::string> calm;
   onACopy([&] {
@@ -342,7 +392,7 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
       std::string output;
       const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
-        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+        if (!other && line.starts_with(each.cue)) {
           kill(runner, SIGSTOP);
           other = session();
           each.atTheStep(*other);
@@ -362,7 +412,9 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
       } else {
         EXPECT_EQ(release(), "21.6.2") << ending(output);
         EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-        EXPECT_THAT(output, testing::Not(HasSubstr("step was undone"))) << ending(output);
+        if (output.find("stopped before its first change") != std::string::npos) {
+          EXPECT_THAT(output, testing::Not(HasSubstr("what the release did before"))) << ending(output);
+        }
       }
       if (other->InTransaction()) other->RollBack();
       if (late && late->InTransaction()) late->RollBack();
@@ -375,58 +427,83 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
   }
 }
 
-// A session with a transaction open as 21.5.0 begins, whose old versions of rows would keep 21.5.0's new keys from
-// being made on Firebird: the runner waits for it before the release's first change. The runner killed as it waits,
-// or the Firebird server, and the session then gone: the next upgrade finishes with the rows of a run that met none.
-TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsBeforeAReleaseLeavesTheNextRunToFinishIt) {
+// A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
+// 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
+// REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
+// The runner killed as it waits, or the Firebird server, and the session then gone: `status` tells what is left, and
+// the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsForASessionLeavesTheNextRunToFinishIt) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
-  at("21.4.0");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.5.0 --without-tables");
-    calm = applicationsContents();
-  });
-  for (const bool serverKilled : {false, true}) {
-    SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* cue;
+    bool midway;  ///< Whether the wait comes after the release's first change.
+  };
+  for (const Case& each : {
+           Case{"before 21.5.0", "21.4.0", "21.5.0",
+                "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE", false},
+           Case{"at 21.7.0's key of REAJUSTESALCONF", "21.6.2", "21.7.0",
+                "21.7.0: Criando campo SEQFUNCSALARIO na tabela REAJUSTESALCONF", true},
+       }) {
+    SCOPED_TRACE(each.name);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(each.from);
+    const std::string options = Format("--to %s --without-tables", each.to);
+    std::vector<std::string> calm;
     onACopy([&] {
-      overServer();
-      std::unique_ptr<TnSQLConnection> other;
-      bool waited = false;
-      std::string output;
-      const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction();
-          other->Query("select count(*) from BANCO");
-          kill(runner, SIGCONT);
-        }
-        if (waited || !line.starts_with("The upgrade is waiting for")) return;
-        waited = true;
-        if (serverKilled) {
-          FirebirdServer::instance().kill();
-        } else {
-          kill(runner, SIGKILL);
-        }
-      });
-      ASSERT_TRUE(other) << ending(output);
-      ASSERT_TRUE(waited) << ending(output);
-      if (serverKilled) {
-        FirebirdServer::instance().restart();
-        served = FirebirdServer::instance().paramsOf(database->file());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
-        other->RollBack();
-      }
-      other.reset();
-      const std::string status2 = succeeds("status");
-      EXPECT_THAT(status2, testing::Not(HasSubstr("Unfinished"))) << status2;
-      succeeds("upgrade", "--to 21.5.0 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      embeddedAgain();
+      succeeds("upgrade", options);
+      calm = applicationsContents();
     });
+    for (const bool serverKilled : {false, true}) {
+      SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
+      onACopy([&] {
+        overServer();
+        std::unique_ptr<TnSQLConnection> other;
+        bool waited = false;
+        std::string output;
+        const int status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (!other && line.starts_with(each.cue)) {
+            kill(runner, SIGSTOP);
+            other = session();
+            other->StartTransaction();
+            other->Query("select count(*) from BANCO");
+            kill(runner, SIGCONT);
+          }
+          if (waited || !other || !line.starts_with("The upgrade is waiting for")) return;
+          waited = true;
+          if (serverKilled) {
+            FirebirdServer::instance().kill();
+          } else {
+            kill(runner, SIGKILL);
+          }
+        });
+        ASSERT_TRUE(other) << ending(output);
+        ASSERT_TRUE(waited) << ending(output);
+        if (serverKilled) {
+          FirebirdServer::instance().restart();
+          served = FirebirdServer::instance().paramsOf(database->file());
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        } else {
+          EXPECT_TRUE(WIFSIGNALED(status)) << status;
+          other->RollBack();
+        }
+        other.reset();
+        const std::string told = succeeds("status");
+        if (each.midway) {
+          EXPECT_THAT(told, HasSubstr(Format("Unfinished: release %s", each.to))) << told;
+        } else {
+          EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
+        }
+        const std::string again = succeeds("upgrade", options);
+        EXPECT_EQ(release(), each.to);
+        EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(again);
+        embeddedAgain();
+      });
+    }
   }
 }
 
