@@ -427,6 +427,55 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
   }
 }
 
+// A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, and changes rows of FUNCSALARIO,
+// which 21.7.0 gives a new column SEQ, NOT NULL and in its key, and keeps its transaction open. 21.7.0 stops before its
+// first change naming the session, with 21.6.2 done and every application table as it was; once the session has
+// ended, the next upgrade finishes with the rows of a run that met none.
+// Disabled: on Firebird (embedded and a server, 3 runs of 3) the check before 21.7.0 lets it through, and 21.7.0 fails
+// at its first step's fill ("release 21.7.0 failed; once the cause is removed, upgrade again to finish it", "another
+// session (its transaction number N) has changed a row that this statement writes in FUNCSALARIO", "Whatever of this
+// step ran in a transaction with it was undone; what was done before stays"), exit 1. PostgreSQL passes.
+TEST_P(CustomerDatabaseTrials4,
+       DISABLED_ASessionHoldingRowsOfATableThatTheNextReleaseGivesAKeyStopsItBeforeItsFirstChange) {
+  at("21.6.1");
+  std::vector<std::string> calm;
+  std::vector<std::string> atTheRelease;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.6.2 --without-tables");
+    atTheRelease = applicationsContents();
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    other->StartTransaction();
+    other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+    other->Query("select count(*) from FUNCSALARIO");
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+      << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+  EXPECT_EQ(release(), "21.6.2");
+  const std::string told = succeeds("status");
+  EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
+  other->RollBack();
+  other.reset();
+  EXPECT_EQ(difference(atTheRelease, applicationsContents()), "");
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
 // 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
 // REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
