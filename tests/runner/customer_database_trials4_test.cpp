@@ -64,32 +64,69 @@ class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
     return Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); begin %s; end",
                   body);
   }
-};
 
-ON_BOTH_SERVERS(CustomerDatabaseTrials4);
-
-// 21.7.1 updates ESOCIALEVENTO. A trigger of the customer's after each of those updates writes through a link to the
-// database, by a statement written out, built as it runs, made by format() or held in a variable, or through a
-// relation that a bare name reaches by the function's search path in a schema of the customer's before public's
-// relation of that name. Where it writes an application table (ESOCIALCFG), the release stops before its first change
-// naming it, with every application table as it was, or goes through with ESOCIALCFG as it was. Where it writes only
-// an audit log of the customer's, the release goes through, the log written and ESOCIALCFG as it was.
-TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStoppedOnlyWhereItWritesTheApplications) {
-  struct Case {
+  /// A trigger of the customer's over ESOCIALEVENTO, made by statements for each server, which 21.7.1's updates set
+  /// off: it writes an application table (ESOCIALCFG) or only an audit log of the customer's, CLI_LOG.
+  struct Linking {
     const char* name;
     bool writesTheApplications;
     std::vector<std::string> postgresql;
     std::vector<std::string> firebird;
   };
-  const auto with = [](std::vector<std::string> statements, const std::vector<std::string>& more) {
+
+  /// Tries each of `cases` on a copy of the database at 21.7.0. Where its trigger writes an application table, 21.7.1
+  /// stops before its first change naming it with every application table as it was, or goes through with ESOCIALCFG
+  /// as it was; where it writes only the audit log, 21.7.1 goes through, the log written and ESOCIALCFG as it was.
+  void eachStoppedOnlyWhereItWritesTheApplications(const std::vector<Linking>& cases) {
+    at("21.7.0");
+    for (const Linking& each : cases) {
+      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+      if (statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (const std::string& sql : statements) execute(linked(sql));
+        const auto before = applicationsContents();
+        const auto settings = rows("select * from ESOCIALCFG");
+        const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+        if (!each.writesTheApplications) {
+          EXPECT_EQ(exitCode, 0) << ending(output);
+          EXPECT_EQ(release(), "21.7.1");
+          EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
+        }
+        if (exitCode == 0) {
+          EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+          return;
+        }
+        EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+        EXPECT_EQ(release(), "21.7.0");
+        EXPECT_EQ(difference(before, applicationsContents()), "");
+      });
+    }
+  }
+
+  /// `statements` and `more` after them.
+  static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
     statements.insert(statements.end(), more.begin(), more.end());
     return statements;
-  };
-  const std::vector<std::string> pgLink = {"create extension if not exists dblink",
-                                           "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
-  const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
-  const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
-  const std::vector<Case> cases = {
+  }
+  inline static const std::vector<std::string> pgLink = {"create extension if not exists dblink",
+                                                         "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  inline static const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  inline static const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials4);
+
+// 21.7.1 updates ESOCIALEVENTO. A trigger of the customer's after each of those updates writes through a link to the
+// database: a statement written out (in dollar quotes, of a merge, a common table expression, after only, with the
+// schema), built as it runs, made by format() or held in a variable, a link opened by name, of an extension in a
+// schema of its own, or without the words data source; the link's query or procedure writes, or a view, rule or
+// trigger of the customer's that it writes. Where it writes an application table (ESOCIALCFG), the release stops before
+// its first change naming it, with every application table as it was, or goes through with ESOCIALCFG as it was. Where
+// it writes only an audit log of the customer's, the release goes through, the log written and ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItWritesTheApplications) {
+  eachStoppedOnlyWhereItWritesTheApplications({
       {"a link given a statement held in a variable", true,
        with(pgLink, pgCounting("s := 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; perform "
                                "dblink_exec('{LINK}', s)")),
@@ -164,6 +201,54 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStop
                         "; X = 1; suspend; end",
                     fbCounting("for execute statement 'select X from CLI_ESCREVE'" + fbSent +
                                " with autonomous transaction into :S do S = S")})},
+      {"a link given the table's name after only",
+       true,
+       with(
+           pgLink,
+           pgCounting(
+               "perform dblink_exec('{LINK}', 'update only ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')")),
+       {}},
+      {"a link given the table's name with its schema",
+       true,
+       with(
+           pgLink,
+           pgCounting(
+               "perform dblink_exec('{LINK}', 'update public.ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')")),
+       {}},
+      {"a link given a merge",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'merge into ESOCIALCFG c using (select 1 as X) s on true "
+                               "when matched then update set FASEAMENTO = coalesce(c.FASEAMENTO, 0) + 1')")),
+       {}},
+      {"a link given a common table expression that updates",
+       true,
+       with(pgLink, pgCounting("perform * from dblink('{LINK}', 'with u as (update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1 returning 1) select count(*) from u') as t(x bigint)")),
+       {}},
+      {"a link writing a view of the customer's in another schema whose rule writes",
+       true,
+       with(pgLink, {"create schema cli", "create view cli.\"VLog\" as select 1 as EVENTO",
+                     std::string("create rule regra as on insert to cli.\"VLog\" do instead ") + count,
+                     pgCounting("perform dblink_exec('{LINK}', 'insert into cli.\"VLog\" (EVENTO) values (1)')")[0],
+                     pgCounting("")[1]}),
+       {"create view \"Cli VCfg\" as select * from ESOCIALCFG",
+        fbCounting("execute statement 'update \"Cli VCfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" + fbSent +
+                   " with autonomous transaction")}},
+      {"a link writing an audit log of the customer's whose own trigger writes", true,
+       with(pgLink, {"create function cli_grava() returns trigger language plpgsql as $$ begin " + std::string(count) +
+                         "; return null; end $$",
+                     "create trigger cli_grava after insert on CLI_LOG for each row execute function cli_grava()",
+                     pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")[0],
+                     pgCounting("")[1]}),
+       with(fbLog, {"create trigger CLI_GRAVA for CLI_LOG after insert as begin " + std::string(count) + "; end",
+                    fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
+                               " with autonomous transaction")})},
+      {"a link executing a procedure in quotes that writes",
+       true,
+       {},
+       with(fbLog, {"create procedure \"Cli Registra\" as begin " + std::string(count) + "; end",
+                    fbCounting("execute statement 'execute procedure \"Cli Registra\"'" + fbSent +
+                               " with autonomous transaction")})},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
@@ -178,32 +263,7 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkOrAnotherSchemaIsStop
        {},
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
                                " with common transaction")})},
-  };
-  at("21.7.0");
-  for (const Case& each : cases) {
-    const auto& statements = onFirebird() ? each.firebird : each.postgresql;
-    if (statements.empty()) continue;
-    SCOPED_TRACE(each.name);
-    onACopy([&] {
-      for (const std::string& sql : statements) execute(linked(sql));
-      const auto before = applicationsContents();
-      const auto settings = rows("select * from ESOCIALCFG");
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
-      if (!each.writesTheApplications) {
-        EXPECT_EQ(exitCode, 0) << ending(output);
-        EXPECT_EQ(release(), "21.7.1");
-        EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
-      }
-      if (exitCode == 0) {
-        EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
-        return;
-      }
-      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
-      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-      EXPECT_EQ(release(), "21.7.0");
-      EXPECT_EQ(difference(before, applicationsContents()), "");
-    });
-  }
+  });
 }
 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
