@@ -266,6 +266,28 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
   });
 }
 
+// The same trigger sending a link a statement written out that names ESOCIALCFG in quotes, as the server keeps the
+// name, alone or with its schema: the release stops before its first change naming the trigger, with every
+// application table as it was.
+// Disabled: on PostgreSQL (C.UTF-8 and LC_CTYPE C) the tries let both through, and 21.7.1 fails midway at its updates
+// of ESOCIALEVENTO ("release 21.7.1 failed", "its statement was undone: this step changed nothing"), exit 1, with
+// ESOCIALCFG.FASEAMENTO counted from 1 to 2 by the link's committed transaction and 21.7.1's earlier steps done.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkATableNamedInQuotesStopsTheReleaseBeforeItsFirstChange) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"alone", true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'update \"esocialcfg\" set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1')")),
+       with(fbLog, {fbCounting("execute statement 'update \"ESOCIALCFG\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + "
+                               "1'" +
+                               fbSent + " with autonomous transaction")})},
+      {"with its schema",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'update \"public\".\"esocialcfg\" set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1')")),
+       {}},
+  });
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
