@@ -4,6 +4,8 @@
 // `status` says after it. Each ends with every row of the application's tables as a run that met none of it leaves
 // them, or as they were before a stop.
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -555,6 +557,48 @@ TEST_P(CustomerDatabaseTrials4,
   other.reset();
   EXPECT_EQ(difference(atTheRelease, applicationsContents()), "");
   succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// An application of the customer's reads BANCO in short transactions, committing as it goes, from the start of a run
+// from 21.6.2 to 21.7.1: 21.7.0 makes five new columns NOT NULL and five keys over them, each of whose checks a
+// transaction of the reader's may have begun before. The run goes through, waiting where it must, with the rows of a
+// run that met no session.
+TEST_P(CustomerDatabaseTrials4, AReaderCommittingAsItGoesThroughAReleaseOfManyKeysDoesNotStopIt) {
+  at("21.6.2");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::jthread reader;
+  std::atomic<int> reads = 0;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    reader = std::jthread([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        other->StartTransaction();
+        other->Query("select count(*) from BANCO");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        other->Commit();
+        ++reads;
+      }
+    });
+    kill(runner, SIGCONT);
+  });
+  reader = {};
+  ASSERT_TRUE(other) << ending(output);
+  EXPECT_GT(reads, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  EXPECT_EQ(release(), "21.7.1");
+  other.reset();
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
