@@ -290,6 +290,27 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkATableNamedInQuotes
   });
 }
 
+// The same trigger writing only an audit log of the customer's through a link, by a statement held in a variable or
+// built as it runs: the release goes through, the log written and ESOCIALCFG as it was.
+// Disabled: on both servers each stops the release before its first change ("runs statements whose writes cannot be
+// told (a text made as it runs, or code that cannot be read) on a connection of its own"), naming the trigger and how
+// to switch it off for the upgrade: a stop for nothing, though its words are true.
+TEST_P(CustomerDatabaseTrials4,
+       DISABLED_ATriggerWritingOnlyTheCustomersLogThroughALinkByAStatementMadeAsItRunsLetsTheReleaseThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"held in a variable", false,
+       with(pgLink, pgCounting("s := 'insert into CLI_LOG (EVENTO) values (1)'; perform dblink_exec('{LINK}', s)")),
+       with(fbLog, {fbCounting("S = 'insert into CLI_LOG (EVENTO) values (1)'; execute statement S" + fbSent +
+                               " with autonomous transaction")})},
+      {"built as it runs", false,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO, TEXTO) values (1, ' || "
+                               "quote_literal(new.NATUREZA) || ')')")),
+       with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO, TEXTO) values (1, ''' || "
+                               "coalesce(new.NATUREZA, '') || ''')'" +
+                               fbSent + " with autonomous transaction")})},
+  });
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
