@@ -311,6 +311,27 @@ TEST_P(CustomerDatabaseTrials4,
   });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO counts them in a table of
+// its own that it names as the application's, esocialcfg, in its schema cli, which the function's search path finds
+// before public's: it writes no table of the application's, and the release goes through with public's ESOCIALCFG as
+// it was and the customer's counted.
+TEST_P(CustomerDatabaseTrials4,
+       ATableOfTheCustomersNamedAsTheApplicationsThatTheSearchPathFindsFirstLetsTheReleaseThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  at("21.7.0");
+  for (const std::string& sql :
+       {std::string("create schema cli"), std::string("create table cli.esocialcfg (FASEAMENTO integer)"),
+        std::string("insert into cli.esocialcfg values (0)")})
+    execute(sql);
+  for (const std::string& sql : pgCounting(count, "set search_path = cli, public")) execute(sql);
+  const auto settings = rows("select * from public.ESOCIALCFG");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_EQ(difference(settings, rows("select * from public.ESOCIALCFG")), "") << ending(output);
+  EXPECT_NE(query("select FASEAMENTO from cli.esocialcfg"), "0") << ending(output);
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
@@ -581,10 +602,10 @@ TEST_P(CustomerDatabaseTrials4,
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
-// An application of the customer's reads BANCO in short transactions, committing as it goes, from the start of a run
-// from 21.6.2 to 21.7.1: 21.7.0 makes five new columns NOT NULL and five keys over them, each of whose checks a
-// transaction of the reader's may have begun before. The run goes through, waiting where it must, with the rows of a
-// run that met no session.
+// An application of the customer's reads BANCO in transactions of a third of a second, committing as it goes, from the
+// start of a run from 21.6.2 to 21.7.1: 21.7.0 makes five new columns NOT NULL and five keys over them, each of whose
+// checks a transaction of the reader's may have begun before (on Firebird the runner waits at some of them). The run
+// goes through, waiting where it must, with the rows of a run that met no session.
 TEST_P(CustomerDatabaseTrials4, AReaderCommittingAsItGoesThroughAReleaseOfManyKeysDoesNotStopIt) {
   at("21.6.2");
   std::vector<std::string> calm;
@@ -606,7 +627,7 @@ TEST_P(CustomerDatabaseTrials4, AReaderCommittingAsItGoesThroughAReleaseOfManyKe
       while (!stop.stop_requested()) {
         other->StartTransaction();
         other->Query("select count(*) from BANCO");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other->Commit();
         ++reads;
       }
