@@ -644,6 +644,52 @@ TEST_P(CustomerDatabaseTrials4, AReaderCommittingAsItGoesThroughAReleaseOfManyKe
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// On Firebird a session with a transaction open as 21.5.0 begins is waited for before the release's first change; as
+// the runner waits, another session connects and opens a transaction that stays, and the first then commits. 21.5.0
+// stops before its first change naming the one that stayed, or goes through; never midway. Once it has ended, the next
+// upgrade finishes with the rows of a run that met neither.
+TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseDoesNotStopItMidway) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
+  at("21.4.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.5.0 --without-tables");
+    calm = applicationsContents();
+  });
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::unique_ptr<TnSQLConnection> late;
+  std::string output;
+  const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->Query("select count(*) from BANCO");
+      kill(runner, SIGCONT);
+    }
+    if (late || !other || !line.starts_with("The upgrade is waiting for")) return;
+    late = session();
+    late->StartTransaction();
+    late->Query("select count(*) from BANCO");
+    other->Commit();
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_TRUE(late) << ending(output);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
+        << ending(output);
+    EXPECT_EQ(release(), "21.4.1");
+  }
+  late->RollBack();
+  late.reset();
+  other.reset();
+  if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
 // 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
 // REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
