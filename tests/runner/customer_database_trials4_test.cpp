@@ -35,11 +35,16 @@ class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
                   reached.port, reached.database, reached.user, reached.password);
   }
 
-  /// `sql` with {LINK}, {USER} and {PASSWORD} put in as a link of the database to itself takes them.
+  /// `sql` with {LINK}, {USER}, {PASSWORD}, {HOST}, {PORT} and {DB} put in as a link of the database to itself takes
+  /// them.
   std::string linked(std::string sql) const {
+    const TnConnectionParams reached = params();
     for (const auto& [mark, value] :
-         {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), params().user},
-          std::pair{std::string("{PASSWORD}"), params().password}}) {
+         {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), reached.user},
+          std::pair{std::string("{PASSWORD}"), reached.password},
+          std::pair{std::string("{HOST}"), reached.host.empty() ? std::string("127.0.0.1") : reached.host},
+          std::pair{std::string("{PORT}"), std::to_string(reached.port)},
+          std::pair{std::string("{DB}"), reached.database}}) {
       for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + value.size()))
         sql.replace(at, mark.size(), value);
     }
@@ -251,6 +256,27 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        with(fbLog, {"create procedure \"Cli Registra\" as begin " + std::string(count) + "; end",
                     fbCounting("execute statement 'execute procedure \"Cli Registra\"'" + fbSent +
                                " with autonomous transaction")})},
+      {"a link named by a foreign server of the customer's",
+       true,
+       {"create extension if not exists dblink",
+        "create server cli_link foreign data wrapper dblink_fdw options (host '{HOST}', port '{PORT}', dbname '{DB}')",
+        "create user mapping for public server cli_link options (user '{USER}', password '{PASSWORD}')",
+        pgCounting(
+            "perform dblink_exec('cli_link', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')")[0],
+        pgCounting("")[1]},
+       {}},
+      {"a link in a function that the trigger calls",
+       true,
+       with(pgLink,
+            {"create function cli_remoto() returns void language plpgsql as $$ begin perform dblink_exec('{LINK}', "
+             "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end $$",
+             pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
+       {}},
+      {"a rule of ESOCIALEVENTO's that sends a link",
+       true,
+       with(pgLink, {"create rule cli_conta as on update to ESOCIALEVENTO do also select dblink_exec('{LINK}', 'update "
+                     "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')"}),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
