@@ -316,6 +316,25 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkATableNamedInQuotes
   });
 }
 
+// The same trigger writing the application's ESOCIALCFG through a foreign table of the customer's, on a server that is
+// the database itself: the foreign server's connection writes it in a transaction of its own, which commits with the
+// step's. The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
+// Disabled: on PostgreSQL the release goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1
+// to 3.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingThroughAForeignTableOverTheApplicationsIsNotLetThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a foreign table of the customer's over the application's, on a server that is the database",
+       true,
+       {"create extension if not exists postgres_fdw",
+        "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', dbname '{DB}')",
+        "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
+        "create foreign table cli_cfg (CODIGOEMPRESA integer, FASEAMENTO integer) server cli_remoto options "
+        "(schema_name 'public', table_name 'esocialcfg')",
+        pgCounting("update cli_cfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")[0], pgCounting("")[1]},
+       {}},
+  });
+}
+
 // The same trigger writing only an audit log of the customer's through a link, by a statement held in a variable or
 // built as it runs: the release goes through, the log written and ESOCIALCFG as it was.
 // Disabled: on both servers each stops the release before its first change ("runs statements whose writes cannot be
