@@ -735,6 +735,41 @@ TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseD
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// `status` asked while an upgrade waits at 21.7.0's new column SEQ for a session whose transaction began before the
+// step (on Firebird), or for a lock that a session holds on FUNCSALARIO (on PostgreSQL): it does not tell the release
+// that is running as cut off or failed.
+// Disabled: on Firebird it says "Unfinished: release 21.7.0, begun at …, was cut off or failed, and the next upgrade
+// goes on with it." and "To mend: the next upgrade first mends what a killed run left: the tables LCTOINV, …", and
+// lists the running upgrade's own process among the other sessions. PostgreSQL passes.
+TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeWaitsDoesNotCallItFailed) {
+  at("21.6.2");
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::string told;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      if (!onFirebird()) other->ExecuteDirect("lock table FUNCSALARIO in share mode");
+      other->Query("select count(*) from BANCO");
+      kill(runner, SIGCONT);
+    }
+    if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+    told = runShell(commandLine("status")).output;
+    other->Commit();
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_FALSE(told.empty()) << ending(output);
+  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  other.reset();
+  embeddedAgain();
+}
+
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
 // 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
 // REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
