@@ -277,6 +277,18 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        with(pgLink, {"create rule cli_conta as on update to ESOCIALEVENTO do also select dblink_exec('{LINK}', 'update "
                      "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')"}),
        {}},
+      {"a link's result assigned to a variable, comments between its words", true,
+       with(pgLink, pgCounting("s := dblink_exec( /* registro */ '{LINK}', -- a contagem\n 'update ESOCIALCFG set "
+                               "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')")),
+       with(fbLog, {fbCounting("execute statement /* registro */ 'update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1' -- a contagem\n on external data source '{LINK}' as user "
+                               "'{USER}' password '{PASSWORD}' role 'RDB$ADMIN' with autonomous transaction")})},
+      {"a link sent a query that it does not wait for",
+       true,
+       with(pgLink, pgCounting("perform dblink_connect('cli', '{LINK}'); perform dblink_send_query('cli', 'update "
+                               "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); perform * from "
+                               "dblink_get_result('cli') as t(x text); perform dblink_disconnect('cli')")),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
