@@ -289,6 +289,11 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
                                "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); perform * from "
                                "dblink_get_result('cli') as t(x text); perform dblink_disconnect('cli')")),
        {}},
+      {"a link given a call of a procedure that writes",
+       true,
+       with(pgLink, {"create procedure cli_escreve() language plpgsql as $$ begin " + std::string(count) + "; end $$",
+                     pgCounting("perform dblink_exec('{LINK}', 'call cli_escreve()')")[0], pgCounting("")[1]}),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
