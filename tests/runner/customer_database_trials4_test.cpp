@@ -333,6 +333,21 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkATableNamedInQuotes
   });
 }
 
+// The same trigger sending a link a block of code (do $b$ … $b$) that updates ESOCIALCFG: the release stops before its
+// first change naming the trigger, with every application table as it was.
+// Disabled: on PostgreSQL the tries let it through, and 21.7.1 fails midway at its updates of ESOCIALEVENTO ("its
+// statement was undone: this step changed nothing"), exit 1, with ESOCIALCFG.FASEAMENTO counted from 1 to 2 by the
+// link's committed transaction and 21.7.1's earlier steps done.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkABlockOfCodeStopsTheReleaseBeforeItsFirstChange) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a link given a block of code",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'do $b$ begin update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1; end $b$')")),
+       {}},
+  });
+}
+
 // The same trigger writing the application's ESOCIALCFG through a foreign table of the customer's, on a server that is
 // the database itself: the foreign server's connection writes it in a transaction of its own, which commits with the
 // step's. The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
