@@ -294,6 +294,17 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        with(pgLink, {"create procedure cli_escreve() language plpgsql as $$ begin " + std::string(count) + "; end $$",
                      pgCounting("perform dblink_exec('{LINK}', 'call cli_escreve()')")[0], pgCounting("")[1]}),
        {}},
+      {"a link given a block of code",
+       true,
+       {},
+       with(fbLog, {fbCounting("execute statement 'execute block as begin update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1; end'" +
+                               fbSent + " with autonomous transaction")})},
+      {"a link given a statement in the server's quotes",
+       true,
+       {},
+       with(fbLog, {fbCounting("execute statement q'{update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1}'" +
+                               fbSent + " with autonomous transaction")})},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
