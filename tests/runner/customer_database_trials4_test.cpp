@@ -305,6 +305,11 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        {},
        with(fbLog, {fbCounting("execute statement q'{update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1}'" +
                                fbSent + " with autonomous transaction")})},
+      {"a link given a statement in an escape string",
+       true,
+       with(pgLink, pgCounting("perform dblink_exec('{LINK}', E'update ESOCIALCFG set FASEAMENTO = "
+                               "coalesce(FASEAMENTO, 0) + 1 -- a contagem\\n')")),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
