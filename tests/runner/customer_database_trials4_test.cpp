@@ -534,8 +534,9 @@ TEST_P(CustomerDatabaseTrials4, AReleaseFailedMidwayAfterAnotherOfTheRunIsToldUn
 }
 
 // A session of the application's while 21.7.0 makes FUNCSALARIO's column SEQ, its key and NOT NULL: one that holds
-// a row of FUNCSALARIO from that step on; one reading BANCO whose transaction began before the step, which commits as
-// the runner waits for it; another that connects as the runner waits and stays; a read-only transaction at read
+// a row of FUNCSALARIO from that step on; one reading BANCO since 21.6.2 of the same run, which stays (21.7.0 stops
+// before its first change, or goes through); one reading BANCO whose transaction began before the step, which commits
+// as the runner waits for it; another that connects as the runner waits and stays; a read-only transaction at read
 // committed, which keeps nothing in sight. The release goes through, or stops at or before the step naming the session
 // with nothing of the step kept, never with a step half done; once the sessions have ended the next upgrade finishes
 // with the rows of a run that met none. Where the runner waited for a session that left, it goes through.
@@ -553,6 +554,8 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
     other.Query("select count(*) from BANCO");
   };
   const std::vector<Case> cases = {
+      {"reads since the release before, and stays", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP", reads,
+       nullptr, false},
       {"holds a row of FUNCSALARIO", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
        [](TnSQLConnection& other) {
          other.StartTransaction();
@@ -633,6 +636,10 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
         EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
         if (output.find("stopped before its first change") != std::string::npos) {
           EXPECT_THAT(output, testing::Not(HasSubstr("what the release did before"))) << ending(output);
+        }
+        if (std::string_view(each.cue).starts_with("21.6.2")) {
+          EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+              << ending(output);
         }
       }
       if (other->InTransaction()) other->RollBack();
