@@ -425,6 +425,47 @@ TEST_P(CustomerDatabaseTrials4,
   EXPECT_NE(query("select FASEAMENTO from cli.esocialcfg"), "0") << ending(output);
 }
 
+// A trigger of the customer's named in quotes, in mixed case and with a space, after each of 21.7.1's updates of
+// ESOCIALEVENTO, that writes through a link by a statement held in a variable: the release stops before its first
+// change, saying how to switch the trigger off for the upgrade and on again after it. Those statements, run as given,
+// switch it off, the release then goes through with ESOCIALCFG as it was, and they switch it on again.
+TEST_P(CustomerDatabaseTrials4, TheStatementsThatAStopGivesForATriggerNamedInQuotesSwitchItOffAndOn) {
+  at("21.7.0");
+  const std::string sent = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  for (const std::string& sql :
+       onFirebird()
+           ? with(fbLog,
+                  {"create trigger \"Cli Conta\" for ESOCIALEVENTO after update as declare S varchar(300); begin "
+                   "S = '" +
+                   sent + "'; execute statement S" + fbSent + " with autonomous transaction; end"})
+           : with(pgLink,
+                  {"create function \"Cli Conta\"() returns trigger language plpgsql as $$ declare s text; begin "
+                   "s := '" +
+                       sent + "'; perform dblink_exec('{LINK}', s); return null; end $$",
+                   "create trigger \"Cli Conta\" after update on ESOCIALEVENTO for each row execute function "
+                   "\"Cli Conta\"()"}))
+    execute(linked(sql));
+  const auto settings = rows("select * from ESOCIALCFG");
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  // The statements are given in brackets, for each cause: "(alter … off …)" and "(alter … on …)".
+  std::vector<std::string> given;
+  for (auto at = output.find("(alter "); at != std::string::npos; at = output.find("(alter ", at + 1)) {
+    const auto end = output.find(')', output.find("\"Cli Conta\"", at));
+    given.push_back(output.substr(at + 1, end - at - 1));
+  }
+  ASSERT_GE(given.size(), 2U) << ending(output);
+  execute(given[0]);
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+  execute(given[1]);
+  EXPECT_EQ(query(onFirebird() ? "select coalesce(rdb$trigger_inactive, 0) from rdb$triggers where rdb$trigger_name "
+                                 "= 'Cli Conta'"
+                               : "select case tgenabled when 'O' then 0 else 1 end from pg_trigger where tgname = "
+                                 "'Cli Conta'"),
+            "0");
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
