@@ -466,6 +466,41 @@ TEST_P(CustomerDatabaseTrials4, TheStatementsThatAStopGivesForATriggerNamedInQuo
             "0");
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO copies them through a link
+// into another database of the customer's on the same server, a mirror whose table has the application's name,
+// ESOCIALCFG: it writes nothing of this database, and the release goes through with ESOCIALCFG as it was and the
+// mirror written.
+// Disabled: the release stops before its first change: the trigger "writes the table of the application's
+// (ESOCIALCFG) on a connection of its own (through a link to a database)", which it does not; a stop for nothing.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's links to another database are tried with its own";
+  at("21.7.0");
+  const std::string mirror = Format("espelho_%d", static_cast<int>(getpid()));
+  asSuperuser("create database " + mirror);
+  asSuperuser("create table ESOCIALCFG (FASEAMENTO integer)", mirror);
+  asSuperuser("insert into ESOCIALCFG values (0)", mirror);
+  TnConnectionParams there = params();
+  there.database = mirror;
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", there.host.empty() ? "127.0.0.1" : there.host, there.port,
+             mirror, there.user, there.password);
+  for (const std::string& sql : with(pgLink, pgCounting("perform dblink_exec('" + link +
+                                                        "', 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1')")))
+    execute(sql);
+  const auto settings = rows("select * from ESOCIALCFG");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+  EXPECT_NE(CurrentConnection(host::serverOf(GetParam()), there)
+                .Query("select FASEAMENTO from ESOCIALCFG")
+                .First()
+                .Fields()
+                .front()
+                .AsString(),
+            "0");
+  asSuperuser("drop database " + mirror + " with (force)");
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
