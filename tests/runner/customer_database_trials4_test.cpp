@@ -364,6 +364,38 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkABlockOfCodeStopsTh
   });
 }
 
+// The same trigger reaching a link that writes ESOCIALCFG not by its own code but through a view of the customer's
+// that it reads, the default of a column of its log, or a check of its log, each calling the link: the release stops
+// before its first change naming the trigger, with every application table as it was.
+// Disabled: on PostgreSQL each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 7 (by
+// the tries before the release as well as by the release: the link commits at once).
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefaultOrACheckIsNotLetThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a link in a view that the trigger reads",
+       true,
+       with(pgLink, {"create view cli_remota as select dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = "
+                     "coalesce(FASEAMENTO, 0) + 1') as FEITO",
+                     pgCounting("perform * from cli_remota")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in the default of a column of the log that the trigger writes",
+       true,
+       with(pgLink,
+            {"create function cli_remoto() returns text language plpgsql as $$ begin return dblink_exec('{LINK}', "
+             "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end $$",
+             "alter table CLI_LOG add column FEITO text default cli_remoto()",
+             pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a check of the log that the trigger writes",
+       true,
+       with(pgLink, {"create function cli_confere(x integer) returns boolean language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "true; end $$",
+                     "alter table CLI_LOG add constraint cli_confere check (cli_confere(EVENTO))",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+  });
+}
+
 // The same trigger writing the application's ESOCIALCFG through a foreign table of the customer's, on a server that is
 // the database itself: the foreign server's connection writes it in a transaction of its own, which commits with the
 // step's. The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
