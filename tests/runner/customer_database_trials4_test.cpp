@@ -396,6 +396,32 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefau
   });
 }
 
+// On Firebird the same trigger reaching a statement on an external data source that writes ESOCIALCFG through a view
+// of the customer's over a procedure, which it reads, or through a check of its log that calls a function: the release
+// stops before its first change naming the trigger, with every application table as it was.
+// Disabled: each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 4.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingAnExternalSourceThroughAViewOrACheckIsNotLetThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a link in a procedure that a view of the customer's selects from, which the trigger reads",
+       true,
+       {},
+       {"create procedure CLI_REMOTO returns (FEITO integer) as begin execute statement 'update ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+            fbSent + " with autonomous transaction; FEITO = 1; suspend; end",
+        "create view CLI_REMOTA as select FEITO from CLI_REMOTO",
+        fbCounting("select first 1 FEITO from CLI_REMOTA into :S")}},
+      {"a link in a function that a check of the log calls, which the trigger writes",
+       true,
+       {},
+       with(fbLog,
+            {"create function CLI_CONFERE (X integer) returns boolean as begin execute statement 'update ESOCIALCFG "
+             "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+                 fbSent + " with autonomous transaction; return true; end",
+             "alter table CLI_LOG add constraint CLI_CONFERE check (CLI_CONFERE(EVENTO))",
+             fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
+  });
+}
+
 // The same trigger writing the application's ESOCIALCFG through a foreign table of the customer's, on a server that is
 // the database itself: the foreign server's connection writes it in a transaction of its own, which commits with the
 // step's. The release stops before its first change naming the trigger, or goes through with ESOCIALCFG as it was.
