@@ -559,6 +559,29 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
   asSuperuser("drop database " + mirror + " with (force)");
 }
 
+// On Firebird the same mirror: a trigger of the customer's copies 21.7.1's updates of ESOCIALEVENTO into another
+// database of the customer's, whose table has the application's name, ESOCIALCFG, by a statement on an external data
+// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written.
+// Disabled: the release stops before its first change: the trigger "writes the table of the application's
+// (ESOCIALCFG) … on a connection of its own (execute statement on external data source)", which it does not.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's mirror is tried above";
+  at("21.7.0");
+  const ScratchDatabase mirror(TTipoCon::Firebird);
+  CurrentConnection(mirror).ExecuteDirect("create table ESOCIALCFG (FASEAMENTO integer)");
+  CurrentConnection(mirror).ExecuteDirect("insert into ESOCIALCFG values (0)");
+  execute(
+      linked(fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
+                        "source '" +
+                        mirror.file() + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction")));
+  const auto settings = rows("select * from ESOCIALCFG");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+  EXPECT_NE(CurrentConnection(mirror).Query("select FASEAMENTO from ESOCIALCFG").First().Fields().front().AsString(),
+            "0");
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
