@@ -984,11 +984,11 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeWaitsDoesNotCa
 }
 
 // On Firebird a report of the customer's reads in a read-only transaction at snapshot isolation, which keeps every row
-// as it was when it began in sight, from 21.6.2 of a run to 21.7.0 and on: unlike one at read committed, it keeps the
-// old versions of FUNCSALARIO in sight of 21.7.0's new NOT NULL and key. 21.7.0 stops before its first change naming
-// it, or waits for it and goes on once it has ended; never midway. Once it has ended, the next upgrade finishes with
-// the rows of a run that met none.
-TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportStopsTheNextReleaseOfNewKeysBeforeItsFirstChange) {
+// as it was when it began in sight: unlike one at read committed, it keeps the old versions of FUNCSALARIO in sight of
+// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to 21.7.0, 21.7.0 stops before its first change naming it,
+// or waits for it and goes on once it has ended; come at 21.7.0's step, the runner names it as it waits and keeps
+// nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepHalfDone) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
   at("21.6.1");
   std::vector<std::string> calm;
@@ -996,36 +996,44 @@ TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportStopsTheNextReleaseOfN
     succeeds("upgrade", "--to 21.7.0 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  FILE* report = nullptr;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (report != nullptr || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
-    kill(runner, SIGSTOP);
-    report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
-                          shellQuoted(served->password),
-                          shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
-                       .c_str(),
-                   "w");
-    std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
-    std::fflush(report);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(runner, SIGCONT);
-  });
-  ASSERT_NE(report, nullptr) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
-  std::fputs("commit;\nquit;\n", report);
-  pclose(report);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  if (WEXITSTATUS(status) != 0) {
-    EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-        << ending(output);
-    EXPECT_EQ(release(), "21.6.2");
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
+  for (const char* cue : {"21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                          "21.7.0: Criando campo SEQ na tabela FUNCSALARIO"}) {
+    SCOPED_TRACE(cue);
+    onACopy([&] {
+      overServer();
+      FILE* report = nullptr;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (report != nullptr || !line.starts_with(cue)) return;
+        kill(runner, SIGSTOP);
+        report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
+                              shellQuoted(served->password),
+                              shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
+                           .c_str(),
+                       "w");
+        std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
+        std::fflush(report);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(runner, SIGCONT);
+      });
+      ASSERT_NE(report, nullptr) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
+      std::fputs("commit;\nquit;\n", report);
+      pclose(report);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (WEXITSTATUS(status) != 0) {
+        if (std::string_view(cue).starts_with("21.6.2")) {
+          EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+              << ending(output);
+        }
+        EXPECT_EQ(release(), "21.6.2");
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+      }
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
   }
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
-  embeddedAgain();
 }
 
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
