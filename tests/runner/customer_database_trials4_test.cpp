@@ -311,6 +311,23 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', E'update ESOCIALCFG set FASEAMENTO = "
                                "coalesce(FASEAMENTO, 0) + 1 -- a contagem\\n')")),
        {}},
+      {"a link in the trigger of the log that the trigger writes", true,
+       with(pgLink, {"create function cli_grava() returns trigger language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "null; end $$",
+                     "create trigger cli_grava after insert on CLI_LOG for each row execute function cli_grava()",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       with(fbLog,
+            {"create trigger CLI_GRAVA for CLI_LOG after insert as begin execute statement 'update ESOCIALCFG set "
+             "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+                 fbSent + " with autonomous transaction; end",
+             fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
+      {"a link in a rule of the log that the trigger writes",
+       true,
+       with(pgLink, {"create rule cli_grava as on insert to CLI_LOG do also select dblink_exec('{LINK}', 'update "
+                     "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
