@@ -383,7 +383,8 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerSendingALinkABlockOfCodeStopsTh
 }
 
 // The same trigger reaching a link that writes ESOCIALCFG not by its own code but through a view of the customer's
-// that it reads, the default of a column of its log, or a check of its log, each calling the link: the release stops
+// that it reads, the default of a column of its log, a check of its log or of the domain of a column there, each
+// calling the link: the release stops
 // before its first change naming the trigger, with every application table as it was.
 // Disabled: on PostgreSQL each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 7 (by
 // the tries before the release as well as by the release: the link commits at once).
@@ -402,6 +403,15 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefau
              "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end $$",
              "alter table CLI_LOG add column FEITO text default cli_remoto()",
              pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in the check of a domain of a column of the log that the trigger writes",
+       true,
+       with(pgLink, {"create function cli_confere(x integer) returns boolean language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "true; end $$",
+                     "create domain cli_evento as integer check (cli_confere(value))",
+                     "alter table CLI_LOG alter column EVENTO type cli_evento",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
        {}},
       {"a link in a check of the log that the trigger writes",
        true,
