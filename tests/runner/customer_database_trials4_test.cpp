@@ -328,6 +328,19 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
                      "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')",
                      pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
        {}},
+      {"a link in a function of SQL that the trigger calls",
+       true,
+       with(pgLink,
+            {"create function cli_remoto() returns text language sql as $$ select dblink_exec('{LINK}', 'update "
+             "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1') $$",
+             pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a function whose body the server keeps parsed",
+       true,
+       with(pgLink, {"create function cli_remoto() returns text language sql begin atomic select dblink_exec('{LINK}', "
+                     "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end",
+                     pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
