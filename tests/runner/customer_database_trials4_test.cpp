@@ -667,6 +667,23 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ABareNameThatTheSearchPathFindsInASchem
   }
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO calls registra() by its
+// bare name; a function of that name is in public, which writes nothing, and in the customer's schema cli, which
+// counts in ESOCIALCFG, and the trigger's function has the search path cli, public. The release stops before its first
+// change naming the trigger, with every application table as it was, or goes through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials4, ARoutineThatTheSearchPathFindsInASchemaOfTheCustomersFirstIsFollowedThere) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a routine",
+       true,
+       {"create schema cli", "create function public.registra() returns void language plpgsql as $$ begin end $$",
+        "create function cli.registra() returns void language plpgsql as $$ begin update public.ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end $$",
+        pgCounting("perform registra()", "set search_path = cli, public")[0], pgCounting("")[1]},
+       {}},
+  });
+}
+
 // A run from 21.6.2 to 21.7.1 over a trigger of the customer's that counts 21.7.1's updates of ESOCIALEVENTO in
 // ESOCIALCFG: 21.7.0 is done, and 21.7.1 stops before its first change. The stop says so, and not that anything of
 // 21.7.1 stays; `status` then gives 21.7.0 with 21.7.1 pending and nothing unfinished; once the trigger is dropped
