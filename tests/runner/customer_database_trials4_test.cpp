@@ -1093,6 +1093,28 @@ TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepH
   }
 }
 
+// `status` asked while an upgrade is in the middle of 21.7.0, its runner held still between two steps: it does not
+// tell the release that is running as cut off or failed, nor a killed run to mend.
+TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeRunsDoesNotCallItCutOff) {
+  at("21.6.2");
+  overServer();
+  std::string told;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!told.empty() || !line.starts_with("21.7.0: Criando campo DATAEFEITO na tabela FUNCSALARIO")) return;
+    kill(runner, SIGSTOP);
+    told = runShell(commandLine("status")).output;
+    kill(runner, SIGCONT);
+  });
+  ASSERT_FALSE(told.empty()) << ending(output);
+  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+  EXPECT_THAT(told, testing::Not(HasSubstr("what a killed run left"))) << told;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  embeddedAgain();
+}
+
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
 // 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
 // REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
