@@ -1115,6 +1115,49 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeRunsDoesNotCal
   embeddedAgain();
 }
 
+// On PostgreSQL a session comes as a run from 21.6.1 to 21.7.0 is in 21.6.2 and locks rows of FUNCSALARIO for an
+// update that it has not made yet (select … for update, or for share), keeping its transaction open, where the
+// database gives a lock timeout of 5 seconds: 21.7.0 stops before its first change naming the session, with 21.6.2
+// done; once the session has ended, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, ASessionLockingRowsOfTheNextReleasesTableStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird session that has written is tried above";
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const char* lock : {"for update", "for share"}) {
+    SCOPED_TRACE(lock);
+    onACopy([&] {
+      overServer();
+      execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (other || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        other->Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
+        kill(runner, SIGCONT);
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+          << ending(output);
+      EXPECT_EQ(release(), "21.6.2");
+      other->RollBack();
+      other.reset();
+      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  }
+}
+
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
 // 21.5.0 begins, which the runner waits for before the release's first change, and one that comes as 21.7.0 fills
 // REAJUSTESALCONF's new column, which the runner waits for at the step's key, with earlier steps of the release done.
