@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -310,6 +311,36 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', E'update ESOCIALCFG set FASEAMENTO = "
                                "coalesce(FASEAMENTO, 0) + 1 -- a contagem\\n')")),
        {}},
+      {"a link in the trigger of the log that the trigger writes", true,
+       with(pgLink, {"create function cli_grava() returns trigger language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "null; end $$",
+                     "create trigger cli_grava after insert on CLI_LOG for each row execute function cli_grava()",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       with(fbLog,
+            {"create trigger CLI_GRAVA for CLI_LOG after insert as begin execute statement 'update ESOCIALCFG set "
+             "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+                 fbSent + " with autonomous transaction; end",
+             fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
+      {"a link in a rule of the log that the trigger writes",
+       true,
+       with(pgLink, {"create rule cli_grava as on insert to CLI_LOG do also select dblink_exec('{LINK}', 'update "
+                     "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a function of SQL that the trigger calls",
+       true,
+       with(pgLink,
+            {"create function cli_remoto() returns text language sql as $$ select dblink_exec('{LINK}', 'update "
+             "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1') $$",
+             pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a function whose body the server keeps parsed",
+       true,
+       with(pgLink, {"create function cli_remoto() returns text language sql begin atomic select dblink_exec('{LINK}', "
+                     "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end",
+                     pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
+       {}},
       {"a link writing an audit log of the customer's, written out", false,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into CLI_LOG (EVENTO) values (1)')")),
        with(fbLog, {fbCounting("execute statement 'insert into CLI_LOG (EVENTO) values (1)'" + fbSent +
@@ -355,6 +386,74 @@ TEST_P(CustomerDatabaseTrials4, ATriggerSendingALinkABlockOfCodeStopsTheReleaseB
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'do $b$ begin update ESOCIALCFG set FASEAMENTO = "
                                "coalesce(FASEAMENTO, 0) + 1; end $b$')")),
        {}},
+  });
+}
+
+// The same trigger reaching a link that writes ESOCIALCFG not by its own code but through a view of the customer's
+// that it reads, the default of a column of its log, a check of its log or of the domain of a column there, each
+// calling the link: the release stops
+// before its first change naming the trigger, with every application table as it was.
+// Disabled: on PostgreSQL each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 7 (by
+// the tries before the release as well as by the release: the link commits at once).
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefaultOrACheckIsNotLetThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a link in a view that the trigger reads",
+       true,
+       with(pgLink, {"create view cli_remota as select dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = "
+                     "coalesce(FASEAMENTO, 0) + 1') as FEITO",
+                     pgCounting("perform * from cli_remota")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in the default of a column of the log that the trigger writes",
+       true,
+       with(pgLink,
+            {"create function cli_remoto() returns text language plpgsql as $$ begin return dblink_exec('{LINK}', "
+             "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); end $$",
+             "alter table CLI_LOG add column FEITO text default cli_remoto()",
+             pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in the check of a domain of a column of the log that the trigger writes",
+       true,
+       with(pgLink, {"create function cli_confere(x integer) returns boolean language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "true; end $$",
+                     "create domain cli_evento as integer check (cli_confere(value))",
+                     "alter table CLI_LOG alter column EVENTO type cli_evento",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a check of the log that the trigger writes",
+       true,
+       with(pgLink, {"create function cli_confere(x integer) returns boolean language plpgsql as $$ begin perform "
+                     "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return "
+                     "true; end $$",
+                     "alter table CLI_LOG add constraint cli_confere check (cli_confere(EVENTO))",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+  });
+}
+
+// On Firebird the same trigger reaching a statement on an external data source that writes ESOCIALCFG through a view
+// of the customer's over a procedure, which it reads, or through a check of its log that calls a function: the release
+// stops before its first change naming the trigger, with every application table as it was.
+// Disabled: each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 4.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingAnExternalSourceThroughAViewOrACheckIsNotLetThrough) {
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a link in a procedure that a view of the customer's selects from, which the trigger reads",
+       true,
+       {},
+       {"create procedure CLI_REMOTO returns (FEITO integer) as begin execute statement 'update ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+            fbSent + " with autonomous transaction; FEITO = 1; suspend; end",
+        "create view CLI_REMOTA as select FEITO from CLI_REMOTO",
+        fbCounting("select first 1 FEITO from CLI_REMOTA into :S")}},
+      {"a link in a function that a check of the log calls, which the trigger writes",
+       true,
+       {},
+       with(fbLog,
+            {"create function CLI_CONFERE (X integer) returns boolean as begin execute statement 'update ESOCIALCFG "
+             "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+                 fbSent + " with autonomous transaction; return true; end",
+             "alter table CLI_LOG add constraint CLI_CONFERE check (CLI_CONFERE(EVENTO))",
+             fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
   });
 }
 
@@ -493,6 +592,29 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
   asSuperuser("drop database " + mirror + " with (force)");
 }
 
+// On Firebird the same mirror: a trigger of the customer's copies 21.7.1's updates of ESOCIALEVENTO into another
+// database of the customer's, whose table has the application's name, ESOCIALCFG, by a statement on an external data
+// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written.
+// Disabled: the release stops before its first change: the trigger "writes the table of the application's
+// (ESOCIALCFG) … on a connection of its own (execute statement on external data source)", which it does not.
+TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's mirror is tried above";
+  at("21.7.0");
+  const ScratchDatabase mirror(TTipoCon::Firebird);
+  CurrentConnection(mirror).ExecuteDirect("create table ESOCIALCFG (FASEAMENTO integer)");
+  CurrentConnection(mirror).ExecuteDirect("insert into ESOCIALCFG values (0)");
+  execute(
+      linked(fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
+                        "source '" +
+                        mirror.file() + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction")));
+  const auto settings = rows("select * from ESOCIALCFG");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
+  EXPECT_NE(CurrentConnection(mirror).Query("select FASEAMENTO from ESOCIALCFG").First().Fields().front().AsString(),
+            "0");
+}
+
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into cli_log by
 // its bare name, and a table of that name is in public and in the customer's schema cli: the function's search path,
 // set by the function or by the function's own statement, finds cli's first, whose trigger counts in ESOCIALCFG. The
@@ -533,6 +655,23 @@ TEST_P(CustomerDatabaseTrials4, ABareNameThatTheSearchPathFindsInASchemaOfTheCus
       EXPECT_EQ(difference(before, applicationsContents()), "");
     });
   }
+}
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO calls registra() by its
+// bare name; a function of that name is in public, which writes nothing, and in the customer's schema cli, which
+// counts in ESOCIALCFG, and the trigger's function has the search path cli, public. The release stops before its first
+// change naming the trigger, with every application table as it was, or goes through with ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials4, ARoutineThatTheSearchPathFindsInASchemaOfTheCustomersFirstIsFollowedThere) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachStoppedOnlyWhereItWritesTheApplications({
+      {"a routine",
+       true,
+       {"create schema cli", "create function public.registra() returns void language plpgsql as $$ begin end $$",
+        "create function cli.registra() returns void language plpgsql as $$ begin update public.ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end $$",
+        pgCounting("perform registra()", "set search_path = cli, public")[0], pgCounting("")[1]},
+       {}},
+  });
 }
 
 // A run from 21.6.2 to 21.7.1 over a trigger of the customer's that counts 21.7.1's updates of ESOCIALEVENTO in
@@ -884,6 +1023,124 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeWaitsDoesNotCa
   EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
   other.reset();
   embeddedAgain();
+}
+
+// On Firebird a report of the customer's reads in a read-only transaction at snapshot isolation, which keeps every row
+// as it was when it began in sight: unlike one at read committed, it keeps the old versions of FUNCSALARIO in sight of
+// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to 21.7.0, 21.7.0 stops before its first change naming it,
+// or waits for it and goes on once it has ended; come at 21.7.0's step, the runner names it as it waits and keeps
+// nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepHalfDone) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const char* cue : {"21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                          "21.7.0: Criando campo SEQ na tabela FUNCSALARIO"}) {
+    SCOPED_TRACE(cue);
+    onACopy([&] {
+      overServer();
+      FILE* report = nullptr;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (report != nullptr || !line.starts_with(cue)) return;
+        kill(runner, SIGSTOP);
+        report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
+                              shellQuoted(served->password),
+                              shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
+                           .c_str(),
+                       "w");
+        std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
+        std::fflush(report);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(runner, SIGCONT);
+      });
+      ASSERT_NE(report, nullptr) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
+      std::fputs("commit;\nquit;\n", report);
+      pclose(report);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (WEXITSTATUS(status) != 0) {
+        if (std::string_view(cue).starts_with("21.6.2")) {
+          EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+              << ending(output);
+        }
+        EXPECT_EQ(release(), "21.6.2");
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+      }
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  }
+}
+
+// `status` asked while an upgrade is in the middle of 21.7.0, its runner held still between two steps: it does not
+// tell the release that is running as cut off or failed, nor a killed run to mend.
+TEST_P(CustomerDatabaseTrials4, DISABLED_StatusAskedWhileAnUpgradeRunsDoesNotCallItCutOff) {
+  at("21.6.2");
+  overServer();
+  std::string told;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!told.empty() || !line.starts_with("21.7.0: Criando campo DATAEFEITO na tabela FUNCSALARIO")) return;
+    kill(runner, SIGSTOP);
+    told = runShell(commandLine("status")).output;
+    kill(runner, SIGCONT);
+  });
+  ASSERT_FALSE(told.empty()) << ending(output);
+  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+  EXPECT_THAT(told, testing::Not(HasSubstr("what a killed run left"))) << told;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  embeddedAgain();
+}
+
+// On PostgreSQL a session comes as a run from 21.6.1 to 21.7.0 is in 21.6.2 and locks rows of FUNCSALARIO for an
+// update that it has not made yet (select … for update, or for share), keeping its transaction open, where the
+// database gives a lock timeout of 5 seconds: 21.7.0 stops before its first change naming the session, with 21.6.2
+// done; once the session has ended, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials4, ASessionLockingRowsOfTheNextReleasesTableStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird session that has written is tried above";
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const char* lock : {"for update", "for share"}) {
+    SCOPED_TRACE(lock);
+    onACopy([&] {
+      overServer();
+      execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (other || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        other->Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
+        kill(runner, SIGCONT);
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+          << ending(output);
+      EXPECT_EQ(release(), "21.6.2");
+      other->RollBack();
+      other.reset();
+      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  }
 }
 
 // A session with a transaction open that keeps old versions of rows in sight of a new key on Firebird: one open as
