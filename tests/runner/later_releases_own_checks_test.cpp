@@ -1,21 +1,15 @@
 // A release's own check of the customer's rows, which its step would make after the release had changed other tables,
 // stops it before its first change, with the step's words; a row just inside what the check allows goes through.
 
-#include "runner/runner_fixture.h"
+#include "runner/own_checks_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class LaterReleasesOwnChecks : public Runner {
+class LaterReleasesOwnChecks : public OwnChecksFixture {
  protected:
-  /// What the database holds but the runner's own tables, which a stop before the first change may make.
-  std::vector<std::string> applications() const {
-    std::vector<std::string> lines = contents();
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
-    return lines;
-  }
   /// The rows that `sql` reads, each as its values joined by '|'.
   std::vector<std::string> rows(const std::string& sql) const {
     std::vector<std::string> read;
@@ -171,17 +165,7 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
     }
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     for (const std::string& row : c.rows) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    for (const std::string& words : c.words) EXPECT_THAT(output, HasSubstr(words)) << output;
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& inside : c.inside) execute(inside);
-    const std::string through = succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    const std::string through = stopsThenGoesThrough(c.before, c.release, c.words, c.inside);
     EXPECT_EQ(rows(c.read), c.carried);
     EXPECT_THAT(through, HasSubstr(c.told));
   }

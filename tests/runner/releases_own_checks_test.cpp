@@ -2,24 +2,17 @@
 // before its first change instead, with the same words; a carried row keeps its own values; and the tries before a
 // release leave the application's sequences as they found them.
 
-#include "runner/runner_fixture.h"
+#include "runner/own_checks_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
-using testing::Not;
 
-class ReleasesOwnChecks : public Runner {
+class ReleasesOwnChecks : public OwnChecksFixture {
  protected:
   bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
-  /// What the database holds but the runner's own tables, which a stop before the first change may make.
-  std::vector<std::string> applications() const {
-    std::vector<std::string> lines = contents();
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
-    return lines;
-  }
   std::string query(const std::string& sql) const { return session()->Query(sql).First().Fields().front().AsString(); }
   /// The values of the first row that `sql` reads, joined by '|'.
   std::string rowOf(const std::string& sql) const {
@@ -76,18 +69,8 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     execute(Format("insert into %s %s", c.table, c.row));
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_THAT(output, AllOf(HasSubstr(Format("Renumere para códigos livres os de código %s", c.named)),
-                              HasSubstr(Format("release %s stopped before its first change", c.release))))
-        << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    execute(Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named));
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, {Format("Renumere para códigos livres os de código %s", c.named)},
+                         {Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named)});
   }
 }
 
@@ -146,18 +129,7 @@ TEST_P(ReleasesOwnChecks, ChecksOfRowsThatNoStepBeforeThemWritesStopBeforeTheFir
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     for (const std::string& row : c.rows) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_THAT(output,
-                AllOf(HasSubstr(c.words), HasSubstr(Format("release %s stopped before its first change", c.release))))
-        << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& mend : c.mend) execute(mend);
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, {c.words}, c.mend);
   }
 }
 
@@ -256,6 +228,21 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
        {"update LAUDOMEDICOSST set EPIEFICAZ = '1' where DATALAUDO = '2021-03-01'"},
        "select EPIEFICAZ from LAUDOMEDICOSST where DATALAUDO = '2021-03-01'",
        "1"},
+      // One value of version 86 is there already, without its version (left by a removal of it), under a code that
+      // leaves room for the 36 other values of 86 and the 2 of 87 but one.
+      {"21.9.0",
+       "21.9.1",
+       {"insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (68, 86, 3, 1, '1', '0', '1')",
+        "insert into CAMPOVALORESISS (CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR) values "
+        "(2147483610, 68, 86, 'T', 'Anulada', '3')"},
+       {},
+       {},
+       {"CAMPOVALORESISS: 38 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483610"},
+       {"update CAMPOVALORESISS set CODIGOVALOR = 2147483609 where CODIGOVALOR = 2147483610"},
+       "select count(*), count(distinct CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVERSAO in "
+       "(86, 87)",
+       "39|39|2147483647"},
       {"21.9.1",
        "21.10.0",
        {"alter table CALCAUTOARQEDOC add TIPOGUIA smallint", "update CALCAUTOARQEDOC set TIPOGUIA = 3 where ETAPA = 2"},
@@ -321,17 +308,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
     sampleAt(c.before);
     for (const std::string& row : c.rows) execute(row);
     for (const std::string& row : onFirebird() ? c.firebird : c.postgresql) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    for (const std::string& words : c.words) EXPECT_THAT(output, HasSubstr(words)) << output;
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& mend : c.inside) execute(mend);
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, c.words, c.inside);
     EXPECT_EQ(rowOf(c.read), c.made);
   }
 }
