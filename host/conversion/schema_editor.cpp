@@ -961,7 +961,7 @@ std::optional<std::string> SchemaEditor::customersNotNullRefusal(const EDatabase
 void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {
   const StatementScan scan(sql);
   checkDeleteOutsideTheModel(scan, refusalsTolerated);
-  checkWritesOverTakenColumns(scan);
+  checkWritesOverTakenColumns(scan, sql);
   checkInsertMeetingCustomersTriggers(sql);
 }
 
@@ -1458,7 +1458,25 @@ bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
   return found != taken.columns.end() && found->second.contains(UpperCase(field));
 }
 
-void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {
+namespace {
+
+/// The value that one update of `table` gives each column it sets, as the statement writes it; none for any other
+/// statement, or a column whose value cannot be read.
+std::map<Name, std::string> valuesGivenBy(const StatementScan& scan, std::string_view sql, const Name& table) {
+  std::map<Name, std::string> values;
+  if (sql.empty() || scan.mayHoldSeveral() || scan.firstWord() != "UPDATE" || scan.changedTable() != table)
+    return values;
+  for (auto& [column, value] : drops::valuesSetBy(sql)) values.emplace(column, std::move(value));
+  for (const drops::WrittenFromReads& written : drops::writtenFromReadsOf(sql)) {
+    if (written.table != table || written.values.size() != written.columns.size()) continue;
+    for (std::size_t at = 0; at < written.columns.size(); ++at) values.emplace(written.columns[at], written.values[at]);
+  }
+  return values;
+}
+
+}  // namespace
+
+void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan, std::string_view sql) const {
   const TakenByRunning& taken = takenColumns();
   if (taken.columns.empty() || taken.release != drops::running()) return;
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
@@ -1469,6 +1487,7 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const 
     if (verb == "DELETE" || found == taken.columns.end() || !catalog_.exists(ObjectKind::Table, table)) return;
     const auto set = scan.columnsSet(table);
     const auto condition = scan.updateCondition(table);
+    const std::map<Name, std::string> values = valuesGivenBy(scan, sql, table);
     const auto columns = catalog_.columns(table);
     for (const Name& field : found->second) {
       // Where the columns it sets cannot be told, it may set any.
@@ -1480,7 +1499,18 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const 
           dialect_.renameColumn(dialect_.reachable(connection_, table),
                                 dialect_.reachable(connection_, table, column->name), column->name + "_CLIENTE");
       if (contains(renames, rename)) continue;
-      const auto [where, count] = valuedRows(table, column->name, condition);
+      auto [where, count] = valuedRows(table, column->name, condition);
+      // A row that holds the value that the update gives it already is written as it is.
+      if (const auto value = values.find(UpperCase(field)); count != "0" && value != values.end()) {
+        const std::string changing = Format("%s and %s is distinct from (%s)", where,
+                                            dialect_.reachable(connection_, table, column->name), value->second);
+        try {
+          count = drops::rowsCounted(connection_, dialect_.reachable(connection_, table), changing);
+          where = changing;
+        } catch (const Exception&) {
+          // A value that the server cannot ask of the rows alone: every row with a value counts.
+        }
+      }
       if (count == "0") continue;
       met.push_back(
           Format("the column %s.%s of the customer's (%s), which this release took as its own with its values, would "

@@ -303,7 +303,9 @@ class SchemaEditor {
 
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
-  void checkWritesOverTakenColumns(const StatementScan& scan) const;
+  /// `sql` is the statement that `scan` reads: where it gives a taken column a value that can be asked of each row,
+  /// only the rows whose value it changes count.
+  void checkWritesOverTakenColumns(const StatementScan& scan, std::string_view sql) const;
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
   /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
   std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;

@@ -206,5 +206,41 @@ TEST_P(LaterReleasesOwnChecks, ACustomersOriginThatAgreesWithTheFlagIsTakenWithI
   }
 }
 
+// 22.2.1 takes the customer's REGIMEPREV of the admissions as its own and copies each admission's regimes into it, one
+// update a row. An admission whose column holds the regime that the copy gives it already is written as it is; the one
+// whose value the copy would change stops the release at that update, named alone, and once it holds the copy's value
+// too, the release goes through with both.
+TEST_P(LaterReleasesOwnChecks, ATakenColumnThatHoldsTheReleasesValueAlreadyIsNoChangeOfTheCustomers) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  execute("alter table DADOSOBRIGATORIOSADMISSAO add REGIMEPREV smallint");
+  for (const auto& [contract, customers] : {std::pair{901, 1}, std::pair{902, 2}}) {
+    execute(
+        Format("insert into DADOSOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV) values (1, %d, %d)",
+               contract, customers));
+    execute(
+        Format("insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB) "
+               "values (1, %d, 1, 2)",
+               contract));
+  }
+
+  const std::string output = fails("upgrade", "--to 22.2.1 --without-tables");
+  const auto stop = output.find("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's");
+  ASSERT_NE(stop, std::string::npos) << output;
+  const std::string named = output.substr(stop, output.find('\n', stop) - stop);
+  EXPECT_THAT(named,
+              testing::AllOf(HasSubstr("by the release in 1 rows"), HasSubstr("902"), testing::Not(HasSubstr("901"))));
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, REGIMEPREV from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 "
+                 "order by 1"),
+            (std::vector<std::string>{"901|1", "902|2"}));
+
+  execute("update DADOSOBRIGATORIOSADMISSAO set REGIMEPREV = 1 where CODIGOFUNCCONTR = 902");
+  succeeds("upgrade", "--to 22.2.1 --without-tables");
+  EXPECT_EQ(release(), "22.2.1");
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB from DADOSOBRIGATORIOSADMISSAO where "
+                 "CODIGOFUNCCONTR > 900 order by 1"),
+            (std::vector<std::string>{"901|1|2", "902|1|2"}));
+}
+
 }  // namespace
 }  // namespace tests
