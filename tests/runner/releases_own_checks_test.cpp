@@ -2,6 +2,9 @@
 // before its first change instead, with the same words; a carried row keeps its own values; and the tries before a
 // release leave the application's sequences as they found them.
 
+#include <csignal>
+#include <regex>
+
 #include "runner/own_checks_fixture.h"
 
 namespace tests {
@@ -9,6 +12,7 @@ namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class ReleasesOwnChecks : public OwnChecksFixture {
  protected:
@@ -384,6 +388,52 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
       << refused;
   EXPECT_EQ(drawn(), before) << refused;
   EXPECT_EQ(release(), "21.7.0");
+}
+
+// The same draws while another session is connected, which may draw from the sequence too: it is left where the tries
+// moved it, and the stop says that it changed nothing but that sequence, in its heading and in its words.
+TEST_P(ReleasesOwnChecks, AStopBeforeTheFirstChangeNamesTheSequencesThatTheTriesLeftMoved) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  overServer();
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N bigint; begin N = gen_id(GENJOBAGENDA, "
+        "1); end");
+  } else {
+    execute(
+        "create function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform nextval('genjobagenda'); "
+        "return new; end $$");
+    execute("create trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute function CLI_SORTEIO_F()");
+  }
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << output;
+  other.reset();
+  EXPECT_EQ(release(), "21.7.0");
+  ASSERT_THAT(output, HasSubstr("which are left where they are now: another session is connected")) << output;
+  const std::regex left(R"(drew from the sequences ([^ ]*GENJOBAGENDA \([0-9]+, now [0-9]+\)), which are left)",
+                        std::regex::icase);
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(output, named, left)) << output;
+  EXPECT_THAT(output, HasSubstr(Format("release 21.7.1 stopped before its first change, and changed nothing but the "
+                                       "sequences %s, which the tries of the release's rows drew from: once",
+                                       named[1].str())))
+      << output;
+  EXPECT_THAT(output, HasSubstr(Format("Nothing was changed by release 21.7.1 but the sequences %s, which the tries "
+                                       "of the release's rows drew from: ",
+                                       named[1].str())))
+      << output;
+  EXPECT_THAT(output, Not(HasSubstr("and changed nothing:"))) << output;
 }
 
 }  // namespace
