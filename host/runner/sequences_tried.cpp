@@ -53,7 +53,12 @@ SequencesBeforeTheTries::SequencesBeforeTheTries(TnSQLConnection& connection) : 
     // Where they cannot be read, none is put back: the checks go on as they would.
     before_.clear();
   }
-  if (!before_.empty()) settleSequencesWith([this] { putBack(); });
+  // A stop made in the middle of a try is left to the end of the checks: the try's transaction is not the place to
+  // set a sequence.
+  if (!before_.empty())
+    settleSequencesWith([this] {
+      if (!connection_.InTransaction()) putBack();
+    });
 }
 
 SequencesBeforeTheTries::~SequencesBeforeTheTries() {
