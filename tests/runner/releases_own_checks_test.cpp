@@ -38,6 +38,26 @@ class ReleasesOwnChecks : public OwnChecksFixture {
     if (this->release() != release) succeeds("upgrade", Format("--to %s --without-tables", release));
   }
 
+  /// A trigger of the customer's that draws from the application's sequence of the job schedule before each job
+  /// inserted, and then refuses the job or lets it go in.
+  void drawsOnEachJob(bool refuses = false) {
+    if (onFirebird()) {
+      if (refuses) execute("create or alter exception CLI_RECUSA 'recusado'");
+      execute(
+          Format("create or alter trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N "
+                 "bigint; begin N = gen_id(GENJOBAGENDA, 1); %s end",
+                 refuses ? "exception CLI_RECUSA;" : ""));
+    } else {
+      execute(
+          Format("create or replace function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform "
+                 "nextval('genjobagenda'); %s return new; end $$",
+                 refuses ? "raise exception 'recusado';" : ""));
+      execute(
+          "create or replace trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute "
+          "function CLI_SORTEIO_F()");
+    }
+  }
+
  private:
   bool sampled_ = false;
 };
@@ -349,23 +369,6 @@ TEST_P(ReleasesOwnChecks, ACarriedSituationKeepsItsOwnPeriodAndItsWholeText) {
 TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.7.0 --without-tables");
-  const auto trigger = [&](const std::string& refusal) {
-    if (onFirebird()) {
-      if (!refusal.empty()) execute("create or alter exception CLI_RECUSA 'recusado'");
-      execute(
-          Format("create or alter trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N "
-                 "bigint; begin N = gen_id(GENJOBAGENDA, 1); %s end",
-                 refusal.empty() ? "" : "exception CLI_RECUSA;"));
-    } else {
-      execute(
-          Format("create or replace function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform "
-                 "nextval('genjobagenda'); %s return new; end $$",
-                 refusal.empty() ? "" : "raise exception 'recusado';"));
-      execute(
-          "create or replace trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute "
-          "function CLI_SORTEIO_F()");
-    }
-  };
   const auto drawn = [&] {
     return onFirebird() ? query("select gen_id(GENJOBAGENDA, 0) from rdb$database")
                         : query("select case when is_called then last_value + 1 else last_value end from genjobagenda");
@@ -374,7 +377,7 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
   const std::string before = drawn();
 
   // Tried, the trigger draws; the codes of the new reasons then stop the release.
-  trigger("");
+  drawsOnEachJob();
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
   const std::string codes = fails("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_THAT(codes, HasSubstr("release 21.7.1 stopped before its first change")) << codes;
@@ -382,7 +385,7 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
 
   // The trigger draws and refuses the row tried.
   execute("update MOTIVO set CODIGOMOTIVO = 31000 where CODIGOMOTIVO = 32765");
-  trigger("refuses");
+  drawsOnEachJob(/*refuses=*/true);
   const std::string refused = fails("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_THAT(refused, AllOf(HasSubstr("release 21.7.1 stopped before its first change"), HasSubstr("CLI_SORTEIO")))
       << refused;
@@ -396,16 +399,7 @@ TEST_P(ReleasesOwnChecks, AStopBeforeTheFirstChangeNamesTheSequencesThatTheTries
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.6.2 --without-tables");
   overServer();
-  if (onFirebird()) {
-    execute(
-        "create trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N bigint; begin N = gen_id(GENJOBAGENDA, "
-        "1); end");
-  } else {
-    execute(
-        "create function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform nextval('genjobagenda'); "
-        "return new; end $$");
-    execute("create trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute function CLI_SORTEIO_F()");
-  }
+  drawsOnEachJob();
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
 
   std::unique_ptr<TnSQLConnection> other;
