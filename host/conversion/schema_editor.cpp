@@ -768,6 +768,44 @@ std::pair<std::string, std::string> SchemaEditor::valuedRows(const Name& table, 
   return {valued, count(valued)};
 }
 
+std::optional<std::string> SchemaEditor::rowsChangedByLiteralUpdates(const Name& table, const Name& column,
+                                                                     const Name& field) const {
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  if (conditions.empty() || updated.contains("*")) return std::nullopt;
+  const Name target = UpperCase(field);
+  // An update that computes the column, or a fill of the editor's, may write any value there.
+  for (const drops::WrittenFromReads& written : drops::writtenFromReadsByRunning()) {
+    if (written.table == table && written.leavesTheOthers && contains(written.columns, target)) return std::nullopt;
+  }
+  const auto editors = drops::editorUpdatesOfRunning();
+  if (const auto ones = editors.find(table); ones != editors.end()) {
+    for (const std::string& sql : ones->second) {
+      const auto set = StatementScan(sql).columnsSet(table);
+      if (!set || contains(*set, target)) return std::nullopt;
+    }
+  }
+  const auto literal = drops::literalUpdatesOfRunning();
+  const auto ones = literal.find(table);
+  if (ones == literal.end()) return std::nullopt;
+  const std::string reached = dialect_.reachable(connection_, table, column);
+  std::set<std::string> matched;
+  std::vector<std::string> changing;
+  for (const std::string& sql : ones->second) {
+    const auto condition = StatementScan(sql).updateCondition(table);
+    if (!condition) continue;
+    matched.insert(*condition);
+    for (const auto& [one, value] : drops::valuesSetBy(sql)) {
+      if (one == target) changing.push_back(Format("(%s) and %s is distinct from (%s)", *condition, reached, value));
+    }
+  }
+  // Each update's condition must be one of these, or an update that the model holds otherwise may write the column.
+  if (changing.empty() ||
+      !std::ranges::all_of(conditions, [&](const std::string& one) { return matched.contains(one); }))
+    return std::nullopt;
+  return Format("%s is not null and (%s)", reached, Join(changing, " or "));
+}
+
 std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                                        const Name& field) const {
   const std::set<Name> updated = drops::updatedByRunning(table);
@@ -790,7 +828,15 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
   std::vector<std::string> changed;
   if (othersWrite) {
     // Only the rows that the updates pick, where each of them can be asked.
-    const auto [where, count] = valuedRows(table, column.name, anyOf(conditions));
+    auto [where, count] = valuedRows(table, column.name, anyOf(conditions));
+    if (const auto changing = count == "0" ? std::nullopt : rowsChangedByLiteralUpdates(table, column.name, field)) {
+      try {
+        count = drops::rowsCounted(connection_, dialect_.reachable(connection_, table), *changing);
+        where = *changing;
+      } catch (const Exception&) {
+        // A value that the server cannot ask of the rows alone: every row with a value that they pick counts.
+      }
+    }
     if (count != "0") {
       changed.push_back(
           Format("the release's own updates write the column: %s rows hold a value of the customer's "

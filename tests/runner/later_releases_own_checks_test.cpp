@@ -242,5 +242,23 @@ TEST_P(LaterReleasesOwnChecks, ATakenColumnThatHoldsTheReleasesValueAlreadyIsNoC
             (std::vector<std::string>{"901|1|2", "902|1|2"}));
 }
 
+// 21.8.0 gives OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO the value '1' where DESCRICAODARFCOTAS is '1'. A customer's column
+// of that name holding another value there stops the release before its first change; holding '1' already, it is no
+// change of the customer's: the release takes the column with its value.
+TEST_P(LaterReleasesOwnChecks, AColumnThatHoldsTheValueThatTheReleasesUpdateGivesItIsTakenAsItIs) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.7.2 --without-tables");
+  execute("alter table OPCAOSISTEMA add DOCDESCRICAOVENCIMENTO varchar(12)");
+  execute("update OPCAOSISTEMA set DESCRICAODARFCOTAS = '1', DOCDESCRICAOVENCIMENTO = 'C'");
+
+  const std::string through = stopsThenGoesThrough(
+      "21.7.2", "21.8.0",
+      {"the column OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO of the customer's", "DOCDESCRICAOVENCIMENTO = C"},
+      {"update OPCAOSISTEMA set DOCDESCRICAOVENCIMENTO = '1'"});
+  EXPECT_THAT(through, HasSubstr("OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO: a coluna DOCDESCRICAOVENCIMENTO do cliente"))
+      << through;
+  EXPECT_EQ(rows("select distinct DOCDESCRICAOVENCIMENTO from OPCAOSISTEMA"), std::vector<std::string>{"1"});
+}
+
 }  // namespace
 }  // namespace tests
