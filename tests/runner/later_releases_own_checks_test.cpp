@@ -70,6 +70,17 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"update ESOCIALDADOS set VALOR = '01/06/2021' where CODIGOESOCIALTRANSACAO = 2098 and CAMPO = 'COMPETENCIA'"},
        "select COMPETENCIA from ESOCIALDADOSR2098",
        {"2021-06-01"}},
+      // An R-9000 whose code of the transaction it undoes has more digits than the new column's NUMERIC(18).
+      {"21.12.1",
+       "22.1.0",
+       {"update ESOCIALDADOS set VALOR = '1234567890123456789' where CODIGOESOCIALTRANSACAO = 9000 and CAMPO = "
+        "'CODIGOESOCIALTRANSACAO'"},
+       {"Valor que não cabe em ESOCIALDADOSR9000.CODIGOESOCIALTRANSACAOEVENTO", "transação 9000",
+        "1234567890123456789, com 19 dígitos; cabem 18"},
+       {"update ESOCIALDADOS set VALOR = '999999999999999999' where CODIGOESOCIALTRANSACAO = 9000 and CAMPO = "
+        "'CODIGOESOCIALTRANSACAO'"},
+       "select CODIGOESOCIALTRANSACAOEVENTO from ESOCIALDADOSR9000",
+       {"999999999999999999"}},
       // A pay item of the simplified layout's group without this month's version, whose last version holds the
       // highest number that the column takes: the new version has no number after it.
       {"22.2.0",
