@@ -150,6 +150,16 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"999"},
        "as de linhas diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em 2022-11-07 "
        "(CPF Ana)"},
+      // The e-CAC job's daily schedule, whose next run moves to the first of the next month, runs next in the last
+      // month that a date holds.
+      {"22.12.0",
+       "22.12.1",
+       {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '9999-12-15 06:00:00' where CODIGOJOB = 13"},
+       {"JOBCONFIGURACAO: a próxima execução (DATAHORAPROXEXEC) de 1 configuração(ões)", "9999-12-15"},
+       {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '9999-11-15 06:00:00' where CODIGOJOB = 13"},
+       "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
+       {"9999-12-01 06:00:00"},
+       "(JOBCONFIGURACAO.DATAHORAPROXEXEC) mudou: "},
       // SIGCORP's first field and its first value are there already, without the system (left by a removal of it),
       // the value under a code that leaves room for 8 more but not for the 9 others: the step that inserts them
       // comes after the release has changed other tables.
