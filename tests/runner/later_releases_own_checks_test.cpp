@@ -281,5 +281,49 @@ TEST_P(LaterReleasesOwnChecks, AColumnThatHoldsTheValueThatTheReleasesUpdateGive
   EXPECT_EQ(rows("select distinct DOCDESCRICAOVENCIMENTO from OPCAOSISTEMA"), std::vector<std::string>{"1"});
 }
 
+// A release's own check that adds up or rounds an amount (21.10.0's appropriated credits of Goiás, 22.12.0's lawsuit
+// taxes) meets the column that the customer made a text: the release stops before its first change naming the column,
+// its type and the row, not with the server's refusal of the check's question.
+TEST_P(LaterReleasesOwnChecks, AnAmountThatTheCustomerMadeATextIsNamedByTheReleasesStop) {
+  const struct {
+    const char *before, *release, *table, *column;
+    std::vector<std::string> rows;
+    std::vector<std::string> named;
+  } cases[]{
+      {"21.9.1",
+       "21.10.0",
+       "OUTRAOPERACAOICMSGO",
+       "VALOROUTRAOPERACAOFIS",
+       {"update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = '150.755'"},
+       {"OUTRAOPERACAOICMSGO.VALOROUTRAOPERACAOFIS é um texto (VARCHAR(30))", "150.755"}},
+      {"22.11.1",
+       "22.12.0",
+       "FUNCPROCESSOTRABTRIBCOMPET",
+       "VRBCCPMENSAL",
+       lawsuitTaxes("Acordo", "Acordo", "1", "2"),
+       {"FUNCPROCESSOTRABTRIBCOMPET.VRBCCPMENSAL é um texto (VARCHAR(30))", "2 linha(s) têm valor nele",
+        "(1, P9, Ana, 1, 2022-10-01, 1)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    succeeds("init", "--sample");
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    execute(Format(GetParam() == TTipoCon::Firebird ? "alter table %s alter %s type varchar(30)"
+                                                    : "alter table %s alter column %s type varchar(30)",
+                   c.table, c.column));
+    for (const std::string& row : c.rows) execute(row);
+    const std::vector<std::string> before = applications();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
+    for (const std::string& words : c.named) EXPECT_THAT(output, HasSubstr(words)) << output;
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
+    EXPECT_THAT(output, testing::Not(HasSubstr("\n  statement: "))) << output;
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(before, applications()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests
