@@ -363,6 +363,43 @@ TEST_P(ReleasesOwnChecks, ACarriedSituationKeepsItsOwnPeriodAndItsWholeText) {
       << output;
 }
 
+// 21.3.0 renames two NFS-e configurations and 21.5.1 a stability by their text: a row of the customer's under a key of
+// its own that holds the same text is renamed too, and each renamed row is told by its key.
+TEST_P(ReleasesOwnChecks, ARowOfTheCustomersRenamedWithTheApplicationsTextIsToldByItsKey) {
+  const struct {
+    const char *before, *release, *table, *column, *old, *renamed, *told;
+  } cases[]{
+      {"21.2.1", "21.3.0", "CFGNFSE", "DESCRICAO", "API de terceiros - Ambiente de Produção",
+       "API Padrão - Ambiente de Produção", "CFGNFSE: 2 configuração(ões) de NFS-e com a descrição"},
+      {"21.5.0", "21.5.1", "ESTABILIDADE", "DESCRESTABIL", "Estabilidade MP 936", "Estabilidade MPV 1.046",
+       "ESTABILIDADE: 2 estabilidade(s) com a descrição"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    sampleAt(c.before);
+    std::optional<host::Key> key;
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    {
+      const auto link = session();
+      const host::Catalog catalog(*link);
+      key = catalog.primaryKey(c.table);
+      ASSERT_TRUE(key && key->fields.size() == 1);
+      for (const host::Column& column : catalog.columns(c.table)) {
+        names.push_back(column.name);
+        values.push_back(column.name == key->fields.front() ? "708" : column.name);
+      }
+    }
+    execute(Format("insert into %s (%s) select %s from %s where %s = '%s'", c.table, Join(names, ", "),
+                   Join(values, ", "), c.table, c.column, c.old));
+
+    const std::string output = succeeds("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_THAT(output, HasSubstr(Format("%s \"%s\" passaram a \"%s\"", c.told, c.old, c.renamed))) << output;
+    EXPECT_THAT(output, HasSubstr("708)")) << output;
+    EXPECT_EQ(query(Format("select %s from %s where %s = 708", c.column, c.table, key->fields.front())), c.renamed);
+  }
+}
+
 // A customer's trigger on a table that the release inserts into draws from the application's sequence of the job
 // schedule: the tries of the release's rows before its first change, rolled back, leave the sequence where it was,
 // whether a check stops the release after them or the trigger itself refuses the row.
