@@ -48,17 +48,10 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     constexpr TDate ultimaData = std::chrono::year{9999} / std::chrono::December / std::chrono::day{31};
     Nomeados alemDaUltima;
     for (const Registro& periodo : periodos) {
-      // A final day that is no date (PostgreSQL's endless 'infinity') gives no limit: the period is named.
-      ExplicarErro(
-          Format("PERIODOAQUIS: a data final (DATAFINAL) do período aquisitivo de férias da empresa %s, "
-                 "contrato %s, iniciado em %s, não é uma data (%s). Corrija-a e converta novamente.",
-                 periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]),
-          [&] {
-            if (calcular(periodo) > ultimaData) {
-              alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
-                                          periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
-            }
-          });
+      if (calcular(periodo) > ultimaData) {
+        alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
+                                    periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      }
     }
     if (!alemDaUltima.Vazio()) {
       throw Exception(

@@ -281,23 +281,6 @@ TEST_P(LaterReleasesOwnChecks, AColumnThatHoldsTheValueThatTheReleasesUpdateGive
   EXPECT_EQ(rows("select distinct DOCDESCRICAOVENCIMENTO from OPCAOSISTEMA"), std::vector<std::string>{"1"});
 }
 
-// PostgreSQL holds an endless day, 'infinity', which a customer may give a vacation period without an end: 22.9.0 can
-// work out no payment limit from it, and stops before its first change naming the period; with an end it goes through.
-TEST_P(LaterReleasesOwnChecks, AVacationPeriodEndingInInfinityIsNamedByTheStop) {
-  if (GetParam() == TTipoCon::Firebird) GTEST_SKIP() << "Firebird holds no endless day";
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 22.8.2 --without-tables");
-  execute(
-      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
-      "DIASABONO, DATALIMPGTO) values (1, 1, date '2020-07-15', 'infinity', 1, 10, 0, null)");
-  stopsThenGoesThrough("22.8.2", "22.9.0",
-                       {"PERIODOAQUIS: a data final (DATAFINAL) do período aquisitivo de férias da empresa 1, contrato "
-                        "1, iniciado em 2020-07-15, não é uma data (infinity)"},
-                       {"update PERIODOAQUIS set DATAFINAL = date '2021-07-14' where DATAINICIAL = date '2020-07-15'"});
-  EXPECT_EQ(rows("select count(*) from PERIODOAQUIS where DATAINICIAL = date '2020-07-15' and DATALIMPGTO is not null"),
-            std::vector<std::string>{"1"});
-}
-
 // A release's own check that adds up or rounds an amount (21.10.0's appropriated credits of Goiás, 22.12.0's lawsuit
 // taxes) meets the column that the customer made a text: the release stops before its first change naming the column,
 // its type and the row, not with the server's refusal of the check's question.
