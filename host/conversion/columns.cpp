@@ -569,7 +569,7 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
     if (!options.fill.empty()) {
       // Sent with the change of the column, the fill passes no step of its own: a column of the customer's that the
       // release took with its values is asked here, before anything is written.
-      checkWritesOverTakenColumns(StatementScan(options.fill));
+      checkWritesOverTakenColumns(StatementScan(options.fill), options.fill);
       statements.push_back(options.fill);
       drops::recordPartLost(table, 'w', current.name);
     }

@@ -768,6 +768,44 @@ std::pair<std::string, std::string> SchemaEditor::valuedRows(const Name& table, 
   return {valued, count(valued)};
 }
 
+std::optional<std::string> SchemaEditor::rowsChangedByLiteralUpdates(const Name& table, const Name& column,
+                                                                     const Name& field) const {
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  if (conditions.empty() || updated.contains("*")) return std::nullopt;
+  const Name target = UpperCase(field);
+  // An update that computes the column, or a fill of the editor's, may write any value there.
+  for (const drops::WrittenFromReads& written : drops::writtenFromReadsByRunning()) {
+    if (written.table == table && written.leavesTheOthers && contains(written.columns, target)) return std::nullopt;
+  }
+  const auto editors = drops::editorUpdatesOfRunning();
+  if (const auto ones = editors.find(table); ones != editors.end()) {
+    for (const std::string& sql : ones->second) {
+      const auto set = StatementScan(sql).columnsSet(table);
+      if (!set || contains(*set, target)) return std::nullopt;
+    }
+  }
+  const auto literal = drops::literalUpdatesOfRunning();
+  const auto ones = literal.find(table);
+  if (ones == literal.end()) return std::nullopt;
+  const std::string reached = dialect_.reachable(connection_, table, column);
+  std::set<std::string> matched;
+  std::vector<std::string> changing;
+  for (const std::string& sql : ones->second) {
+    const auto condition = StatementScan(sql).updateCondition(table);
+    if (!condition) continue;
+    matched.insert(*condition);
+    for (const auto& [one, value] : drops::valuesSetBy(sql)) {
+      if (one == target) changing.push_back(Format("(%s) and %s is distinct from (%s)", *condition, reached, value));
+    }
+  }
+  // Each update's condition must be one of these, or an update that the model holds otherwise may write the column.
+  if (changing.empty() ||
+      !std::ranges::all_of(conditions, [&](const std::string& one) { return matched.contains(one); }))
+    return std::nullopt;
+  return Format("%s is not null and (%s)", reached, Join(changing, " or "));
+}
+
 std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                                        const Name& field) const {
   const std::set<Name> updated = drops::updatedByRunning(table);
@@ -790,7 +828,15 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
   std::vector<std::string> changed;
   if (othersWrite) {
     // Only the rows that the updates pick, where each of them can be asked.
-    const auto [where, count] = valuedRows(table, column.name, anyOf(conditions));
+    auto [where, count] = valuedRows(table, column.name, anyOf(conditions));
+    if (const auto changing = count == "0" ? std::nullopt : rowsChangedByLiteralUpdates(table, column.name, field)) {
+      try {
+        count = drops::rowsCounted(connection_, dialect_.reachable(connection_, table), *changing);
+        where = *changing;
+      } catch (const Exception&) {
+        // A value that the server cannot ask of the rows alone: every row with a value that they pick counts.
+      }
+    }
     if (count != "0") {
       changed.push_back(
           Format("the release's own updates write the column: %s rows hold a value of the customer's "
@@ -961,7 +1007,7 @@ std::optional<std::string> SchemaEditor::customersNotNullRefusal(const EDatabase
 void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {
   const StatementScan scan(sql);
   checkDeleteOutsideTheModel(scan, refusalsTolerated);
-  checkWritesOverTakenColumns(scan);
+  checkWritesOverTakenColumns(scan, sql);
   checkInsertMeetingCustomersTriggers(sql);
 }
 
@@ -1458,7 +1504,25 @@ bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
   return found != taken.columns.end() && found->second.contains(UpperCase(field));
 }
 
-void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {
+namespace {
+
+/// The value that one update of `table` gives each column it sets, as the statement writes it; none for any other
+/// statement, or a column whose value cannot be read.
+std::map<Name, std::string> valuesGivenBy(const StatementScan& scan, std::string_view sql, const Name& table) {
+  std::map<Name, std::string> values;
+  if (sql.empty() || scan.mayHoldSeveral() || scan.firstWord() != "UPDATE" || scan.changedTable() != table)
+    return values;
+  for (auto& [column, value] : drops::valuesSetBy(sql)) values.emplace(column, std::move(value));
+  for (const drops::WrittenFromReads& written : drops::writtenFromReadsOf(sql)) {
+    if (written.table != table || written.values.size() != written.columns.size()) continue;
+    for (std::size_t at = 0; at < written.columns.size(); ++at) values.emplace(written.columns[at], written.values[at]);
+  }
+  return values;
+}
+
+}  // namespace
+
+void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan, std::string_view sql) const {
   const TakenByRunning& taken = takenColumns();
   if (taken.columns.empty() || taken.release != drops::running()) return;
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
@@ -1469,6 +1533,7 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const 
     if (verb == "DELETE" || found == taken.columns.end() || !catalog_.exists(ObjectKind::Table, table)) return;
     const auto set = scan.columnsSet(table);
     const auto condition = scan.updateCondition(table);
+    const std::map<Name, std::string> values = valuesGivenBy(scan, sql, table);
     const auto columns = catalog_.columns(table);
     for (const Name& field : found->second) {
       // Where the columns it sets cannot be told, it may set any.
@@ -1480,7 +1545,18 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const 
           dialect_.renameColumn(dialect_.reachable(connection_, table),
                                 dialect_.reachable(connection_, table, column->name), column->name + "_CLIENTE");
       if (contains(renames, rename)) continue;
-      const auto [where, count] = valuedRows(table, column->name, condition);
+      auto [where, count] = valuedRows(table, column->name, condition);
+      // A row that holds the value that the update gives it already is written as it is.
+      if (const auto value = values.find(UpperCase(field)); count != "0" && value != values.end()) {
+        const std::string changing = Format("%s and %s is distinct from (%s)", where,
+                                            dialect_.reachable(connection_, table, column->name), value->second);
+        try {
+          count = drops::rowsCounted(connection_, dialect_.reachable(connection_, table), changing);
+          where = changing;
+        } catch (const Exception&) {
+          // A value that the server cannot ask of the rows alone: every row with a value counts.
+        }
+      }
       if (count == "0") continue;
       met.push_back(
           Format("the column %s.%s of the customer's (%s), which this release took as its own with its values, would "

@@ -308,7 +308,9 @@ class SchemaEditor {
 
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
-  void checkWritesOverTakenColumns(const StatementScan& scan) const;
+  /// `sql` is the statement that `scan` reads: where it gives a taken column a value that can be asked of each row,
+  /// only the rows whose value it changes count.
+  void checkWritesOverTakenColumns(const StatementScan& scan, std::string_view sql) const;
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
   /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
   std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;
@@ -352,6 +354,12 @@ class SchemaEditor {
   /// release writes there; nothing where there are none.
   std::optional<std::string> rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                            const Name& field) const;
+  /// Where each of the running release's updates of the table is one that the model holds with its values written
+  /// out, and the column has no other writer: the condition that picks the rows of `column` (the customer's, taken for
+  /// `field`) that hold a value and that those updates would change, since a row that holds the value that an update
+  /// gives it already is written as it is. None otherwise.
+  std::optional<std::string> rowsChangedByLiteralUpdates(const Name& table, const Name& column,
+                                                         const Name& field) const;
   /// The columns of the customer's on the tables that the running release inserts rows into that take no null and
   /// get no value of their own: the release names none of them, so that the server would refuse its rows midway. One
   /// that a trigger of the customer's on the table may fill is left to the step.

@@ -5,8 +5,10 @@
 // was changed by this release alone. The runner tells them what it knows of the release as it runs it; outside a run
 // they are the ordinary words.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +25,17 @@ struct ReleaseAsItRuns {
 
 /// The release whose stops speak from now on; none once it has run.
 void stopWordsOf(const ReleaseAsItRuns* running);
+
+/// While the tries before the running release's first change may have drawn from sequences: what puts them back, or
+/// leaves and names them, at once. A stop made before the tries end calls it first, so that its words say what became
+/// of the draws. None once the tries have ended.
+void settleSequencesWith(std::function<void()> settle);
+/// The sequences that the tries drew from and left where they are, as the runner names them ("GENJOBAGENDA (8, now
+/// 10)"); the running release's stops before its first change say so. None once another release runs.
+void sequencesLeftByTheTries(std::vector<std::string> named);
+/// What a stop before the release's first change adds to "changed nothing": "" or " but the sequences …, which the
+/// tries of the release's rows drew from".
+std::string butTheSequencesLeft();
 
 /// How a stop at a step goes on after saying that the step changed nothing: `joint` and `stays`, or, where the release
 /// had changed nothing before the step, ", and the release had changed nothing before it".

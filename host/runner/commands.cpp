@@ -954,13 +954,13 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
           !changedNothing ? Format("release %s failed; once the cause is removed, upgrade again to finish it", release)
           : running.firstRun()
               ? Format(
-                    "release %s stopped before its first change, and changed nothing: once the cause is removed, "
+                    "release %s stopped before its first change, and changed nothing%s: once the cause is removed, "
                     "upgrade again to run it",
-                    release)
+                    release, butTheSequencesLeft())
               : Format(
                     "release %s, begun by an earlier run, stopped before this run's first change, and changed "
-                    "nothing more: once the cause is removed, upgrade again to finish it",
-                    release);
+                    "nothing more%s: once the cause is removed, upgrade again to finish it",
+                    release, butTheSequencesLeft());
       const std::string told =
           Format("%s\n%s  error: %s%s%s", heading, last,
                  StringReplace(withLinesShown(customers ? Format("%s\nThe server: %s", *customers, said) : said), "\n",

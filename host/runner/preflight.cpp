@@ -1932,8 +1932,9 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
 }
 
 void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks) {
-  // What a stop before a release's first change says before what to do.
-  const std::string nothingChanged = "\n" + nothingWasChanged() + ": ";
+  // What a stop before a release's first change says before what to do, once the checks have ended: their tries may
+  // have drawn from sequences.
+  const auto nothingChanged = [] { return "\n" + nothingWasChanged() + ": "; };
   try {
     otherChecks();
   } catch (const EDatabaseError& error) {
@@ -1943,18 +1944,19 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
     std::throw_with_nested(Exception(Format(
         "%s.\nThe rows that the release changes could not all be checked until those are mended: the server refused a "
         "question of the release's over them (%s).%sdo as each says, and upgrade again",
-        Join(stops, ".\n"), error.what(), nothingChanged)));
+        Join(stops, ".\n"), error.what(), nothingChanged())));
   } catch (const Exception& error) {
     // Another stop before the first change joins these in one list, so that the customer meets one stop and not two
     // in a row.
     const std::string theirs = error.what();
-    const auto todo = theirs.rfind(nothingChanged);
+    const std::string said = nothingChanged();
+    const auto todo = theirs.rfind(said);
     if (stops.empty() || todo == std::string::npos) throw;
-    throw Exception(Format("%s.\n%s%sdo as each says, %s", Join(stops, ".\n"), theirs.substr(0, todo), nothingChanged,
-                           theirs.substr(todo + nothingChanged.size())));
+    throw Exception(Format("%s.\n%s%sdo as each says, %s", Join(stops, ".\n"), theirs.substr(0, todo), said,
+                           theirs.substr(todo + said.size())));
   }
   if (stops.empty()) return;
-  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
+  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged()));
 }
 
 void checkBeforeUpgrade() {

@@ -4,10 +4,12 @@
 #include <iostream>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
+#include "conversion/stop_words.h"
 #include "data/catalog.h"
 #include "host/text.h"
 #include "runner/preflight.h"
@@ -51,9 +53,18 @@ SequencesBeforeTheTries::SequencesBeforeTheTries(TnSQLConnection& connection) : 
     // Where they cannot be read, none is put back: the checks go on as they would.
     before_.clear();
   }
+  // A stop made in the middle of a try is left to the end of the checks: the try's transaction is not the place to
+  // set a sequence.
+  if (!before_.empty())
+    settleSequencesWith([this] {
+      if (!connection_.InTransaction()) putBack();
+    });
 }
 
-SequencesBeforeTheTries::~SequencesBeforeTheTries() { putBack(); }
+SequencesBeforeTheTries::~SequencesBeforeTheTries() {
+  settleSequencesWith(nullptr);
+  putBack();
+}
 
 std::map<std::string, std::int64_t> SequencesBeforeTheTries::now() const {
   std::map<std::string, std::int64_t> values;
@@ -68,7 +79,7 @@ std::map<std::string, std::int64_t> SequencesBeforeTheTries::now() const {
   return values;
 }
 
-void SequencesBeforeTheTries::putBack() const {
+void SequencesBeforeTheTries::putBack() {
   if (before_.empty()) return;
   struct Moved {
     std::string name;
@@ -87,6 +98,8 @@ void SequencesBeforeTheTries::putBack() const {
   if (moved.empty()) return;
   std::vector<std::string> named;
   for (const Moved& each : moved) named.push_back(Format("%s (%d, now %d)", each.name, each.before, each.now));
+  // Left and told already, by a stop that settled them before the checks ended.
+  if (named == left_) return;
   std::string why;
   try {
     if (otherSessions().empty()) {
@@ -102,6 +115,8 @@ void SequencesBeforeTheTries::putBack() const {
   }
   std::cout << "Warning: the tries of the release's rows before its first change drew from the sequences "
             << Join(named, ", ") << ", which are left where they are now: " << why << ".\n";
+  left_ = named;
+  sequencesLeftByTheTries(std::move(named));
 }
 
 }  // namespace host

@@ -12,10 +12,10 @@
 
 namespace host {
 
-/// While it lives, the checks before the running release's first change run; as it goes, each sequence that they
-/// moved is put back, and told. Where another session is connected, which may have drawn from it meanwhile, or the
-/// server refuses, the sequences are left and those that moved are named instead. Where no table that the release
-/// writes has a trigger or a column of the customer's, a try draws from none, and none is read.
+/// While it lives, the checks before the running release's first change run; as it goes, or as a stop of theirs is
+/// made, each sequence that they moved is put back, and told. Where another session is connected, which may have drawn
+/// from it meanwhile, or the server refuses, the sequences are left and those that moved are named instead. Where no
+/// table that the release writes has a trigger or a column of the customer's, a try draws from none, and none is read.
 class SequencesBeforeTheTries {
  public:
   explicit SequencesBeforeTheTries(TnSQLConnection& connection);
@@ -26,11 +26,13 @@ class SequencesBeforeTheTries {
  private:
   /// Each sequence of the application's schema but the runner's own, with the value that it gives next.
   std::map<std::string, std::int64_t> now() const;
-  void putBack() const;
+  void putBack();
 
   TnSQLConnection& connection_;
   std::vector<std::string> queries_;
   std::map<std::string, std::int64_t> before_;
+  /// The sequences left where the tries moved them, as named: told once.
+  std::vector<std::string> left_;
 };
 
 }  // namespace host

@@ -113,6 +113,7 @@ std::string CreditosApropriadosQueNaoCabem(TnDMConvBase& dm) {
     return {};
   }
   constexpr std::string_view linha = "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ";
+  if (auto texto = TextoOndeHaNumero(dm, "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", linha)) return *texto;
   const Nomeados recusados = NomearLinhas(
       Format("SELECT %0:s, VALOROUTRAOPERACAOFIS FROM OUTRAOPERACAOICMSGO WHERE (ABS(VALOROUTRAOPERACAOFIS) > %1:s "
              "OR VALOROUTRAOPERACAOFIS <> ROUND(VALOROUTRAOPERACAOFIS, %2:d)) AND %3:s ORDER BY %0:s",

@@ -74,8 +74,13 @@ void CorrigirOperacoesECF2015(TnDMConvBase& dm) {
 }
 
 void RenomearAPIsNFSe(TnDMConvBase& dm) {
+  // The text is renamed wherever it is, a configuration of the customer's that holds it too: each is told by its key.
   const auto renomear = [&](std::string_view antiga, std::string_view nova) {
+    const RegistrosNomeados renomeadas = NomearRegistros("CFGNFSE", FormatSQL("DESCRICAO = %s", antiga));
     dm.ExecutarSQL(FormatSQL("UPDATE CFGNFSE SET DESCRICAO = %s WHERE DESCRICAO = %s", nova, antiga), {neKeyViolation});
+    if (renomeadas.linhas.Vazio()) return;
+    Avisar(Format("CFGNFSE: %d configuração(ões) de NFS-e com a descrição \"%s\" passaram a \"%s\"%s.",
+                  renomeadas.linhas.Quantidade(), antiga, nova, renomeadas.Texto()));
   };
 
   dm.Reconectar(10, false);

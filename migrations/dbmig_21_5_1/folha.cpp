@@ -177,8 +177,17 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
                mantidas.linhas.Quantidade(), motivo, textoNovo, mantidas.Texto()));
   }
   dm.IncProgresso("Atualizando tabela ESTABILIDADE...");
-  ExecutarEmTransacao(dm,
-                      FormatSQL("update ESTABILIDADE set DESCRESTABIL = %s where DESCRESTABIL = %s",
-                                "Estabilidade MPV 1.046", "Estabilidade MP 936"),
-                      {neKeyViolation});
+  // The text is renamed wherever it is, a stability of the customer's that holds it too: each is told by its key.
+  constexpr std::string_view estabilidadeAnterior = "Estabilidade MP 936";
+  constexpr std::string_view estabilidadeNova = "Estabilidade MPV 1.046";
+  EmTransacao(dm, [&] {
+    const std::string comOTexto = FormatSQL("DESCRESTABIL = %s", estabilidadeAnterior);
+    const RegistrosNomeados renomeadas = NomearRegistros("ESTABILIDADE", comOTexto);
+    dm.ExecutarSQL(FormatSQL("update ESTABILIDADE set DESCRESTABIL = %s where DESCRESTABIL = %s", estabilidadeNova,
+                             estabilidadeAnterior),
+                   {neKeyViolation});
+    if (renomeadas.linhas.Vazio()) return;
+    Avisar(Format("ESTABILIDADE: %d estabilidade(s) com a descrição \"%s\" passaram a \"%s\"%s.",
+                  renomeadas.linhas.Quantidade(), estabilidadeAnterior, estabilidadeNova, renomeadas.Texto()));
+  });
 }

@@ -36,5 +36,6 @@ std::uint32_t Anterior() { return VerStrToLongWord("21.9.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
   RecusarSituacoesEEficacias(dm);
+  ConferirValoresISSNovos(dm);
   ExecutarSequenciadores(dm, {ConverterJobs, ConverterFolha, ConverterISS, ConverterNFSe});
 }

@@ -9,6 +9,7 @@ void InserirMotivosAfastamento(TnDMConvBase& dm);
 void AlterarTipoDataHoraEtapa(TnDMConvBase& dm);
 
 // iss.cpp
+void ConferirValoresISSNovos(TnDMConvBase& dm);
 void InserirVersaoGissonline(TnDMConvBase& dm);
 void InserirSistemaGIAP(TnDMConvBase& dm);
 void AlargarCamposLayoutNFSe(TnDMConvBase& dm);

@@ -214,6 +214,16 @@ void RecusarValoresQueNaoCabem(TnDMConvBase& dm) {
   constexpr std::string_view chave = "T.CODIGOEMPRESA, T.NRPROCTRAB, T.DATAPGTO, T.CPFTRAB, V.COMPETENCIA";
   constexpr std::string_view juncao =
       "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
+  // An amount that the customer made a text cannot be added up: each such column is named alone.
+  std::vector<std::string> textos;
+  for (const Valor& valor : valores) {
+    const bool receita = std::string_view(valor.tabela) == "FUNCPROCESSOTRABTRIBCR";
+    if (auto texto = TextoOndeHaNumero(dm, valor.tabela, valor.campo,
+                                       receita ? "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, CODIGORECEITA"
+                                               : "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA"))
+      textos.push_back(std::move(*texto));
+  }
+  if (!textos.empty()) throw Exception(Join(textos, "\r\n"));
   std::vector<std::string> recusadas;
   for (const Valor& valor : valores) {
     const bool receita = std::string_view(valor.tabela) == "FUNCPROCESSOTRABTRIBCR";

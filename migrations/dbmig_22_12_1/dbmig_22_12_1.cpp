@@ -35,21 +35,54 @@ Variant InicioDoMesSeguinte(const Variant& execucao) {
   return TDateTime{inicio + std::chrono::floor<std::chrono::minutes>(TimeOf(momento))};
 }
 
-void ConverterAgendasDiariasECAC() {
-  constexpr int jobECAC = 13;
-  constexpr int diaria = 0;
-  constexpr int mensal = 2;
+constexpr int jobECAC = 13;
+constexpr int diaria = 0;
 
+/// The competence period's parameter of the jobs, or 0 where the database has none.
+std::int64_t ParametroCompetencia() {
   const TnClientDataSet parametros =
       ExecutarSQL(FormatSQL("SELECT CODIGOJOBPARAMETRO FROM JOBPARAMETRO WHERE PARAMETRO = %s", "PPERIDOCOMPETENCIA"));
-  const std::int64_t parametro = parametros.IsEmpty() ? 0 : VarToIntDef(parametros.First()["CODIGOJOBPARAMETRO"], 0);
-  if (parametro <= 0) return;
+  return parametros.IsEmpty() ? 0 : VarToIntDef(parametros.First()["CODIGOJOBPARAMETRO"], 0);
+}
 
-  const TnClientDataSet configuracoes = ExecutarSQL(FormatSQL(
+/// The configurations of the e-CAC job's daily schedules, which become monthly.
+TnClientDataSet ConfiguracoesDiariasECAC() {
+  return ExecutarSQL(FormatSQL(
       "SELECT JA.CODIGOJOB, JA.CODIGOJOBAGENDA, JC.CODIGOJOBCFG, JC.DATAHORAPROXEXEC, JA.DATAINICIAL FROM JOBAGENDA JA "
       "JOIN JOBCONFIGURACAO JC ON JC.CODIGOJOB = JA.CODIGOJOB AND JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA "
       "WHERE JA.CODIGOJOB = %s AND JA.PERIODICIDADE = %s ORDER BY 1, 2, 3",
       jobECAC, diaria));
+}
+
+// No step before the schedules' change writes them: a next run in the last month that a date holds, which has no
+// month after it, is named before anything is written.
+void RecusarExecucoesNoUltimoMes() {
+  if (ParametroCompetencia() <= 0) return;
+  Nomeados alemDaUltima;
+  for (const Registro& configuracao : ConfiguracoesDiariasECAC()) {
+    if (configuracao["DATAHORAPROXEXEC"].IsNull()) continue;
+    const TDate dia = DateOf(configuracao["DATAHORAPROXEXEC"].AsDateTime());
+    if (dia.year() == std::chrono::year{9999} && dia.month() == std::chrono::December) {
+      alemDaUltima.Incluir(Format("configuração %s, agenda %s, próxima execução %s",
+                                  configuracao["CODIGOJOBCFG"].AsString(), configuracao["CODIGOJOBAGENDA"].AsString(),
+                                  configuracao["DATAHORAPROXEXEC"].AsString()));
+    }
+  }
+  if (alemDaUltima.Vazio()) return;
+  throw Exception(
+      Format("JOBCONFIGURACAO: a próxima execução (DATAHORAPROXEXEC) de %d configuração(ões) diária(s) do job %d "
+             "(e-CAC) passa ao primeiro dia do mês seguinte, que passaria de 31/12/9999, a última data que o banco "
+             "guarda: %s. Corrija a próxima execução dessas configurações e converta novamente.",
+             alemDaUltima.Quantidade(), jobECAC, alemDaUltima.Texto("; ")));
+}
+
+void ConverterAgendasDiariasECAC() {
+  constexpr int mensal = 2;
+
+  const std::int64_t parametro = ParametroCompetencia();
+  if (parametro <= 0) return;
+
+  const TnClientDataSet configuracoes = ConfiguracoesDiariasECAC();
   // The competence period is the customer's choice: a value other than the monthly one that it replaces is told, with
   // what it was. Compared here, as it is written: a server that ignores trailing blanks would take "2 " for "2".
   Nomeados substituidos;
@@ -96,17 +129,27 @@ void ConverterAgendasDiariasECAC() {
   lote.ExecutarCommands();
   if (configuracoes.IsEmpty()) return;
   Nomeados agendas;
+  Nomeados execucoes;
   std::string anterior;
   for (const Registro& configuracao : configuracoes) {
+    if (!configuracao["DATAHORAPROXEXEC"].IsNull()) {
+      execucoes.Incluir(Format("%s (era %s, passou a %s)", configuracao["CODIGOJOBCFG"].AsString(),
+                               configuracao["DATAHORAPROXEXEC"].AsString(),
+                               InicioDoMesSeguinte(configuracao["DATAHORAPROXEXEC"]).AsString()));
+    }
     const std::string agenda = configuracao["CODIGOJOBAGENDA"].AsString();
     if (agenda == anterior) continue;
     anterior = agenda;
     agendas.Incluir(agenda);
   }
-  Avisar(
-      Format("JOBAGENDA: %d agenda(s) diária(s) do job %d (e-CAC) passaram a mensais, a partir do primeiro dia do "
-             "mês, com a próxima execução no mês seguinte: %s.",
-             agendas.Quantidade(), jobECAC, agendas.Texto()));
+  Avisar(Format(
+      "JOBAGENDA: %d agenda(s) diária(s) do job %d (e-CAC) passaram a mensais, a partir do primeiro dia do "
+      "mês, com a próxima execução no mês seguinte: %s.%s",
+      agendas.Quantidade(), jobECAC, agendas.Texto(),
+      execucoes.Vazio() ? std::string()
+                        : Format(" A próxima execução de %d configuração(ões) (JOBCONFIGURACAO.DATAHORAPROXEXEC) "
+                                 "mudou: %s.",
+                                 execucoes.Quantidade(), execucoes.Texto("; "))));
   if (!substituidos.Vazio()) {
     Avisar(
         Format("JOBCONFIGURACAODETPARAM: %d configuração(ões) do job %d (e-CAC) tinham outro período de competência "
@@ -139,4 +182,8 @@ void ConverterJobs(TnDMConvBase& dm) {
 
 std::uint32_t Anterior() { return VerStrToLongWord("22.12.0.0", 4); }
 
-void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterJobs}); }
+void Converter(TnDMConvBase& dm) {
+  // What of the customer's would stop a step midway stops the release before anything is written.
+  RecusarExecucoesNoUltimoMes();
+  ExecutarSequenciadores(dm, {ConverterJobs});
+}

@@ -28,7 +28,9 @@ bool TemSIGCORP() {
 // No step before the system's writes the ISS tables, so the codes of its values are asked before the release's first
 // change, on the values that are not there yet: some may be, where the system was removed without its values.
 void ConferirValoresSIGCORP(TnDMConvBase& dm) {
-  if (!TemSIGCORP()) ConferirValoresISS(dm, versaoSIGCORP, valores);
+  if (TemSIGCORP()) return;
+  const ValoresVersaoISS versoes[]{{versaoSIGCORP, valores}};
+  ConferirValoresISS(dm, versoes);
 }
 
 void InserirSistemaSIGCORP(TnDMConvBase& dm) {

@@ -90,6 +90,20 @@ std::optional<std::string> NaoCabe(const Variant& valor, const TipoCampo& tipo) 
       if (numero > maior || numero < -maior - 1) return Format("%d, cabe de %d a %d", numero, -maior - 1, maior);
       return std::nullopt;
     }
+    case TFieldType::Numeric: {
+      // As many digits before the places as the column declares: Firebird would keep more in the same storage, and
+      // PostgreSQL refuses them.
+      if (tipo.size <= 0) return std::nullopt;
+      const std::string texto = valor.AsString();
+      const std::size_t inicio = texto.find_first_not_of("-+0");
+      const std::size_t ponto = texto.find('.');
+      const std::size_t digitos =
+          inicio == std::string::npos || inicio >= ponto ? 0 : std::min(ponto, texto.size()) - inicio;
+      const int cabem = tipo.size - tipo.scale;
+      if (digitos > static_cast<std::size_t>(cabem))
+        return Format("%s, com %d dígitos; cabem %d", texto, static_cast<std::int64_t>(digitos), cabem);
+      return std::nullopt;
+    }
     default: return std::nullopt;
   }
 }

@@ -133,3 +133,21 @@ void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::
     }
   });
 }
+
+std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                             std::string_view chave) {
+  const std::optional<TipoCampo> tipo = dm.TipoDoCampo(tabela, campo);
+  if (!tipo || (tipo->type != TFieldType::Varchar && tipo->type != TFieldType::Char && tipo->type != TFieldType::Clob))
+    return std::nullopt;
+  const Nomeados linhas =
+      NomearLinhas(Format("SELECT %0:s, %1:s FROM %2:s WHERE %1:s IS NOT NULL ORDER BY %0:s", chave, campo, tabela));
+  return Format(
+      "%s.%s é um texto (%s) no banco, onde a aplicação guarda um número, e esta atualização soma ou arredonda os seus "
+      "valores; %d linha(s) têm valor nele (%s, %s): %s. Dê à coluna o tipo numérico da aplicação, com os valores "
+      "escritos como números, e converta novamente.",
+      tabela, campo,
+      tipo->type == TFieldType::Clob
+          ? std::string("texto longo")
+          : Format("%s(%d)", tipo->type == TFieldType::Char ? "CHAR" : "VARCHAR", tipo->size),
+      linhas.Quantidade(), chave, campo, linhas.Texto());
+}

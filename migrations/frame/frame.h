@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,3 +98,9 @@ void CriarChaveEstrangeira(TnDMConvBase& dm, std::string_view tabela, std::strin
 /// moved, with that start. Works inside the open transaction.
 void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const int> codigos,
                                TDate inicio);
+
+/// Where the customer made `campo` of `tabela`, a number of the application's, a text: a release that adds up,
+/// rounds or compares its values cannot ask them, and the stop names the column, its type and the first rows that hold
+/// a value there, by the columns `chave`. None where the column is not a text.
+std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                             std::string_view chave);

@@ -43,12 +43,13 @@ constexpr std::string_view oQueSaoValores = "valor(es) de campo do ISS";
 
 }  // namespace
 
-void ConferirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
+void ConferirValoresISS(TnDMConvBase& dm, std::span<const ValoresVersaoISS> versoes) {
+  std::int64_t novos = 0;
+  for (const auto& [versao, valores] : versoes) novos += std::ssize(ValoresNovos(versao, valores));
   // The stop of the insert itself, without recording the check again: the runner adds up the codes of every check of
-  // a column, and these are the insert's.
-  if (const auto stop =
-          CodigosSeguintesSemLugar(dm.TipoDoCampo("CAMPOVALORESISS", "CODIGOVALOR"), "CAMPOVALORESISS", "CODIGOVALOR",
-                                   std::ssize(ValoresNovos(versao, valores)), oQueSaoValores))
+  // a column, and these are the inserts'.
+  if (const auto stop = CodigosSeguintesSemLugar(dm.TipoDoCampo("CAMPOVALORESISS", "CODIGOVALOR"), "CAMPOVALORESISS",
+                                                 "CODIGOVALOR", novos, oQueSaoValores))
     throw Exception(*stop);
 }
 

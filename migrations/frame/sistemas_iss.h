@@ -34,6 +34,12 @@ void InserirSistemaISS(TnDMConvBase& dm, int codigo, std::string_view descricao)
 void InserirVersaoISS(TnDMConvBase& dm, const VersaoISS& versao);
 void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoVersaoISS> campos);
 void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores);
+/// The values that a release inserts for one layout version.
+struct ValoresVersaoISS {
+  int versao;
+  std::span<const ValorCampoISS> valores;
+};
 /// Stops, with the words of `InserirValoresISS`, where the codes of the values that it would insert now have no room in
-/// CAMPOVALORESISS: a release asks it before its first change of the values that its step inserts.
-void ConferirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores);
+/// CAMPOVALORESISS: a release asks it before its first change, with every version whose values its steps insert, since
+/// each version's codes follow those of the version inserted before it.
+void ConferirValoresISS(TnDMConvBase& dm, std::span<const ValoresVersaoISS> versoes);

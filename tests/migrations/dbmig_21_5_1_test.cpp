@@ -46,7 +46,8 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
                            testing::StartsWith(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
                                                       "eSocial não tem foram excluído(s) (CODIGOFATORRISCO: ",
                                                       retired)),
-                           testing::StartsWith("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial")));
+                           testing::StartsWith("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial"),
+                           testing::StartsWith("ESTABILIDADE: 1 estabilidade(s) com a descrição")));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));

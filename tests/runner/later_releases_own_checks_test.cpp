@@ -1,21 +1,15 @@
 // A release's own check of the customer's rows, which its step would make after the release had changed other tables,
 // stops it before its first change, with the step's words; a row just inside what the check allows goes through.
 
-#include "runner/runner_fixture.h"
+#include "runner/own_checks_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class LaterReleasesOwnChecks : public Runner {
+class LaterReleasesOwnChecks : public OwnChecksFixture {
  protected:
-  /// What the database holds but the runner's own tables, which a stop before the first change may make.
-  std::vector<std::string> applications() const {
-    std::vector<std::string> lines = contents();
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
-    return lines;
-  }
   /// The rows that `sql` reads, each as its values joined by '|'.
   std::vector<std::string> rows(const std::string& sql) const {
     std::vector<std::string> read;
@@ -76,6 +70,17 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"update ESOCIALDADOS set VALOR = '01/06/2021' where CODIGOESOCIALTRANSACAO = 2098 and CAMPO = 'COMPETENCIA'"},
        "select COMPETENCIA from ESOCIALDADOSR2098",
        {"2021-06-01"}},
+      // An R-9000 whose code of the transaction it undoes has more digits than the new column's NUMERIC(18).
+      {"21.12.1",
+       "22.1.0",
+       {"update ESOCIALDADOS set VALOR = '1234567890123456789' where CODIGOESOCIALTRANSACAO = 9000 and CAMPO = "
+        "'CODIGOESOCIALTRANSACAO'"},
+       {"Valor que não cabe em ESOCIALDADOSR9000.CODIGOESOCIALTRANSACAOEVENTO", "transação 9000",
+        "1234567890123456789, com 19 dígitos; cabem 18"},
+       {"update ESOCIALDADOS set VALOR = '999999999999999999' where CODIGOESOCIALTRANSACAO = 9000 and CAMPO = "
+        "'CODIGOESOCIALTRANSACAO'"},
+       "select CODIGOESOCIALTRANSACAOEVENTO from ESOCIALDADOSR9000",
+       {"999999999999999999"}},
       // A pay item of the simplified layout's group without this month's version, whose last version holds the
       // highest number that the column takes: the new version has no number after it.
       {"22.2.0",
@@ -145,6 +150,16 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
        {"999"},
        "as de linhas diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em 2022-11-07 "
        "(CPF Ana)"},
+      // The e-CAC job's daily schedule, whose next run moves to the first of the next month, runs next in the last
+      // month that a date holds.
+      {"22.12.0",
+       "22.12.1",
+       {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '9999-12-15 06:00:00' where CODIGOJOB = 13"},
+       {"JOBCONFIGURACAO: a próxima execução (DATAHORAPROXEXEC) de 1 configuração(ões)", "9999-12-15"},
+       {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '9999-11-15 06:00:00' where CODIGOJOB = 13"},
+       "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
+       {"9999-12-01 06:00:00"},
+       "(JOBCONFIGURACAO.DATAHORAPROXEXEC) mudou: "},
       // SIGCORP's first field and its first value are there already, without the system (left by a removal of it),
       // the value under a code that leaves room for 8 more but not for the 9 others: the step that inserts them
       // comes after the release has changed other tables.
@@ -171,17 +186,7 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
     }
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     for (const std::string& row : c.rows) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    for (const std::string& words : c.words) EXPECT_THAT(output, HasSubstr(words)) << output;
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& inside : c.inside) execute(inside);
-    const std::string through = succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    const std::string through = stopsThenGoesThrough(c.before, c.release, c.words, c.inside);
     EXPECT_EQ(rows(c.read), c.carried);
     EXPECT_THAT(through, HasSubstr(c.told));
   }
@@ -219,6 +224,104 @@ TEST_P(LaterReleasesOwnChecks, ACustomersOriginThatAgreesWithTheFlagIsTakenWithI
     succeeds("upgrade", Format("--to %s --without-tables", c.release));
 
     EXPECT_EQ(rows(Format("select SEQ, ORIGEMDADO from %s order by SEQ", c.table)), origins);
+  }
+}
+
+// 22.2.1 takes the customer's REGIMEPREV of the admissions as its own and copies each admission's regimes into it, one
+// update a row. An admission whose column holds the regime that the copy gives it already is written as it is; the one
+// whose value the copy would change stops the release at that update, named alone, and once it holds the copy's value
+// too, the release goes through with both.
+TEST_P(LaterReleasesOwnChecks, ATakenColumnThatHoldsTheReleasesValueAlreadyIsNoChangeOfTheCustomers) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  execute("alter table DADOSOBRIGATORIOSADMISSAO add REGIMEPREV smallint");
+  for (const auto& [contract, customers] : {std::pair{901, 1}, std::pair{902, 2}}) {
+    execute(
+        Format("insert into DADOSOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV) values (1, %d, %d)",
+               contract, customers));
+    execute(
+        Format("insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB) "
+               "values (1, %d, 1, 2)",
+               contract));
+  }
+
+  const std::string output = fails("upgrade", "--to 22.2.1 --without-tables");
+  const auto stop = output.find("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's");
+  ASSERT_NE(stop, std::string::npos) << output;
+  const std::string named = output.substr(stop, output.find('\n', stop) - stop);
+  EXPECT_THAT(named,
+              testing::AllOf(HasSubstr("by the release in 1 rows"), HasSubstr("902"), testing::Not(HasSubstr("901"))));
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, REGIMEPREV from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 "
+                 "order by 1"),
+            (std::vector<std::string>{"901|1", "902|2"}));
+
+  execute("update DADOSOBRIGATORIOSADMISSAO set REGIMEPREV = 1 where CODIGOFUNCCONTR = 902");
+  succeeds("upgrade", "--to 22.2.1 --without-tables");
+  EXPECT_EQ(release(), "22.2.1");
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB from DADOSOBRIGATORIOSADMISSAO where "
+                 "CODIGOFUNCCONTR > 900 order by 1"),
+            (std::vector<std::string>{"901|1|2", "902|1|2"}));
+}
+
+// 21.8.0 gives OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO the value '1' where DESCRICAODARFCOTAS is '1'. A customer's column
+// of that name holding another value there stops the release before its first change; holding '1' already, it is no
+// change of the customer's: the release takes the column with its value.
+TEST_P(LaterReleasesOwnChecks, AColumnThatHoldsTheValueThatTheReleasesUpdateGivesItIsTakenAsItIs) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.7.2 --without-tables");
+  execute("alter table OPCAOSISTEMA add DOCDESCRICAOVENCIMENTO varchar(12)");
+  execute("update OPCAOSISTEMA set DESCRICAODARFCOTAS = '1', DOCDESCRICAOVENCIMENTO = 'C'");
+
+  const std::string through = stopsThenGoesThrough(
+      "21.7.2", "21.8.0",
+      {"the column OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO of the customer's", "DOCDESCRICAOVENCIMENTO = C"},
+      {"update OPCAOSISTEMA set DOCDESCRICAOVENCIMENTO = '1'"});
+  EXPECT_THAT(through, HasSubstr("OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO: a coluna DOCDESCRICAOVENCIMENTO do cliente"))
+      << through;
+  EXPECT_EQ(rows("select distinct DOCDESCRICAOVENCIMENTO from OPCAOSISTEMA"), std::vector<std::string>{"1"});
+}
+
+// A release's own check that adds up or rounds an amount (21.10.0's appropriated credits of Goiás, 22.12.0's lawsuit
+// taxes) meets the column that the customer made a text: the release stops before its first change naming the column,
+// its type and the row, not with the server's refusal of the check's question.
+TEST_P(LaterReleasesOwnChecks, AnAmountThatTheCustomerMadeATextIsNamedByTheReleasesStop) {
+  const struct {
+    const char *before, *release, *table, *column;
+    std::vector<std::string> rows;
+    std::vector<std::string> named;
+  } cases[]{
+      {"21.9.1",
+       "21.10.0",
+       "OUTRAOPERACAOICMSGO",
+       "VALOROUTRAOPERACAOFIS",
+       {"update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = '150.755'"},
+       {"OUTRAOPERACAOICMSGO.VALOROUTRAOPERACAOFIS é um texto (VARCHAR(30))", "150.755"}},
+      {"22.11.1",
+       "22.12.0",
+       "FUNCPROCESSOTRABTRIBCOMPET",
+       "VRBCCPMENSAL",
+       lawsuitTaxes("Acordo", "Acordo", "1", "2"),
+       {"FUNCPROCESSOTRABTRIBCOMPET.VRBCCPMENSAL é um texto (VARCHAR(30))", "2 linha(s) têm valor nele",
+        "(1, P9, Ana, 1, 2022-10-01, 1)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    succeeds("init", "--sample");
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    execute(Format(GetParam() == TTipoCon::Firebird ? "alter table %s alter %s type varchar(30)"
+                                                    : "alter table %s alter column %s type varchar(30)",
+                   c.table, c.column));
+    for (const std::string& row : c.rows) execute(row);
+    const std::vector<std::string> before = applications();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
+    for (const std::string& words : c.named) EXPECT_THAT(output, HasSubstr(words)) << output;
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
+    EXPECT_THAT(output, testing::Not(HasSubstr("\n  statement: "))) << output;
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(before, applications()), "");
   }
 }
 

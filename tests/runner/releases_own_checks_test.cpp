@@ -2,7 +2,10 @@
 // before its first change instead, with the same words; a carried row keeps its own values; and the tries before a
 // release leave the application's sequences as they found them.
 
-#include "runner/runner_fixture.h"
+#include <csignal>
+#include <regex>
+
+#include "runner/own_checks_fixture.h"
 
 namespace tests {
 namespace {
@@ -11,15 +14,9 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
-class ReleasesOwnChecks : public Runner {
+class ReleasesOwnChecks : public OwnChecksFixture {
  protected:
   bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
-  /// What the database holds but the runner's own tables, which a stop before the first change may make.
-  std::vector<std::string> applications() const {
-    std::vector<std::string> lines = contents();
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
-    return lines;
-  }
   std::string query(const std::string& sql) const { return session()->Query(sql).First().Fields().front().AsString(); }
   /// The values of the first row that `sql` reads, joined by '|'.
   std::string rowOf(const std::string& sql) const {
@@ -39,6 +36,26 @@ class ReleasesOwnChecks : public Runner {
     if (!sampled_) succeeds("init", "--sample");
     sampled_ = true;
     if (this->release() != release) succeeds("upgrade", Format("--to %s --without-tables", release));
+  }
+
+  /// A trigger of the customer's that draws from the application's sequence of the job schedule before each job
+  /// inserted, and then refuses the job or lets it go in.
+  void drawsOnEachJob(bool refuses = false) {
+    if (onFirebird()) {
+      if (refuses) execute("create or alter exception CLI_RECUSA 'recusado'");
+      execute(
+          Format("create or alter trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N "
+                 "bigint; begin N = gen_id(GENJOBAGENDA, 1); %s end",
+                 refuses ? "exception CLI_RECUSA;" : ""));
+    } else {
+      execute(
+          Format("create or replace function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform "
+                 "nextval('genjobagenda'); %s return new; end $$",
+                 refuses ? "raise exception 'recusado';" : ""));
+      execute(
+          "create or replace trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute "
+          "function CLI_SORTEIO_F()");
+    }
   }
 
  private:
@@ -76,18 +93,8 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     execute(Format("insert into %s %s", c.table, c.row));
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_THAT(output, AllOf(HasSubstr(Format("Renumere para códigos livres os de código %s", c.named)),
-                              HasSubstr(Format("release %s stopped before its first change", c.release))))
-        << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    execute(Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named));
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, {Format("Renumere para códigos livres os de código %s", c.named)},
+                         {Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named)});
   }
 }
 
@@ -146,18 +153,7 @@ TEST_P(ReleasesOwnChecks, ChecksOfRowsThatNoStepBeforeThemWritesStopBeforeTheFir
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     for (const std::string& row : c.rows) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_THAT(output,
-                AllOf(HasSubstr(c.words), HasSubstr(Format("release %s stopped before its first change", c.release))))
-        << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& mend : c.mend) execute(mend);
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, {c.words}, c.mend);
   }
 }
 
@@ -256,6 +252,21 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
        {"update LAUDOMEDICOSST set EPIEFICAZ = '1' where DATALAUDO = '2021-03-01'"},
        "select EPIEFICAZ from LAUDOMEDICOSST where DATALAUDO = '2021-03-01'",
        "1"},
+      // One value of version 86 is there already, without its version (left by a removal of it), under a code that
+      // leaves room for the 36 other values of 86 and the 2 of 87 but one.
+      {"21.9.0",
+       "21.9.1",
+       {"insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (68, 86, 3, 1, '1', '0', '1')",
+        "insert into CAMPOVALORESISS (CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR) values "
+        "(2147483610, 68, 86, 'T', 'Anulada', '3')"},
+       {},
+       {},
+       {"CAMPOVALORESISS: 38 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483610"},
+       {"update CAMPOVALORESISS set CODIGOVALOR = 2147483609 where CODIGOVALOR = 2147483610"},
+       "select count(*), count(distinct CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVERSAO in "
+       "(86, 87)",
+       "39|39|2147483647"},
       {"21.9.1",
        "21.10.0",
        {"alter table CALCAUTOARQEDOC add TIPOGUIA smallint", "update CALCAUTOARQEDOC set TIPOGUIA = 3 where ETAPA = 2"},
@@ -321,17 +332,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
     sampleAt(c.before);
     for (const std::string& row : c.rows) execute(row);
     for (const std::string& row : onFirebird() ? c.firebird : c.postgresql) execute(row);
-    const std::vector<std::string> before = applications();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", c.release));
-    for (const std::string& words : c.words) EXPECT_THAT(output, HasSubstr(words)) << output;
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << output;
-    EXPECT_EQ(release(), c.before);
-    EXPECT_EQ(difference(before, applications()), "");
-
-    for (const std::string& mend : c.inside) execute(mend);
-    succeeds("upgrade", Format("--to %s --without-tables", c.release));
-    EXPECT_EQ(release(), c.release);
+    stopsThenGoesThrough(c.before, c.release, c.words, c.inside);
     EXPECT_EQ(rowOf(c.read), c.made);
   }
 }
@@ -362,29 +363,49 @@ TEST_P(ReleasesOwnChecks, ACarriedSituationKeepsItsOwnPeriodAndItsWholeText) {
       << output;
 }
 
+// 21.3.0 renames two NFS-e configurations and 21.5.1 a stability by their text: a row of the customer's under a key of
+// its own that holds the same text is renamed too, and each renamed row is told by its key.
+TEST_P(ReleasesOwnChecks, ARowOfTheCustomersRenamedWithTheApplicationsTextIsToldByItsKey) {
+  const struct {
+    const char *before, *release, *table, *column, *old, *renamed, *told;
+  } cases[]{
+      {"21.2.1", "21.3.0", "CFGNFSE", "DESCRICAO", "API de terceiros - Ambiente de Produção",
+       "API Padrão - Ambiente de Produção", "CFGNFSE: 2 configuração(ões) de NFS-e com a descrição"},
+      {"21.5.0", "21.5.1", "ESTABILIDADE", "DESCRESTABIL", "Estabilidade MP 936", "Estabilidade MPV 1.046",
+       "ESTABILIDADE: 2 estabilidade(s) com a descrição"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    sampleAt(c.before);
+    std::optional<host::Key> key;
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    {
+      const auto link = session();
+      const host::Catalog catalog(*link);
+      key = catalog.primaryKey(c.table);
+      ASSERT_TRUE(key && key->fields.size() == 1);
+      for (const host::Column& column : catalog.columns(c.table)) {
+        names.push_back(column.name);
+        values.push_back(column.name == key->fields.front() ? "708" : column.name);
+      }
+    }
+    execute(Format("insert into %s (%s) select %s from %s where %s = '%s'", c.table, Join(names, ", "),
+                   Join(values, ", "), c.table, c.column, c.old));
+
+    const std::string output = succeeds("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_THAT(output, HasSubstr(Format("%s \"%s\" passaram a \"%s\"", c.told, c.old, c.renamed))) << output;
+    EXPECT_THAT(output, HasSubstr("708)")) << output;
+    EXPECT_EQ(query(Format("select %s from %s where %s = 708", c.column, c.table, key->fields.front())), c.renamed);
+  }
+}
+
 // A customer's trigger on a table that the release inserts into draws from the application's sequence of the job
 // schedule: the tries of the release's rows before its first change, rolled back, leave the sequence where it was,
 // whether a check stops the release after them or the trigger itself refuses the row.
 TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.7.0 --without-tables");
-  const auto trigger = [&](const std::string& refusal) {
-    if (onFirebird()) {
-      if (!refusal.empty()) execute("create or alter exception CLI_RECUSA 'recusado'");
-      execute(
-          Format("create or alter trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N "
-                 "bigint; begin N = gen_id(GENJOBAGENDA, 1); %s end",
-                 refusal.empty() ? "" : "exception CLI_RECUSA;"));
-    } else {
-      execute(
-          Format("create or replace function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform "
-                 "nextval('genjobagenda'); %s return new; end $$",
-                 refusal.empty() ? "" : "raise exception 'recusado';"));
-      execute(
-          "create or replace trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute "
-          "function CLI_SORTEIO_F()");
-    }
-  };
   const auto drawn = [&] {
     return onFirebird() ? query("select gen_id(GENJOBAGENDA, 0) from rdb$database")
                         : query("select case when is_called then last_value + 1 else last_value end from genjobagenda");
@@ -393,7 +414,7 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
   const std::string before = drawn();
 
   // Tried, the trigger draws; the codes of the new reasons then stop the release.
-  trigger("");
+  drawsOnEachJob();
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
   const std::string codes = fails("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_THAT(codes, HasSubstr("release 21.7.1 stopped before its first change")) << codes;
@@ -401,12 +422,49 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
 
   // The trigger draws and refuses the row tried.
   execute("update MOTIVO set CODIGOMOTIVO = 31000 where CODIGOMOTIVO = 32765");
-  trigger("refuses");
+  drawsOnEachJob(/*refuses=*/true);
   const std::string refused = fails("upgrade", "--to 21.7.1 --without-tables");
   EXPECT_THAT(refused, AllOf(HasSubstr("release 21.7.1 stopped before its first change"), HasSubstr("CLI_SORTEIO")))
       << refused;
   EXPECT_EQ(drawn(), before) << refused;
   EXPECT_EQ(release(), "21.7.0");
+}
+
+// The same draws while another session is connected, which may draw from the sequence too: it is left where the tries
+// moved it, and the stop says that it changed nothing but that sequence, in its heading and in its words.
+TEST_P(ReleasesOwnChecks, AStopBeforeTheFirstChangeNamesTheSequencesThatTheTriesLeftMoved) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  overServer();
+  drawsOnEachJob();
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (other || !line.starts_with("21.7.0: ")) return;
+    kill(runner, SIGSTOP);
+    other = session();
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other) << output;
+  other.reset();
+  EXPECT_EQ(release(), "21.7.0");
+  ASSERT_THAT(output, HasSubstr("which are left where they are now: another session is connected")) << output;
+  const std::regex left(R"(drew from the sequences ([^ ]*GENJOBAGENDA \([0-9]+, now [0-9]+\)), which are left)",
+                        std::regex::icase);
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(output, named, left)) << output;
+  EXPECT_THAT(output, HasSubstr(Format("release 21.7.1 stopped before its first change, and changed nothing but the "
+                                       "sequences %s, which the tries of the release's rows drew from: once",
+                                       named[1].str())))
+      << output;
+  EXPECT_THAT(output, HasSubstr(Format("Nothing was changed by release 21.7.1 but the sequences %s, which the tries "
+                                       "of the release's rows drew from: ",
+                                       named[1].str())))
+      << output;
+  EXPECT_THAT(output, Not(HasSubstr("and changed nothing:"))) << output;
 }
 
 }  // namespace
