@@ -9,6 +9,8 @@
 #include <regex>
 
 #include "conversion/codes_taken.h"
+#include "conversion/fit.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/dataset.h"
@@ -74,6 +76,7 @@ std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
 /// By release and table: the type of each column that a statement writing from what it reads wrote, as it met it.
 std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownCopiedInto;
+std::map<std::string, std::map<Name, std::map<Name, bool>>> knownAsWideAsTheSource;
 /// By release, the rows that it inserts with their values written out unless a select finds a row already.
 std::map<std::string, std::vector<RowInserted>> knownInsertedUnless;
 
@@ -370,6 +373,12 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       if (!typed) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownCopiedInto[fields[0]][fields[1]][typed->first] = typed->second;
       continue;
+    } else if (kind == asWideAsItsSource) {
+      const std::size_t space = fields[3].rfind(' ');
+      const std::string how = space == std::string::npos ? std::string() : fields[3].substr(space + 1);
+      if (how != "f" && how != "k") throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownAsWideAsTheSource[fields[0]][fields[1]][fields[3].substr(0, space)] = how == "f";
+      continue;
     } else if (kind == '?') {
       std::optional<RowInserted> row = rowInsertedUnlessFound(fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -558,6 +567,7 @@ void unload() {
   knownWrittenOut.clear();
   knownFromReads.clear();
   knownCopiedInto.clear();
+  knownAsWideAsTheSource.clear();
   knownInsertedUnless.clear();
 }
 
@@ -1093,6 +1103,11 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
   Expected has;
   connection.AskUnannounced([&] { has = presentOn(connection, table); });
   partRecorder(table, has);
+}
+
+int runsRecorded(const std::string& release) {
+  const auto found = runsOf.find(release);
+  return found == runsOf.end() ? 0 : found->second;
 }
 
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record) {
@@ -2495,6 +2510,54 @@ std::map<Name, TipoCampo> typesCopiedIntoByRunning(const Name& table) {
   if (release == knownCopiedInto.end()) return {};
   const auto found = release->second.find(UpperCase(table));
   return found == release->second.end() ? std::map<Name, TipoCampo>{} : found->second;
+}
+
+std::optional<bool> madeAsWideAsItsSourceByRunning(const Name& table, const Name& column) {
+  settleServer();
+  const auto release = knownAsWideAsTheSource.find(runningRelease);
+  if (release == knownAsWideAsTheSource.end()) return std::nullopt;
+  const auto found = release->second.find(UpperCase(table));
+  if (found == release->second.end()) return std::nullopt;
+  const auto how = found->second.find(UpperCase(column));
+  return how == found->second.end() ? std::nullopt : std::optional<bool>(how->second);
+}
+
+std::string asWideAsItsSourceLine(const Name& column, bool followed) {
+  return UpperCase(column) + (followed ? " f" : " k");
+}
+
+std::optional<TipoCampo> widenedAsACustomerWould(TipoCampo type) {
+  if ((type.type == TFieldType::Varchar || type.type == TFieldType::Char) && type.size > 0)
+    return TipoCampo{type.type, type.size + 10, 0};
+  if (type.type == TFieldType::Numeric && type.size > 0 && type.size + 2 <= 18)
+    return Numeric(type.size + 2, type.scale);
+  return std::nullopt;
+}
+
+std::vector<CopyOfASource> copiesOfSourcesAsWide(
+    const std::string& line, const std::map<Name, TipoCampo>& written,
+    const std::function<std::optional<TipoCampo>(const Name&, const Name&)>& atStart) {
+  std::string statement = line.starts_with(firebirdAlone) ? line.substr(firebirdAlone.size()) : line;
+  if (statement.size() > 2 && statement[1] == ' ') statement = statement.substr(2);
+  const auto selected = insertOfASelect(statement);
+  if (!selected) return {};
+  const StatementScan scan(statement);
+  const Name table = UpperCase(scan.changedTable());
+  const std::vector<std::string> read = columnsRead(selected->second);
+  const std::vector<bool> bare = itemsReadAsTheyAre(selected->second);
+  std::vector<CopyOfASource> copies;
+  for (std::size_t i = 0; i < selected->first.size() && i < read.size() && i < bare.size(); ++i) {
+    const std::size_t dot = read[i].find('.');
+    if (!bare[i] || dot == std::string::npos) continue;
+    const Name column = UpperCase(selected->first[i]);
+    const auto type = written.find(column);
+    const Name source = read[i].substr(0, dot);
+    const Name sourceColumn = read[i].substr(dot + 1);
+    const auto before = atStart(source, sourceColumn);
+    if (type == written.end() || !before || *before != type->second || !widenedAsACustomerWould(*before)) continue;
+    copies.push_back({table, column, source, sourceColumn, *before});
+  }
+  return copies;
 }
 
 std::vector<WrittenFromReads> writtenFromReadsByRunning() {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <map>
 #include <optional>
+#include <regex>
 #include <utility>
 
 #include "host/text.h"
@@ -120,6 +122,95 @@ std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, cons
       [&] { fits = dialect.indexFitsAfterRetype(connection, table, catalogued, widest->name, widest->type); });
   if (fits) return {};
   return widths;
+}
+
+std::size_t topLevelWord(std::string_view text, std::string_view word) {
+  int depth = 0;
+  char quote = 0;
+  const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  const bool whole = !word.empty() && wordCharacter(word.front());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && (!whole || at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
+               UpperCase(std::string(text.substr(at, word.size()))) == word &&
+               (!whole || at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string> topLevelParts(std::string_view text) {
+  std::vector<std::string> parts;
+  while (true) {
+    const std::size_t comma = topLevelWord(text, ",");
+    parts.push_back(Trim(std::string(text.substr(0, comma))));
+    if (comma == std::string_view::npos) return parts;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  std::string items = select.substr(list + 6, from - list - 6);
+  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
+    items = items.substr(distinct + 8);
+  static const std::regex item(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
+                               std::regex::icase);
+  std::vector<bool> bare;
+  for (const std::string& part : topLevelParts(items)) bare.push_back(std::regex_match(part, item));
+  return bare;
+}
+
+std::vector<std::string> columnsRead(const std::string& select) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  std::string rest = select.substr(from);
+  for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"}) rest = rest.substr(0, topLevelWord(rest, end));
+  static const std::regex named(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?)re",
+                                std::regex::icase);
+  std::map<std::string, std::string> tables;
+  for (auto found = std::sregex_iterator(rest.begin(), rest.end(), named); found != std::sregex_iterator(); ++found) {
+    const std::string table = UpperCase((*found)[1].str());
+    std::string alias = UpperCase((*found)[2].str());
+    for (const char* word : {"ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "USING"}) {
+      if (alias == word) alias.clear();
+    }
+    tables[table] = table;
+    if (!alias.empty()) tables[alias] = table;
+  }
+  const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
+                   UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
+  std::string items = select.substr(list + 6, from - list - 6);
+  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
+    items = items.substr(distinct + 8);
+  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
+                               std::regex::icase);
+  std::vector<std::string> read;
+  for (const std::string& part : topLevelParts(items)) {
+    std::smatch found;
+    std::string table;
+    if (std::regex_match(part, found, item)) {
+      const auto by = tables.find(UpperCase(found[1].str()));
+      if (found[1].matched && by != tables.end()) table = by->second;
+      if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;
+    }
+    read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
+  }
+  return read;
 }
 
 }  // namespace host

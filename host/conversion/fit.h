@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/connection.h"
@@ -25,5 +26,16 @@ bool roundedAlone(const Variant& value, TipoCampo type);
 /// fields is not among `columns`. The server is asked, and what it is asked is told to nobody.
 std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, const Name& table,
                                                const std::vector<Column>& columns, const Names& fields);
+
+/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
+/// not.
+std::size_t topLevelWord(std::string_view text, std::string_view word);
+/// The parts of `text` between its commas outside parentheses and quotes.
+std::vector<std::string> topLevelParts(std::string_view text);
+/// Whether each item of a select's list is a column as it is (`P.VALOR`, `VALOR as V`), not a value that it computes.
+std::vector<bool> itemsReadAsTheyAre(const std::string& select);
+/// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
+/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
+std::vector<std::string> columnsRead(const std::string& select);
 
 }  // namespace host

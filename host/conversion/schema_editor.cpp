@@ -3003,45 +3003,6 @@ std::string SchemaEditor::rowsOfAnInsertRefusedAlone(std::string_view sql, const
 
 namespace {
 
-/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
-/// not.
-std::size_t topLevelWord(std::string_view text, std::string_view word) {
-  int depth = 0;
-  char quote = 0;
-  const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  const bool whole = !word.empty() && wordCharacter(word.front());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && (!whole || at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
-               UpperCase(std::string(text.substr(at, word.size()))) == word &&
-               (!whole || at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
-
-/// The parts of `text` between its commas outside parentheses and quotes.
-std::vector<std::string> topLevelParts(std::string_view text) {
-  std::vector<std::string> parts;
-  while (true) {
-    const std::size_t comma = topLevelWord(text, ",");
-    parts.push_back(Trim(std::string(text.substr(0, comma))));
-    if (comma == std::string_view::npos) return parts;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 std::string selectOn(const Dialect& dialect, const std::string& select);
 
 /// The condition under which a value does not fit a column of `type`, as the server compares it; empty where the
@@ -3077,62 +3038,6 @@ std::string roundedThere(const std::string& value, TipoCampo type, TTipoCon serv
 std::string withoutBlanksAtTheEnd(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-/// Whether each item of a select's list is a column as it is (`P.VALOR`, `VALOR as V`), not a value that it computes.
-std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
-  const std::size_t from = topLevelWord(select, "FROM");
-  const std::size_t list = topLevelWord(select, "SELECT");
-  if (from == std::string::npos || list == std::string::npos || list > from) return {};
-  std::string items = select.substr(list + 6, from - list - 6);
-  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
-    items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::vector<bool> bare;
-  for (const std::string& part : topLevelParts(items)) bare.push_back(std::regex_match(part, item));
-  return bare;
-}
-
-/// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
-/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
-std::vector<std::string> columnsRead(const std::string& select) {
-  const std::size_t from = topLevelWord(select, "FROM");
-  const std::size_t list = topLevelWord(select, "SELECT");
-  if (from == std::string::npos || list == std::string::npos || list > from) return {};
-  std::string rest = select.substr(from);
-  for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"}) rest = rest.substr(0, topLevelWord(rest, end));
-  static const std::regex named(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?)re",
-                                std::regex::icase);
-  std::map<std::string, std::string> tables;
-  for (auto found = std::sregex_iterator(rest.begin(), rest.end(), named); found != std::sregex_iterator(); ++found) {
-    const std::string table = UpperCase((*found)[1].str());
-    std::string alias = UpperCase((*found)[2].str());
-    for (const char* word : {"ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "USING"}) {
-      if (alias == word) alias.clear();
-    }
-    tables[table] = table;
-    if (!alias.empty()) tables[alias] = table;
-  }
-  const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
-                   UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
-  std::string items = select.substr(list + 6, from - list - 6);
-  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
-    items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::vector<std::string> read;
-  for (const std::string& part : topLevelParts(items)) {
-    std::smatch found;
-    std::string table;
-    if (std::regex_match(part, found, item)) {
-      const auto by = tables.find(UpperCase(found[1].str()));
-      if (found[1].matched && by != tables.end()) table = by->second;
-      if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;
-    }
-    read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
-  }
-  return read;
 }
 
 /// How a stop names a value that does not fit a column of `type`.
@@ -3347,16 +3252,19 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       }
     }
     // A table that the release makes may give a column the width of the customer's column that fills it (21.4.0's job
-    // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave): where the model saw the column as
-    // wide as the application's column that fills it, or filled with what the statement computes, its width is not
-    // known before the release, and the release's own checks and the column's step meet its values.
+    // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave), or one of its own (23.3.0's IPM
+    // codes). Where the model saw the column as wide as the application's column that fills it, the model tried which
+    // over a widened column: one that takes the customer's width holds the values, and one whose width the model
+    // does not know, or filled with what the statement computes, is met by the release's own checks and its step.
     if (anew && fromTheModel.contains(column)) {
       const auto read = source.find(column);
       const std::size_t dot = read == source.end() ? std::string::npos : read->second.find('.');
       const auto applications = dot == std::string::npos ? std::nullopt
                                                          : applicationsTypeBeforeRetype(read->second.substr(0, dot),
                                                                                         read->second.substr(dot + 1));
-      if (!asRead.contains(column) || !applications || *applications == found->type) continue;
+      if (!asRead.contains(column) || !applications) continue;
+      const auto followsTheCustomer = drops::madeAsWideAsItsSourceByRunning(table, column);
+      if (*applications == found->type && (!followsTheCustomer || *followsTheCustomer)) continue;
     }
     std::string condition = notFitting(value, type, dialect_.kind());
     if (beforeTheRelease && asRead.contains(column)) {

@@ -65,11 +65,7 @@ struct Known {
 };
 
 // Findings not mended, each with why.
-const std::vector<Known> knownCopies{
-    {"23.3.0", "PRODUTOCODITEMIPM", Outcome::RawStop, std::nullopt,
-     "a table that the release makes, whose column the model saw as wide as the application's PRODUTO.CODITEMIPM: "
-     "such a column may take the customer's width, so its width is not known before the release"},
-};
+const std::vector<Known> knownCopies{};
 
 /// A column of the copy's target and the column that it is copied from, as it is.
 struct Carried {
