@@ -359,12 +359,13 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       knownWrittenOut[fields[0]].push_back(std::move(row));
       continue;
     } else if (kind == '!') {
-      auto written = fields[3].size() > 2 && fields[3][1] == ' ' && (fields[3][0] == 'a' || fields[3][0] == 'w')
-                         ? writtenFromReadsOf(fields[3].substr(2))
-                         : std::vector<WrittenFromReads>{};
+      const char how = fields[3].size() > 2 && fields[3][1] == ' ' ? fields[3][0] : '\0';
+      auto written = how == 'a' || how == 'o' || how == 'w' ? writtenFromReadsOf(fields[3].substr(2))
+                                                            : std::vector<WrittenFromReads>{};
       if (written.empty()) throw Exception(Format("%s is damaged: %s", file.string(), text));
       for (WrittenFromReads& one : written) {
-        one.askable = fields[3][0] == 'a';
+        one.askable = how == 'a';
+        one.askableOverTheRowsThere = how == 'a' || how == 'o';
         knownFromReads[fields[0]].push_back(std::move(one));
       }
       continue;
@@ -2255,6 +2256,8 @@ bool writtenOut(std::string_view value) {
 /// The tables that the running release has written so far, as a model is built.
 std::string copiesOf;
 std::set<Name> writtenByRunningSoFar;
+/// Of those, the ones whose rows it has updated, deleted or merged into, rather than only added to.
+std::set<Name> changedByRunningSoFar;
 
 }  // namespace
 
@@ -2456,6 +2459,7 @@ void recordWrittenFromReads(std::string_view sql) {
   if (runningRelease != copiesOf) {
     copiesOf = runningRelease;
     writtenByRunningSoFar.clear();
+    changedByRunningSoFar.clear();
   }
   const StatementScan scan(sql);
   // An insert of values written out unless a select finds a row is a line '?' of its own, with its guard, but after
@@ -2475,12 +2479,21 @@ void recordWrittenFromReads(std::string_view sql) {
       withoutTexts += plain ? std::string(piece) : piece.starts_with('\'') ? std::string("''") : std::string(piece);
     });
     bool askable = true;
+    // Where each table that the release wrote before it only had rows added (and is none that it made), the rows that
+    // were there as the release began are those that it reads of them: asked before the release, they are met as at
+    // its step, the release's own rows left to the step.
+    bool overTheRowsThere = true;
     StatementScan(withoutTexts).forEachNameUsed([&](const std::string& word) {
-      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) askable = false;
+      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) {
+        askable = false;
+        if (changedByRunningSoFar.contains(word) || namedBySchemaChanges.contains(word)) overTheRowsThere = false;
+      }
     });
     lossRecorder(table, '!',
                  (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
-                     .append(askable ? "a " : "w ")
+                     .append(askable            ? "a "
+                             : overTheRowsThere ? "o "
+                                                : "w ")
                      .append(written.front().statement));
     lastCopyAskable = askable;
     // The columns that it writes, at the types that they have as it runs: a table or a column that the release makes
@@ -2500,7 +2513,10 @@ void recordWrittenFromReads(std::string_view sql) {
         lossRecorder(table, 'T', alone + typedName(UpperCase(column.name), column.type));
     }
   }
-  scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    writtenByRunningSoFar.insert(table);
+    if (!verb.starts_with("INSERT")) changedByRunningSoFar.insert(table);
+  });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
 }
 

@@ -477,6 +477,9 @@ struct WrittenFromReads {
   /// Whether it reads only what the release had not written before it: asked before the release's first change, it
   /// meets the rows as it will at its step. An insert's own table may have been written, as its guard reads it.
   bool askable = false;
+  /// Whether, where it reads what the release wrote before it, the release only added rows there: asked before the
+  /// release's first change, it meets as at its step the rows that were there as the release began.
+  bool askableOverTheRowsThere = false;
   /// An update, or a merge's branch that updates: the columns that it does not set keep their values. An insert's get
   /// none.
   bool leavesTheOthers = false;
@@ -487,8 +490,8 @@ struct WrittenFromReads {
 /// update of values written out alone, an insert without its list of columns).
 std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 /// While a model is built: such a statement as a line !, named "a " and the statement where it reads only what the
-/// release had not written before it, or "w " and the statement; one sent on Firebird alone begins with
-/// `firebirdAlone`.
+/// release had not written before it, "o " where what it had written of those tables were only rows that it added,
+/// or "w " and the statement; one sent on Firebird alone begins with `firebirdAlone`.
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();

@@ -4073,10 +4073,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   // A copy from a column that the customer widened (more places, more digits, a longer text) meets a column of the
   // release's that cannot hold the value as it is: the server would refuse it at the copy's step, after the release's
   // first changes, round it without a word, or (Firebird) keep it beyond the column's precision. One that reads only
-  // what the release had not written before it meets those rows now, also where the release makes its table first.
+  // what the release had not written before it meets those rows now, also where the release makes its table first; one
+  // that reads tables where the release only added rows before it meets now the rows that were there.
   std::set<std::string> asked;
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
-    if (!copy.askable || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+    if (!copy.askableOverTheRowsThere || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
     std::optional<std::string> rows;
     try {
       rows = rowsNotFitting(copy.statement, false, true);
