@@ -160,18 +160,146 @@ std::vector<std::string> topLevelParts(std::string_view text) {
   }
 }
 
-std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
+namespace {
+
+/// The list of a select's items, each with its alias; none where the select cannot be told.
+std::optional<std::vector<std::string>> listOf(const std::string& select) {
   const std::size_t from = topLevelWord(select, "FROM");
   const std::size_t list = topLevelWord(select, "SELECT");
-  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  if (from == std::string::npos || list == std::string::npos || list > from) return std::nullopt;
   std::string items = select.substr(list + 6, from - list - 6);
   if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
     items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
+  return topLevelParts(items);
+}
+
+bool bareColumn(const std::string& text) {
+  static const std::regex column(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*\s*$)re");
+  static const std::regex notOne(R"re(^\s*(null|current_\w+|user|true|false)\s*$)re", std::regex::icase);
+  return std::regex_match(text, column) && !std::regex_match(text, notOne);
+}
+
+bool writtenOut(const std::string& text) {
+  static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
+  return std::regex_match(text, literal);
+}
+
+/// The item without its alias.
+std::string withoutAlias(const std::string& item) {
+  static const std::regex aliased(R"re(^(.*?[\w$)'])\s+(?:as\s+)?([A-Za-z_][\w$]*)\s*$)re", std::regex::icase);
+  std::smatch found;
+  if (!std::regex_match(item, found, aliased)) return Trim(item);
+  const std::string alias = UpperCase(found[2].str());
+  // The last word of a CASE, or of a column named alone, is none.
+  if (alias == "END" || (bareColumn(item) && !bareColumn(found[1].str()))) return Trim(item);
+  return Trim(found[1].str());
+}
+
+/// The values that a CASE gives (each after THEN and ELSE); none where the text is no CASE.
+std::optional<std::vector<std::string>> armsOf(const std::string& text) {
+  static const std::regex whole(R"re(^case\s+([\s\S]*)\s+end$)re", std::regex::icase);
+  std::smatch found;
+  if (!std::regex_match(text, found, whole)) return std::nullopt;
+  std::string body = " " + found[1].str() + " ";
+  std::vector<std::string> arms;
+  while (true) {
+    const std::size_t then = std::min(topLevelWord(body, "THEN"), topLevelWord(body, "ELSE"));
+    if (then == std::string::npos) break;
+    body = body.substr(then + 4);
+    const std::size_t next = std::min(topLevelWord(body, "WHEN"), topLevelWord(body, "ELSE"));
+    arms.push_back(Trim(body.substr(0, next)));
+    if (next == std::string::npos) break;
+    body = body.substr(next);
+  }
+  if (arms.empty()) return std::nullopt;
+  return arms;
+}
+
+}  // namespace
+
+std::optional<ValueKept> valueKept(const std::string& item) {
+  const std::string value = withoutAlias(item);
+  if (bareColumn(value)) return ValueKept{UpperCase(value), {}};
+  static const std::regex call(R"re(^(coalesce|cast)\s*\(([\s\S]*)\)$)re", std::regex::icase);
+  std::smatch found;
+  if (std::regex_match(value, found, call)) {
+    const std::string inner = found[2].str();
+    if (UpperCase(found[1].str()) == "COALESCE") {
+      // The column, or a value written out where it is null.
+      const std::vector<std::string> parts = topLevelParts(inner);
+      if (parts.size() < 2 || !bareColumn(parts.front()) || !std::all_of(parts.begin() + 1, parts.end(), writtenOut))
+        return std::nullopt;
+      return ValueKept{UpperCase(parts.front()), {}};
+    }
+    const std::size_t as = topLevelWord(inner, "AS");
+    if (as == std::string::npos || !bareColumn(inner.substr(0, as))) return std::nullopt;
+    return ValueKept{UpperCase(Trim(inner.substr(0, as))), Trim(inner.substr(as + 2))};
+  }
+  // A CASE whose every value is the same column, or null.
+  if (const auto arms = armsOf(value)) {
+    std::string column;
+    for (const std::string& arm : *arms) {
+      if (UpperCase(arm) == "NULL") continue;
+      if (!bareColumn(arm) || (!column.empty() && UpperCase(arm) != column)) return std::nullopt;
+      column = UpperCase(arm);
+    }
+    if (!column.empty()) return ValueKept{column, {}};
+  }
+  return std::nullopt;
+}
+
+std::optional<TipoCampo> typeWritten(const std::string& text) {
+  static const std::regex sized(
+      R"re(^\s*(varchar|character\s+varying|char|character|numeric|decimal)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\)\s*$)re",
+      std::regex::icase);
+  std::smatch found;
+  if (std::regex_match(text, found, sized)) {
+    const std::string name = UpperCase(found[1].str());
+    const int size = std::stoi(found[2].str());
+    const int scale = found[3].matched ? std::stoi(found[3].str()) : 0;
+    if (name == "NUMERIC" || name == "DECIMAL") return Numeric(size, scale);
+    if (found[3].matched) return std::nullopt;
+    return name == "CHAR" || name == "CHARACTER" ? Char(size) : Varchar(size);
+  }
+  const std::string name = UpperCase(Trim(text));
+  if (name == "SMALLINT") return Smallint;
+  if (name == "INTEGER" || name == "INT") return Integer;
+  if (name == "BIGINT") return Bigint;
+  return std::nullopt;
+}
+
+std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
   std::vector<bool> bare;
-  for (const std::string& part : topLevelParts(items)) bare.push_back(std::regex_match(part, item));
+  for (const std::string& part : listOf(select).value_or(std::vector<std::string>{})) {
+    const auto kept = valueKept(part);
+    bare.push_back(kept && !kept->castTo);
+  }
   return bare;
+}
+
+std::vector<std::string> castsRead(const std::string& select) {
+  std::vector<std::string> casts;
+  for (const std::string& part : listOf(select).value_or(std::vector<std::string>{})) {
+    const auto kept = valueKept(part);
+    casts.push_back(kept && kept->castTo ? *kept->castTo : std::string());
+  }
+  return casts;
+}
+
+std::string withoutTheCasts(const std::string& select, const std::vector<bool>& which) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  const auto items = listOf(select);
+  if (!items || std::ranges::none_of(which, [](bool one) { return one; })) return select;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const auto value = valueKept((*items)[i]);
+    kept.push_back(i < which.size() && which[i] && value && value->castTo ? value->column : (*items)[i]);
+  }
+  std::string head = select.substr(list + 6, from - list - 6);
+  const std::size_t distinct = topLevelWord(head, "DISTINCT");
+  return select.substr(0, list + 6) + (distinct == std::string::npos ? " " : " distinct ") + Join(kept, ", ") + " " +
+         select.substr(from);
 }
 
 std::vector<std::string> columnsRead(const std::string& select) {
@@ -194,16 +322,14 @@ std::vector<std::string> columnsRead(const std::string& select) {
   }
   const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
                    UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
-  std::string items = select.substr(list + 6, from - list - 6);
-  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
-    items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
+  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)\s*$)re");
   std::vector<std::string> read;
-  for (const std::string& part : topLevelParts(items)) {
+  for (const std::string& part : listOf(select).value_or(std::vector<std::string>{})) {
     std::smatch found;
     std::string table;
-    if (std::regex_match(part, found, item)) {
+    const auto kept = valueKept(part);
+    const std::string column = kept ? kept->column : std::string();
+    if (std::regex_match(column, found, item)) {
       const auto by = tables.find(UpperCase(found[1].str()));
       if (found[1].matched && by != tables.end()) table = by->second;
       if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;

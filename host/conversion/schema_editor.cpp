@@ -3143,6 +3143,21 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     for (std::size_t i = 0; i < bare.size() && i < selected->first.size(); ++i) {
       if (bare[i]) asRead.insert(UpperCase(selected->first[i]));
     }
+    // A cast to a type that holds every value of the application's column keeps the value that the application
+    // has there: where the customer widened the column, the cast would cut or round it without a word, so the column
+    // itself is what its target must hold.
+    const std::vector<std::string> casts = castsRead(selected->second);
+    std::vector<bool> uncast(casts.size(), false);
+    for (std::size_t i = 0; beforeTheRelease && i < casts.size() && i < read.size() && i < selected->first.size();
+         ++i) {
+      const std::size_t dot = read[i].find('.');
+      if (casts[i].empty() || dot == std::string::npos) continue;
+      const auto application = applicationsTypeBeforeRetype(read[i].substr(0, dot), read[i].substr(dot + 1));
+      const auto cast = typeWritten(casts[i]);
+      if (!application || !cast || !alwaysFits(*application, *cast)) continue;
+      uncast[i] = true;
+      asRead.insert(UpperCase(selected->first[i]));
+    }
     std::vector<std::string> aliases;
     for (std::size_t i = 0; i < selected->first.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
     for (std::size_t i = 0; i < selected->first.size(); ++i) {
@@ -3150,7 +3165,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (column.empty() || column.front() == '"') return std::nullopt;
       given.emplace_back(UpperCase(column), aliases[i]);
     }
-    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, selected->second), Join(aliases, ", "));
+    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, withoutTheCasts(selected->second, uncast)),
+                  Join(aliases, ", "));
     keys = given;
   } else if (scan.firstWord() == "UPDATE") {
     const std::string reached = dialect_.reachable(connection_, table);
@@ -3189,8 +3205,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
       if (std::regex_match(assignment.substr(equals + 1), literal)) continue;
       given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
+      // A column of the table, as it is or through what keeps its value (`coalesce(VALOR, 0)`).
       static const std::regex bare(R"re(^\s*([A-Za-z_][\w$]*)\s*$)re");
-      const std::string value = UpperCase(Trim(assignment.substr(equals + 1)));
+      const auto kept = valueKept(Trim(assignment.substr(equals + 1)));
+      const std::string value = kept && !kept->castTo ? kept->column : std::string();
       if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER") {
         source[column] = UpperCase(table) + "." + value;
         asRead.insert(column);
