@@ -712,6 +712,20 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // Another recorder of the same model (two builds at once) writes a file of its own: none writes into another's.
   const fs::path written = Format("%s.new.%d", file.string(), static_cast<int>(getpid()));
   std::ofstream out(written, std::ios::trunc);
+  // A model that fails on the way is not left beside the program.
+  struct Unfinished {
+    const fs::path& file;
+    bool done = false;
+    explicit Unfinished(const fs::path& made) : file(made) {}
+    Unfinished(const Unfinished&) = delete;
+    Unfinished(Unfinished&&) = delete;
+    Unfinished& operator=(Unfinished&&) = delete;
+    Unfinished& operator=(const Unfinished&) = delete;
+    ~Unfinished() {
+      std::error_code ignored;
+      if (!done) fs::remove(file, ignored);
+    }
+  } unfinished(written);
   // What the release may find on a table that it drops: what the table has when the release starts, when it is
   // dropped, and when the release ends (where it was made anew), since a run after one that was cut off finds any.
   std::map<Name, drops::Expected> dropped;
@@ -1360,15 +1374,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();
   // Read back as an upgrade reads it, before it takes the old one's place.
-  try {
-    drops::load(written);
-    drops::unload();
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(written, ignored);
-    throw;
-  }
+  drops::load(written);
+  drops::unload();
   fs::rename(written, file);
+  unfinished.done = true;
 }
 
 void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain,
