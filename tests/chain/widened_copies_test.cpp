@@ -17,6 +17,7 @@
 
 #include "chain/upgraded_release.h"
 #include "conversion/drops.h"
+#include "conversion/fit.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/field_type.h"
@@ -104,14 +105,12 @@ std::vector<std::string> selectItems(const std::string& select) {
   return {};
 }
 
-/// The column that a value reads as it is ("O.VALOR", "VALOR as V"); empty for one that it computes.
+/// The column whose value a value keeps ("O.VALOR", "VALOR as V", "coalesce(VALOR, 0)", a CASE of it or null); empty
+/// for one that it computes or casts.
 Name columnReadBy(const std::string& value) {
-  static const std::regex bare(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::smatch found;
-  if (!std::regex_match(value, found, bare)) return {};
-  const Name column = UpperCase(found[1].str());
-  return column == "NULL" || column.starts_with("CURRENT_") || column == "USER" ? Name() : column;
+  const auto kept = host::valueKept(value);
+  if (!kept || kept->castTo) return {};
+  return UpperCase(kept->column.substr(kept->column.find('.') + 1));
 }
 
 std::string typeText(TipoCampo type) { return host::serverOf(PegarTipoCon()).dialect->typeName(type); }
