@@ -2545,6 +2545,9 @@ std::string asWideAsItsSourceLine(const Name& column, bool followed) {
 std::optional<TipoCampo> widenedAsACustomerWould(TipoCampo type) {
   if ((type.type == TFieldType::Varchar || type.type == TFieldType::Char) && type.size > 0)
     return TipoCampo{type.type, type.size + 10, 0};
+  // A code numbered past what the application's whole number holds.
+  if (type.type == TFieldType::Smallint) return TipoCampo{TFieldType::Integer, 0, 0};
+  if (type.type == TFieldType::Integer) return TipoCampo{TFieldType::Bigint, 0, 0};
   if (type.type == TFieldType::Numeric && type.size > 0 && type.size + 2 <= 18)
     return Numeric(type.size + 2, type.scale);
   return std::nullopt;

@@ -320,6 +320,31 @@ std::vector<std::string> columnsRead(const std::string& select) {
     tables[table] = table;
     if (!alias.empty()) tables[alias] = table;
   }
+  // A select of its own in the FROM, with its name: what its items read is what the items of this one read there.
+  std::string derivedName;
+  std::vector<std::string> derivedRead;
+  std::vector<std::string> derivedItems;
+  if (const std::size_t open = rest.find_first_not_of(" \t\n", 4); open != std::string::npos && rest[open] == '(') {
+    int depth = 0;
+    std::size_t close = open;
+    for (; close < rest.size(); ++close) {
+      if (rest[close] == '(') ++depth;
+      if (rest[close] == ')' && --depth == 0) break;
+    }
+    static const std::regex after(R"re(^\s*(?:as\s+)?([A-Za-z_][\w$]*))re", std::regex::icase);
+    std::smatch name;
+    const std::string tail = close < rest.size() ? rest.substr(close + 1) : std::string();
+    if (close < rest.size() && std::regex_search(tail, name, after)) {
+      const std::string inner = rest.substr(open + 1, close - open - 1);
+      derivedName = UpperCase(name[1].str());
+      derivedRead = columnsRead(inner);
+      static const std::regex itemName(R"re((?:^|[\s.])([A-Za-z_][\w$]*)\s*$)re");
+      for (const std::string& part : listOf(inner).value_or(std::vector<std::string>{})) {
+        std::smatch last;
+        derivedItems.push_back(std::regex_search(part, last, itemName) ? UpperCase(last[1].str()) : std::string());
+      }
+    }
+  }
   const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
                    UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
   static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)\s*$)re");
@@ -329,6 +354,12 @@ std::vector<std::string> columnsRead(const std::string& select) {
     std::string table;
     const auto kept = valueKept(part);
     const std::string column = kept ? kept->column : std::string();
+    if (std::regex_match(column, found, item) && !derivedName.empty() && UpperCase(found[1].str()) == derivedName) {
+      const auto at = std::ranges::find(derivedItems, UpperCase(found[2].str()));
+      const auto index = static_cast<std::size_t>(at - derivedItems.begin());
+      read.push_back(at == derivedItems.end() || index >= derivedRead.size() ? std::string() : derivedRead[index]);
+      continue;
+    }
     if (std::regex_match(column, found, item)) {
       const auto by = tables.find(UpperCase(found[1].str()));
       if (found[1].matched && by != tables.end()) table = by->second;

@@ -3034,6 +3034,53 @@ std::string roundedThere(const std::string& value, TipoCampo type, TTipoCon serv
   return Format("%s <> round(%s, %d)", number, number, type.type == TFieldType::Numeric ? type.scale : 0);
 }
 
+/// The condition under which a text that Firebird turns into a number of `type` as it writes it is not plainly such a
+/// number: more digits before or after the point than the type holds, anything but a number, or a whole number past
+/// the type's range. Firebird would round the places away without a word, and a question that reads the text as a
+/// number fails on the first text that is none; so only the texts that are plainly numbers are read as numbers, and
+/// the rest are named for the host to judge each as it reads it.
+std::string textNotPlainlyANumber(const std::string& value, TipoCampo type) {
+  const int whole = type.type == TFieldType::Smallint  ? 5
+                    : type.type == TFieldType::Integer ? 10
+                    : type.type == TFieldType::Bigint  ? 18
+                                                       : std::max(type.size - type.scale, 1);
+  const int places = type.type == TFieldType::Numeric ? type.scale : 0;
+  const std::string text = Format("trim(%s)", value);
+  const std::string plain = Format("%s similar to '[-+]?[0-9]{1,%d}%s'", text, whole,
+                                   places > 0 ? Format("([.][0-9]{0,%d})?", places) : std::string("([.]0*)?"));
+  std::string range = "0 = 1";
+  if (type.type == TFieldType::Smallint)
+    range = Format("cast(%s as numeric(18, 0)) not between -32768 and 32767", text);
+  if (type.type == TFieldType::Integer)
+    range = Format("cast(%s as numeric(18, 0)) not between -2147483648 and 2147483647", text);
+  return Format("(case when %s then case when %s then 1 else 0 end else 1 end) = 1", plain, range);
+}
+
+/// A select of a copy into a table that the release makes, asked before the release: the table is empty as the copy
+/// is sent, so that a row of it that the copy looks for (`not exists (select 1 from TABLE ...)`) is none.
+std::string withoutRowsOfTheTableMade(std::string select, const Name& table) {
+  static const std::regex lookedFor(R"re(\bnot\s+exists\s*\(\s*select\s+1\s+from\s+([\w$]+)\b)re", std::regex::icase);
+  std::smatch found;
+  std::size_t from = 0;
+  while (std::regex_search(select.cbegin() + static_cast<std::ptrdiff_t>(from), select.cend(), found, lookedFor)) {
+    const std::size_t at = from + static_cast<std::size_t>(found.position(0));
+    if (UpperCase(found[1].str()) != UpperCase(table)) {
+      from = at + static_cast<std::size_t>(found.length(0));
+      continue;
+    }
+    std::size_t end = select.find('(', at);
+    int depth = 0;
+    for (; end < select.size(); ++end) {
+      if (select[end] == '(') ++depth;
+      if (select[end] == ')' && --depth == 0) break;
+    }
+    if (end >= select.size()) break;
+    select.replace(at, end + 1 - at, "1 = 1");
+    from = at + 5;
+  }
+  return select;
+}
+
 /// The text without the blanks at its end, which a narrower text column lets go without a loss.
 std::string withoutBlanksAtTheEnd(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -3165,8 +3212,9 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (column.empty() || column.front() == '"') return std::nullopt;
       given.emplace_back(UpperCase(column), aliases[i]);
     }
-    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, withoutTheCasts(selected->second, uncast)),
-                  Join(aliases, ", "));
+    std::string select = withoutTheCasts(selected->second, uncast);
+    if (anew) select = withoutRowsOfTheTableMade(select, table);
+    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, select), Join(aliases, ", "));
     keys = given;
   } else if (scan.firstWord() == "UPDATE") {
     const std::string reached = dialect_.reachable(connection_, table);
@@ -3272,20 +3320,27 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     // A table that the release makes may give a column the width of the customer's column that fills it (21.4.0's job
     // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave), or one of its own (23.3.0's IPM
     // codes). Where the model saw the column as wide as the application's column that fills it, the model tried which
-    // over a widened column: one that takes the customer's width holds the values, and one whose width the model
-    // does not know, or filled with what the statement computes, is met by the release's own checks and its step.
+    // over a widened column: one that takes the customer's width holds the values; one filled with what the statement
+    // computes is met by the release's own checks and its step; one that keeps its width, or whose width the model
+    // could not try (a source under a key, which the customer cannot widen without it on Firebird), is met at the
+    // model's width here.
     if (anew && fromTheModel.contains(column)) {
       const auto read = source.find(column);
       const std::size_t dot = read == source.end() ? std::string::npos : read->second.find('.');
       const auto applications = dot == std::string::npos ? std::nullopt
                                                          : applicationsTypeBeforeRetype(read->second.substr(0, dot),
                                                                                         read->second.substr(dot + 1));
-      if (!asRead.contains(column) || !applications) continue;
+      if (!asRead.contains(column)) continue;
       const auto followsTheCustomer = drops::madeAsWideAsItsSourceByRunning(table, column);
-      if (*applications == found->type && (!followsTheCustomer || *followsTheCustomer)) continue;
+      // A source that an earlier release made and no release retyped is as the model made it.
+      if (applications.value_or(found->type) == found->type && followsTheCustomer.value_or(false)) continue;
     }
     std::string condition = notFitting(value, type, dialect_.kind());
-    if (beforeTheRelease && asRead.contains(column)) {
+    const bool textIntoANumber = beforeTheRelease && dialect_.kind() == TTipoCon::Firebird && isExact(type) &&
+                                 source.contains(column) && textSourced(source.at(column)).has_value();
+    if (textIntoANumber) {
+      condition = textNotPlainlyANumber(value, type);
+    } else if (beforeTheRelease && asRead.contains(column)) {
       // A text's blanks at its end go without a loss; a number's places, rounded, do not.
       if (isText(type) && type.size > 0)
         condition = Format("char_length(%s) > %d",
