@@ -37,7 +37,7 @@ using host::Name;
 enum class Widening {
   Places,  ///< Two more places after the point; a text ten characters longer or a fifth; an integer with places.
   Digits,  ///< Two more digits before the point; a text as with places.
-  Text,    ///< A text where a number was, holding the number with one more digit at its end.
+  Text,    ///< A text where a number was: a whole number with places, a decimal with one more digit at its end.
 };
 
 enum class Outcome {
@@ -133,7 +133,9 @@ TipoCampo widened(TipoCampo type, Widening how) {
 
 /// The update that gives each value of the column what needs the customer's width.
 std::string widenedValue(const std::string& column, TipoCampo was, TipoCampo now) {
-  if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar) return Format("%s || '1'", column);
+  // A whole number gets places, which a whole number of the release's would round away; a decimal one more digit.
+  if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar)
+    return Format(host::isExact(was) && was.scale == 0 ? "%s || '.5'" : "%s || '1'", column);
   if (now.type == TFieldType::Varchar) return Format("rpad(%s, %d, '*')", column, now.size);
   if (was.type != TFieldType::Numeric) return Format("%s + 0.5", column);
   if (now.scale > was.scale)
