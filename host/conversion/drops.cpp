@@ -9,6 +9,8 @@
 #include <regex>
 
 #include "conversion/codes_taken.h"
+#include "conversion/fit.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/dataset.h"
@@ -74,6 +76,7 @@ std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
 /// By release and table: the type of each column that a statement writing from what it reads wrote, as it met it.
 std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownCopiedInto;
+std::map<std::string, std::map<Name, std::map<Name, bool>>> knownAsWideAsTheSource;
 /// By release, the rows that it inserts with their values written out unless a select finds a row already.
 std::map<std::string, std::vector<RowInserted>> knownInsertedUnless;
 
@@ -356,12 +359,13 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       knownWrittenOut[fields[0]].push_back(std::move(row));
       continue;
     } else if (kind == '!') {
-      auto written = fields[3].size() > 2 && fields[3][1] == ' ' && (fields[3][0] == 'a' || fields[3][0] == 'w')
-                         ? writtenFromReadsOf(fields[3].substr(2))
-                         : std::vector<WrittenFromReads>{};
+      const char how = fields[3].size() > 2 && fields[3][1] == ' ' ? fields[3][0] : '\0';
+      auto written = how == 'a' || how == 'o' || how == 'w' ? writtenFromReadsOf(fields[3].substr(2))
+                                                            : std::vector<WrittenFromReads>{};
       if (written.empty()) throw Exception(Format("%s is damaged: %s", file.string(), text));
       for (WrittenFromReads& one : written) {
-        one.askable = fields[3][0] == 'a';
+        one.askable = how == 'a';
+        one.askableOverTheRowsThere = how == 'a' || how == 'o';
         knownFromReads[fields[0]].push_back(std::move(one));
       }
       continue;
@@ -369,6 +373,12 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       const auto typed = typedNameOf(fields[3]);
       if (!typed) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownCopiedInto[fields[0]][fields[1]][typed->first] = typed->second;
+      continue;
+    } else if (kind == asWideAsItsSource) {
+      const std::size_t space = fields[3].rfind(' ');
+      const std::string how = space == std::string::npos ? std::string() : fields[3].substr(space + 1);
+      if (how != "f" && how != "k") throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownAsWideAsTheSource[fields[0]][fields[1]][fields[3].substr(0, space)] = how == "f";
       continue;
     } else if (kind == '?') {
       std::optional<RowInserted> row = rowInsertedUnlessFound(fields[3]);
@@ -558,6 +568,7 @@ void unload() {
   knownWrittenOut.clear();
   knownFromReads.clear();
   knownCopiedInto.clear();
+  knownAsWideAsTheSource.clear();
   knownInsertedUnless.clear();
 }
 
@@ -1093,6 +1104,11 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
   Expected has;
   connection.AskUnannounced([&] { has = presentOn(connection, table); });
   partRecorder(table, has);
+}
+
+int runsRecorded(const std::string& release) {
+  const auto found = runsOf.find(release);
+  return found == runsOf.end() ? 0 : found->second;
 }
 
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record) {
@@ -2275,6 +2291,8 @@ bool writtenOut(std::string_view value) {
 /// The tables that the running release has written so far, as a model is built.
 std::string copiesOf;
 std::set<Name> writtenByRunningSoFar;
+/// Of those, the ones whose rows it has updated, deleted or merged into, rather than only added to.
+std::set<Name> changedByRunningSoFar;
 
 }  // namespace
 
@@ -2476,6 +2494,7 @@ void recordWrittenFromReads(std::string_view sql) {
   if (runningRelease != copiesOf) {
     copiesOf = runningRelease;
     writtenByRunningSoFar.clear();
+    changedByRunningSoFar.clear();
   }
   const StatementScan scan(sql);
   // An insert of values written out unless a select finds a row is a line '?' of its own, with its guard, but after
@@ -2495,12 +2514,21 @@ void recordWrittenFromReads(std::string_view sql) {
       withoutTexts += plain ? std::string(piece) : piece.starts_with('\'') ? std::string("''") : std::string(piece);
     });
     bool askable = true;
+    // Where each table that the release wrote before it only had rows added (and is none that it made), the rows that
+    // were there as the release began are those that it reads of them: asked before the release, they are met as at
+    // its step, the release's own rows left to the step.
+    bool overTheRowsThere = true;
     StatementScan(withoutTexts).forEachNameUsed([&](const std::string& word) {
-      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) askable = false;
+      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) {
+        askable = false;
+        if (changedByRunningSoFar.contains(word) || namedBySchemaChanges.contains(word)) overTheRowsThere = false;
+      }
     });
     lossRecorder(table, '!',
                  (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
-                     .append(askable ? "a " : "w ")
+                     .append(askable            ? "a "
+                             : overTheRowsThere ? "o "
+                                                : "w ")
                      .append(written.front().statement));
     lastCopyAskable = askable;
     // The columns that it writes, at the types that they have as it runs: a table or a column that the release makes
@@ -2520,7 +2548,10 @@ void recordWrittenFromReads(std::string_view sql) {
         lossRecorder(table, 'T', alone + typedName(UpperCase(column.name), column.type));
     }
   }
-  scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    writtenByRunningSoFar.insert(table);
+    if (!verb.starts_with("INSERT")) changedByRunningSoFar.insert(table);
+  });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
 }
 
@@ -2530,6 +2561,57 @@ std::map<Name, TipoCampo> typesCopiedIntoByRunning(const Name& table) {
   if (release == knownCopiedInto.end()) return {};
   const auto found = release->second.find(UpperCase(table));
   return found == release->second.end() ? std::map<Name, TipoCampo>{} : found->second;
+}
+
+std::optional<bool> madeAsWideAsItsSourceByRunning(const Name& table, const Name& column) {
+  settleServer();
+  const auto release = knownAsWideAsTheSource.find(runningRelease);
+  if (release == knownAsWideAsTheSource.end()) return std::nullopt;
+  const auto found = release->second.find(UpperCase(table));
+  if (found == release->second.end()) return std::nullopt;
+  const auto how = found->second.find(UpperCase(column));
+  return how == found->second.end() ? std::nullopt : std::optional<bool>(how->second);
+}
+
+std::string asWideAsItsSourceLine(const Name& column, bool followed) {
+  return UpperCase(column) + (followed ? " f" : " k");
+}
+
+std::optional<TipoCampo> widenedAsACustomerWould(TipoCampo type) {
+  if ((type.type == TFieldType::Varchar || type.type == TFieldType::Char) && type.size > 0)
+    return TipoCampo{type.type, type.size + 10, 0};
+  // A code numbered past what the application's whole number holds.
+  if (type.type == TFieldType::Smallint) return TipoCampo{TFieldType::Integer, 0, 0};
+  if (type.type == TFieldType::Integer) return TipoCampo{TFieldType::Bigint, 0, 0};
+  if (type.type == TFieldType::Numeric && type.size > 0 && type.size + 2 <= 18)
+    return Numeric(type.size + 2, type.scale);
+  return std::nullopt;
+}
+
+std::vector<CopyOfASource> copiesOfSourcesAsWide(
+    const std::string& line, const std::map<Name, TipoCampo>& written,
+    const std::function<std::optional<TipoCampo>(const Name&, const Name&)>& atStart) {
+  std::string statement = line.starts_with(firebirdAlone) ? line.substr(firebirdAlone.size()) : line;
+  if (statement.size() > 2 && statement[1] == ' ') statement = statement.substr(2);
+  const auto selected = insertOfASelect(statement);
+  if (!selected) return {};
+  const StatementScan scan(statement);
+  const Name table = UpperCase(scan.changedTable());
+  const std::vector<std::string> read = columnsRead(selected->second);
+  const std::vector<bool> bare = itemsReadAsTheyAre(selected->second);
+  std::vector<CopyOfASource> copies;
+  for (std::size_t i = 0; i < selected->first.size() && i < read.size() && i < bare.size(); ++i) {
+    const std::size_t dot = read[i].find('.');
+    if (!bare[i] || dot == std::string::npos) continue;
+    const Name column = UpperCase(selected->first[i]);
+    const auto type = written.find(column);
+    const Name source = read[i].substr(0, dot);
+    const Name sourceColumn = read[i].substr(dot + 1);
+    const auto before = atStart(source, sourceColumn);
+    if (type == written.end() || !before || *before != type->second || !widenedAsACustomerWould(*before)) continue;
+    copies.push_back({table, column, source, sourceColumn, *before});
+  }
+  return copies;
 }
 
 std::vector<WrittenFromReads> writtenFromReadsByRunning() {

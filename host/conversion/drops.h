@@ -324,6 +324,9 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// condition ('c', empty where none can be asked), each update's columns ('e', joined by commas) and its condition
 /// ('p', as a delete's), and each name used by a statement that may write rows ('o').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
+/// How many times the recorder has met the release run in this process, each time that its statements began: the run
+/// without the sample is the first, the sample's the second.
+int runsRecorded(const std::string& release);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
 /// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
@@ -474,6 +477,9 @@ struct WrittenFromReads {
   /// Whether it reads only what the release had not written before it: asked before the release's first change, it
   /// meets the rows as it will at its step. An insert's own table may have been written, as its guard reads it.
   bool askable = false;
+  /// Whether, where it reads what the release wrote before it, the release only added rows there: asked before the
+  /// release's first change, it meets as at its step the rows that were there as the release began.
+  bool askableOverTheRowsThere = false;
   /// An update, or a merge's branch that updates: the columns that it does not set keep their values. An insert's get
   /// none.
   bool leavesTheOthers = false;
@@ -484,8 +490,8 @@ struct WrittenFromReads {
 /// update of values written out alone, an insert without its list of columns).
 std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 /// While a model is built: such a statement as a line !, named "a " and the statement where it reads only what the
-/// release had not written before it, or "w " and the statement; one sent on Firebird alone begins with
-/// `firebirdAlone`.
+/// release had not written before it, "o " where what it had written of those tables were only rows that it added,
+/// or "w " and the statement; one sent on Firebird alone begins with `firebirdAlone`.
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();
@@ -493,5 +499,32 @@ std::vector<WrittenFromReads> writtenFromReadsByRunning();
 /// T of the model, the column with its type as `typedName` writes it): also where the release makes the table or the
 /// column first.
 std::map<Name, TipoCampo> typesCopiedIntoByRunning(const Name& table);
+
+/// A release may make a table's column as wide as the customer's column that it copies there, or at a width of its
+/// own. Where the model saw such a column as wide as the application's column that fills it, it runs the release once
+/// more with that column widened, and tells in a line `[` which it was: the column, a space and "f" where the made
+/// column followed the widened one, "k" where it kept its width.
+inline constexpr char asWideAsItsSource = '[';
+std::string asWideAsItsSourceLine(const Name& column, bool followed);
+/// Of a column of `table` that the running release makes and copies an application's column into as it is, whether it
+/// takes the width of the customer's column there (true) or its own (false); none where the model does not know.
+std::optional<bool> madeAsWideAsItsSourceByRunning(const Name& table, const Name& column);
+/// The width that a customer who widens a column of `type` gives it, as the model tries it: a text ten characters
+/// longer, a decimal two digits more before the point; none for another type, or one that cannot grow so.
+std::optional<TipoCampo> widenedAsACustomerWould(TipoCampo type);
+/// A column of a table that a release makes, copied there as it is from an application's column of the same type.
+struct CopyOfASource {
+  Name table;
+  Name column;
+  Name source;
+  Name sourceColumn;
+  TipoCampo type;  ///< Of both, as the release met them on the sample.
+};
+/// Those of an insert of a select as a line ! holds it, where `written` gives the columns that it writes at the types
+/// that the model met them (the lines T) and `atStart` the type of a column of the application's as the release began,
+/// or none: only where both types are the same and `widenedAsACustomerWould` widens it.
+std::vector<CopyOfASource> copiesOfSourcesAsWide(
+    const std::string& line, const std::map<Name, TipoCampo>& written,
+    const std::function<std::optional<TipoCampo>(const Name&, const Name&)>& atStart);
 
 }  // namespace host::drops

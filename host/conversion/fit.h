@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/connection.h"
@@ -25,5 +27,31 @@ bool roundedAlone(const Variant& value, TipoCampo type);
 /// fields is not among `columns`. The server is asked, and what it is asked is told to nobody.
 std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, const Name& table,
                                                const std::vector<Column>& columns, const Names& fields);
+
+/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
+/// not.
+std::size_t topLevelWord(std::string_view text, std::string_view word);
+/// The parts of `text` between its commas outside parentheses and quotes.
+std::vector<std::string> topLevelParts(std::string_view text);
+/// What an item of a select's list keeps of a column's value: the column as the item names it ("P.VALOR"), where the
+/// item is the column, a COALESCE of it with values written out, a CASE whose values are it or null, or a CAST of it
+/// (then the type that it casts to, as written); none where the item computes a value of its own.
+struct ValueKept {
+  std::string column;
+  std::optional<std::string> castTo;
+};
+std::optional<ValueKept> valueKept(const std::string& item);
+/// Of each item of a select's list, the type that it casts a column to as `valueKept` tells it, or empty.
+std::vector<std::string> castsRead(const std::string& select);
+/// A type as a statement writes it ("numeric(15, 2)", "varchar(60)", "integer"); none for another.
+std::optional<TipoCampo> typeWritten(const std::string& text);
+/// The select with each item that `which` names, and that casts a column, giving the column itself.
+std::string withoutTheCasts(const std::string& select, const std::vector<bool>& which);
+/// Whether each item of a select's list keeps a column's value as it is (`P.VALOR`, `VALOR as V`, `coalesce(VALOR, 0)`,
+/// no cast), not a value that it computes.
+std::vector<bool> itemsReadAsTheyAre(const std::string& select);
+/// Of each item of a select's list that keeps a column's value of a table (`P.CODITEMIPM as X`, `CODITEMIPM`), that
+/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
+std::vector<std::string> columnsRead(const std::string& select);
 
 }  // namespace host

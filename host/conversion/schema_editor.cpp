@@ -3079,45 +3079,6 @@ std::string SchemaEditor::rowsOfAnInsertRefusedAlone(std::string_view sql, const
 
 namespace {
 
-/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
-/// not.
-std::size_t topLevelWord(std::string_view text, std::string_view word) {
-  int depth = 0;
-  char quote = 0;
-  const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  const bool whole = !word.empty() && wordCharacter(word.front());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && (!whole || at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
-               UpperCase(std::string(text.substr(at, word.size()))) == word &&
-               (!whole || at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
-
-/// The parts of `text` between its commas outside parentheses and quotes.
-std::vector<std::string> topLevelParts(std::string_view text) {
-  std::vector<std::string> parts;
-  while (true) {
-    const std::size_t comma = topLevelWord(text, ",");
-    parts.push_back(Trim(std::string(text.substr(0, comma))));
-    if (comma == std::string_view::npos) return parts;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 std::string selectOn(const Dialect& dialect, const std::string& select);
 
 /// The condition under which a value does not fit a column of `type`, as the server compares it; empty where the
@@ -3149,66 +3110,57 @@ std::string roundedThere(const std::string& value, TipoCampo type, TTipoCon serv
   return Format("%s <> round(%s, %d)", number, number, type.type == TFieldType::Numeric ? type.scale : 0);
 }
 
+/// The condition under which a text that Firebird turns into a number of `type` as it writes it is not plainly such a
+/// number: more digits before or after the point than the type holds, anything but a number, or a whole number past
+/// the type's range. Firebird would round the places away without a word, and a question that reads the text as a
+/// number fails on the first text that is none; so only the texts that are plainly numbers are read as numbers, and
+/// the rest are named for the host to judge each as it reads it.
+std::string textNotPlainlyANumber(const std::string& value, TipoCampo type) {
+  const int whole = type.type == TFieldType::Smallint  ? 5
+                    : type.type == TFieldType::Integer ? 10
+                    : type.type == TFieldType::Bigint  ? 18
+                                                       : std::max(type.size - type.scale, 1);
+  const int places = type.type == TFieldType::Numeric ? type.scale : 0;
+  const std::string text = Format("trim(%s)", value);
+  const std::string plain = Format("%s similar to '[-+]?[0-9]{1,%d}%s'", text, whole,
+                                   places > 0 ? Format("([.][0-9]{0,%d})?", places) : std::string("([.]0*)?"));
+  std::string range = "0 = 1";
+  if (type.type == TFieldType::Smallint)
+    range = Format("cast(%s as numeric(18, 0)) not between -32768 and 32767", text);
+  if (type.type == TFieldType::Integer)
+    range = Format("cast(%s as numeric(18, 0)) not between -2147483648 and 2147483647", text);
+  return Format("(case when %s then case when %s then 1 else 0 end else 1 end) = 1", plain, range);
+}
+
+/// A select of a copy into a table that the release makes, asked before the release: the table is empty as the copy
+/// is sent, so that a row of it that the copy looks for (`not exists (select 1 from TABLE ...)`) is none.
+std::string withoutRowsOfTheTableMade(std::string select, const Name& table) {
+  static const std::regex lookedFor(R"re(\bnot\s+exists\s*\(\s*select\s+1\s+from\s+([\w$]+)\b)re", std::regex::icase);
+  std::smatch found;
+  std::size_t from = 0;
+  while (std::regex_search(select.cbegin() + static_cast<std::ptrdiff_t>(from), select.cend(), found, lookedFor)) {
+    const std::size_t at = from + static_cast<std::size_t>(found.position(0));
+    if (UpperCase(found[1].str()) != UpperCase(table)) {
+      from = at + static_cast<std::size_t>(found.length(0));
+      continue;
+    }
+    std::size_t end = select.find('(', at);
+    int depth = 0;
+    for (; end < select.size(); ++end) {
+      if (select[end] == '(') ++depth;
+      if (select[end] == ')' && --depth == 0) break;
+    }
+    if (end >= select.size()) break;
+    select.replace(at, end + 1 - at, "1 = 1");
+    from = at + 5;
+  }
+  return select;
+}
+
 /// The text without the blanks at its end, which a narrower text column lets go without a loss.
 std::string withoutBlanksAtTheEnd(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-/// Whether each item of a select's list is a column as it is (`P.VALOR`, `VALOR as V`), not a value that it computes.
-std::vector<bool> itemsReadAsTheyAre(const std::string& select) {
-  const std::size_t from = topLevelWord(select, "FROM");
-  const std::size_t list = topLevelWord(select, "SELECT");
-  if (from == std::string::npos || list == std::string::npos || list > from) return {};
-  std::string items = select.substr(list + 6, from - list - 6);
-  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
-    items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?[A-Za-z_][\w$]*(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::vector<bool> bare;
-  for (const std::string& part : topLevelParts(items)) bare.push_back(std::regex_match(part, item));
-  return bare;
-}
-
-/// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
-/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
-std::vector<std::string> columnsRead(const std::string& select) {
-  const std::size_t from = topLevelWord(select, "FROM");
-  const std::size_t list = topLevelWord(select, "SELECT");
-  if (from == std::string::npos || list == std::string::npos || list > from) return {};
-  std::string rest = select.substr(from);
-  for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"}) rest = rest.substr(0, topLevelWord(rest, end));
-  static const std::regex named(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?)re",
-                                std::regex::icase);
-  std::map<std::string, std::string> tables;
-  for (auto found = std::sregex_iterator(rest.begin(), rest.end(), named); found != std::sregex_iterator(); ++found) {
-    const std::string table = UpperCase((*found)[1].str());
-    std::string alias = UpperCase((*found)[2].str());
-    for (const char* word : {"ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "USING"}) {
-      if (alias == word) alias.clear();
-    }
-    tables[table] = table;
-    if (!alias.empty()) tables[alias] = table;
-  }
-  const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
-                   UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
-  std::string items = select.substr(list + 6, from - list - 6);
-  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
-    items = items.substr(distinct + 8);
-  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::vector<std::string> read;
-  for (const std::string& part : topLevelParts(items)) {
-    std::smatch found;
-    std::string table;
-    if (std::regex_match(part, found, item)) {
-      const auto by = tables.find(UpperCase(found[1].str()));
-      if (found[1].matched && by != tables.end()) table = by->second;
-      if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;
-    }
-    read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
-  }
-  return read;
 }
 
 /// How a stop names a value that does not fit a column of `type`.
@@ -3314,6 +3266,21 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     for (std::size_t i = 0; i < bare.size() && i < selected->first.size(); ++i) {
       if (bare[i]) asRead.insert(UpperCase(selected->first[i]));
     }
+    // A cast to a type that holds every value of the application's column keeps the value that the application
+    // has there: where the customer widened the column, the cast would cut or round it without a word, so the column
+    // itself is what its target must hold.
+    const std::vector<std::string> casts = castsRead(selected->second);
+    std::vector<bool> uncast(casts.size(), false);
+    for (std::size_t i = 0; beforeTheRelease && i < casts.size() && i < read.size() && i < selected->first.size();
+         ++i) {
+      const std::size_t dot = read[i].find('.');
+      if (casts[i].empty() || dot == std::string::npos) continue;
+      const auto application = applicationsTypeBeforeRetype(read[i].substr(0, dot), read[i].substr(dot + 1));
+      const auto cast = typeWritten(casts[i]);
+      if (!application || !cast || !alwaysFits(*application, *cast)) continue;
+      uncast[i] = true;
+      asRead.insert(UpperCase(selected->first[i]));
+    }
     std::vector<std::string> aliases;
     for (std::size_t i = 0; i < selected->first.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
     for (std::size_t i = 0; i < selected->first.size(); ++i) {
@@ -3321,7 +3288,9 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (column.empty() || column.front() == '"') return std::nullopt;
       given.emplace_back(UpperCase(column), aliases[i]);
     }
-    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, selected->second), Join(aliases, ", "));
+    std::string select = withoutTheCasts(selected->second, uncast);
+    if (anew) select = withoutRowsOfTheTableMade(select, table);
+    from = Format("(%s) DBMIG_SELECAO (%s)", selectOn(dialect_, select), Join(aliases, ", "));
     keys = given;
   } else if (scan.firstWord() == "UPDATE") {
     const std::string reached = dialect_.reachable(connection_, table);
@@ -3360,8 +3329,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
       if (std::regex_match(assignment.substr(equals + 1), literal)) continue;
       given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
+      // A column of the table, as it is or through what keeps its value (`coalesce(VALOR, 0)`).
       static const std::regex bare(R"re(^\s*([A-Za-z_][\w$]*)\s*$)re");
-      const std::string value = UpperCase(Trim(assignment.substr(equals + 1)));
+      const auto kept = valueKept(Trim(assignment.substr(equals + 1)));
+      const std::string value = kept && !kept->castTo ? kept->column : std::string();
       if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER") {
         source[column] = UpperCase(table) + "." + value;
         asRead.insert(column);
@@ -3423,19 +3394,29 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       }
     }
     // A table that the release makes may give a column the width of the customer's column that fills it (21.4.0's job
-    // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave): where the model saw the column as
-    // wide as the application's column that fills it, or filled with what the statement computes, its width is not
-    // known before the release, and the release's own checks and the column's step meet its values.
+    // parameters and 22.12.0's lawsuit taxes keep a width that the customer gave), or one of its own (23.3.0's IPM
+    // codes). Where the model saw the column as wide as the application's column that fills it, the model tried which
+    // over a widened column: one that takes the customer's width holds the values; one filled with what the statement
+    // computes is met by the release's own checks and its step; one that keeps its width, or whose width the model
+    // could not try (a source under a key, which the customer cannot widen without it on Firebird), is met at the
+    // model's width here.
     if (anew && fromTheModel.contains(column)) {
       const auto read = source.find(column);
       const std::size_t dot = read == source.end() ? std::string::npos : read->second.find('.');
       const auto applications = dot == std::string::npos ? std::nullopt
                                                          : applicationsTypeBeforeRetype(read->second.substr(0, dot),
                                                                                         read->second.substr(dot + 1));
-      if (!asRead.contains(column) || !applications || *applications == found->type) continue;
+      if (!asRead.contains(column)) continue;
+      const auto followsTheCustomer = drops::madeAsWideAsItsSourceByRunning(table, column);
+      // A source that an earlier release made and no release retyped is as the model made it.
+      if (applications.value_or(found->type) == found->type && followsTheCustomer.value_or(false)) continue;
     }
     std::string condition = notFitting(value, type, dialect_.kind());
-    if (beforeTheRelease && asRead.contains(column)) {
+    const bool textIntoANumber = beforeTheRelease && dialect_.kind() == TTipoCon::Firebird && isExact(type) &&
+                                 source.contains(column) && textSourced(source.at(column)).has_value();
+    if (textIntoANumber) {
+      condition = textNotPlainlyANumber(value, type);
+    } else if (beforeTheRelease && asRead.contains(column)) {
       // A text's blanks at its end go without a loss; a number's places, rounded, do not.
       if (isText(type) && type.size > 0)
         condition = Format("char_length(%s) > %d",
@@ -4241,10 +4222,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   // A copy from a column that the customer widened (more places, more digits, a longer text) meets a column of the
   // release's that cannot hold the value as it is: the server would refuse it at the copy's step, after the release's
   // first changes, round it without a word, or (Firebird) keep it beyond the column's precision. One that reads only
-  // what the release had not written before it meets those rows now, also where the release makes its table first.
+  // what the release had not written before it meets those rows now, also where the release makes its table first; one
+  // that reads tables where the release only added rows before it meets now the rows that were there.
   std::set<std::string> asked;
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
-    if (!copy.askable || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+    if (!copy.askableOverTheRowsThere || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
     std::optional<std::string> rows;
     try {
       rows = rowsNotFitting(copy.statement, false, true);

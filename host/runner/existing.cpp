@@ -583,6 +583,91 @@ Exception recordedAlready(Release release) {
   return Exception(Format("the database has a recorded release already (%s): see status", host::releaseText(release)));
 }
 
+/// Whether a release makes a column as wide as the customer's column that it copies there: the chain runs once more
+/// on a database without the sample, each source of `copies` widened as a customer would before its release, and the
+/// made column's width, read as the copy is sent, tells. A line each (`drops::asWideAsItsSource`). A copy that the
+/// release does not send there, or a source that is not as the model met it, fails the model: without the line, the
+/// copy would be met only at its step.
+void writeWidthsOfCopies(const std::vector<Plugin>& chain,
+                         const std::map<std::string, std::vector<drops::CopyOfASource>>& copies, std::ostream& out) {
+  if (copies.empty()) return;
+  const ModelDatabase database({TTipoCon::Firebird, {}});
+  const CurrentConnection connection(database.server(), database.params());
+  baseline::install(baseline::Sample::Without);
+  drops::onPartLost([](const Name&, char, const std::string&) {});
+  // Those of the running release, but for a source under a key or an index, which a customer cannot widen without
+  // them.
+  std::optional<std::vector<drops::CopyOfASource>> running;
+  std::map<std::pair<Name, Name>, bool> followed;
+  const auto typeOf = [](const Name& table, const Name& column) {
+    TnSQLConnection& link = nDMConexao.Conexao();
+    std::optional<Column> found;
+    link.AskUnannounced([&] {
+      if (Catalog(link).exists(ObjectKind::Table, table)) found = findNamed(Catalog(link).columns(table), column);
+    });
+    return found;
+  };
+  const auto before = [&](const std::string& release) {
+    followed.clear();
+    running.reset();
+    const auto found = copies.find(release);
+    if (found == copies.end()) return;
+    running.emplace();
+    TnSQLConnection& link = nDMConexao.Conexao();
+    for (const drops::CopyOfASource& copy : found->second) {
+      bool keyed = false;
+      link.AskUnannounced([&] {
+        const Catalog catalog(link);
+        if (!catalog.exists(ObjectKind::Table, copy.source)) return;
+        for (const Key& key : catalog.keys(copy.source)) keyed = keyed || contains(key.fields, copy.sourceColumn);
+        for (const Index& index : catalog.indices(copy.source))
+          keyed = keyed || contains(index.fields, copy.sourceColumn);
+      });
+      if (!keyed) running->push_back(copy);
+    }
+    std::set<std::pair<Name, Name>> widened;
+    for (const drops::CopyOfASource& copy : *running) {
+      if (!widened.insert({copy.source, copy.sourceColumn}).second) continue;
+      const auto column = typeOf(copy.source, copy.sourceColumn);
+      if (!column || column->type != copy.type)
+        throw Exception(
+            Format("the model cannot try %s's copy of %s.%s into %s.%s over a widened column: without the "
+                   "sample, the column is not as the release met it there",
+                   release, copy.source, copy.sourceColumn, copy.table, copy.column));
+      link.ExecuteDirect(link.Dialect().retypeColumn(copy.source, *column, *drops::widenedAsACustomerWould(copy.type)));
+    }
+  };
+  const auto statement = [&](std::string_view sql) {
+    if (!running) return;
+    for (const drops::WrittenFromReads& one : drops::writtenFromReadsOf(sql)) {
+      for (const drops::CopyOfASource& copy : *running) {
+        if (UpperCase(one.table) != copy.table ||
+            std::ranges::none_of(one.columns, [&](const Name& column) { return UpperCase(column) == copy.column; }))
+          continue;
+        const auto column = typeOf(copy.table, copy.column);
+        if (column) followed[{copy.table, copy.column}] = column->type != copy.type;
+      }
+    }
+  };
+  const auto after = [&](const std::string& release) {
+    if (!running) return;
+    for (const drops::CopyOfASource& copy : *running) {
+      const auto how = followed.find({copy.table, copy.column});
+      if (how == followed.end())
+        throw Exception(
+            Format("the model cannot tell the width that %s gives %s.%s over a widened %s.%s: without the "
+                   "sample, the release sent no copy into it",
+                   release, copy.table, copy.column, copy.source, copy.sourceColumn));
+      out << drops::line(release, copy.table, drops::asWideAsItsSource,
+                         drops::asWideAsItsSourceLine(copy.column, how->second));
+    }
+    running.reset();
+  };
+  runChain(chain, before, after, statement);
+  drops::onPartLost({});
+  notices::take();
+}
+
 }  // namespace
 
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
@@ -624,8 +709,23 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   const CurrentConnection connection(database.server(), database.params());
   // With the sample's own tables, which some databases had before a release made them.
   baseline::install(baseline::Sample::With);
-  const fs::path written = file.string() + ".new";
+  // Another recorder of the same model (two builds at once) writes a file of its own: none writes into another's.
+  const fs::path written = Format("%s.new.%d", file.string(), static_cast<int>(getpid()));
   std::ofstream out(written, std::ios::trunc);
+  // A model that fails on the way is not left beside the program.
+  struct Unfinished {
+    const fs::path& file;
+    bool done = false;
+    explicit Unfinished(const fs::path& made) : file(made) {}
+    Unfinished(const Unfinished&) = delete;
+    Unfinished(Unfinished&&) = delete;
+    Unfinished& operator=(Unfinished&&) = delete;
+    Unfinished& operator=(const Unfinished&) = delete;
+    ~Unfinished() {
+      std::error_code ignored;
+      if (!done) fs::remove(file, ignored);
+    }
+  } unfinished(written);
   // What the release may find on a table that it drops: what the table has when the release starts, when it is
   // dropped, and when the release ends (where it was made anew), since a run after one that was cut off finds any.
   std::map<Name, drops::Expected> dropped;
@@ -993,6 +1093,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     add(known, has);
     if (const auto before = atStart.find(table); before != atStart.end()) add(known, before->second);
   });
+  // By release, the copies into a column that it makes as wide as the application's column that fills it.
+  std::map<std::string, std::vector<drops::CopyOfASource>> copiesToWiden;
   const auto startRelease = [&](const std::string& running) {
     release = running;
     atStart = drops::presentOn(nDMConexao.Conexao());
@@ -1059,6 +1161,32 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     }
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
+    }
+    // The copies into a table that it makes, of an application's column into a column as wide as it.
+    for (const auto& [at, names] : typed) {
+      if (at.first != '!' || (atStart.contains(at.second) && !dropped.contains(at.second))) continue;
+      std::map<Name, TipoCampo> copiedInto;
+      if (const auto types = typed.find({'T', at.second}); types != typed.end()) {
+        for (const std::string& name : types->second) {
+          if (const auto column = drops::typedNameOf(withoutServer(name))) copiedInto[column->first] = column->second;
+        }
+      }
+      const auto typeAtStart = [&](const Name& table, const Name& column) -> std::optional<TipoCampo> {
+        const auto found = atStart.find(table);
+        if (found == atStart.end()) return std::nullopt;
+        const auto type = found->second.typed.find(column);
+        return type == found->second.typed.end() ? std::nullopt : std::optional<TipoCampo>(type->second);
+      };
+      for (const std::string& name : names) {
+        for (drops::CopyOfASource& copy : drops::copiesOfSourcesAsWide(name, copiedInto, typeAtStart)) {
+          std::vector<drops::CopyOfASource>& copies = copiesToWiden[release];
+          const auto same = [&](const drops::CopyOfASource& other) {
+            return other.table == copy.table && other.column == copy.column && other.source == copy.source &&
+                   other.sourceColumn == copy.sourceColumn;
+          };
+          if (std::ranges::none_of(copies, same)) copies.push_back(std::move(copy));
+        }
+      }
     }
     // What the release changed after in a row that it inserted under its code, by the row's key.
     for (const auto& [at, names] : typed) {
@@ -1231,9 +1359,25 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onPartDropped({});
   drops::onPartLost({});
   notices::take();
+  // What the sample's run tells of a release (its own checks, the rows it reads) is told only where the recorder
+  // counted that run as the release's second: a release met otherwise would leave a model that says less than it
+  // should, and none is written.
+  for (const Plugin& plugin : chain) {
+    const std::string ran = releaseText(plugin.release());
+    if (const int runs = drops::runsRecorded(ran); runs != 2)
+      throw Exception(
+          Format("the model is not written: the recorder counted %d run(s) of release %s where the chain "
+                 "ran it twice, so what it recorded of the release is not whole",
+                 runs, ran));
+  }
+  writeWidthsOfCopies(chain, copiesToWiden, out);
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();
+  // Read back as an upgrade reads it, before it takes the old one's place.
+  drops::load(written);
+  drops::unload();
   fs::rename(written, file);
+  unfinished.done = true;
 }
 
 void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain,

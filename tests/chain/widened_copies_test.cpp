@@ -17,6 +17,7 @@
 
 #include "chain/upgraded_release.h"
 #include "conversion/drops.h"
+#include "conversion/fit.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/field_type.h"
@@ -36,7 +37,7 @@ using host::Name;
 enum class Widening {
   Places,  ///< Two more places after the point; a text ten characters longer or a fifth; an integer with places.
   Digits,  ///< Two more digits before the point; a text as with places.
-  Text,    ///< A text where a number was, holding the number with one more digit at its end.
+  Text,    ///< A text where a number was: a whole number with places, a decimal with one more digit at its end.
 };
 
 enum class Outcome {
@@ -65,11 +66,7 @@ struct Known {
 };
 
 // Findings not mended, each with why.
-const std::vector<Known> knownCopies{
-    {"23.3.0", "PRODUTOCODITEMIPM", Outcome::RawStop, std::nullopt,
-     "a table that the release makes, whose column the model saw as wide as the application's PRODUTO.CODITEMIPM: "
-     "such a column may take the customer's width, so its width is not known before the release"},
-};
+const std::vector<Known> knownCopies{};
 
 /// A column of the copy's target and the column that it is copied from, as it is.
 struct Carried {
@@ -108,14 +105,12 @@ std::vector<std::string> selectItems(const std::string& select) {
   return {};
 }
 
-/// The column that a value reads as it is ("O.VALOR", "VALOR as V"); empty for one that it computes.
+/// The column whose value a value keeps ("O.VALOR", "VALOR as V", "coalesce(VALOR, 0)", a CASE of it or null); empty
+/// for one that it computes or casts.
 Name columnReadBy(const std::string& value) {
-  static const std::regex bare(R"re(^\s*(?:[A-Za-z_][\w$]*\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
-                               std::regex::icase);
-  std::smatch found;
-  if (!std::regex_match(value, found, bare)) return {};
-  const Name column = UpperCase(found[1].str());
-  return column == "NULL" || column.starts_with("CURRENT_") || column == "USER" ? Name() : column;
+  const auto kept = host::valueKept(value);
+  if (!kept || kept->castTo) return {};
+  return UpperCase(kept->column.substr(kept->column.find('.') + 1));
 }
 
 std::string typeText(TipoCampo type) { return host::serverOf(PegarTipoCon()).dialect->typeName(type); }
@@ -138,7 +133,9 @@ TipoCampo widened(TipoCampo type, Widening how) {
 
 /// The update that gives each value of the column what needs the customer's width.
 std::string widenedValue(const std::string& column, TipoCampo was, TipoCampo now) {
-  if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar) return Format("%s || '1'", column);
+  // A whole number gets places, which a whole number of the release's would round away; a decimal one more digit.
+  if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar)
+    return Format(host::isExact(was) && was.scale == 0 ? "%s || '.5'" : "%s || '1'", column);
   if (now.type == TFieldType::Varchar) return Format("rpad(%s, %d, '*')", column, now.size);
   if (was.type != TFieldType::Numeric) return Format("%s + 0.5", column);
   if (now.scale > was.scale)

@@ -178,5 +178,40 @@ TEST(DropsModel, WhatAReleaseSendsOnFirebirdAloneIsMarkedSo) {
   }
 }
 
+// A copy is asked before the release as it is where it reads nothing that the release wrote before it, and over the
+// rows that were there where the release only added rows to what it reads; after an update of those, only at its step.
+TEST(DropsModel, ACopyOfRowsThatTheReleaseOnlyAddedToIsAskedOverTheRowsThatWereThere) {
+  const std::string copy =
+      "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO) select 3, CODIGOEVENTO "
+      "from EVENTO where TIPOEVENTO = 1";
+  struct Case {
+    std::vector<std::string> before;  ///< What the release sends before the copy.
+    char how;
+  };
+  const std::vector<Case> cases{
+      {{}, 'a'},
+      {{"insert into EVENTO (CODIGOEVENTO, TIPOEVENTO) values (3, 1)"}, 'o'},
+      {{"insert into EVENTO (CODIGOEVENTO, TIPOEVENTO) values (3, 1)",
+        "update EVENTO set TIPOEVENTO = 1 where "
+        "CODIGOEVENTO = 4"},
+       'w'},
+      {{"delete from EVENTO where CODIGOEVENTO = 4"}, 'w'},
+  };
+  int release = 0;
+  for (const Case& one : cases) {
+    host::drops::setRunning("9.9." + std::to_string(++release));
+    std::vector<std::string> copies;
+    host::drops::onPartLost([&](const host::Name&, char kind, const std::string& name) {
+      if (kind == '!') copies.push_back(name);
+    });
+    for (const std::string& sql : one.before) host::drops::recordStatement(sql);
+    host::drops::recordStatement(copy);
+    host::drops::onPartLost({});
+    host::drops::setRunning({});
+    EXPECT_THAT(copies, testing::ElementsAre(std::string(1, one.how) + " " + copy))
+        << testing::PrintToString(one.before);
+  }
+}
+
 }  // namespace
 }  // namespace tests

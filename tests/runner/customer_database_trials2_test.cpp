@@ -215,21 +215,26 @@ TEST_P(CustomerDatabaseTrials2, AStopAfterAnEarlierReleaseOfTheRunSaysNotThatNot
 }
 
 // 23.3.0 copies each product's IPM code that begins with a state's letters into PRODUTOCODITEMIPM.CODIGOIPM, a
-// varchar(60). The customer widened PRODUTO.CODITEMIPM to 80 characters and gave product 31 a code of 72: the copy's
-// statement is known before the release begins, and the release stops before its first change naming the product.
-// Disabled: PRODUTOCODITEMIPM is a table that the release makes, and the model saw its column as wide as the
-// application's PRODUTO.CODITEMIPM; such a column may take the customer's width (as 21.4.0's job parameters do), so
-// the width is not known before the release, and the copy stops the release at its step, midway, naming the product.
-TEST_P(CustomerDatabaseTrials2, DISABLED_ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
+// varchar(60) of its own, whatever the width of PRODUTO.CODITEMIPM. The customer widened that to 80 characters: a code
+// of 61 stops the release before its first change naming the product, and one of 60 is carried whole.
+TEST_P(CustomerDatabaseTrials2, ATextOfAWidenedColumnThatACopyCarriesStopsTheReleaseBeforeItsFirstChange) {
   at("23.2.1");
   execute(onFirebird() ? "alter table PRODUTO alter CODITEMIPM type varchar(80)"
                        : "alter table PRODUTO alter column CODITEMIPM type varchar(80)");
-  execute(
-      "update PRODUTO set CODITEMIPM = 'SP0123456789012345678901234567890123456789012345678901234567890123456789' "
-      "where CODIGOPRODUTO = 31");
-  stopsNamingOrGoesThrough("23.3.0", {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODITEMIPM"}, [&] {
-    EXPECT_EQ(query("select char_length(CODIGOIPM) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), "72");
-  });
+  const std::string sixty = "SP" + std::string(58, '7');
+  execute("update PRODUTO set CODITEMIPM = '" + sixty + "1' where CODIGOPRODUTO = 31");
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 23.3.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  for (const char* named : {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODIGOIPM", "61 characters"})
+    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(named))) << ending(output);
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+
+  execute("update PRODUTO set CODITEMIPM = '" + sixty + "' where CODIGOPRODUTO = 31");
+  const auto [again, carried] = runShell(commandLine("upgrade", "--to 23.3.0 --without-tables"));
+  ASSERT_EQ(again, 0) << ending(carried);
+  EXPECT_EQ(query("select CODIGOIPM from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), sixty);
 }
 
 }  // namespace

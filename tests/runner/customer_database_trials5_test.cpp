@@ -342,8 +342,7 @@ TEST_P(CustomerDatabaseTrials5, ACodeWidenedPastTheApplicationsTypeGivesTheNewCo
 // it makes. The customer numbered partners past a smallint (SOCIO and ESTABHISTORICOSOC widened to integers): the
 // release either carries partner 40000's history as it is, or stops before its first change naming it, not midway at
 // the copy. PostgreSQL only: Firebird does not retype a column that a key uses.
-TEST_P(CustomerDatabaseTrials5,
-       DISABLED_APartnerNumberedPastTheApplicationsTypeIsCarriedOrStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials5, APartnerNumberedPastTheApplicationsTypeIsCarriedOrStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird does not retype a column of a key";
   startAt("21.9.1", {{"SOCIO", "CODIGOSOCIO", "integer"}, {"ESTABHISTORICOSOC", "CODIGOSOCIO", "integer"}},
           {"insert into SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO) values (1, 40000, 'Sócia do cliente')",
@@ -502,7 +501,7 @@ TEST_P(CustomerDatabaseTrials5,
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
 // number, once the column is a number again), are carried as they are.
-TEST_P(CustomerDatabaseTrials5, DISABLED_ATextWithPlacesWhereANumberWasIsNotRoundedIntoAWholeNumber) {
+TEST_P(CustomerDatabaseTrials5, ATextWithPlacesWhereANumberWasIsNotRoundedIntoAWholeNumber) {
   struct Case {
     const char* before;
     const char* release;
@@ -553,7 +552,7 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_ATextWithPlacesWhereANumberWasIsNotRoun
 // VALOREVENTO is NUMERIC(14,2). A text of the customer's holding 10.125 would be kept as 10.13; the release stops
 // before its first change naming the item, and one of two places goes through as it is. PostgreSQL's chain copies no
 // pay items there.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AFixedPayItemsTextWithMorePlacesIsNotRoundedIntoTheHistory) {
+TEST_P(CustomerDatabaseTrials5, AFixedPayItemsTextWithMorePlacesIsNotRoundedIntoTheHistory) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   const std::string item =
       "update EVENTOFIXO set VALOREVENTO = '%s' where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 1 "

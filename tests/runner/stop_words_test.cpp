@@ -31,8 +31,8 @@ struct Misfit {
 
 std::vector<Misfit> misfits() {
   return {
-      // 23.3.0 copies each product's IPM code into a new table of 60 characters; the customer's is longer. The table's
-      // width is the release's to give, and is met at the copy's step.
+      // 23.3.0 copies each product's IPM code into a new table of 60 characters, whatever the width of the customer's
+      // column; the customer's is longer.
       {"text too long for the column that a select is copied into",
        "23.2.1",
        "23.3.0",
@@ -42,7 +42,7 @@ std::vector<Misfit> misfits() {
        {"PRODUTOCODITEMIPM",
         "(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 "
         "characters, where its varchar(60) takes 60)"},
-       true,
+       false,
        {"update PRODUTO set CODITEMIPM = 'SP0001' where CODIGOPRODUTO = 31"},
        "select count(*) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31 and CODIGOIPM = 'SP0001'",
        "1"},

@@ -1,0 +1,55 @@
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/fit.h"
+
+namespace tests {
+namespace {
+
+// What a copy's select keeps of a column's value: the column as it is, a COALESCE with values written out, a CASE whose
+// values are the column or null, a CAST of it (with its type); anything that computes a value of its own keeps none.
+TEST(ValuesKept, AnItemKeepsTheColumnsValueOnlyWhereNothingComputesANewOne) {
+  struct Case {
+    std::string item;
+    std::string column;  ///< Empty where the item keeps none.
+    std::string castTo = {};
+  };
+  const std::vector<Case> cases{
+      {"P.VALOR", "P.VALOR"},
+      {"VALOR as V", "VALOR"},
+      {"coalesce(P.VALOR, 0) as VALOR", "P.VALOR"},
+      {"COALESCE(VALOR, 'x', null)", "VALOR"},
+      {"coalesce(VALOR, OUTRO)", ""},
+      {"coalesce(VALOR, 0) + 1", ""},
+      {"cast(P.VALOR as numeric(15, 2)) VALOR", "P.VALOR", "numeric(15, 2)"},
+      {"cast(P.VALOR * 2 as numeric(15, 2))", ""},
+      {"case when P.TIPO = 1 then P.VALOR end", "P.VALOR"},
+      {"case when P.TIPO = 1 then P.VALOR when P.TIPO = 2 then null else P.VALOR end as V", "P.VALOR"},
+      {"case when P.TIPO = 1 then P.VALOR else P.OUTRO end", ""},
+      {"case when P.TIPO = 1 then P.VALOR else 0 end", ""},
+      {"round(P.VALOR, 2)", ""},
+      {"P.VALOR * P.QUANTIDADE", ""},
+      {"null", ""},
+      {"current_date", ""},
+  };
+  for (const Case& one : cases) {
+    const auto kept = host::valueKept(one.item);
+    EXPECT_EQ(kept ? kept->column : std::string(), one.column) << one.item;
+    EXPECT_EQ(kept && kept->castTo ? *kept->castTo : std::string(), one.castTo) << one.item;
+  }
+  const std::string select =
+      "select distinct cast(P.VALOR as numeric(15,2)) as VALOR, coalesce(P.QUANTIDADE, 0) from "
+      "PRODUTO P where P.CODIGO = 1";
+  EXPECT_EQ(host::columnsRead(select), (std::vector<std::string>{"PRODUTO.VALOR", "PRODUTO.QUANTIDADE"}));
+  EXPECT_EQ(host::itemsReadAsTheyAre(select), (std::vector<bool>{false, true}));
+  EXPECT_EQ(host::withoutTheCasts(select, {true, false}),
+            "select distinct P.VALOR, coalesce(P.QUANTIDADE, 0) from PRODUTO P where P.CODIGO = 1");
+  EXPECT_EQ(host::typeWritten("numeric(15, 2)"), Numeric(15, 2));
+  EXPECT_EQ(host::typeWritten("varchar(60)"), Varchar(60));
+}
+
+}  // namespace
+}  // namespace tests
