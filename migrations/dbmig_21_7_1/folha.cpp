@@ -7,15 +7,24 @@
 
 namespace {
 
-/// The ordinary periods of the last 36 months in whose month the fixed pay item `alias` was valid.
-std::string PeriodosDeVigencia(std::string_view alias) {
+/// Whether the fixed pay item `alias` was valid in the month of the period PC.
+std::string VigenteNoPeriodo(std::string_view alias) {
+  return Format(
+      "(%0:s.COMPETINICIAL <= PC.COMPET or %0:s.COMPETINICIAL is null) "
+      "and (%0:s.COMPETFINAL >= PC.COMPET or %0:s.COMPETFINAL is null)",
+      alias);
+}
+
+/// The ordinary periods PC of the last 36 months.
+std::string PeriodosRecentes() {
   const TDate hoje = DataAtual();
   const TDate inicio = hoje.year() / hoje.month() / 1 - std::chrono::months{36};
-  return Format(
-      " where PC.CODIGOTIPOCALC = 1 and PC.COMPET >= %0:s "
-      "and (%1:s.COMPETINICIAL <= PC.COMPET or %1:s.COMPETINICIAL is null) "
-      "and (%1:s.COMPETFINAL >= PC.COMPET or %1:s.COMPETFINAL is null)",
-      ValorParaSQL(inicio), alias);
+  return " where PC.CODIGOTIPOCALC = 1 and PC.COMPET >= " + ValorParaSQL(inicio);
+}
+
+/// The ordinary periods of the last 36 months in whose month the fixed pay item `alias` was valid.
+std::string PeriodosDeVigencia(std::string_view alias) {
+  return PeriodosRecentes() + " and " + VigenteNoPeriodo(alias);
 }
 
 /// A copy into a history table of the rows of a select that it lacks, by the key of the history.
@@ -28,6 +37,9 @@ struct Copia {
   const char* chaves;
   /// The source's tables and their primary keys, under which its joins give each key of the history once.
   std::vector<std::pair<const char*, const char*>> chavesDaOrigem;
+  /// Where the rows of a key are to be chosen among, the copy that chooses each key's row through the keys above
+  /// rather than numbering them all.
+  std::string escolhendoPelasChaves;
 };
 
 /// Of several rows of the source with one key, the one with the least values goes in.
@@ -47,6 +59,7 @@ std::string Copiar(TnDMConvBase& dm, const Copia& copia) {
   for (const auto& [tabela, chave] : copia.chavesDaOrigem) {
     if (!dm.PRIMARYKEYExiste(tabela, chave)) return Merge(copia);
   }
+  if (!copia.escolhendoPelasChaves.empty()) return copia.escolhendoPelasChaves;
   return Format("insert into %0:s (%1:s) select %2:s from (%3:s) O where not exists (select 1 from %0:s D where %4:s)",
                 copia.tabela, copia.campos, copia.valores, copia.origem, copia.condicao);
 }
@@ -78,8 +91,23 @@ Copia EventosFixos() {
   };
 }
 
+/// Of the standard values of the pay item EFP valid in the period PC, whether one comes before it in the order in which
+/// the numbered copy chooses: the least reference, then the least value, a null before any other; and of two alike,
+/// the one of the lesser SEQ.
+std::string PadraoAnterior() {
+  return "exists (select 1 from EVENTOFIXOPADRAO E where E.CODIGOEVENTO = EFP.CODIGOEVENTO and " +
+         VigenteNoPeriodo("E") +
+         " and (E.REFEREVENTO is null and EFP.REFEREVENTO is not null or E.REFEREVENTO < EFP.REFEREVENTO "
+         "or (E.REFEREVENTO = EFP.REFEREVENTO or E.REFEREVENTO is null and EFP.REFEREVENTO is null) "
+         "and (E.VALOREVENTO is null and EFP.VALOREVENTO is not null or E.VALOREVENTO < EFP.VALOREVENTO "
+         "or (E.VALOREVENTO = EFP.VALOREVENTO or E.VALOREVENTO is null and EFP.VALOREVENTO is null) "
+         "and E.SEQ < EFP.SEQ)))";
+}
+
 // Each employee's calculation of a pay item gives its standard value again: here the rows of a key are to be chosen
-// among.
+// among. Numbered, they go through a sort of every calculation of every employee, which grew faster than the rows;
+// under the keys of the periods and of the standard values, each period's pay item takes the first of its standard
+// values straight from them, and the calculations only say which pay items each period has.
 Copia EventosFixosPadrao() {
   return {
       .tabela = "HISTEVENTOFIXOPADRAO",
@@ -98,6 +126,21 @@ Copia EventosFixosPadrao() {
           "and D.CODIGOEVENTO = O.CODIGOEVENTO",
       .valores = "O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.CODIGOEVENTO, O.REFEREVENTO, O.VALOREVENTO",
       .chaves = "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO",
+      .chavesDaOrigem = {{"PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO"},
+                         {"EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ"}},
+      .escolhendoPelasChaves =
+          "insert into HISTEVENTOFIXOPADRAO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO) "
+          "select PC.CODIGOEMPRESA, PC.CODIGOPERCALCULO, EFP.CODIGOEVENTO, EFP.REFEREVENTO, EFP.VALOREVENTO "
+          "from PERIODOCALCULO PC join EVENTOFIXOPADRAO EFP on " +
+          VigenteNoPeriodo("EFP") + PeriodosRecentes() +
+          " and exists (select 1 from CALCULOEVENTO CE join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = CE.CODIGOEMPRESA "
+          "and FPC.CODIGOPERCALCULO = CE.CODIGOPERCALCULO and FPC.CODIGOFUNCCONTR = CE.CODIGOFUNCCONTR "
+          "where CE.CODIGOEMPRESA = PC.CODIGOEMPRESA and CE.CODIGOPERCALCULO = PC.CODIGOPERCALCULO "
+          "and CE.CODIGOEVENTO = EFP.CODIGOEVENTO) "
+          "and not " +
+          PadraoAnterior() +
+          " and not exists (select 1 from HISTEVENTOFIXOPADRAO D where D.CODIGOEMPRESA = PC.CODIGOEMPRESA "
+          "and D.CODIGOPERCALCULO = PC.CODIGOPERCALCULO and D.CODIGOEVENTO = EFP.CODIGOEVENTO)",
   };
 }
 
