@@ -7,12 +7,12 @@
 
 namespace {
 
-/// Whether the fixed pay item `alias` was valid in the month of the period PC.
-std::string VigenteNoPeriodo(std::string_view alias) {
+/// Whether the fixed pay item `alias` was valid in the month of the period `periodo`.
+std::string VigenteNoPeriodo(std::string_view alias, std::string_view periodo = "PC") {
   return Format(
-      "(%0:s.COMPETINICIAL <= PC.COMPET or %0:s.COMPETINICIAL is null) "
-      "and (%0:s.COMPETFINAL >= PC.COMPET or %0:s.COMPETFINAL is null)",
-      alias);
+      "(%0:s.COMPETINICIAL <= %1:s.COMPET or %0:s.COMPETINICIAL is null) "
+      "and (%0:s.COMPETFINAL >= %1:s.COMPET or %0:s.COMPETFINAL is null)",
+      alias, periodo);
 }
 
 /// The ordinary periods PC of the last 36 months.
@@ -91,23 +91,11 @@ Copia EventosFixos() {
   };
 }
 
-/// Of the standard values of the pay item EFP valid in the period PC, whether one comes before it in the order in which
-/// the numbered copy chooses: the least reference, then the least value, a null before any other; and of two alike,
-/// the one of the lesser SEQ.
-std::string PadraoAnterior() {
-  return "exists (select 1 from EVENTOFIXOPADRAO E where E.CODIGOEVENTO = EFP.CODIGOEVENTO and " +
-         VigenteNoPeriodo("E") +
-         " and (E.REFEREVENTO is null and EFP.REFEREVENTO is not null or E.REFEREVENTO < EFP.REFEREVENTO "
-         "or (E.REFEREVENTO = EFP.REFEREVENTO or E.REFEREVENTO is null and EFP.REFEREVENTO is null) "
-         "and (E.VALOREVENTO is null and EFP.VALOREVENTO is not null or E.VALOREVENTO < EFP.VALOREVENTO "
-         "or (E.VALOREVENTO = EFP.VALOREVENTO or E.VALOREVENTO is null and EFP.VALOREVENTO is null) "
-         "and E.SEQ < EFP.SEQ)))";
-}
-
 // Each employee's calculation of a pay item gives its standard value again: here the rows of a key are to be chosen
-// among. Numbered, they go through a sort of every calculation of every employee, which grew faster than the rows;
-// under the keys of the periods and of the standard values, each period's pay item takes the first of its standard
-// values straight from them, and the calculations only say which pay items each period has.
+// among. Numbered, every calculation of every employee goes through one sort with each of its standard values, which
+// grew faster than the rows. Under the keys of the periods and of the standard values, only the pay items of each
+// period are sorted, each once, and each takes the first of its standard values valid then in the numbered copy's
+// order (a null first), through the standard values' own key.
 Copia EventosFixosPadrao() {
   return {
       .tabela = "HISTEVENTOFIXOPADRAO",
@@ -130,17 +118,20 @@ Copia EventosFixosPadrao() {
                          {"EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ"}},
       .escolhendoPelasChaves =
           "insert into HISTEVENTOFIXOPADRAO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO) "
-          "select PC.CODIGOEMPRESA, PC.CODIGOPERCALCULO, EFP.CODIGOEVENTO, EFP.REFEREVENTO, EFP.VALOREVENTO "
-          "from PERIODOCALCULO PC join EVENTOFIXOPADRAO EFP on " +
-          VigenteNoPeriodo("EFP") + PeriodosRecentes() +
-          " and exists (select 1 from CALCULOEVENTO CE join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = CE.CODIGOEMPRESA "
+          "select K.CODIGOEMPRESA, K.CODIGOPERCALCULO, K.CODIGOEVENTO, EFP.REFEREVENTO, EFP.VALOREVENTO "
+          "from (select distinct CE.CODIGOEMPRESA, CE.CODIGOPERCALCULO, CE.CODIGOEVENTO, PC.COMPET "
+          "from CALCULOEVENTO CE "
+          "join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = CE.CODIGOEMPRESA "
           "and FPC.CODIGOPERCALCULO = CE.CODIGOPERCALCULO and FPC.CODIGOFUNCCONTR = CE.CODIGOFUNCCONTR "
-          "where CE.CODIGOEMPRESA = PC.CODIGOEMPRESA and CE.CODIGOPERCALCULO = PC.CODIGOPERCALCULO "
-          "and CE.CODIGOEVENTO = EFP.CODIGOEVENTO) "
-          "and not " +
-          PadraoAnterior() +
-          " and not exists (select 1 from HISTEVENTOFIXOPADRAO D where D.CODIGOEMPRESA = PC.CODIGOEMPRESA "
-          "and D.CODIGOPERCALCULO = PC.CODIGOPERCALCULO and D.CODIGOEVENTO = EFP.CODIGOEVENTO)",
+          "join PERIODOCALCULO PC on PC.CODIGOEMPRESA = FPC.CODIGOEMPRESA "
+          "and PC.CODIGOPERCALCULO = FPC.CODIGOPERCALCULO" +
+          PeriodosRecentes() +
+          ") K join EVENTOFIXOPADRAO EFP on EFP.CODIGOEVENTO = K.CODIGOEVENTO "
+          "and EFP.SEQ = (select E.SEQ from EVENTOFIXOPADRAO E where E.CODIGOEVENTO = K.CODIGOEVENTO and " +
+          VigenteNoPeriodo("E", "K") +
+          " order by E.REFEREVENTO, E.VALOREVENTO, E.SEQ fetch first 1 rows only) "
+          "where not exists (select 1 from HISTEVENTOFIXOPADRAO D where D.CODIGOEMPRESA = K.CODIGOEMPRESA "
+          "and D.CODIGOPERCALCULO = K.CODIGOPERCALCULO and D.CODIGOEVENTO = K.CODIGOEVENTO)",
   };
 }
 
