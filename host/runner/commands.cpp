@@ -1023,14 +1023,22 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   }
   const std::int64_t journalled = statementsLeftToRun(nDMConexao.Conexao());
   const auto begun = recorded ? unfinishedRelease() : std::nullopt;
-  if (begun) {
+  // A release begun by a runner that is still at it is neither cut off nor failed, and what it holds is its own.
+  const bool running = serverOf(address.kind).dialect->upgradeRunning([](const std::string& sql) {
+    return nDMConexao.Conexao().Query(sql);
+  });
+  if (begun && running) {
+    std::cout << "Running: release " << begun->release << ", begun at " << begun->begun
+              << ", is being upgraded by another run now.\n";
+  } else if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
               << ", was cut off or failed, and the next upgrade goes on with it";
     if (journalled > 0)
       std::cout << ", first the " << journalled << " statement(s) of a change of the schema left to run";
     std::cout << ".\n";
   }
-  if (const std::vector<std::string> left = leftToMend(nDMConexao.Conexao(), begun.has_value()); !left.empty())
+  if (const std::vector<std::string> left = leftToMend(nDMConexao.Conexao(), begun.has_value());
+      !left.empty() && !running)
     std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())

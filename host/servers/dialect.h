@@ -39,6 +39,11 @@ class Dialect {
   virtual void refuseUnfitForWriting(Driver& /*driver*/) const {}
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
+  /// Whether a runner that is still there holds the claim of an upgrade now, asked through `query` without claiming.
+  /// False where the server cannot tell.
+  virtual bool upgradeRunning(const std::function<TnClientDataSet(const std::string& sql)>& /*query*/) const {
+    return false;
+  }
   /// Names a link of the runner as `claimUpgrade` does, without claiming: others find it by that name, and a server
   /// lets it go soon after its runner is killed.
   virtual void nameRunnerLink(Driver& /*driver*/) const {}

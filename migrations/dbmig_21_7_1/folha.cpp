@@ -7,15 +7,24 @@
 
 namespace {
 
-/// The ordinary periods of the last 36 months in whose month the fixed pay item `alias` was valid.
-std::string PeriodosDeVigencia(std::string_view alias) {
+/// Whether the fixed pay item `alias` was valid in the month of the period `periodo`.
+std::string VigenteNoPeriodo(std::string_view alias, std::string_view periodo = "PC") {
+  return Format(
+      "(%0:s.COMPETINICIAL <= %1:s.COMPET or %0:s.COMPETINICIAL is null) "
+      "and (%0:s.COMPETFINAL >= %1:s.COMPET or %0:s.COMPETFINAL is null)",
+      alias, periodo);
+}
+
+/// The ordinary periods PC of the last 36 months.
+std::string PeriodosRecentes() {
   const TDate hoje = DataAtual();
   const TDate inicio = hoje.year() / hoje.month() / 1 - std::chrono::months{36};
-  return Format(
-      " where PC.CODIGOTIPOCALC = 1 and PC.COMPET >= %0:s "
-      "and (%1:s.COMPETINICIAL <= PC.COMPET or %1:s.COMPETINICIAL is null) "
-      "and (%1:s.COMPETFINAL >= PC.COMPET or %1:s.COMPETFINAL is null)",
-      ValorParaSQL(inicio), alias);
+  return " where PC.CODIGOTIPOCALC = 1 and PC.COMPET >= " + ValorParaSQL(inicio);
+}
+
+/// The ordinary periods of the last 36 months in whose month the fixed pay item `alias` was valid.
+std::string PeriodosDeVigencia(std::string_view alias) {
+  return PeriodosRecentes() + " and " + VigenteNoPeriodo(alias);
 }
 
 /// A copy into a history table of the rows of a select that it lacks, by the key of the history.
@@ -28,6 +37,9 @@ struct Copia {
   const char* chaves;
   /// The source's tables and their primary keys, under which its joins give each key of the history once.
   std::vector<std::pair<const char*, const char*>> chavesDaOrigem;
+  /// Where the rows of a key are to be chosen among, the copy that chooses each key's row through the keys above
+  /// rather than numbering them all.
+  std::string escolhendoPelasChaves;
 };
 
 /// Of several rows of the source with one key, the one with the least values goes in.
@@ -47,6 +59,7 @@ std::string Copiar(TnDMConvBase& dm, const Copia& copia) {
   for (const auto& [tabela, chave] : copia.chavesDaOrigem) {
     if (!dm.PRIMARYKEYExiste(tabela, chave)) return Merge(copia);
   }
+  if (!copia.escolhendoPelasChaves.empty()) return copia.escolhendoPelasChaves;
   return Format("insert into %0:s (%1:s) select %2:s from (%3:s) O where not exists (select 1 from %0:s D where %4:s)",
                 copia.tabela, copia.campos, copia.valores, copia.origem, copia.condicao);
 }
@@ -79,7 +92,10 @@ Copia EventosFixos() {
 }
 
 // Each employee's calculation of a pay item gives its standard value again: here the rows of a key are to be chosen
-// among.
+// among. Numbered, every calculation of every employee goes through one sort with each of its standard values, which
+// grew faster than the rows. Under the keys of the periods and of the standard values, only the pay items of each
+// period are sorted, each once, and each takes the first of its standard values valid then in the numbered copy's
+// order (a null first), through the standard values' own key.
 Copia EventosFixosPadrao() {
   return {
       .tabela = "HISTEVENTOFIXOPADRAO",
@@ -98,6 +114,24 @@ Copia EventosFixosPadrao() {
           "and D.CODIGOEVENTO = O.CODIGOEVENTO",
       .valores = "O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.CODIGOEVENTO, O.REFEREVENTO, O.VALOREVENTO",
       .chaves = "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO",
+      .chavesDaOrigem = {{"PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO"},
+                         {"EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ"}},
+      .escolhendoPelasChaves =
+          "insert into HISTEVENTOFIXOPADRAO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO) "
+          "select K.CODIGOEMPRESA, K.CODIGOPERCALCULO, K.CODIGOEVENTO, EFP.REFEREVENTO, EFP.VALOREVENTO "
+          "from (select distinct CE.CODIGOEMPRESA, CE.CODIGOPERCALCULO, CE.CODIGOEVENTO, PC.COMPET "
+          "from CALCULOEVENTO CE "
+          "join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = CE.CODIGOEMPRESA "
+          "and FPC.CODIGOPERCALCULO = CE.CODIGOPERCALCULO and FPC.CODIGOFUNCCONTR = CE.CODIGOFUNCCONTR "
+          "join PERIODOCALCULO PC on PC.CODIGOEMPRESA = FPC.CODIGOEMPRESA "
+          "and PC.CODIGOPERCALCULO = FPC.CODIGOPERCALCULO" +
+          PeriodosRecentes() +
+          ") K join EVENTOFIXOPADRAO EFP on EFP.CODIGOEVENTO = K.CODIGOEVENTO "
+          "and EFP.SEQ = (select E.SEQ from EVENTOFIXOPADRAO E where E.CODIGOEVENTO = K.CODIGOEVENTO and " +
+          VigenteNoPeriodo("E", "K") +
+          " order by E.REFEREVENTO, E.VALOREVENTO, E.SEQ fetch first 1 rows only) "
+          "where not exists (select 1 from HISTEVENTOFIXOPADRAO D where D.CODIGOEMPRESA = K.CODIGOEMPRESA "
+          "and D.CODIGOPERCALCULO = K.CODIGOPERCALCULO and D.CODIGOEVENTO = K.CODIGOEVENTO)",
   };
 }
 

@@ -115,6 +115,70 @@ TEST_P(Release_21_7_1, APayItemOfTheCompanyTwiceWithoutItsKeyIsCopiedOnce) {
             (Rows{"9003|91|3|45", "9003|92|4|60"}));
 }
 
+// Of the standard values of a pay item valid in a period, the one of the least reference goes in, then of the least
+// value, a null before any other; those outside the period, of periods not ordinary or older than 36 months, and of
+// calculations without the employee's period count for nothing, and the history already there stays.
+TEST_P(Release_21_7_1, EachPeriodsPayItemTakesTheFirstOfItsStandardValuesValidThen) {
+  if (onPostgreSQL()) GTEST_SKIP() << "the history of fixed pay items is copied on Firebird only";
+  const TDate month = DataAtual().year() / DataAtual().month() / 1;
+  const TDate earlier = month - std::chrono::months{12};
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET",
+         {{1, 9001, 1, month}, {1, 9002, 1, earlier}, {1, 9003, 2, month}, {1, 9004, 1, 2000y / 1 / 1}});
+  for (int period = 9001; period <= 9004; ++period) {
+    for (int contract : {1, 2}) {
+      insert("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO",
+             {{1, period, contract, 1}});
+      for (int item = 3; item <= 8; ++item) {
+        insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
+               {{1, period, contract, item}});
+      }
+    }
+  }
+  // Pay item 9 was calculated for an employee without the period.
+  insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO", {{1, 9002, 7, 9}});
+  insert("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ, REFEREVENTO, VALOREVENTO, COMPETINICIAL, COMPETFINAL",
+         {{3, 91, Null, 5, Null, Null},
+          {3, 92, 1, Null, Null, Null},
+          {3, 93, 1, 0, Null, Null},
+          {4, 91, 1, 1, month + std::chrono::months{1}, Null},
+          {4, 92, 2, 2, Null, Null},
+          {4, 93, 2, 2, Null, Null},
+          {5, 91, 1, 1, Null, 2000y / 1 / 1},
+          {6, 91, Null, 1, Null, Null},
+          {6, 92, Null, Null, Null, Null},
+          {7, 91, 1, 1, earlier, Null},
+          {7, 92, 0, 9, Null, month - std::chrono::months{1}},
+          {8, 91, 4, 4.5, Null, Null},
+          {8, 92, 4, 4.25, Null, Null},
+          {9, 91, 7, 7, Null, Null}});
+  insert("HISTEVENTOFIXOPADRAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO",
+         {{1, 9001, 8, 99, 99}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO from HISTEVENTOFIXOPADRAO "
+                 "where CODIGOPERCALCULO > 9000 order by 1, 2"),
+            (Rows{"9001|3|NULL|5", "9001|4|2|2", "9001|6|NULL|NULL", "9001|7|1|1", "9001|8|99|99", "9002|3|NULL|5",
+                  "9002|4|2|2", "9002|6|NULL|NULL", "9002|7|0|9", "9002|8|4|4.25"}));
+}
+
+// Without their key the standard values may hold one twice, and it goes into the history once.
+TEST_P(Release_21_7_1, AStandardValueTwiceWithoutItsKeyIsCopiedOnce) {
+  if (onPostgreSQL()) GTEST_SKIP() << "the history of fixed pay items is copied on Firebird only";
+  const TDate month = DataAtual().year() / DataAtual().month() / 1;
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET", {{1, 9001, 1, month}});
+  insert("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO", {{1, 9001, 1, 1}});
+  insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO", {{1, 9001, 1, 2}});
+  dm.DeletarPRIMARYKEY("EVENTOFIXOPADRAO");
+  insert("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ, REFEREVENTO, VALOREVENTO", {{2, 91, 3, 40}, {2, 91, 3, 40}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOPERCALCULO, REFEREVENTO, VALOREVENTO from HISTEVENTOFIXOPADRAO "
+                 "where CODIGOPERCALCULO > 9000"),
+            Rows{"9001|3|40"});
+}
+
 TEST_P(Release_21_7_1, ThePartnerHistoryKeepsEachDateOnceAlsoWhenCutOff) {
   insert("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOSOCIO, DATAHISTORICO",
          {{1, 1, 1, 2019y / 3 / 1}, {1, 2, 1, 2019y / 3 / 1}, {1, 2, 1, 2020y / 8 / 1}});

@@ -145,6 +145,16 @@ class FirebirdDialect final : public Dialect {
         .IsEmpty();
   }
 
+  // The claim of a runner of this computer whose process is gone is a killed run's, which the server lets go only
+  // later. Only a user who may see the other attachments sees their claims.
+  bool upgradeRunning(const std::function<TnClientDataSet(const std::string& sql)>& query) const override {
+    if (query("select 1 as CLAIMED from mon$context_variables "
+              "where mon$variable_name = 'DBMIG_UPGRADE' and mon$attachment_id <> current_connection")
+            .IsEmpty())
+      return false;
+    return linksOfStoppedRunners(query).empty();
+  }
+
   // Another attachment from the same computer and program whose process is gone is a runner that was killed. The
   // server gives an address with the client's port after a slash.
   std::vector<std::string> linksOfStoppedRunners(

@@ -164,6 +164,14 @@ class PostgreSQLDialect final : public Dialect {
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
+  // The claim ends with its session, so that one held is a runner's that is still there. Taken here, it is let go at
+  // once.
+  bool upgradeRunning(const std::function<TnClientDataSet(const std::string& sql)>& query) const override {
+    if (query("select 1 as TAKEN where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty()) return true;
+    query("select pg_advisory_unlock(hashtext('DBMIG_UPGRADE')) as LET_GO");
+    return false;
+  }
+
   /// An upgrade writes, and a database whose sessions may not write would stop it at its first change, which would
   /// look like a release's failure. The customer's setting is theirs to lift: the upgrade does not override it.
   static void refuseSessionsReadOnly(Driver& driver) {

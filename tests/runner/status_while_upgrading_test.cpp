@@ -1,0 +1,56 @@
+// What `status` says of a database while an upgrade of it runs: the release that the runner is at is running, not cut
+// off or failed, and what the runner holds is not a killed run's to mend.
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class StatusWhileUpgrading : public CustomerObjectsFixture {};
+ON_BOTH_SERVERS(StatusWhileUpgrading);
+
+// Asked as the upgrade waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on
+// Firebird), or for a lock that a session holds on FUNCSALARIO (on PostgreSQL).
+TEST_P(StatusWhileUpgrading, ARunningUpgradeIsToldAsRunning) {
+  at("21.6.2");
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::string told;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      if (!onFirebird()) other->ExecuteDirect("lock table FUNCSALARIO in share mode");
+      other->Query("select count(*) from BANCO");
+      kill(runner, SIGCONT);
+    }
+    if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+    told = runShell(commandLine("status")).output;
+    other->Commit();
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_FALSE(told.empty()) << ending(output);
+  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+  EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
+  // On PostgreSQL the mark of the release begun is in the transaction that waits, which status does not see.
+  if (onFirebird()) {
+    EXPECT_THAT(told, HasSubstr("Running: release 21.7.0, begun at ")) << told;
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  other.reset();
+  served.reset();
+  password = database->params().password;
+}
+
+}  // namespace
+}  // namespace tests
