@@ -902,48 +902,6 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
-// An application of the customer's reads BANCO in transactions of a third of a second, committing as it goes, from the
-// start of a run from 21.6.2 to 21.7.1: 21.7.0 makes five new columns NOT NULL and five keys over them, each of whose
-// checks a transaction of the reader's may have begun before (on Firebird the runner waits at some of them). The run
-// goes through, waiting where it must, with the rows of a run that met no session.
-TEST_P(CustomerDatabaseTrials4, AReaderCommittingAsItGoesThroughAReleaseOfManyKeysDoesNotStopIt) {
-  at("21.6.2");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.1 --without-tables");
-    calm = applicationsContents();
-  });
-  overServer();
-  std::unique_ptr<TnSQLConnection> other;
-  std::jthread reader;
-  std::atomic<int> reads = 0;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    reader = std::jthread([&](const std::stop_token& stop) {
-      while (!stop.stop_requested()) {
-        other->StartTransaction();
-        other->Query("select count(*) from BANCO");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other->Commit();
-        ++reads;
-      }
-    });
-    kill(runner, SIGCONT);
-  });
-  reader = {};
-  ASSERT_TRUE(other) << ending(output);
-  EXPECT_GT(reads, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_EQ(release(), "21.7.1");
-  other.reset();
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
-}
-
 // On Firebird a session with a transaction open as 21.5.0 begins is waited for before the release's first change; as
 // the runner waits, another session connects and opens a transaction that stays, and the first then commits. 21.5.0
 // stops before its first change naming the one that stayed, or goes through; never midway. Once it has ended, the next

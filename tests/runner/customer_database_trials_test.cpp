@@ -441,50 +441,63 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
   }
 }
 
-// An application of the customer's that connects as an upgrade begins 21.4.1 and reads in short transactions,
+// An application of the customer's that connects as an upgrade begins a release and reads in short transactions,
 // committing as it goes. On Firebird each of its transactions that began before a commit of the release keeps the
 // rows as they were before it in sight of the next key's check: 21.4.1 empties CLIENTEAPITERCEIROS and makes its new
-// key over a column that the emptied rows never had. The release waits for each such transaction to end and goes on;
-// the upgrade goes through with the rows of a run that met no session. PostgreSQL has nothing to wait for.
+// key over a column that the emptied rows never had, and 21.7.0 makes five new columns NOT NULL and five keys over
+// them. The release waits for each such transaction to end and goes on; the upgrade goes through with the rows of a
+// run that met no session. On PostgreSQL 21.4.1 has nothing to wait for.
 TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRelease) {
-  at("21.4.0");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.5.1 --without-tables");
-    calm = applicationsContents();
-  });
-  overServer();
-  std::unique_ptr<TnSQLConnection> other;
-  std::jthread reader;
-  std::atomic<int> reads = 0;
-  std::string output;
-  const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.4.1: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    reader = std::jthread([&](const std::stop_token& stop) {
-      while (!stop.stop_requested()) {
-        other->StartTransaction();
-        other->Query("select count(*) from BANCO");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        other->Commit();
-        ++reads;
-      }
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* comesAt;  ///< The release whose first line the session comes at.
+    int pause;            ///< Milliseconds between the session's read and its commit.
+    bool waitsOnPostgreSQL;
+  };
+  for (const Case& c :
+       {Case{"21.4.0", "21.5.1", "21.4.1: ", 20, false}, Case{"21.6.2", "21.7.1", "21.7.0: ", 300, true}}) {
+    SCOPED_TRACE(c.comesAt);
+    freshAt(c.from);
+    const std::string upgrade = Format("--to %s --without-tables", c.to);
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", upgrade);
+      calm = applicationsContents();
     });
-    kill(runner, SIGCONT);
-  });
-  reader = {};
-  ASSERT_TRUE(other) << ending(output);
-  EXPECT_GT(reads, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-  if (!onFirebird()) {
-    EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
+    overServer();
+    std::unique_ptr<TnSQLConnection> other;
+    std::jthread reader;
+    std::atomic<int> reads = 0;
+    std::string output;
+    const int status = upgradeWatching(upgrade, [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (other || !line.starts_with(c.comesAt)) return;
+      kill(runner, SIGSTOP);
+      other = session();
+      reader = std::jthread([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+          other->StartTransaction();
+          other->Query("select count(*) from BANCO");
+          std::this_thread::sleep_for(std::chrono::milliseconds(c.pause));
+          other->Commit();
+          ++reads;
+        }
+      });
+      kill(runner, SIGCONT);
+    });
+    reader = {};
+    ASSERT_TRUE(other) << ending(output);
+    EXPECT_GT(reads, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+    if (!onFirebird() && !c.waitsOnPostgreSQL) {
+      EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
+    }
+    EXPECT_EQ(release(), c.to);
+    other.reset();
+    EXPECT_EQ(difference(calm, applicationsContents()), "");
   }
-  EXPECT_EQ(release(), "21.5.1");
-  other.reset();
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
 // A PostgreSQL customer writes the names of the objects that it makes without quotes, accents and all: the server

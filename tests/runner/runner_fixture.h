@@ -39,15 +39,17 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     served = FirebirdServer::instance().paramsOf(database->file());
     password = served->password;
   }
-  /// A database of the test's own in place of the one it had, from the sample at `release`, reached through a server.
-  void freshOverServerAt(const std::string& release) {
+  /// A database of the test's own in place of the one it had, from the sample at `release`, reached through a server
+  /// from its start where `throughAServer` says so.
+  void freshAt(const std::string& release, bool throughAServer = false) {
     database = std::make_unique<ScratchDatabase>(GetParam());
     password = database->params().password;
     served.reset();
     succeeds("init", "--sample");
-    overServer();
+    if (throughAServer) overServer();
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
+  void freshOverServerAt(const std::string& release) { freshAt(release, true); }
   TnConnectionParams params() const { return served.value_or(database->params()); }
   std::string address() const {
     if (!served) return database->address();
