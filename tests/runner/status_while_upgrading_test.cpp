@@ -52,5 +52,27 @@ TEST_P(StatusWhileUpgrading, ARunningUpgradeIsToldAsRunning) {
   password = database->params().password;
 }
 
+// Asked as the runner is held still in the middle of 21.7.0, between two steps.
+TEST_P(StatusWhileUpgrading, AnUpgradeHeldBetweenTwoStepsIsToldAsRunning) {
+  at("21.6.2");
+  overServer();
+  std::string told;
+  std::string output;
+  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!told.empty() || !line.starts_with("21.7.0: Criando campo DATAEFEITO na tabela FUNCSALARIO")) return;
+    kill(runner, SIGSTOP);
+    told = runShell(commandLine("status")).output;
+    kill(runner, SIGCONT);
+  });
+  ASSERT_FALSE(told.empty()) << ending(output);
+  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+  EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+  served.reset();
+  password = database->params().password;
+}
+
 }  // namespace
 }  // namespace tests
