@@ -75,7 +75,8 @@ constexpr std::string_view layoutInterno = "LAYOUTARQCONTABILIZACAO: o layout in
 
 // What each release plainly does to rows that a customer may hold. Anything else that goes, merges or changes fails.
 const std::vector<Change> plainChanges{
-    {"21.3.0", Sets, "CFGNFSE", "DESCRICAO"},
+    // A configuration under the application's old name is renamed by its text, whoever made it: told by its key.
+    {"21.3.0", Sets, "CFGNFSE", "DESCRICAO", "CFGNFSE:"},
     {"21.3.0", Sets, "ECFOPERACAOFIS", "FORMULA", "ECFOPERACAOFIS.FORMULA:"},
     {"21.3.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
     // A lesson type of 0, part of the key, becomes none.
@@ -96,7 +97,7 @@ const std::vector<Change> plainChanges{
     {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.5.1", Sets, "AMBIENTETRAB", "NOMEAMBIENTETRAB"},
     {"21.5.1", Drops, "AMBIENTETRABFATORRISCO", {}, "AMBIENTETRABFATORRISCO:"},
-    {"21.5.1", Sets, "ESTABILIDADE", "DESCRESTABIL"},
+    {"21.5.1", Sets, "ESTABILIDADE", "DESCRESTABIL", "ESTABILIDADE:"},
     {"21.5.1", Sets, "SITUACAO", "DESCRSIT"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB", "AMBIENTETRAB:"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB", "AMBIENTETRAB:"},
@@ -452,27 +453,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    {.release = "21.3.0",
-     .kind = Sets,
-     .table = "CFGNFSE",
-     .column = "DESCRICAO",
-     .fault = "renames by its text a row of the customer's under a code of its own that holds the application's old "
-              "name, untold"},
-    {.release = "21.5.1",
-     .kind = Sets,
-     .table = "ESTABILIDADE",
-     .column = "DESCRESTABIL",
-     .fault = "renames by its text a row of the customer's under a code of its own that holds the application's old "
-              "name, untold"},
-    {.release = "22.12.1",
-     .kind = Sets,
-     .table = "JOBCONFIGURACAO",
-     .column = "DATAHORAPROXEXEC",
-     .server = TTipoCon::PostgreSQL,
-     .fault = "moves the next run of a configuration of the customer's to the next month without naming it or the run "
-              "it had, into the year 10000 from the last month of 9999"},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -485,12 +466,7 @@ struct RawStop {
 };
 
 // Each fails here once the release stops in its own words, or goes through.
-const std::vector<RawStop> unmendedStops{
-    {"22.12.1", "JOBCONFIGURACAO",
-     "the next run of a daily e-CAC schedule in the last month of 9999 is moved into the year 10000, which Firebird "
-     "refuses midway",
-     TTipoCon::Firebird},
-};
+const std::vector<RawStop> unmendedStops{};
 
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain

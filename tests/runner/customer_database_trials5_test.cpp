@@ -371,7 +371,7 @@ TEST_P(CustomerDatabaseTrials5, APartnerNumberedPastTheApplicationsTypeIsCarried
 // 22.1.0 moves R-9000's code of the event that it cancels from the EFD-Reinf store into a NUMERIC(18). A code of 19
 // digits does not fit it: Firebird would store it beyond the column's precision, PostgreSQL refuse it midway. The
 // release stops before its first change naming the value; the largest of 18 digits is carried as it is.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AnEfdReinfCodePastItsColumnsDigitsStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials5, AnEfdReinfCodePastItsColumnsDigitsStopsTheReleaseBeforeItsFirstChange) {
   const std::string code =
       "update ESOCIALDADOS set VALOR = '%s' where CODIGOEMPRESA = 1 and CODIGOESOCIALTRANSACAO = "
       "9000 and CAMPO = 'CODIGOESOCIALTRANSACAO'";
@@ -392,7 +392,7 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AnEfdReinfCodePastItsColumnsDigitsStops
 // appropriated credits of Goiás, 22.12.0's lawsuit taxes. The release stops before its first change in its own words,
 // naming the column and the row, not with the server's refusal of its question (a sum or a rounding of a text) and
 // the question itself.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AnAmountMadeATextStopsTheReleasesOwnCheckInItsOwnWords) {
+TEST_P(CustomerDatabaseTrials5, AnAmountMadeATextStopsTheReleasesOwnCheckInItsOwnWords) {
   struct Case {
     const char* before;
     const char* release;
@@ -424,7 +424,7 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AnAmountMadeATextStopsTheReleasesOwnChe
 // next run in the last month that a date holds has no next month: Firebird would refuse it midway, PostgreSQL write a
 // day that Firebird cannot hold. The release stops before its first change naming the schedule; a month earlier goes
 // through.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextMonthIsPastTheLastDateStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials5, AScheduleWhoseNextMonthIsPastTheLastDateStopsTheReleaseBeforeItsFirstChange) {
   const std::string next = "update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamp '%s' where CODIGOJOB = 13";
   tryEach({
       {"22.12.0",
