@@ -336,30 +336,42 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 // commit, naming the row, where the release would otherwise have gone on with the customer's row for its own. Once the
 // customer's row has another code, the next run writes the release's.
 TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
-  succeeds("init", "--sample");
-  overServer();
-  succeeds("upgrade", "--to 21.8.2 --without-tables");
+  // The session comes a release and more before 21.9.1. A busy machine may still read the runner's lines so late that
+  // 21.9.1 has given its own row 39 by then: the session finds the code taken (or held, which it does not wait for),
+  // and the run is made again on a database of its own.
   std::unique_ptr<TnSQLConnection> other;
   std::string output;
-  // The session comes a release and more before 21.9.1, so that a busy machine's late reading of the runner's lines
-  // cannot let the release give its own row first.
-  const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
-    output += text;
-    if (!other && text.starts_with("21.8.3: ")) {
-      kill(runner, SIGSTOP);
-      other = session();
-      other->StartTransaction();
-      other->ExecuteDirect(
-          "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
-          "values (39, 'Motivo do cliente', date '2020-01-01')");
-      kill(runner, SIGCONT);
-    } else if (other && other->InTransaction() && text.starts_with("21.9.1: ")) {
-      other->Commit();
-    }
-  });
-  ASSERT_TRUE(other);
-  if (other->InTransaction()) other->RollBack();
-  other.reset();
+  int status = 0;
+  for (int runs = 1;; ++runs) {
+    bool late = false;
+    freshOverServerAt("21.8.2");
+    other.reset();
+    output.clear();
+    status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
+      output += text;
+      if (!other && text.starts_with("21.8.3: ")) {
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        try {
+          if (GetParam() != TTipoCon::Firebird) other->ExecuteDirect("set local lock_timeout = '2s'");
+          other->ExecuteDirect(
+              "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
+              "values (39, 'Motivo do cliente', date '2020-01-01')");
+        } catch (const std::exception&) {
+          late = true;
+        }
+        kill(runner, SIGCONT);
+      } else if (other && !late && other->InTransaction() && text.starts_with("21.9.1: ")) {
+        other->Commit();
+      }
+    });
+    ASSERT_TRUE(other);
+    if (other->InTransaction()) other->RollBack();
+    other.reset();
+    if (!late) break;
+    ASSERT_LT(runs, 2) << "the runner's lines were read after 21.9.1 had given its row 39, twice";
+  }
   ASSERT_NE(status, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("another session wrote rows under codes that this release gives rows of its own"))
       << ending(output);

@@ -74,8 +74,8 @@ std::vector<Misfit> misfits() {
         "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values "
         "(1, 1, 2, 2, 100.25)"},
        {"HISTEVENTOFIXO",
-        "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 2102, CODIGOFUNCCONTR = 1, SEQ = 1: VALOREVENTO: "
-        "10000000000000.25, where its numeric(14,2) takes 12 whole digits)"},
+        "(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 2102, CODIGOFUNCCONTR = 1, SEQ = 1: VALOREVENTO (from "
+        "EVENTOFIXO.VALOREVENTO): 10000000000000.25, where its numeric(14,2) takes 12 whole digits)"},
        false,
        {"update EVENTOFIXO set VALOREVENTO = 1000.25 where SEQ = 1"},
        "select count(*) from HISTEVENTOFIXO where VALOREVENTO in (1000.25, 100.25)",
