@@ -129,7 +129,7 @@ Copia EventosFixosPadrao() {
           ") K join EVENTOFIXOPADRAO EFP on EFP.CODIGOEVENTO = K.CODIGOEVENTO "
           "and EFP.SEQ = (select E.SEQ from EVENTOFIXOPADRAO E where E.CODIGOEVENTO = K.CODIGOEVENTO and " +
           VigenteNoPeriodo("E", "K") +
-          " order by E.REFEREVENTO, E.VALOREVENTO, E.SEQ fetch first 1 rows only) "
+          " order by E.REFEREVENTO, E.VALOREVENTO, E.SEQ offset 0 rows fetch next 1 rows only) "
           "where not exists (select 1 from HISTEVENTOFIXOPADRAO D where D.CODIGOEMPRESA = K.CODIGOEMPRESA "
           "and D.CODIGOPERCALCULO = K.CODIGOPERCALCULO and D.CODIGOEVENTO = K.CODIGOEVENTO)",
   };
