@@ -14,8 +14,9 @@ using testing::Not;
 using Notices = Runner;
 ON_BOTH_SERVERS(Notices);
 
-/// The sample company up to 21.7.1 without the published tables gets notices from five releases: the grid settings
-/// and the agencies' column that 21.3.0 drops, the earlier start that 21.3.2 gives an income-tax incidence that the
+/// The sample company up to 21.7.1 without the published tables gets notices from seven releases: the NFS-e setting
+/// and the stability that 21.3.0 and 21.5.1 rename by their texts, the grid settings and the agencies' column that
+/// 21.3.0 drops, the earlier start that 21.3.2 gives an income-tax incidence that the
 /// sample starts later, the API clients that 21.4.1 empties on Firebird, the risk factors and work places' columns
 /// that 21.5.1 drops, and the start of the simplified layout that 21.7.1 moves, the official texts that it gives two
 /// pay item natures over the sample's own, the financial mapping that it cannot fill and the accounts of the plans'
@@ -23,13 +24,13 @@ ON_BOTH_SERVERS(Notices);
 constexpr const char* target = "--to 21.7.1 --without-tables";
 
 std::vector<std::string> told(TTipoCon server) {
-  std::vector<std::string> notices{"21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: ",
+  std::vector<std::string> notices{"21.3.0: CFGNFSE: ", "21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: ",
                                    "21.3.2: ESOCIALINCIRRF: ", "21.4.0: INSSCOMPDET.VALORCORRECAO: "};
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
-       {"21.5.0: ESOCIALPRECED: ", "21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ",
-        "21.5.1: AMBIENTETRAB: ", "21.6.2: CFGCONCILIACAOBANCARIA: ", "21.7.0: ESOCIALFASEAMENTO: ",
-        "21.7.1: OPCAOSISTEMA: ", "21.7.1: ESOCIALEVENTO.NATUREZA: ",
+       {"21.5.0: ESOCIALPRECED: ", "21.5.1: ESTABILIDADE: ", "21.5.1: AMBIENTETRABFATORRISCO: ",
+        "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ", "21.6.2: CFGCONCILIACAOBANCARIA: ",
+        "21.7.0: ESOCIALFASEAMENTO: ", "21.7.1: OPCAOSISTEMA: ", "21.7.1: ESOCIALEVENTO.NATUREZA: ",
         "21.7.1: ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: ", "21.7.1: INTEGRACAOFINANCEIRATARVENI: ",
         "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
     notices.emplace_back(notice);
