@@ -40,19 +40,6 @@ class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
     return output;
   }
 
-  /// What a link from within the database to itself is given: a PostgreSQL connection string, or the Firebird
-  /// database's name as its server or its engine reaches it.
-  std::string itself() const {
-    const TnConnectionParams reached = params();
-    if (onFirebird()) {
-      return reached.host.empty()
-                 ? reached.database
-                 : Format("%s/%d:%s", reached.host, reached.port == 0 ? 3050 : reached.port, reached.database);
-    }
-    return Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
-                  reached.port, reached.database, reached.user, reached.password);
-  }
-
   /// A trigger of the customer's over a table that 21.7.1 writes, made by statements for each server, that counts
   /// the release's changes in ESOCIALCFG.
   struct Counting {
@@ -72,15 +59,7 @@ class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
       if (statements.empty()) continue;
       SCOPED_TRACE(each.name);
       onACopy([&] {
-        for (std::string sql : statements) {
-          for (const auto& [mark, value] :
-               {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), params().user},
-                std::pair{std::string("{PASSWORD}"), params().password}}) {
-            for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + value.size()))
-              sql.replace(at, mark.size(), value);
-          }
-          execute(sql);
-        }
+        for (const std::string& sql : statements) execute(linked(sql));
         throughWithTheRowsOrStoppedBefore("21.7.1", "select * from ESOCIALCFG", each.trigger);
       });
     }

@@ -23,35 +23,6 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
  protected:
-  /// What a link from within the database to itself is given: a PostgreSQL connection string, or the Firebird
-  /// database's name as its server or its engine reaches it.
-  std::string itself() const {
-    const TnConnectionParams reached = params();
-    if (onFirebird()) {
-      return reached.host.empty()
-                 ? reached.database
-                 : Format("%s/%d:%s", reached.host, reached.port == 0 ? 3050 : reached.port, reached.database);
-    }
-    return Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
-                  reached.port, reached.database, reached.user, reached.password);
-  }
-
-  /// `sql` with {LINK}, {USER}, {PASSWORD}, {HOST}, {PORT} and {DB} put in as a link of the database to itself takes
-  /// them.
-  std::string linked(std::string sql) const {
-    const TnConnectionParams reached = params();
-    for (const auto& [mark, value] :
-         {std::pair{std::string("{LINK}"), itself()}, std::pair{std::string("{USER}"), reached.user},
-          std::pair{std::string("{PASSWORD}"), reached.password},
-          std::pair{std::string("{HOST}"), reached.host.empty() ? std::string("127.0.0.1") : reached.host},
-          std::pair{std::string("{PORT}"), std::to_string(reached.port)},
-          std::pair{std::string("{DB}"), reached.database}}) {
-      for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + value.size()))
-        sql.replace(at, mark.size(), value);
-    }
-    return sql;
-  }
-
   /// Ends the sessions of a test that reached the database through a server: the next reaches it as it was made.
   void embeddedAgain() {
     served.reset();
