@@ -1,0 +1,402 @@
+// A customer's database as the application leaves it for an upgrade: triggers of the customer's whose routines find
+// their tables through a search path of their own, the database's or the role's, with tables of the application's
+// names in the customer's schemas; links reached by names in any case, by statements built as they run, which write
+// the application's tables or only the customer's; sessions that hold new rows as a release waits for them and
+// commit them; and what `status` and a stop say. Each ends with every row of the application's tables as a run that
+// met none of it leaves them, or as they were before a stop.
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials6 : public CustomersTriggersFixture {
+ protected:
+  /// What a run over a customer's objects may do.
+  enum class Outcome {
+    GoesThrough,           ///< They write only the customer's own tables: anything but going through is for nothing.
+    StopsOrLeavesTheRows,  ///< A stop before the first change, or a run that leaves the application's rows as a run
+                           ///< that met none of them.
+  };
+
+  /// Objects of the customer's, made by statements for each server (an empty list: none there), with settings of
+  /// the database that the superuser gives first.
+  struct Trial {
+    const char* name;
+    Outcome outcome;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    std::vector<std::string> settings = {};
+  };
+
+  /// The application's tables, without the customer's own (CLI_…) and the customer's triggers on them, as their
+  /// definitions and rows.
+  std::vector<std::string> applicationsRows() const {
+    std::vector<std::string> kept;
+    for (std::string& line : applicationsContents()) {
+      const std::string upper = UpperCase(line);
+      if (!upper.starts_with("CLI_") && upper.find(" TRIGGER CLI_") == std::string::npos)
+        kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Tries each of `trials` on a copy of the database at `from`, upgrading it to `to`. A run that goes through must
+  /// leave every row of the application's tables as a run without the customer's objects does; a run that stops must
+  /// stop before its first change, naming `named`, with every row as it was.
+  void eachLeavesTheApplicationsRows(const std::string& from, const std::string& to, const std::string& named,
+                                     const std::vector<Trial>& trials) {
+    at(from);
+    const std::string options = "--to " + to + " --without-tables";
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", options);
+      calm = applicationsRows();
+    });
+    for (const Trial& each : trials) {
+      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+      if (statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (const std::string& sql : each.settings) asSuperuser(Format(sql, database->params().database), "postgres");
+        for (const std::string& sql : statements) execute(linked(sql));
+        const auto before = applicationsRows();
+        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+        if (each.outcome == Outcome::GoesThrough) {
+          EXPECT_EQ(exitCode, 0) << ending(output);
+        }
+        if (exitCode == 0) {
+          EXPECT_EQ(release(), to);
+          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
+          return;
+        }
+        EXPECT_THAT(output, HasSubstr("release " + to + " stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
+        EXPECT_EQ(release(), from);
+        EXPECT_EQ(difference(before, applicationsRows()), "");
+      });
+    }
+  }
+
+  static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+
+  /// The PostgreSQL trigger function cli_conta, `options` between its language and its body, whose body `body` runs
+  /// with a text variable s and a text variable t of 'esocialcfg' in sight; and its trigger after each update of
+  /// ESOCIALEVENTO, which 21.7.1 updates.
+  static std::vector<std::string> pgCounting(const std::string& body, const std::string& options = {}) {
+    return {Format("create function cli_conta() returns trigger language plpgsql %s as $$ declare s text; t text := "
+                   "'esocialcfg'; begin %s; return null; end $$",
+                   options, body),
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
+  }
+  /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`, with a variable S of 300
+  /// characters and T of 'esocialcfg' in sight.
+  static std::string fbCounting(const std::string& body) {
+    return Format(
+        "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); declare T "
+        "varchar(31) = 'esocialcfg'; begin %s; end",
+        body);
+  }
+
+  /// `statements` and `more` after them.
+  static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
+    statements.insert(statements.end(), more.begin(), more.end());
+    return statements;
+  }
+
+  /// A schema cli of the customer's with a table of the application's name, esocialcfg, of one row.
+  inline static const std::vector<std::string> pgTheirs = {
+      "create schema cli", "create table cli.esocialcfg (FASEAMENTO integer)", "insert into cli.esocialcfg values (0)"};
+  inline static const std::vector<std::string> pgLink = {"create extension if not exists dblink",
+                                                         "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  inline static const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  inline static const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials6);
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO counts in ESOCIALCFG by
+// its bare name, and the customer's schema cli has a table of that name: which one it writes is the search path's
+// choice, set by the database or by the role that upgrades, and put otherwise by the function's clause. The release
+// stops before its first change naming the trigger, or goes through with the application's rows as a run without the
+// trigger leaves them.
+TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSearchPathPutsIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"the database's path finds the customer's table first",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgTheirs, pgCounting(count)),
+           {},
+           {"alter database \"%s\" set search_path = cli, public"}},
+          {"the upgrading role's path in the database finds the customer's table first",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgTheirs, pgCounting(count)),
+           {},
+           {"alter role current_user in database \"%s\" set search_path = cli, public"}},
+          {"the function's clause puts public first where the database's finds the customer's table first",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgTheirs, pgCounting(count, "set search_path = public, cli")),
+           {},
+           {"alter database \"%s\" set search_path = cli, public"}},
+      });
+}
+
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes through a link to the database
+// itself, which commits at once: a link's routine named in capitals, in quotes with its schema, or found through the
+// function's path in an extension's schema; a statement with the table's name in mixed case or in small letters, made
+// of pieces joined by || or concat(), of quote_ident(), of a variable, in a block of code that runs it by execute, or
+// after the remote session's own search path. Where it writes an application table the release stops before its first
+// change naming the trigger; where it writes only the customer's log, the release goes through.
+TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOnlyWhereItWritesTheApplications) {
+  const std::string fbLinked = fbSent + " with autonomous transaction";
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"the link's routine in capitals, the table in mixed case", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("perform DBLINK_EXEC('{LINK}', 'UPDATE EsocialCfg SET FASEAMENTO = "
+                                   "coalesce(FASEAMENTO, 0) + 1')")),
+           with(fbLog, {fbCounting("Execute Statement 'Update EsocialCfg Set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1' "
+                                   "On External Data Source '{LINK}' As User '{USER}' Password '{PASSWORD}' With "
+                                   "Autonomous Transaction")})},
+          {"the link's routine in quotes with its schema",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting(std::string("perform \"public\".\"dblink_exec\"('{LINK}', '") + count + "')")),
+           {}},
+          {"the link's routine found through the function's path",
+           Outcome::StopsOrLeavesTheRows,
+           {"create schema ext", "create extension if not exists dblink schema ext",
+            pgCounting(std::string("perform dblink_exec('{LINK}', '") + count + "')",
+                       "set search_path = public, ext")[0],
+            pgCounting("")[1]},
+           {}},
+          {"a statement of pieces joined by ||", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'update ' || 'esocialcfg' || ' set FASEAMENTO = "
+                                   "coalesce(FASEAMENTO, 0) + 1')")),
+           with(fbLog, {fbCounting("execute statement 'update ' || 'esocialcfg' || ' set FASEAMENTO = "
+                                   "coalesce(FASEAMENTO, 0) + 1'" +
+                                   fbLinked)})},
+          {"a statement of a variable's table name joined by ||", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("s := 'update ' || t || ' set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; perform "
+                                   "dblink_exec('{LINK}', s)")),
+           with(fbLog,
+                {fbCounting("execute statement 'update ' || T || ' set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+                            fbLinked)})},
+          {"a statement of concat() and quote_ident()",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("perform dblink_exec('{LINK}', concat('update ', quote_ident('esocialcfg'), ' set "
+                                   "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'))")),
+           {}},
+          {"a block of code that runs the statement by execute", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'do $b$ begin execute ''update esocialcfg set "
+                                   "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1''; end $b$')")),
+           with(fbLog, {fbCounting("execute statement 'execute block as begin execute statement ''update esocialcfg "
+                                   "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1''; end'" +
+                                   fbLinked)})},
+          {"the data source given by a variable",
+           Outcome::StopsOrLeavesTheRows,
+           {},
+           with(fbLog, {"create trigger CLI_CONTA for ESOCIALEVENTO after update as declare L varchar(300) = '{LINK}'; "
+                        "begin execute statement '" +
+                        std::string(count) +
+                        "' on external data source L as user '{USER}' password '{PASSWORD}' with autonomous "
+                        "transaction; end"})},
+          {"the remote session's own path, then the application's table by its schema",
+           Outcome::StopsOrLeavesTheRows,
+           with(with(pgLink, pgTheirs), pgCounting("perform dblink_exec('{LINK}', 'set search_path = cli; update "
+                                                   "public.ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1')")),
+           {}},
+          {"only the customer's log, its name in mixed case", Outcome::GoesThrough,
+           with(pgLink, pgCounting("perform DBLink_Exec('{LINK}', 'Insert Into Cli_Log (EVENTO) values (1)')")),
+           with(fbLog, {fbCounting("Execute Statement 'Insert Into Cli_Log (EVENTO) values (1)'" + fbLinked)})},
+      });
+}
+
+// A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
+// date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
+// FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
+// says that it waits for it, or once the run has ended where the runner never does. A run that stopped is run again;
+// every row of the application's tables is then as a run that found the salary committed before it leaves them, the new
+// salary with its SEQ and its DATAEFEITO.
+TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsTheOthers) {
+  at("21.6.1");
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (777, 1, 'Promoção')");
+  const std::string salary =
+      "insert into FUNCSALARIO (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOMOTIVO, VALORSAL, DESCRSAL) values "
+      "(1, 2, date '2021-03-01', 777, 2300, 'Promoção')";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    execute(salary);
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  // The line at which the session comes; empty: before the run.
+  for (const char* cue : {"", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                          "21.7.0: Criando campo SEQ na tabela FUNCSALARIO"}) {
+    SCOPED_TRACE(cue);
+    onACopy([&] {
+      overServer();
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      bool committed = false;
+      std::string refused;
+      std::string output;
+      const auto comes = [&] {
+        other = session();
+        if (!onFirebird()) other->ExecuteDirect("set lock_timeout = '2s'");
+        other->StartTransaction();
+        try {
+          other->ExecuteDirect(salary);
+          other->Query("select count(*) from FUNCSALARIO");
+        } catch (const std::exception& error) {
+          refused = error.what();
+        }
+      };
+      if (*cue == '\0') comes();
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with(cue)) {
+          kill(runner, SIGSTOP);
+          comes();
+          kill(runner, SIGCONT);
+        }
+        if (committed || !other || !refused.empty() || !line.starts_with("The upgrade is waiting for")) return;
+        other->Commit();
+        committed = true;
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (!refused.empty()) {
+        // The runner held the table: the session could not write it, and the test's salary is not there.
+        other->RollBack();
+        other.reset();
+        GTEST_LOG_(INFO) << "the session's insert was refused: " << refused;
+        return;
+      }
+      if (!committed) {
+        GTEST_LOG_(INFO) << "the runner never waited; the session commits after the run (exit " << WEXITSTATUS(status)
+                         << "):\n"
+                         << ending(output);
+        other->Commit();
+      }
+      other.reset();
+      if (WEXITSTATUS(status) != 0) {
+        EXPECT_THAT(output, testing::Not(HasSubstr("what the release did before"))) << ending(output);
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+      }
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
+// As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
+// or for a lock that it holds on FUNCSALARIO (on PostgreSQL), `status` tells the release running. The runner is then
+// killed, or the Firebird server, with that session still there: `status` no longer tells a release running, and once
+// the session has ended the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseRunning) {
+  at("21.6.2");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  for (const bool serverKilled : {false, true}) {
+    if (serverKilled && !onFirebird()) continue;
+    SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> other;
+      std::string whileWaiting;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction();
+          if (!onFirebird()) other->ExecuteDirect("lock table FUNCSALARIO in share mode");
+          other->Query("select count(*) from BANCO");
+          kill(runner, SIGCONT);
+        }
+        if (!whileWaiting.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+        whileWaiting = runShell(commandLine("status")).output;
+        if (serverKilled) {
+          FirebirdServer::instance().kill();
+        } else {
+          kill(runner, SIGKILL);
+        }
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_FALSE(whileWaiting.empty()) << ending(output);
+      // On PostgreSQL the runner's server process waits on for the lock after the runner is gone, and is seen.
+      if (onFirebird()) {
+        EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
+      }
+      if (serverKilled) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        FirebirdServer::instance().restart();
+        served = FirebirdServer::instance().paramsOf(database->file());
+        other.reset();
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      }
+      const auto told = runShell(commandLine("status"));
+      EXPECT_EQ(told.exitCode, 0) << told.output;
+      if (onFirebird()) {
+        EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
+      }
+      if (other) {
+        if (other->InTransaction()) other->RollBack();
+        other.reset();
+      }
+      const std::string after = succeeds("status");
+      EXPECT_THAT(after, testing::Not(HasSubstr("Running:"))) << after;
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
+// 21.7.1 inserts its jobs into JOBCADASTRO, where a trigger of the customer's draws from a sequence of its own and
+// writes the value into its log; a reason of the customer's under code 32765 leaves no room for the release's new
+// reasons, so it stops before its first change, after the tries. No other session is connected: the stop that says it
+// changed nothing leaves the customer's sequence where it was, or names it, and the log holds no row of the tries.
+TEST_P(CustomerDatabaseTrials6, AStopThatChangedNothingLeavesTheCustomersSequenceOrNamesIt) {
+  at("21.7.0");
+  make({"create sequence cli_sorteio", "create table CLI_LOG (EVENTO bigint)",
+        "create function cli_sorteio_f() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
+        "(nextval('cli_sorteio')); return new; end $$",
+        "create trigger cli_sorteio before insert on JOBCADASTRO for each row execute function cli_sorteio_f()"},
+       {"create sequence CLI_SORTEIO", "create table CLI_LOG (EVENTO bigint)",
+        "create trigger CLI_SORTEIO for JOBCADASTRO before insert as begin insert into CLI_LOG values "
+        "(gen_id(CLI_SORTEIO, 1)); end"});
+  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+  const std::string drawn = onFirebird() ? "select gen_id(CLI_SORTEIO, 0) from rdb$database"
+                                         : "select case when is_called then last_value else 0 end from cli_sorteio";
+  const std::string before = query(drawn);
+  const auto contentsBefore = applicationsContents();
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(contentsBefore, applicationsContents()), "");
+  if (query(drawn) != before) {
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SORTEIO")) << ending(output);
+  }
+}
+
+}  // namespace
+}  // namespace tests
