@@ -255,6 +255,31 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
       });
 }
 
+// The same trigger sending a link a statement that writes only the customer's own tables: its log, by a statement of
+// pieces written out and joined by ||, or cli's table of the application's name, after the remote session's own
+// search path. The release goes through with the application's rows as a run without the trigger leaves them.
+// Disabled: each stops before its first change (exit 1), for nothing. On Firebird the log's statement of pieces: the
+// trigger "runs statements whose writes cannot be told (a text made as it runs …)"; on PostgreSQL (where the log's
+// pieces go through) the remote path: the trigger "writes the table of the application's (ESOCIALCFG) on a
+// connection of its own (through a link to a database, …)", which it does not.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsTheReleaseThrough) {
+  const std::string fbLinked = fbSent + " with autonomous transaction";
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"the log, of pieces joined by ||", Outcome::GoesThrough,
+           with(pgLink, pgCounting("perform dblink_exec('{LINK}', 'insert into ' || 'CLI_LOG' || ' (EVENTO) values "
+                                   "(' || new.CODIGOEVENTOESOCIAL || ')')")),
+           with(fbLog,
+                {fbCounting("execute statement 'insert into ' || 'CLI_LOG' || ' (EVENTO) values (1)'" + fbLinked)})},
+          {"the customer's table of the application's name, after the remote session's own path",
+           Outcome::GoesThrough,
+           with(with(pgLink, pgTheirs),
+                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
+           {}},
+      });
+}
+
 // A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
 // date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
 // FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
