@@ -360,6 +360,72 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
   }
 }
 
+// A session of the application's changes the nature of pay item 1619 in ESOCIALEVENTO, which 21.7.1 gives the
+// eSocial's text, keeping the customer's in DBMIG_TEXTOCLIENTE, and holds the change uncommitted: it comes as a run
+// from 21.6.2 to 21.7.1 is at 21.7.0's last step, or at 21.7.1's first. It commits as the runner says that it waits
+// for it, or once the run has ended. A run that stopped is run again; every row of the application's tables, and the
+// customer's texts kept, are then as a run that found the change committed before it leaves them.
+TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBeginsKeepsTheCustomersText) {
+  at("21.6.2");
+  const std::string change =
+      "update ESOCIALEVENTO set NATUREZA = 'Ajuda do escritório' where CODIGOEVENTOESOCIAL = 1619";
+  // The customer's texts kept, without the moment each was kept.
+  const auto kept = [this] {
+    std::vector<std::string> texts = rows("select * from DBMIG_TEXTOCLIENTE");
+    for (std::string& text : texts) text.erase(text.rfind('|'));
+    return texts;
+  };
+  std::vector<std::string> calm;
+  std::vector<std::string> calmTexts;
+  onACopy([&] {
+    execute(change);
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsContents();
+    calmTexts = kept();
+  });
+  ASSERT_THAT(difference({}, calmTexts), HasSubstr("Ajuda do escritório"));
+  for (const char* cue : {"21.7.0: Atualizando QUANTBC na tabela",
+                          "21.7.1: Criando campo TRANSDCTFWEB na Tabela FILPROCAMBIENTEDISTINTO"}) {
+    SCOPED_TRACE(cue);
+    onACopy([&] {
+      overServer();
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      bool committed = false;
+      std::string output;
+      const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with(cue)) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction();
+          other->ExecuteDirect(change);
+          other->Query("select count(*) from ESOCIALEVENTO");
+          kill(runner, SIGCONT);
+        }
+        if (committed || !other || !line.starts_with("The upgrade is waiting for")) return;
+        other->Commit();
+        committed = true;
+      });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (!committed) {
+        GTEST_LOG_(INFO) << "the runner never waited; the session commits after the run (exit " << WEXITSTATUS(status)
+                         << "):\n"
+                         << ending(output);
+        other->Commit();
+      }
+      other.reset();
+      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(release(), "21.7.1");
+      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
+      EXPECT_EQ(difference(calmTexts, kept()), "") << ending(output);
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
 // As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
 // or for a lock that it holds on FUNCSALARIO (on PostgreSQL), `status` tells the release running. The runner is then
 // killed, or the Firebird server, with that session still there: `status` no longer tells a release running, and once
