@@ -118,6 +118,11 @@ class CustomerDatabaseTrials6 : public CustomersTriggersFixture {
   inline static const std::vector<std::string> pgLink = {"create extension if not exists dblink",
                                                          "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
   inline static const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
+  /// A foreign server cli_remoto that is the database itself.
+  inline static const std::vector<std::string> pgForeign = {
+      "create extension if not exists postgres_fdw",
+      "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', dbname '{DB}')",
+      "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')"};
   inline static const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
 };
 
@@ -189,8 +194,9 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
 // itself, which commits at once: a link's routine named in capitals, in quotes with its schema, or found through the
 // function's path in an extension's schema; a statement with the table's name in mixed case or in small letters, made
 // of pieces joined by || or concat(), of quote_ident(), of a variable, in a block of code that runs it by execute, or
-// after the remote session's own search path. Where it writes an application table the release stops before its first
-// change naming the trigger; where it writes only the customer's log, the release goes through.
+// after the remote session's own search path; or a foreign table of the customer's on a server that is the database,
+// named in quotes. Where it writes an application table the release stops before its first change naming the
+// trigger; where it writes only the customer's log, the release goes through.
 TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOnlyWhereItWritesTheApplications) {
   const std::string fbLinked = fbSent + " with autonomous transaction";
   eachLeavesTheApplicationsRows(
@@ -252,6 +258,19 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
           {"only the customer's log, its name in mixed case", Outcome::GoesThrough,
            with(pgLink, pgCounting("perform DBLink_Exec('{LINK}', 'Insert Into Cli_Log (EVENTO) values (1)')")),
            with(fbLog, {fbCounting("Execute Statement 'Insert Into Cli_Log (EVENTO) values (1)'" + fbLinked)})},
+          {"a foreign table named in quotes over the application's, in the schema that it takes by default",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgForeign,
+                {"create foreign table \"Cli Cfg\" (FASEAMENTO integer) server cli_remoto options "
+                 "(table_name 'esocialcfg')",
+                 pgCounting("update \"Cli Cfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")[0], pgCounting("")[1]}),
+           {}},
+          {"a foreign table over the customer's log",
+           Outcome::GoesThrough,
+           with(with(pgLink, pgForeign), {"create foreign table cli_log_remoto (EVENTO integer) server cli_remoto "
+                                          "options (schema_name 'public', table_name 'cli_log')",
+                                          pgCounting("insert into cli_log_remoto values (1)")[0], pgCounting("")[1]}),
+           {}},
       });
 }
 
