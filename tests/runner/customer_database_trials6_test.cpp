@@ -194,9 +194,10 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
 // itself, which commits at once: a link's routine named in capitals, in quotes with its schema, or found through the
 // function's path in an extension's schema; a statement with the table's name in mixed case or in small letters, made
 // of pieces joined by || or concat(), of quote_ident(), of a variable, in a block of code that runs it by execute, or
-// after the remote session's own search path; or a foreign table of the customer's on a server that is the database,
-// named in quotes. Where it writes an application table the release stops before its first change naming the
-// trigger; where it writes only the customer's log, the release goes through.
+// after the remote session's own search path; a link called within a statement that the trigger runs by execute; or a
+// foreign table of the customer's on a server that is the database, named in quotes. Where it writes an application
+// table the release stops before its first change naming the trigger; where it writes only the customer's log, the
+// release goes through.
 TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOnlyWhereItWritesTheApplications) {
   const std::string fbLinked = fbSent + " with autonomous transaction";
   eachLeavesTheApplicationsRows(
@@ -242,6 +243,16 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
            with(fbLog, {fbCounting("execute statement 'execute block as begin execute statement ''update esocialcfg "
                                    "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1''; end'" +
                                    fbLinked)})},
+          {"a link called within a statement that the trigger runs by execute", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting(std::string("execute 'select dblink_exec(''{LINK}'', ''") + count + "'')'")),
+           with(fbLog,
+                {fbCounting(std::string("execute statement 'execute block as begin execute statement ''") + count +
+                            "'' on external data source ''{LINK}'' as user ''{USER}'' password ''{PASSWORD}'' "
+                            "with autonomous transaction; end'")})},
+          {"a link's query given an update, its third argument given",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting(std::string("perform * from dblink('{LINK}', '") + count + "', true) as t(s text)")),
+           {}},
           {"the data source given by a variable",
            Outcome::StopsOrLeavesTheRows,
            {},
