@@ -320,6 +320,23 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
       });
 }
 
+// On PostgreSQL the same trigger runs a block of code by execute, and the block calls the link that writes
+// ESOCIALCFG: the release stops before its first change naming the trigger, with every row as it was.
+// Disabled: it goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO counted
+// from 1 to 7 (by the tries before the release and by the release: the link commits at once).
+TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkCalledWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's blocks run by execute statement are tried above";
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"a link called within a block of code that the trigger runs by execute",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting(std::string("execute 'do $x$ begin perform dblink_exec(''{LINK}'', ''") + count +
+                                   "''); end $x$'")),
+           {}},
+      });
+}
+
 // A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
 // date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
 // FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
