@@ -194,7 +194,8 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
 // itself, which commits at once: a link's routine named in capitals, in quotes with its schema, or found through the
 // function's path in an extension's schema; a statement with the table's name in mixed case or in small letters, made
 // of pieces joined by || or concat(), of quote_ident(), of a variable, in a block of code that runs it by execute, or
-// after the remote session's own search path; a link called within a statement that the trigger runs by execute; or a
+// after the remote session's own search path; a link called within a statement that the trigger runs by execute, or in
+// a routine that it calls so; or a
 // foreign table of the customer's on a server that is the database, named in quotes. Where it writes an application
 // table the release stops before its first change naming the trigger; where it writes only the customer's log, the
 // release goes through.
@@ -252,6 +253,21 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
           {"a link's query given an update, its third argument given",
            Outcome::StopsOrLeavesTheRows,
            with(pgLink, pgCounting(std::string("perform * from dblink('{LINK}', '") + count + "', true) as t(s text)")),
+           {}},
+          {"a routine run by execute whose code calls the link", Outcome::StopsOrLeavesTheRows,
+           with(pgLink, {std::string("create function cli_remoto() returns void language plpgsql as $$ begin perform "
+                                     "dblink_exec('{LINK}', '") +
+                             count + "'); end $$",
+                         pgCounting("execute 'select cli_remoto()'")[0], pgCounting("")[1]}),
+           with(fbLog, {"create procedure CLI_REMOTO as begin execute statement '" + std::string(count) + "'" +
+                            fbLinked + "; end",
+                        fbCounting("execute statement 'execute procedure CLI_REMOTO'")})},
+          {"a procedure called by execute whose code calls the link",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, {std::string("create procedure cli_proc() language plpgsql as $$ begin perform "
+                                     "dblink_exec('{LINK}', '") +
+                             count + "'); end $$",
+                         pgCounting("execute 'call cli_proc()'")[0], pgCounting("")[1]}),
            {}},
           {"the data source given by a variable",
            Outcome::StopsOrLeavesTheRows,
