@@ -336,19 +336,39 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
       });
 }
 
-// On PostgreSQL the same trigger runs a block of code by execute, and the block calls the link that writes
-// ESOCIALCFG: the release stops before its first change naming the trigger, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO counted
-// from 1 to 7 (by the tries before the release and by the release: the link commits at once).
-TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkCalledWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
+// On PostgreSQL the same trigger runs a block of code (do) by execute, which writes ESOCIALCFG: through the link, in
+// the runner's own session, or through the link from a routine whose code runs the block. The release stops before its
+// first change naming the trigger, with every row as it was, or goes through with ESOCIALCFG as a run without the
+// trigger leaves it.
+// Disabled: each goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO
+// counted from 1 to 7 through the link (by the tries before the release and by the release: the link commits at
+// once), or from 1 to 3 in the runner's own session: a write in a block run by execute is seen neither by the tries
+// nor by the checks of the rest.
+TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's blocks run by execute statement are tried above";
+  const std::string linkInABlock =
+      std::string("do $x$ begin perform dblink_exec(''{LINK}'', ''") + count + "''); end $x$";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
       {
           {"a link called within a block of code that the trigger runs by execute",
            Outcome::StopsOrLeavesTheRows,
-           with(pgLink, pgCounting(std::string("execute 'do $x$ begin perform dblink_exec(''{LINK}'', ''") + count +
-                                   "''); end $x$'")),
+           with(pgLink, pgCounting("execute '" + linkInABlock + "'")),
+           {}},
+          {"the same, the block's language given",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, pgCounting("execute 'do language plpgsql $x$ begin perform dblink_exec(''{LINK}'', ''" +
+                                   std::string(count) + "''); end $x$'")),
+           {}},
+          {"an update in the runner's session within a block of code that the trigger runs by execute",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("execute 'do $x$ begin ") + count + "; end $x$'"),
+           {}},
+          {"a link called within a block of code that a routine of the trigger's runs by execute",
+           Outcome::StopsOrLeavesTheRows,
+           with(pgLink, {"create function cli_remoto() returns void language plpgsql as $f$ begin execute '" +
+                             linkInABlock + "'; end $f$",
+                         pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
            {}},
       });
 }
