@@ -598,28 +598,53 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
 
 // 21.7.1 inserts its jobs into JOBCADASTRO, where a trigger of the customer's draws from a sequence of its own and
 // writes the value into its log; a reason of the customer's under code 32765 leaves no room for the release's new
-// reasons, so it stops before its first change, after the tries. No other session is connected: the stop that says it
-// changed nothing leaves the customer's sequence where it was, or names it, and the log holds no row of the tries.
+// reasons, so it stops before its first change, after the tries: from 21.7.0 with no other session, or from 21.6.2
+// with a session that connects during 21.7.0 and stays. The stop that says it changed nothing leaves the customer's
+// sequence where it was or names it, and every row of the application's tables and the log as they were.
 TEST_P(CustomerDatabaseTrials6, AStopThatChangedNothingLeavesTheCustomersSequenceOrNamesIt) {
-  at("21.7.0");
-  make({"create sequence cli_sorteio", "create table CLI_LOG (EVENTO bigint)",
-        "create function cli_sorteio_f() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
-        "(nextval('cli_sorteio')); return new; end $$",
-        "create trigger cli_sorteio before insert on JOBCADASTRO for each row execute function cli_sorteio_f()"},
-       {"create sequence CLI_SORTEIO", "create table CLI_LOG (EVENTO bigint)",
-        "create trigger CLI_SORTEIO for JOBCADASTRO before insert as begin insert into CLI_LOG values "
-        "(gen_id(CLI_SORTEIO, 1)); end"});
-  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
   const std::string drawn = onFirebird() ? "select gen_id(CLI_SORTEIO, 0) from rdb$database"
                                          : "select case when is_called then last_value else 0 end from cli_sorteio";
-  const std::string before = query(drawn);
-  const auto contentsBefore = applicationsContents();
-  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(difference(contentsBefore, applicationsContents()), "");
-  if (query(drawn) != before) {
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SORTEIO")) << ending(output);
+  for (const bool withASession : {false, true}) {
+    SCOPED_TRACE(withASession ? "another session connected" : "alone");
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    at(withASession ? "21.6.2" : "21.7.0");
+    make({"create sequence cli_sorteio", "create table CLI_LOG (EVENTO bigint)",
+          "create function cli_sorteio_f() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
+          "(nextval('cli_sorteio')); return new; end $$",
+          "create trigger cli_sorteio before insert on JOBCADASTRO for each row execute function cli_sorteio_f()"},
+         {"create sequence CLI_SORTEIO", "create table CLI_LOG (EVENTO bigint)",
+          "create trigger CLI_SORTEIO for JOBCADASTRO before insert as begin insert into CLI_LOG values "
+          "(gen_id(CLI_SORTEIO, 1)); end"});
+    execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+    const std::string before = query(drawn);
+    std::string output;
+    std::vector<std::string> contentsBefore;
+    if (withASession) {
+      std::vector<std::string> atTheRelease;
+      onACopy([&] {
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+        atTheRelease = applicationsContents();
+      });
+      overServer();
+      auto met = upgradeMeetingASession("--to 21.7.1 --without-tables", "21.7.0: ");
+      EXPECT_NE(met.status, 0) << ending(met.output);
+      output = met.output;
+      met.other.reset();
+      contentsBefore = atTheRelease;
+    } else {
+      contentsBefore = applicationsContents();
+      output = fails("upgrade", "--to 21.7.1 --without-tables");
+    }
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(contentsBefore, applicationsContents()), "");
+    if (query(drawn) != before) {
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SORTEIO")) << ending(output);
+    }
+    served.reset();
+    password = database->params().password;
   }
 }
 
