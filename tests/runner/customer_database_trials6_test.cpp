@@ -157,14 +157,14 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 }
 
 // The same trigger setting the search path by a statement of its own before it counts: for the rest of the
-// transaction (set local, or by execute), or for the session. Where the path finds cli's first it writes only the
-// customer's table and the release goes through; where it then writes public's by its schema, the release stops before
-// its first change naming the trigger.
-// Disabled: on PostgreSQL each fails midway at 21.7.1's step "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1,
-// "release 21.7.1 failed; once the cause is removed, upgrade again to finish it", its earlier steps kept (the new
-// columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger set stays in the runner's session, whose own check
-// of the rest then reads cli's table ("column "codigoempresa" does not exist") or finds no ESOCIALEVENTO ("relation
-// "esocialevento" does not exist"). The tries before the release did not see it.
+// transaction (set local, by execute or by set_config()), or for the session. Where the path finds cli's first it
+// writes only the customer's table and the release goes through; where it then writes public's by its schema, the
+// release stops before its first change naming the trigger. Disabled: on PostgreSQL each fails midway at 21.7.1's step
+// "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
+// again to finish it", its earlier steps kept (the new columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger
+// set stays in the runner's session, whose own check of the rest then reads cli's table ("column "codigoempresa" does
+// not exist") or finds no ESOCIALEVENTO ("relation "esocialevento" does not exist"). The tries before the release did
+// not see it.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnStatementLeavesTheRunnersPathAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
@@ -181,6 +181,10 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
           {"for the transaction, by execute",
            Outcome::GoesThrough,
            with(pgTheirs, pgCounting(std::string("execute 'set local search_path to cli, public'; ") + count)),
+           {}},
+          {"for the transaction, by set_config()",
+           Outcome::GoesThrough,
+           with(pgTheirs, pgCounting(std::string("perform set_config('search_path', 'cli, public', true); ") + count)),
            {}},
           {"for the transaction, then writing the application's by its schema",
            Outcome::StopsOrLeavesTheRows,
