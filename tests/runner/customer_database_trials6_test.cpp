@@ -384,6 +384,24 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRun
       });
 }
 
+// A trigger of the customer's on the database, not on a table, that counts in ESOCIALCFG at each change of the
+// schema: an event trigger on PostgreSQL, a trigger after any DDL statement on Firebird. 21.7.1 makes columns: it stops
+// before its first change naming the trigger, or goes through with the application's rows as a run without the trigger
+// leaves them. Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice of the trigger;
+// ESOCIALCFG.FASEAMENTO, 1 after a run without it, is 45 on PostgreSQL and 37 on Firebird.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheApplicationsIsNotLetThrough) {
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_DDL",
+      {
+          {"at each change of the schema",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_ddl() returns event_trigger language plpgsql as $$ begin ") + count +
+                "; end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {std::string("create trigger CLI_DDL after any ddl statement as begin ") + count + "; end"}},
+      });
+}
+
 // A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
 // date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
 // FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
