@@ -419,6 +419,42 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
       });
 }
 
+// A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO, by no
+// trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by a check of
+// ESOCIALEVENTO; by the condition (when) of a trigger there that does nothing. The release stops before its first
+// change naming the routine's place, or goes through with the application's rows as a run without them leaves them.
+// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
+// after a run without them, is 3 by the default (PostgreSQL), 5 by the check (both servers), 3 by the condition
+// (PostgreSQL): in the runner's own session, seen neither by the tries nor by the checks of the rest.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_",
+      {
+          {"the default of a column that the release's inserts do not give",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_conta() returns date language plpgsql as $$ begin ") + count +
+                "; return null; end $$",
+            "alter table ESOCIALEVENTO alter column DATAFINAL set default cli_conta()"},
+           {}},
+          {"a check of the table",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_conta(x integer) returns boolean language plpgsql as $$ begin ") + count +
+                "; return true; end $$",
+            "alter table ESOCIALEVENTO add constraint cli_confere check (cli_conta(CODIGOEVENTOESOCIAL)) not valid"},
+           {std::string("create function CLI_CONTA (X integer) returns boolean as begin ") + count +
+                "; return true; end",
+            "alter table ESOCIALEVENTO add constraint CLI_CONFERE check (CLI_CONTA(CODIGOEVENTOESOCIAL))"}},
+          {"the condition of a trigger that does nothing",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_conta(x integer) returns boolean language plpgsql as $$ begin ") + count +
+                "; return false; end $$",
+            "create function cli_nada() returns trigger language plpgsql as $$ begin return null; end $$",
+            "create trigger cli_nada after update on ESOCIALEVENTO for each row when (cli_conta(new.CODIGOEVENTOESOCIAL)) "
+            "execute function cli_nada()"},
+           {}},
+      });
+}
+
 // A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
 // date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
 // FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
