@@ -482,6 +482,7 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
       if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
       std::unique_ptr<TnSQLConnection> other;
       bool committed = false;
+      std::string toldWhileWaiting;
       std::string refused;
       std::string output;
       const auto comes = [&] {
@@ -504,9 +505,15 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
           kill(runner, SIGCONT);
         }
         if (committed || !other || !refused.empty() || !line.starts_with("The upgrade is waiting for")) return;
+        toldWhileWaiting = runShell(commandLine("status")).output;
         other->Commit();
         committed = true;
       });
+      if (!toldWhileWaiting.empty()) {
+        EXPECT_THAT(toldWhileWaiting, testing::Not(HasSubstr("was cut off or failed"))) << toldWhileWaiting;
+        EXPECT_THAT(toldWhileWaiting, testing::Not(HasSubstr("To mend"))) << toldWhileWaiting;
+        GTEST_LOG_(INFO) << "status while the runner waited:\n" << toldWhileWaiting;
+      }
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       if (!refused.empty()) {
