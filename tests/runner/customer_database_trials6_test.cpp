@@ -608,6 +608,40 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
   }
 }
 
+// On Firebird a session of the application's changes rows of FUNCSALARIO as a run from 21.6.1 to 21.7.0 is in 21.6.2,
+// and the runner waits for it before 21.7.0's first change: `status`, asked then, tells that a run is upgrading the
+// database, not only that its connection is another session. Disabled: on Firebird `status` then gives
+// "Release: 21.6.2", the pending releases and "Other sessions:" with the runner's own connection ("program …/dbmig")
+// among them, and no "Running:" line.
+TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's runner stops at the lock, and its status is tried above";
+  at("21.6.1");
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::string told;
+  std::string output;
+  upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    output += line;
+    if (!other && line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+      other->Query("select count(*) from FUNCSALARIO");
+      kill(runner, SIGCONT);
+    }
+    if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+    told = runShell(commandLine("status")).output;
+    other->Commit();
+  });
+  ASSERT_TRUE(other) << ending(output);
+  ASSERT_FALSE(told.empty()) << "the runner never waited:\n" << ending(output);
+  EXPECT_THAT(told, HasSubstr("Running: release ")) << told;
+  other.reset();
+  served.reset();
+  password = database->params().password;
+}
+
 // As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
 // or for a lock that it holds on FUNCSALARIO (on PostgreSQL), `status` tells the release running. The runner is then
 // killed, or the Firebird server, with that session still there: `status` no longer tells a release running, and once
