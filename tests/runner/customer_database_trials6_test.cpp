@@ -341,14 +341,15 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
 }
 
 // On PostgreSQL the same trigger runs a block of code (do) by execute, which writes ESOCIALCFG: through the link, in
-// the runner's own session, or through the link from a routine whose code runs the block; or calls a routine of SQL
-// whose body is such a block. The release stops before its
+// the runner's own session (ESOCIALCFG, or ESOCIALEVENTO's row that the release renames), or through the link from a
+// routine whose code runs the block; or calls a routine of SQL whose body is such a block. The release stops before its
 // first change naming the trigger, with every row as it was, or goes through with ESOCIALCFG as a run without the
 // trigger leaves it.
 // Disabled: each goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO
 // counted from 1 to 7 through the link (by the tries before the release and by the release: the link commits at
-// once), or from 1 to 3 in the runner's own session: a write in a block of code is seen neither by the tries nor by
-// the checks of the rest.
+// once), or from 1 to 3 in the runner's own session, and pay item 1619's NATUREZA is the customer's block's text, not
+// the eSocial's that the release gives it: a write in a block of code is seen neither by the tries nor by the checks
+// of the rest.
 TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's blocks run by execute statement are tried above";
   const std::string linkInABlock =
@@ -374,6 +375,12 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRun
            {std::string("create function cli_f() returns void language sql as $f$ do $x$ begin ") + count +
                 "; end $x$ $f$",
             pgCounting("perform cli_f()")[0], pgCounting("")[1]},
+           {}},
+          {"an update of the release's own rows in the runner's session within a block of code that the trigger runs "
+           "by execute",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting("if pg_trigger_depth() = 1 then execute 'do $x$ begin update ESOCIALEVENTO set NATUREZA = "
+                      "''Natureza do cliente'' where CODIGOEVENTOESOCIAL = 1619; end $x$'; end if"),
            {}},
           {"a link called within a block of code that a routine of the trigger's runs by execute",
            Outcome::StopsOrLeavesTheRows,
