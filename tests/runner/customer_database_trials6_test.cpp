@@ -1,9 +1,10 @@
 // A customer's database as the application leaves it for an upgrade: triggers of the customer's whose routines find
 // their tables through a search path of their own, the database's or the role's, with tables of the application's
-// names in the customer's schemas; links reached by names in any case, by statements built as they run, which write
-// the application's tables or only the customer's; sessions that hold new rows as a release waits for them and
-// commit them; and what `status` and a stop say. Each ends with every row of the application's tables as a run that
-// met none of it leaves them, or as they were before a stop.
+// names in the customer's schemas; links reached by names in any case, by statements built as they run or blocks of
+// code, which write the application's tables or only the customer's; triggers on the database or on the runner's own
+// tables, and routines that a default, a check or a trigger's condition calls; sessions that hold rows as a release
+// waits for them and commit them; and what `status` and a stop say. Each ends with every row of the application's
+// tables as a run that met none of it leaves them, or as they were before a stop.
 
 #include <csignal>
 #include <functional>
