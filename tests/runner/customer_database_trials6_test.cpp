@@ -160,12 +160,12 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 // The same trigger setting the search path by a statement of its own before it counts: for the rest of the
 // transaction (set local, by execute or by set_config()), or for the session. Where the path finds cli's first it
 // writes only the customer's table and the release goes through; where it then writes public's by its schema, the
-// release stops before its first change naming the trigger. Disabled: on PostgreSQL each fails midway at 21.7.1's step
-// "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
-// again to finish it", its earlier steps kept (the new columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger
-// set stays in the runner's session, whose own check of the rest then reads cli's table ("column "codigoempresa" does
-// not exist") or finds no ESOCIALEVENTO ("relation "esocialevento" does not exist"). The tries before the release did
-// not see it.
+// release stops before its first change naming the trigger.
+// Disabled: on PostgreSQL each fails midway at 21.7.1's step "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1,
+// "release 21.7.1 failed; once the cause is removed, upgrade again to finish it", its earlier steps kept (the new
+// columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger set stays in the runner's session, whose own check
+// of the rest then reads cli's table ("column "codigoempresa" does not exist") or finds no ESOCIALEVENTO ("relation
+// "esocialevento" does not exist"). The tries before the release did not see it.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnStatementLeavesTheRunnersPathAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
@@ -200,10 +200,9 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
 // function's path in an extension's schema; a statement with the table's name in mixed case or in small letters, made
 // of pieces joined by || or concat(), of quote_ident(), of a variable, in a block of code that runs it by execute, or
 // after the remote session's own search path; a link called within a statement that the trigger runs by execute, or in
-// a routine that it calls so; or a
-// foreign table of the customer's on a server that is the database, named in quotes. Where it writes an application
-// table the release stops before its first change naming the trigger; where it writes only the customer's log, the
-// release goes through.
+// a routine that it calls so; or a foreign table of the customer's on a server that is the database, named in quotes.
+// Where it writes an application table the release stops before its first change naming the trigger; where it writes
+// only the customer's log, the release goes through.
 TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOnlyWhereItWritesTheApplications) {
   const std::string fbLinked = fbSent + " with autonomous transaction";
   eachLeavesTheApplicationsRows(
@@ -344,8 +343,8 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
 // On PostgreSQL the same trigger runs a block of code (do) by execute, which writes ESOCIALCFG: through the link, in
 // the runner's own session (ESOCIALCFG, or ESOCIALEVENTO's row that the release renames), or through the link from a
 // routine whose code runs the block; or calls a routine of SQL whose body is such a block. The release stops before its
-// first change naming the trigger, with every row as it was, or goes through with ESOCIALCFG as a run without the
-// trigger leaves it.
+// first change naming the trigger, with every row as it was, or goes through with the application's rows as a run
+// without the trigger leaves them.
 // Disabled: each goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO
 // counted from 1 to 7 through the link (by the tries before the release and by the release: the link commits at
 // once), or from 1 to 3 in the runner's own session, and pay item 1619's NATUREZA is the customer's block's text, not
@@ -396,10 +395,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRun
 // change of the schema (an event trigger on PostgreSQL, a trigger after any DDL statement on Firebird), on Firebird at
 // each connection of the runner, or on the runner's own table of the releases done. 21.7.1 makes columns: it stops
 // before its first change naming the trigger, or goes through with the application's rows as a run without the trigger
-// leaves them. Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice of the trigger;
-// ESOCIALCFG.FASEAMENTO, 1 after a run without it, is 45 on PostgreSQL and 37 on Firebird at the changes of the
-// schema, and 2 at the runner's connection (Firebird through a server; embedded, the trigger sees no process name) and
-// on the runner's table, on both servers.
+// leaves them.
+// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice of the trigger;
+// ESOCIALCFG.FASEAMENTO, 1 after a run without it, is 45 on PostgreSQL and 37 on Firebird at the changes of the schema,
+// and 2 at the runner's connection (Firebird through a server; embedded, the trigger sees no process name) and on the
+// runner's table, on both servers.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheApplicationsIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_DDL",
