@@ -465,10 +465,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideA
 
 // A session of the application's inserts a salary of its own into FUNCSALARIO, of a reason that gives it an effective
 // date, and holds it uncommitted: before a run from 21.6.1 to 21.7.0 begins, as it is in 21.6.2, or as 21.7.0 makes
-// FUNCSALARIO's column SEQ (NOT NULL, in the new key) or DATAEFEITO (filled from the reason). It commits as the runner
-// says that it waits for it, or once the run has ended where the runner never does. A run that stopped is run again;
-// every row of the application's tables is then as a run that found the salary committed before it leaves them, the new
-// salary with its SEQ and its DATAEFEITO.
+// FUNCSALARIO's column SEQ (NOT NULL, in the new key), before the column DATAEFEITO that is filled from the reason. It
+// commits as the runner says that it waits for it (`status`, asked then, telling no run cut off or failed), or once
+// the run has ended where the runner never waits. A run that stopped is run again; every row of the application's
+// tables is then as a run that found the salary committed before it leaves them, the new salary with its SEQ and its
+// DATAEFEITO.
 TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsTheOthers) {
   at("21.6.1");
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (777, 1, 'Promoção')");
