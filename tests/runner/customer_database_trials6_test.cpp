@@ -427,13 +427,14 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
       });
 }
 
-// A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO, by no
-// trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by a check of
-// ESOCIALEVENTO; by the condition (when) of a trigger there that does nothing. The release stops before its first
-// change naming the routine's place, or goes through with the application's rows as a run without them leaves them.
+// A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO but not by
+// its name in a trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by
+// a check of ESOCIALEVENTO; by an operator of the customer's that a trigger's code uses; by the condition (when) of a
+// trigger there that does nothing. The release stops before its first change naming the routine's place, or goes
+// through with the application's rows as a run without them leaves them.
 // Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
-// after a run without them, is 3 by the default (PostgreSQL), 5 by the check (both servers), 3 by the condition
-// (PostgreSQL): in the runner's own session, seen neither by the tries nor by the checks of the rest.
+// after a run without them, is 3 by the default (PostgreSQL), 5 by the check (both servers), 3 by the operator and 3
+// by the condition (PostgreSQL): in the runner's own session, seen neither by the tries nor by the checks of the rest.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_",
@@ -452,6 +453,16 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideA
            {std::string("create function CLI_CONTA (X integer) returns boolean as begin ") + count +
                 "; return true; end",
             "alter table ESOCIALEVENTO add constraint CLI_CONFERE check (CLI_CONTA(CODIGOEVENTOESOCIAL))"}},
+          {"an operator of the customer's in a trigger's code",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string(
+                "create function cli_soma(a integer, b integer) returns integer language plpgsql as $$ begin ") +
+                count + "; return a + b; end $$",
+            "create operator #@# (leftarg = integer, rightarg = integer, function = cli_soma)",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin perform 1 #@# 2; return null; end "
+            "$$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
           {"the condition of a trigger that does nothing",
            Outcome::StopsOrLeavesTheRows,
            {std::string("create function cli_conta(x integer) returns boolean language plpgsql as $$ begin ") + count +
