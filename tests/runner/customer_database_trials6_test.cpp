@@ -429,12 +429,13 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
 
 // A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO but not by
 // its name in a trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by
-// a check of ESOCIALEVENTO; by an operator of the customer's that a trigger's code uses; by the condition (when) of a
-// trigger there that does nothing. The release stops before its first change naming the routine's place, or goes
+// a check of ESOCIALEVENTO; by an operator or a cast of the customer's that a trigger's code uses; by the default of a
+// column of the customer's log, or of its domain, that a trigger writes; by the condition (when) of a trigger there
+// that does nothing. The release stops before its first change naming the routine's place, or goes
 // through with the application's rows as a run without them leaves them.
 // Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
-// after a run without them, is 3 by the default (PostgreSQL), 5 by the check (both servers), 3 by the operator and 3
-// by the condition (PostgreSQL): in the runner's own session, seen neither by the tries nor by the checks of the rest.
+// after a run without them, is 5 by the check (both servers), 3 by each of the others (PostgreSQL): in the runner's own
+// session, seen neither by the tries nor by the checks of the rest.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_",
@@ -461,6 +462,35 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideA
             "create operator #@# (leftarg = integer, rightarg = integer, function = cli_soma)",
             "create function cli_conta() returns trigger language plpgsql as $$ begin perform 1 #@# 2; return null; end "
             "$$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
+          {"a cast of the customer's in a trigger's code",
+           Outcome::StopsOrLeavesTheRows,
+           {"create type cli_tipo as (x integer)",
+            std::string("create function cli_converte(v cli_tipo) returns integer language plpgsql as $$ begin ") +
+                count + "; return v.x; end $$",
+            "create cast (cli_tipo as integer) with function cli_converte(cli_tipo)",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin perform (row(1)::cli_tipo)::integer; "
+            "return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
+          {"the default of a column of the customer's log that a trigger writes",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_marca() returns integer language plpgsql as $$ begin ") + count +
+                "; return 1; end $$",
+            "create table CLI_LOG (EVENTO integer, MARCA integer default cli_marca())",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG (EVENTO) values "
+            "(1); return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
+          {"the default of a domain of a column of the customer's log that a trigger writes",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_marca() returns integer language plpgsql as $$ begin ") + count +
+                "; return 1; end $$",
+            "create domain cli_marcado as integer default cli_marca()",
+            "create table CLI_LOG (EVENTO integer, MARCA cli_marcado)",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG (EVENTO) values "
+            "(1); return null; end $$",
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
            {}},
           {"the condition of a trigger that does nothing",
