@@ -430,11 +430,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
 // A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO but not by
 // its name in a trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by
 // a check of ESOCIALEVENTO; by an operator or a cast of the customer's that a trigger's code uses; by the default of a
-// column of the customer's log, or of its domain, that a trigger writes; by the condition (when) of a trigger there
-// that does nothing. The release stops before its first change naming the routine's place, or goes
-// through with the application's rows as a run without them leaves them.
-// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
-// after a run without them, is 5 by the check (both servers), 3 by each of the others (PostgreSQL): in the runner's own
+// column of the customer's log, or of its domain, or by a check of that log, that a trigger writes; by the condition
+// (when) of a trigger there that does nothing. The release stops before its first change naming the routine's place, or
+// goes through with the application's rows as a run without them leaves them. Disabled: each goes through, exit 0, "The
+// database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1 after a run without them, is 5 by the check
+// of ESOCIALEVENTO and 3 by that of the log (both servers), 3 by each of the others (PostgreSQL): in the runner's own
 // session, seen neither by the tries nor by the checks of the rest.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
@@ -493,6 +493,19 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideA
             "(1); return null; end $$",
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
            {}},
+          {"a check of the customer's log that a trigger writes",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_confere(x integer) returns boolean language plpgsql as $$ begin ") +
+                count + "; return true; end $$",
+            "create table CLI_LOG (EVENTO integer, constraint cli_confere check (cli_confere(EVENTO)))",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG (EVENTO) values "
+            "(1); return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {std::string("create function CLI_CONFERE (X integer) returns boolean as begin ") + count +
+                "; return true; end",
+            "create table CLI_LOG (EVENTO integer, constraint CLI_CONFERE check (CLI_CONFERE(EVENTO)))",
+            "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin insert into CLI_LOG (EVENTO) values (1); "
+            "end"}},
           {"the condition of a trigger that does nothing",
            Outcome::StopsOrLeavesTheRows,
            {std::string("create function cli_conta(x integer) returns boolean language plpgsql as $$ begin ") + count +
