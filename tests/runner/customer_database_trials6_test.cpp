@@ -160,13 +160,17 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 // The same trigger setting the search path by a statement of its own before it counts: for the rest of the
 // transaction (set local, by execute or by set_config()), or for the session. Where the path finds cli's first it
 // writes only the customer's table and the release goes through; where it then writes public's by its schema, the
-// release stops before its first change naming the trigger.
+// release stops before its first change naming the trigger. The same trigger setting only the order of dates, for the
+// transaction or the session, and writing nothing: the release goes through.
 // Disabled: on PostgreSQL each fails midway at 21.7.1's step "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1,
 // "release 21.7.1 failed; once the cause is removed, upgrade again to finish it", its earlier steps kept (the new
 // columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger set stays in the runner's session, whose own check
 // of the rest then reads cli's table ("column "codigoempresa" does not exist") or finds no ESOCIALEVENTO ("relation
-// "esocialevento" does not exist"). The tries before the release did not see it.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnStatementLeavesTheRunnersPathAlone) {
+// "esocialevento" does not exist"). The tries before the release did not see it. The order of dates: the release
+// stops before its first change, exit 1, saying that the trigger "changes there what the release does not write (the
+// column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds DATAINICIAL 01/01/2014 (or 01.01.2014) where it
+// held 2014-01-01", which the trigger does not; the runner read the date in the order that the trigger set.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathOrTheOrderOfDatesLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
@@ -187,6 +191,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathByItsOwnSta
            Outcome::GoesThrough,
            with(pgTheirs, pgCounting(std::string("perform set_config('search_path', 'cli, public', true); ") + count)),
            {}},
+          {"the order of dates, for the transaction",
+           Outcome::GoesThrough,
+           pgCounting("set local datestyle = 'SQL, DMY'"),
+           {}},
+          {"the order of dates, for the session", Outcome::GoesThrough, pgCounting("set datestyle = 'German'"), {}},
           {"for the transaction, then writing the application's by its schema",
            Outcome::StopsOrLeavesTheRows,
            with(pgTheirs, pgCounting("set local search_path = cli, public; update public.ESOCIALCFG set FASEAMENTO = "
