@@ -161,7 +161,8 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 // transaction (set local, by execute or by set_config()), or for the session. Where the path finds cli's first it
 // writes only the customer's table and the release goes through; where it then writes public's by its schema, the
 // release stops before its first change naming the trigger. The same trigger setting only the order of dates, for the
-// transaction or the session, and writing nothing: the release goes through.
+// transaction or the session, the session's transactions read-only, or a role of the customer's for the transaction,
+// and writing nothing: the release goes through.
 // Disabled: on PostgreSQL each fails midway at 21.7.1's step "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1,
 // "release 21.7.1 failed; once the cause is removed, upgrade again to finish it", its earlier steps kept (the new
 // columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger set stays in the runner's session, whose own check
@@ -170,7 +171,11 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 // stops before its first change, exit 1, saying that the trigger "changes there what the release does not write (the
 // column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds DATAINICIAL 01/01/2014 (or 01.01.2014) where it
 // held 2014-01-01", which the trigger does not; the runner read the date in the order that the trigger set.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathOrTheOrderOfDatesLeavesTheRunnersAlone) {
+// Read-only transactions: 21.7.1 fails midway at "Alterando Data de Término da Tabela ESOCIALMOTIVODESLIG", "cannot
+// execute INSERT in a read-only transaction" (the runner's insert into DBMIG_FIMREGISTRO). The role: it fails midway
+// at "Alterando Natureza na Tabela ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of
+// the rest).
+TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
@@ -196,6 +201,16 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingTheSearchPathOrTheOrderO
            pgCounting("set local datestyle = 'SQL, DMY'"),
            {}},
           {"the order of dates, for the session", Outcome::GoesThrough, pgCounting("set datestyle = 'German'"), {}},
+          {"the session's transactions read-only",
+           Outcome::GoesThrough,
+           pgCounting("set default_transaction_read_only = on"),
+           {}},
+          {"a role of the customer's for the transaction",
+           Outcome::GoesThrough,
+           {"do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role cli_leitor; "
+            "end if; end $$",
+            pgCounting("set local role cli_leitor")[0], pgCounting("")[1]},
+           {}},
           {"for the transaction, then writing the application's by its schema",
            Outcome::StopsOrLeavesTheRows,
            with(pgTheirs, pgCounting("set local search_path = cli, public; update public.ESOCIALCFG set FASEAMENTO = "
