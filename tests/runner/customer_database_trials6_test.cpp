@@ -530,6 +530,21 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideA
             "create table CLI_LOG (EVENTO integer, constraint CLI_CONFERE check (CLI_CONFERE(EVENTO)))",
             "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin insert into CLI_LOG (EVENTO) values (1); "
             "end"}},
+          {"a check of a domain of a column of the customer's log that a trigger writes",
+           Outcome::StopsOrLeavesTheRows,
+           {std::string("create function cli_confere(x integer) returns boolean language plpgsql as $$ begin ") +
+                count + "; return true; end $$",
+            "create domain cli_evento as integer check (cli_confere(value))",
+            "create table CLI_LOG (EVENTO cli_evento)",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG (EVENTO) values "
+            "(1); return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {std::string("create function CLI_CONFERE (X integer) returns boolean as begin ") + count +
+                "; return true; end",
+            "create domain CLI_EVENTO as integer check (CLI_CONFERE(value))",
+            "create table CLI_LOG (EVENTO CLI_EVENTO)",
+            "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin insert into CLI_LOG (EVENTO) values (1); "
+            "end"}},
           {"the condition of a trigger that does nothing",
            Outcome::StopsOrLeavesTheRows,
            {std::string("create function cli_conta(x integer) returns boolean language plpgsql as $$ begin ") + count +
