@@ -454,12 +454,13 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
 // A routine of the customer's that counts in ESOCIALCFG, called as 21.7.1 inserts and updates ESOCIALEVENTO but not by
 // its name in a trigger's code: by the default of ESOCIALEVENTO.DATAFINAL, which the release's inserts do not give; by
 // a check of ESOCIALEVENTO; by an operator or a cast of the customer's that a trigger's code uses; by the default of a
-// column of the customer's log, or of its domain, or by a check of that log, that a trigger writes; by the condition
-// (when) of a trigger there that does nothing. The release stops before its first change naming the routine's place, or
-// goes through with the application's rows as a run without them leaves them. Disabled: each goes through, exit 0, "The
-// database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1 after a run without them, is 5 by the check
-// of ESOCIALEVENTO and 3 by that of the log (both servers), 3 by each of the others (PostgreSQL): in the runner's own
-// session, seen neither by the tries nor by the checks of the rest.
+// column of the customer's log or of its domain, or by a check of that log or of that domain, that a trigger writes;
+// by the condition (when) of a trigger there that does nothing. The release stops before its first change naming the
+// routine's place, or goes through with the application's rows as a run without them leaves them.
+// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
+// after a run without them, is 5 by the check of ESOCIALEVENTO, 3 by those of the log and of its domain (both
+// servers), 3 by each of the others (PostgreSQL): in the runner's own session, seen neither by the tries nor by the
+// checks of the rest.
 TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_",
