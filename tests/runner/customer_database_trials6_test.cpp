@@ -176,7 +176,7 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 // at "Alterando Natureza na Tabela ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of
 // the rest).
 TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path, order of dates or role of its session";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
       {
