@@ -308,6 +308,38 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   }
 }
 
+/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
+/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
+void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  std::optional<std::map<Name, std::vector<std::optional<std::string>>>> routines;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (!trigger.active) continue;
+      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!code) continue;
+      if (!routines) routines = dialect.routinesCode(connection);
+      const std::vector<Name> written = applicationsTablesWritten(connection, *routines, *code);
+      if (written.empty()) continue;
+      const std::string reached = dialect.reachable(connection, table);
+      const std::string name = dialect.reachableObject(connection, table, trigger.name);
+      const auto switched = [&](bool on) {
+        return connection.TipoCon() == TTipoCon::Firebird
+                   ? Format("alter trigger %s %s", name, on ? "active" : "inactive")
+                   : Format("alter table %s %s trigger %s", reached, on ? "enable" : "disable", name);
+      };
+      stops.push_back(Format(
+          "the trigger %s of the customer's on the upgrade's own table %s writes %s of the application's (%s), which "
+          "it would change as the upgrade writes its own rows there, beside what the release writes: switch it off "
+          "for the upgrade (%s) and on again after it (%s)",
+          shownName(name), reached, written.size() == 1 ? "the table" : "the tables", Join(written, ", "),
+          switched(false), switched(true)));
+    }
+  }
+}
+
 void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
@@ -500,6 +532,7 @@ void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::stri
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
+  triggersOnTheUpgradesOwnTables(connection, stops);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);
