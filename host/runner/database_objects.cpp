@@ -189,6 +189,38 @@ std::string withoutBranchesForOthers(const std::string& code, const std::set<Nam
   return kept;
 }
 
+/// The tables of the application's that `code` writes rows to, by its own statements or through what it calls, the
+/// views and rules that it writes through and the triggers of the tables that it writes, as the catalogue names them.
+std::vector<Name> applicationsTablesWritten(TnSQLConnection& connection,
+                                            const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+                                            const std::string& code) {
+  static const std::regex word(R"re([A-Za-z_][A-Za-z0-9_$]*)re");
+  // A table that it writes is named in its code or in that of the routines that it calls.
+  std::string read = code;
+  for (const Name& name : routinesReached(routines, code)) {
+    for (const auto& body : routines.at(name)) {
+      if (body) read += "\n" + *body;
+    }
+  }
+  std::set<Name> named;
+  for (auto at = std::sregex_iterator(read.begin(), read.end(), word); at != std::sregex_iterator(); ++at)
+    named.insert(UpperCase(at->str()));
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  std::optional<TriggerCode::Routines> reader;
+  std::vector<Name> written;
+  for (const Name& table : named) {
+    if (table.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, table)) continue;
+    const std::vector<Column> columns = catalog.columns(table);
+    if (std::ranges::none_of(columns, [&](const Column& column) {
+          return SchemaEditor::theApplicationsColumn(table, columns, column.name);
+        }))
+      continue;
+    if (editor.customersTriggerCode(table, reader).writesTheTable(code)) written.push_back(table);
+  }
+  return written;
+}
+
 std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
   return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
 }
@@ -209,12 +241,27 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   for (const Dialect::DatabaseTrigger& given : triggers) {
     // What raises only for objects that the release does not touch lets its changes of the schema through.
     Dialect::DatabaseTrigger trigger = given;
+    // What it writes of the application's at the release's changes of the schema would change rows beside the
+    // release's, untold. (One at a transaction's start or end runs at every transaction, the application's as the
+    // upgrade's, and is told as the upgrade begins.)
+    const auto firstMet = std::ranges::find_if(
+        changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
+    if (given.code && firstMet != changes.end()) {
+      if (const std::vector<Name> written = applicationsTablesWritten(connection, routines, *given.code);
+          !written.empty()) {
+        stops.push_back(Format(
+            "the %s %s is the customer's: it runs %s and writes %s of the application's (%s), which it would change "
+            "at this release's %s %s, beside what the release writes: %s",
+            kind, shownName(trigger.name), trigger.when, written.size() == 1 ? "the table" : "the tables",
+            Join(written, ", "), LowerCase(firstMet->statement), firstMet->object, switchedOff(trigger)));
+        continue;
+      }
+    }
     if (trigger.code && !trigger.statements.empty()) trigger.code = withoutBranchesForOthers(*trigger.code, touched);
     const std::string raises = mayRaise(connection, routines, trigger);
     if (raises.empty()) continue;
     if (!trigger.statements.empty()) {
-      const auto met = std::ranges::find_if(
-          changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
+      const auto met = firstMet;
       if (met == changes.end()) continue;
       const auto more = std::count_if(met + 1, changes.end(), [&](const SchemaChange& change) {
         return runsAt(trigger.statements, change.statement);
@@ -258,6 +305,38 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
             : Format("%s and %d more", Join(std::vector<std::string>(read.begin(), read.begin() + 3), ", "),
                      static_cast<int>(read.size()) - 3),
         switchedOff(trigger)));
+  }
+}
+
+/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
+/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
+void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  std::optional<std::map<Name, std::vector<std::optional<std::string>>>> routines;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (!trigger.active) continue;
+      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!code) continue;
+      if (!routines) routines = dialect.routinesCode(connection);
+      const std::vector<Name> written = applicationsTablesWritten(connection, *routines, *code);
+      if (written.empty()) continue;
+      const std::string reached = dialect.reachable(connection, table);
+      const std::string name = dialect.reachableObject(connection, table, trigger.name);
+      const auto switched = [&](bool on) {
+        return connection.TipoCon() == TTipoCon::Firebird
+                   ? Format("alter trigger %s %s", name, on ? "active" : "inactive")
+                   : Format("alter table %s %s trigger %s", reached, on ? "enable" : "disable", name);
+      };
+      stops.push_back(Format(
+          "the trigger %s of the customer's on the upgrade's own table %s writes %s of the application's (%s), which "
+          "it would change as the upgrade writes its own rows there, beside what the release writes: switch it off "
+          "for the upgrade (%s) and on again after it (%s)",
+          shownName(name), reached, written.size() == 1 ? "the table" : "the tables", Join(written, ", "),
+          switched(false), switched(true)));
+    }
   }
 }
 
@@ -453,6 +532,7 @@ void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::stri
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
+  triggersOnTheUpgradesOwnTables(connection, stops);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);

@@ -252,7 +252,8 @@ TEST_P(DatabaseObjects, ATableInPartsThatTakeEveryRowPasses) {
 
 // A log of every commit runs at the upgrade's too: it keeps what it writes where the upgrade changes the database,
 // and the upgrade's reads, in which the server refuses its writes, end without them; one of every start writes in
-// all of them, since the reads then run where it may write. It is told, and stops nothing.
+// all of them, since the reads then run where it may write. So does a log of every connection. They are told, and
+// stop nothing.
 TEST_P(DatabaseObjects, ATriggerThatWritesAtEveryCommitIsToldAndLogsTheUpgradesCommits) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers on transactions";
   succeeds("init", "--sample");
@@ -264,12 +265,18 @@ TEST_P(DatabaseObjects, ATriggerThatWritesAtEveryCommitIsToldAndLogsTheUpgradesC
   execute(
       "create trigger TINICIO on transaction start as begin insert into COMMITLOG (QUEM, N, NO_INICIO) values "
       "(current_user, current_transaction, 1); end");
+  execute(
+      "create trigger TCONEXAO on connect as begin insert into COMMITLOG (QUEM, N, NO_INICIO) values (current_user, "
+      "current_connection, 2); end");
 
   const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the customer's triggers TCOMMIT (on transaction commit), TINICIO (on "
-                                      "transaction start) write at a transaction's start or end"),
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the customer's triggers TCOMMIT (on transaction commit), TCONEXAO (on "
+                                      "connect), TINICIO (on transaction start) write at a connection's or a "
+                                      "transaction's start or end: they run at the upgrade's\nconnections and "
+                                      "transactions"),
                             Not(HasSubstr("read-only transaction"))));
   EXPECT_EQ(release(), "21.9.1");
+  EXPECT_NE(queried("select count(*) from COMMITLOG where NO_INICIO = 2"), "0");
   EXPECT_NE(queried("select count(*) from COMMITLOG where NO_INICIO = 0"), "0");
   EXPECT_NE(queried("select count(*) from COMMITLOG where NO_INICIO = 1"), "0");
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.9.1\n"));
