@@ -416,15 +416,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRun
 }
 
 // A trigger of the customer's that counts in ESOCIALCFG, not on a table of the application's: on the database at each
-// change of the schema (an event trigger on PostgreSQL, a trigger after any DDL statement on Firebird), on Firebird at
-// each connection of the runner, or on the runner's own table of the releases done. 21.7.1 makes columns: it stops
-// before its first change naming the trigger, or goes through with the application's rows as a run without the trigger
-// leaves them.
-// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice of the trigger;
-// ESOCIALCFG.FASEAMENTO, 1 after a run without it, is 45 on PostgreSQL and 37 on Firebird at the changes of the schema,
-// and 2 at the runner's connection (Firebird through a server; embedded, the trigger sees no process name) and on the
-// runner's table, on both servers.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheApplicationsIsNotLetThrough) {
+// change of the schema (an event trigger on PostgreSQL, a trigger after any DDL statement on Firebird), or on the
+// runner's own table of the releases done. 21.7.1 makes columns: it stops before its first change naming the trigger,
+// or goes through with the application's rows as a run without the trigger leaves them. (One at each connection or
+// transaction runs at the application's as at the upgrade's, and is told as the upgrade begins.)
+TEST_P(CustomerDatabaseTrials6, ATriggerOnTheDatabaseThatWritesTheApplicationsIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_DDL",
       {
@@ -442,12 +438,6 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerOnTheDatabaseThatWritesTheAppli
             "cli_ddl()"},
            {std::string("create trigger CLI_DDL for DBMIG_VERSAO after insert or update or delete as begin ") + count +
             "; end"}},
-          {"at each connection of the runner",
-           Outcome::StopsOrLeavesTheRows,
-           {},
-           {std::string("create trigger CLI_DDL on connect as begin if (rdb$get_context('SYSTEM', 'CLIENT_PROCESS') "
-                        "containing 'dbmig') then ") +
-            count + "; end"}},
       });
 }
 
