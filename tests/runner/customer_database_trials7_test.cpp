@@ -245,5 +245,86 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AStartMadeAMomentIsNotCarriedIntoADayWi
   });
 }
 
+// 21.7.1 copies into HISTEVENTOFIXOPADRAO, for each ordinary period of the last 36 months and each pay item calculated
+// in it, the first of the item's standard values valid in the period's month, by reference and value. Where the
+// standard values have their key it does so by a statement that picks each item's value through the key; without it,
+// by numbering every period's values, as the application always did. Both must give the same rows: items with several
+// values (nulls among them, two equal), values valid only in some months, items with no value valid, a period of
+// another type, one older than 36 months, an employee calculated without the period, and a row of the customer's
+// there already.
+TEST_P(CustomerDatabaseTrials7, StandardPayItemValuesAreCopiedAsTheNumberedCopyHasThem) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  at("21.7.0");
+  const std::string month = thisMonth();
+  const std::string before = "dateadd(%d month to " + month + ")";
+  const auto period = [&](int code, int type, int monthsBefore) {
+    execute(
+        Format("insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, "
+               "%d, %d, %s)",
+               code, type, Format(before, -monthsBefore)));
+    for (const int contract : {1, 2}) {
+      execute(
+          Format("insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) "
+                 "values (1, %d, %d, 1)",
+                 code, contract));
+    }
+  };
+  period(9001, 1, 0);
+  period(9002, 1, 2);
+  period(9003, 2, 0);
+  period(9004, 1, 40);
+  const auto calculated = [&](int code, int contract, int item) {
+    execute(
+        Format("insert into CALCULOEVENTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO) values "
+               "(1, %d, %d, %d)",
+               code, contract, item));
+  };
+  for (const int p : {9001, 9002, 9003, 9004}) {
+    for (int item = 901; item <= 906; ++item) calculated(p, 1, item);
+    calculated(p, 2, 901);
+  }
+  calculated(9001, 7, 907);  // no such employee in the period
+  const auto value = [&](int item, int seq, const char* reference, const char* amount, const std::string& from,
+                         const std::string& to) {
+    execute(
+        Format("insert into EVENTOFIXOPADRAO (CODIGOEVENTO, SEQ, REFEREVENTO, VALOREVENTO, COMPETINICIAL, "
+               "COMPETFINAL) values (%d, %d, %s, %s, %s, %s)",
+               item, seq, reference, amount, from, to));
+  };
+  const std::string lastMonth = Format(before, -1);
+  value(901, 1, "2", "50", "null", "null");
+  value(901, 2, "null", "70", "null", "null");
+  value(901, 3, "1", "null", "null", "null");
+  value(902, 1, "3", "30", "null", "null");
+  value(902, 2, "3", "30", "null", "null");
+  value(902, 3, "3", "29.99", lastMonth, "null");
+  value(903, 1, "1", "10", "null", lastMonth);
+  value(903, 2, "5", "5", month, "null");
+  value(904, 1, "1", "1", Format(before, 1), "null");
+  value(905, 1, "null", "null", "null", "null");
+  value(905, 2, "null", "null", "null", "null");
+  value(906, 1, "4", "4.25", "null", "null");
+  value(907, 1, "7", "7", "null", "null");
+  execute(
+      "insert into HISTEVENTOFIXOPADRAO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO) "
+      "values (1, 9001, 906, 99, 99)");
+
+  const char* read =
+      "select CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO from HISTEVENTOFIXOPADRAO where "
+      "CODIGOPERCALCULO > 9000 order by 1, 2";
+  std::vector<std::string> numbered;
+  onACopy([&] {
+    execute("alter table EVENTOFIXOPADRAO drop constraint PKEVENTOFIXOPADRAO");
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    numbered = rows(read);
+  });
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(read), numbered);
+  EXPECT_EQ(numbered,
+            (std::vector<std::string>{"9001|901|NULL|70", "9001|902|3|29.99", "9001|903|5|5", "9001|905|NULL|NULL",
+                                      "9001|906|99|99", "9002|901|NULL|70", "9002|902|3|30", "9002|903|1|10",
+                                      "9002|905|NULL|NULL", "9002|906|4|4.25"}));
+}
+
 }  // namespace
 }  // namespace tests
