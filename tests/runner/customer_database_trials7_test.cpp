@@ -326,5 +326,45 @@ TEST_P(CustomerDatabaseTrials7, StandardPayItemValuesAreCopiedAsTheNumberedCopyH
                                       "9002|905|NULL|NULL", "9002|906|4|4.25"}));
 }
 
+// 21.3.0 and 21.5.1 rename a text wherever they find it, and tell each row renamed by its key. The customer holds the
+// new text already, in a row of its own, under a unique index of the texts, which refuses the rename. The release
+// stops before its first change naming the index, with the database as it was, and once the index is gone renames the
+// application's row; or it goes through and tells what it did: the row kept its text, because of the index.
+TEST_P(CustomerDatabaseTrials7, DISABLED_ARenameThatACustomersUniqueIndexRefusesIsNotToldAsMade) {
+  struct Case {
+    const char* before;
+    const char* release;
+    const char* table;
+    const char* key;
+    const char* column;
+    const char* renamed;
+  };
+  for (const Case& c :
+       {Case{"21.2.1", "21.3.0", "CFGNFSE", "CODIGOCFGNFSE", "DESCRICAO", "API Padrão - Ambiente de Produção"},
+        Case{"21.5.0", "21.5.1", "ESTABILIDADE", "CODIGOESTABIL", "DESCRESTABIL", "Estabilidade MPV 1.046"}}) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    execute(Format("insert into %s (%s, %s) values (2, '%s')", c.table, c.key, c.column, c.renamed));
+    execute(Format("create unique index CLI_TEXTO on %s (%s)", c.table, c.column));
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    const std::string first = Format("select %s from %s where %s = 1", c.column, c.table, c.key);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+    if (exitCode == 0) {
+      if (query(first) != c.renamed) {
+        EXPECT_THAT(output, Not(HasSubstr(Format("passaram a \"%s\"", c.renamed)))) << ending(output);
+      }
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    execute("drop index CLI_TEXTO");
+    execute(Format("delete from %s where %s = 2", c.table, c.key));
+    succeeds("upgrade", Format("--to %s --without-tables", c.release));
+    EXPECT_EQ(query(first), c.renamed);
+  }
+}
 }  // namespace
 }  // namespace tests
