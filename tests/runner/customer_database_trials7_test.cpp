@@ -366,5 +366,29 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ARenameThatACustomersUniqueIndexRefuses
     EXPECT_EQ(query(first), c.renamed);
   }
 }
+// 21.3.0 gives the ECF line of operation 45045 the entry code 9. The customer keeps the entry codes of a month apart
+// under a unique index of its own, and has code 9 on a line of another operation: the index refuses the change. The
+// release stops before its first change naming the index, with the database as it was; it does not go through with
+// 45045's code as it was, untold.
+TEST_P(CustomerDatabaseTrials7, DISABLED_AnUpdateThatACustomersUniqueIndexRefusesIsNotPassedOverUntold) {
+  at("21.2.1");
+  execute(
+      "insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO) values "
+      "(42902, date '2015-01-01', 'Do cliente', '9')");
+  execute("create unique index CLI_LANCAMENTO on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA)");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
+  const char* code =
+      "select CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 45045 and VERSAOVALIDADOR = "
+      "'ECFv0.08.008_Beta'";
+  if (exitCode == 0) {
+    EXPECT_EQ(query(code), "9") << ending(output);
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.3.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LANCAMENTO")) << ending(output);
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
