@@ -390,5 +390,44 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AnUpdateThatACustomersUniqueIndexRefuse
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 }
 
+// The customer widened a source past any declared size: PostgreSQL's text and numeric without a precision, and a
+// double precision on both servers. 23.3.0's IPM code of 61 characters, 22.11.0's day of 10.5, copied into a
+// varchar(60) and an integer that the release makes, stop the release as a declared width does.
+TEST_P(CustomerDatabaseTrials7, ASourceWidenedPastAnyDeclaredSizeIsCheckedAsAWidthIs) {
+  const std::string product = "update PRODUTO set CODITEMIPM = 'SP%s' where CODIGOPRODUTO = 31";
+  const std::string day = "update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = %s where SIGLAESTADO = 'PR'";
+  const char* products = "select CODIGOPRODUTO, CODIGOIPM from PRODUTOCODITEMIPM order by 1";
+  const char* days = "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1";
+  std::vector<Widened> cases{
+      {"22.10.1",
+       "22.11.0",
+       {retyped("SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "double precision"), Format(day, "10.5")},
+       {"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO"},
+       {},
+       {Format(day, "10")},
+       days,
+       {"PR|10"}},
+  };
+  if (!onFirebird()) {
+    cases.push_back({"23.2.1",
+                     "23.3.0",
+                     {retyped("PRODUTO", "CODITEMIPM", "text"), Format(product, std::string(59, '7').c_str())},
+                     {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31"},
+                     {},
+                     {Format(product, std::string(58, '7').c_str())},
+                     products,
+                     {"31|SP" + std::string(58, '7'), "32|Cooperativas"}});
+    cases.push_back({"22.10.1",
+                     "22.11.0",
+                     {retyped("SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "numeric"), Format(day, "10.5")},
+                     {"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO"},
+                     {},
+                     {Format(day, "10")},
+                     days,
+                     {"PR|10"}});
+  }
+  tryEach(cases);
+}
+
 }  // namespace
 }  // namespace tests
