@@ -243,6 +243,25 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AStartMadeAMomentIsNotCarriedIntoADayWi
        "select CODIGOSITUACAO, DATAINICIAL from CATSITGERADORA where CODIGOSITUACAO between 9001 and 9002 order by 1",
        {"9001|2019-03-01", "9002|2019-03-01"}},
   });
+  // The same of the partners' history that 21.10.0 carries from the establishments into EMPRESAHISTORICOSOC, under
+  // a key of the day: two moments of one day. PostgreSQL only: Firebird does not retype a column that a key uses.
+  if (onFirebird()) return;
+  const std::string history =
+      "insert into ESTABHISTORICOSOC (CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO) values (1, 1, timestamp '2020-03-31 "
+      "%s')";
+  tryEach({
+      {"21.9.1",
+       "21.10.0",
+       {retyped("ESTABHISTORICOSOC", "DATAHISTORICO", "timestamp"), Format(history, "10:30:00"),
+        Format(history, "15:00:00")},
+       {"ESTABHISTORICOSOC", "2020-03-31 10:30:00"},
+       {},
+       {"delete from ESTABHISTORICOSOC where DATAHISTORICO = timestamp '2020-03-31 15:00:00'",
+        "update ESTABHISTORICOSOC set DATAHISTORICO = date '2020-03-31' where DATAHISTORICO = timestamp '2020-03-31 "
+        "10:30:00'"},
+       "select CODIGOSOCIO, DATAHISTORICO from EMPRESAHISTORICOSOC where DATAHISTORICO = date '2020-03-31'",
+       {"1|2020-03-31"}},
+  });
 }
 
 // 21.7.1 copies into HISTEVENTOFIXOPADRAO, for each ordinary period of the last 36 months and each pay item calculated
