@@ -448,5 +448,38 @@ TEST_P(CustomerDatabaseTrials7, ASourceWidenedPastAnyDeclaredSizeIsCheckedAsAWid
   tryEach(cases);
 }
 
+// 22.5.0 inserts its SPED codes into TABELASPED and their validities into TABELASPEDVIGENCIA. A trigger of the
+// customer's that counts, in ESOCIALCFG, the writes of only some of those rows (one code, the validities left without
+// an NCM, the codes of a description) is met by the release's own rows only: the release stops before its first
+// change naming it, with ESOCIALCFG and every other table as they were.
+TEST_P(CustomerDatabaseTrials7, ATriggerMetOnlyBySomeOfTheReleasesOwnRowsStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* table;
+    const char* condition;
+  };
+  for (const Case& c : {Case{"TABELASPEDVIGENCIA", "new.CODIGOTABSPED = '4.3.13.222'"},
+                        Case{"TABELASPEDVIGENCIA", "new.NCMTABSPED is null and new.ESCRITURACAOFIM is not null"},
+                        Case{"TABELASPED", "new.DESCRTABSPED like 'Querosene%'"}}) {
+    SCOPED_TRACE(Format("%s: %s", c.table, c.condition));
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at("22.4.2");
+    make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO "
+          "= coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+          Format("create trigger cli_conta after insert on %s for each row when (%s) execute function cli_conta()",
+                 c.table, c.condition)},
+         {Format("create trigger CLI_CONTA for %s after insert as begin if (%s) then update ESOCIALCFG set "
+                 "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end",
+                 c.table, c.condition)});
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.5.0 --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("release 22.5.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+    EXPECT_EQ(release(), "22.4.2");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests
