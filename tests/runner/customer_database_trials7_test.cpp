@@ -501,5 +501,35 @@ TEST_P(CustomerDatabaseTrials7, ATriggerMetOnlyBySomeOfTheReleasesOwnRowsStopsIt
   }
 }
 
+// 21.7.1 copies, on Firebird, the fixed pay items of this month's period into HISTEVENTOFIXO. The customer keeps one
+// history row for each pay item of a period under a unique index of its own, and contracts 1 and 2 both have item 1:
+// the index refuses the copy's second row. The release stops before its first change naming the index, with every
+// table as it was; without the index, both rows are carried.
+TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  at("21.7.0");
+  for (const std::string& row : aFixedPayItemOfThisMonth("10")) execute(row);
+  execute(
+      "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+      "9003, 2, 1)");
+  execute(
+      "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 2, 92, "
+      "1, 20)");
+  execute("create unique index CLI_UM_POR_EVENTO on HISTEVENTOFIXO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO)");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UM_POR_EVENTO")) << ending(output);
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+
+  execute("drop index CLI_UM_POR_EVENTO");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(
+      rows("select CODIGOFUNCCONTR, SEQ, VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 order by 1"),
+      (std::vector<std::string>{"1|91|10", "2|92|20"}));
+}
+
 }  // namespace
 }  // namespace tests
