@@ -576,5 +576,44 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitBeforeTheFirstDayStopsThe
   });
 }
 
+// A value far past its column, as the customer may hold in a column widened without a limit: the stop names the row
+// and the value's length, not the whole value: 23.3.0's IPM code and 22.1.0's EFD-Reinf text, of 30,000 characters on
+// PostgreSQL, of 8,000 on Firebird (a varchar of four-byte characters holds no more).
+TEST_P(CustomerDatabaseTrials7, AValueFarPastItsColumnIsNotPrintedWholeByTheStop) {
+  const std::size_t length = onFirebird() ? 8000 : 30000;
+  const std::string code = "SP" + std::string(length - 2, '7');
+  const std::string text(length, 'x');
+  struct Case {
+    const char* before;
+    const char* release;
+    std::vector<std::string> setup;
+    const char* named;
+  };
+  for (const Case& c :
+       {Case{"23.2.1",
+             "23.3.0",
+             {retyped("PRODUTO", "CODITEMIPM", onFirebird() ? "varchar(8000)" : "text"),
+              "update PRODUTO set CODITEMIPM = '" + code + "' where CODIGOPRODUTO = 31"},
+             "CODIGOPRODUTO = 31"},
+        Case{"21.12.1",
+             "22.1.0",
+             {retyped("ESOCIALDADOS", "VALOR", onFirebird() ? "varchar(8000)" : "text"),
+              "insert into ESOCIALDADOS (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR) values (1, 2099, "
+              "'ENVIADOSOUTRAAPLICACAO', '" +
+                  text + "')"},
+             "transação 2099"}}) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    for (const std::string& sql : c.setup) execute(sql);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(c.named)) << ending(output);
+    EXPECT_LT(output.size(), 8000U) << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
