@@ -74,13 +74,15 @@ class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
 
       const auto contents = applicationsContents();
       const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
-      EXPECT_NE(exitCode, 0) << ending(output);
+      if (exitCode == 0) {
+        ADD_FAILURE() << "went through, and read: " << testing::PrintToString(rows(c.read)) << "\n" << ending(output);
+        continue;
+      }
       EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
       for (const std::string& each : c.named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
       for (const std::string& each : c.notNamed) EXPECT_THAT(output, Not(HasSubstr(each))) << ending(output);
       EXPECT_EQ(release(), c.before);
       EXPECT_EQ(difference(contents, applicationsContents()), "");
-      if (exitCode == 0) continue;
 
       for (const std::string& sql : c.mend) execute(sql);
       const std::string through = succeeds("upgrade", Format("--to %s --without-tables", c.release));
