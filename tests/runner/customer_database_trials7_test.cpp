@@ -617,5 +617,40 @@ TEST_P(CustomerDatabaseTrials7, AValueFarPastItsColumnIsNotPrintedWholeByTheStop
   }
 }
 
+// 21.11.0 moves the date of issue of the work card, EXPEDCTPS, from DADOSNAOOBRIGATORIOSADMISSAO into a date column of
+// DADOSOBRIGATORIOSADMISSAO, and drops it where it was. The customer made it a moment (contract 901 at 10:30), or on
+// Firebird a text written as Brazilians write a day (contract 902 on 03/04/2020, the 3rd of April, which Firebird
+// reads as the 4th of March): the release stops before its first change naming the contract, not 903 at midnight or
+// 904 written as Firebird reads it; mended, all are carried on their day.
+TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDayOrStopsTheRelease) {
+  const std::string card =
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, %d, %s)";
+  const char* read =
+      "select CODIGOFUNCCONTR, EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 order by 1";
+  std::vector<Widened> cases{
+      {"21.10.1",
+       "21.11.0",
+       {retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "timestamp"),
+        Format(card, 901, "timestamp '2020-04-03 10:30:00'"), Format(card, 903, "timestamp '2020-04-03 00:00:00'")},
+       {"DADOSNAOOBRIGATORIOSADMISSAO", "901"},
+       {"903"},
+       {"update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = timestamp '2020-04-03 00:00:00' where CODIGOFUNCCONTR = "
+        "901"},
+       read,
+       {"901|2020-04-03", "903|2020-04-03"}},
+      {"21.10.1",
+       "21.11.0",
+       {retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "varchar(20)"), Format(card, 902, "'03/04/2020'"),
+        Format(card, 904, "'2020-04-03'")},
+       {"DADOSNAOOBRIGATORIOSADMISSAO", "902"},
+       {"904"},
+       {"update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = '2020-04-03' where CODIGOFUNCCONTR = 902"},
+       read,
+       {"902|2020-04-03", "904|2020-04-03"},
+       true},
+  };
+  tryEach(cases);
+}
+
 }  // namespace
 }  // namespace tests
