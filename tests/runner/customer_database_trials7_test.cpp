@@ -652,5 +652,33 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarrie
   tryEach(cases);
 }
 
+// 21.7.0 makes the quantity of the calculation base, QUANTBC, a numeric(15,3) where it was a double. A quantity of
+// four places would be rounded without a word, one of 13 digits before the point does not fit at all (Firebird would
+// keep it beyond the column's precision, PostgreSQL refuse it midway). The release stops before its first change
+// naming the rows; those of three places and twelve digits are carried as they are.
+TEST_P(CustomerDatabaseTrials7, AQuantityThatItsNewTypeCannotHoldStopsTheReleaseBeforeItsFirstChange) {
+  const std::string debit =
+      "insert into TOTALEFDDEBITO (CODIGOEMPRESA, COMPETENCIA, SEQ, QUANTBC) values (1, date '2021-01-01', %d, %s)";
+  const char* read = "select SEQ, QUANTBC from TOTALEFDDEBITO order by 1";
+  tryEach({
+      {"21.6.2",
+       "21.7.0",
+       {Format(debit, 2, "1250.3755"), Format(debit, 3, "999999999999.999")},
+       {"TOTALEFDDEBITO", "SEQ = 2"},
+       {"SEQ = 3"},
+       {"update TOTALEFDDEBITO set QUANTBC = 1250.376 where SEQ = 2"},
+       read,
+       {"1|1250.375", "2|1250.376", "3|999999999999.999"}},
+      {"21.6.2",
+       "21.7.0",
+       {Format(debit, 2, "1000000000000")},
+       {"TOTALEFDDEBITO", "SEQ = 2"},
+       {},
+       {"update TOTALEFDDEBITO set QUANTBC = 999999999999 where SEQ = 2"},
+       read,
+       {"1|1250.375", "2|999999999999"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
