@@ -60,6 +60,13 @@ class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
     return rows;
   }
 
+  /// A database of its own at `before`, from the sample.
+  void startAt(const std::string& before) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+  }
+
   /// Each case on a database of its own: the release stops before its first change naming the row just past and not
   /// those just inside, with the release and the application's tables as they were; mended, it goes through with the
   /// rows whole.
@@ -67,9 +74,7 @@ class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
     for (const Widened& c : cases) {
       if (c.firebirdOnly && !onFirebird()) continue;
       SCOPED_TRACE(Format("%s: %s", c.release, c.setup.empty() ? "" : c.setup.front()));
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-      at(c.before);
+      startAt(c.before);
       for (const std::string& sql : c.setup) execute(sql);
 
       const auto contents = applicationsContents();
@@ -384,9 +389,7 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ARenameThatACustomersUniqueIndexRefuses
        {Case{"21.2.1", "21.3.0", "CFGNFSE", "CODIGOCFGNFSE", "DESCRICAO", "API Padrão - Ambiente de Produção"},
         Case{"21.5.0", "21.5.1", "ESTABILIDADE", "CODIGOESTABIL", "DESCRESTABIL", "Estabilidade MPV 1.046"}}) {
     SCOPED_TRACE(c.release);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(c.before);
+    startAt(c.before);
     execute(Format("insert into %s (%s, %s) values (2, '%s')", c.table, c.key, c.column, c.renamed));
     execute(Format("create unique index CLI_TEXTO on %s (%s)", c.table, c.column));
     const auto contents = applicationsContents();
@@ -483,9 +486,7 @@ TEST_P(CustomerDatabaseTrials7, ATriggerMetOnlyBySomeOfTheReleasesOwnRowsStopsIt
                         Case{"TABELASPEDVIGENCIA", "new.NCMTABSPED is null and new.ESCRITURACAOFIM is not null"},
                         Case{"TABELASPED", "new.DESCRTABSPED like 'Querosene%'"}}) {
     SCOPED_TRACE(Format("%s: %s", c.table, c.condition));
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at("22.4.2");
+    startAt("22.4.2");
     make({"create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO "
           "= coalesce(FASEAMENTO, 0) + 1; return null; end $$",
           Format("create trigger cli_conta after insert on %s for each row when (%s) execute function cli_conta()",
@@ -605,9 +606,7 @@ TEST_P(CustomerDatabaseTrials7, AValueFarPastItsColumnIsNotPrintedWholeByTheStop
                   text + "')"},
              "transação 2099"}}) {
     SCOPED_TRACE(c.release);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(c.before);
+    startAt(c.before);
     for (const std::string& sql : c.setup) execute(sql);
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
     EXPECT_NE(exitCode, 0);
