@@ -679,5 +679,22 @@ TEST_P(CustomerDatabaseTrials7, AQuantityThatItsNewTypeCannotHoldStopsTheRelease
   });
 }
 
+// A period that ends on 9998-12-31 with ten days paid has its payment limit on 9999-12-12, which a date holds: 22.9.0
+// works it out as for any other period, or names the period where it leaves its limit as it was.
+TEST_P(CustomerDatabaseTrials7, AVacationLimitJustInsideTheLastDayIsWorkedOut) {
+  at("22.8.2");
+  execute(
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 1, date '2020-07-15', date '9998-12-31', 1, 10, 0, 0, "
+      "null)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.9.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  const std::string limit =
+      query("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 1 and DATAINICIAL = date '2020-07-15'");
+  if (limit != "9999-12-12") {
+    EXPECT_THAT(output, HasSubstr("contrato 1, período de 2020-07-15")) << "limit " << limit << "\n" << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
