@@ -619,8 +619,9 @@ TEST_P(CustomerDatabaseTrials7, AValueFarPastItsColumnIsNotPrintedWholeByTheStop
 // 21.11.0 moves the date of issue of the work card, EXPEDCTPS, from DADOSNAOOBRIGATORIOSADMISSAO into a date column of
 // DADOSOBRIGATORIOSADMISSAO, and drops it where it was. The customer made it a moment (contract 901 at 10:30), or on
 // Firebird a text written as Brazilians write a day (contract 902 on 03/04/2020, the 3rd of April, which Firebird
-// reads as the 4th of March): the release stops before its first change naming the contract, not 903 at midnight or
-// 904 written as Firebird reads it; mended, all are carried on their day.
+// reads as the 4th of March, and contract 905 on 15/04/2020, which it cannot read): the release stops before its first
+// change naming the contract, not 903 at midnight or 904 written as Firebird reads it; mended, all are carried on their
+// day.
 TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDayOrStopsTheRelease) {
   const std::string card =
       "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, %d, %s)";
@@ -646,6 +647,16 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarrie
        {"update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = '2020-04-03' where CODIGOFUNCCONTR = 902"},
        read,
        {"902|2020-04-03", "904|2020-04-03"},
+       true},
+      // A day that Firebird cannot read so at all.
+      {"21.10.1",
+       "21.11.0",
+       {retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "varchar(20)"), Format(card, 905, "'15/04/2020'")},
+       {"DADOSNAOOBRIGATORIOSADMISSAO", "905"},
+       {},
+       {"update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = '2020-04-15' where CODIGOFUNCCONTR = 905"},
+       read,
+       {"905|2020-04-15"},
        true},
   };
   tryEach(cases);
