@@ -707,5 +707,22 @@ TEST_P(CustomerDatabaseTrials7, AVacationLimitJustInsideTheLastDayIsWorkedOut) {
   }
 }
 
+// 21.4.0 makes CFGEMPRESAFIS.CODIGOCNES a varchar(11) where it was an integer. The customer widened it to a bigint and
+// holds a code of 12 digits, which the text cannot hold: the release stops before its first change naming the
+// company; one of eleven digits is carried as its digits.
+TEST_P(CustomerDatabaseTrials7, ANumberPastTheWidthOfTheTextThatItBecomesStopsTheRelease) {
+  const std::string code = "update CFGEMPRESAFIS set CODIGOCNES = %s where CODIGOEMPRESA = %d";
+  tryEach({
+      {"21.3.3",
+       "21.4.0",
+       {retyped("CFGEMPRESAFIS", "CODIGOCNES", "bigint"), Format(code, "123456789012", 1)},
+       {"CFGEMPRESAFIS", "CODIGOEMPRESA = 1"},
+       {},
+       {Format(code, "12345678901", 1)},
+       "select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS where CODIGOEMPRESA = 1",
+       {"1|12345678901"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
