@@ -724,5 +724,28 @@ TEST_P(CustomerDatabaseTrials7, ANumberPastTheWidthOfTheTextThatItBecomesStopsTh
   });
 }
 
+// 21.12.1 widens LCTOFISENTSPEDC120.NUMDOCIMP from 12 characters to 15. The customer widened it to 20 already, and
+// holds a number of 16 letters of two bytes beside one of 15: the release keeps the customer's width with every
+// number whole, or stops before its first change naming the row past 15.
+TEST_P(CustomerDatabaseTrials7, AWideningToLessThanTheCustomerWidenedLosesNoText) {
+  startAt("21.12.0");
+  execute(retyped("LCTOFISENTSPEDC120", "NUMDOCIMP", "varchar(20)"));
+  const std::string document =
+      "insert into LCTOFISENTSPEDC120 (CODIGOEMPRESA, CHAVELCTOFISENT, SEQ, NUMDOCIMP) values (1, 1, %d, '%s')";
+  execute(Format(document, 91, accents(16)));
+  execute(Format(document, 92, accents(15, "ã")));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.1 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(rows("select SEQ, NUMDOCIMP from LCTOFISENTSPEDC120 where SEQ > 90 order by 1"),
+              (std::vector<std::string>{"91|" + accents(16), "92|" + accents(15, "ã")}));
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.12.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("SEQ = 91")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("SEQ = 92"))) << ending(output);
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
