@@ -111,6 +111,7 @@ std::vector<std::string> joined(std::vector<std::string> first, const Parts&... 
 // kept beyond the column's precision. The standard values are copied by a statement of their own where their table
 // has its key, and numbered where it has not: both are tried.
 TEST_P(CustomerDatabaseTrials7, AWidenedPayItemValueIsNotRoundedIntoItsHistory) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   const std::string standard = "update EVENTOFIXOPADRAO set VALOREVENTO = %s where CODIGOEVENTO = 1 and SEQ = 91";
   const std::string company = "update EVENTOEMPRESA set VALOREVENTO = %s where CODIGOEMPRESA = 1 and SEQ = 91";
   const char* standardRead = "select CODIGOEVENTO, VALOREVENTO from HISTEVENTOFIXOPADRAO where CODIGOPERCALCULO = 9003";
