@@ -748,5 +748,32 @@ TEST_P(CustomerDatabaseTrials7, AWideningToLessThanTheCustomerWidenedLosesNoText
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 }
 
+// The customer widened the source through a domain of its own: 23.3.0's IPM code of a domain of 80 characters, and
+// 22.11.0's day of a domain numeric(15,2). The copies are checked as for the type itself.
+TEST_P(CustomerDatabaseTrials7, ASourceWidenedThroughADomainIsCheckedAsItsType) {
+  const std::string product = "update PRODUTO set CODITEMIPM = 'SP%s' where CODIGOPRODUTO = 31";
+  const std::string day = "update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = %s where SIGLAESTADO = 'PR'";
+  tryEach({
+      {"23.2.1",
+       "23.3.0",
+       {"create domain CLI_CODIGO as varchar(80)", retyped("PRODUTO", "CODITEMIPM", "CLI_CODIGO"),
+        Format(product, std::string(59, '7').c_str())},
+       {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31"},
+       {},
+       {Format(product, std::string(58, '7').c_str())},
+       "select CODIGOPRODUTO, CODIGOIPM from PRODUTOCODITEMIPM order by 1",
+       {"31|SP" + std::string(58, '7'), "32|Cooperativas"}},
+      {"22.10.1",
+       "22.11.0",
+       {"create domain CLI_DIA as numeric(15,2)", retyped("SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "CLI_DIA"),
+        Format(day, "10.5")},
+       {"SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO"},
+       {},
+       {Format(day, "10")},
+       "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1",
+       {"PR|10"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
