@@ -775,5 +775,35 @@ TEST_P(CustomerDatabaseTrials7, ASourceWidenedThroughADomainIsCheckedAsItsType) 
   });
 }
 
+// The same of a code's official text: 21.9.1 gives nature 9932 of ESOCIALEVENTODOMESTMEI its official text, keeping
+// the one it had in DBMIG_TEXTOCLIENTE, and tells it. The customer has that text already under a code of its own, and
+// a unique index of the texts: the release stops before its first change naming the index, or goes through telling
+// that 9932 kept its text.
+TEST_P(CustomerDatabaseTrials7, DISABLED_AnOfficialTextThatACustomersUniqueIndexRefusesIsNotToldAsGiven) {
+  const char* official =
+      "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
+  startAt("21.9.0");
+  execute(
+      Format("insert into ESOCIALEVENTODOMESTMEI (CODIGOEVENTOESOCIALDOMESTMEI, DESCRICAODOMESTMEI) values (9999, "
+             "'%s')",
+             official));
+  execute("create unique index CLI_TEXTO on ESOCIALEVENTODOMESTMEI (DESCRICAODOMESTMEI)");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  const std::string text =
+      query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+  if (exitCode == 0) {
+    if (text != official) {
+      EXPECT_THAT(output, Not(HasSubstr("ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: 1 código(s) receberam o texto")))
+          << text << "\n"
+          << ending(output);
+    }
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
