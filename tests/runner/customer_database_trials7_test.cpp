@@ -1,7 +1,8 @@
-// A customer's database met where a release copies the customer's values into columns of its own: sources that the
-// customer widened or retyped, rows just inside and just past what the release's column holds. Each release stops
-// before its first change naming the row just past, with every row of the application's tables as it was, and once
-// that row is brought inside goes through with the customer's values as they were.
+// A customer's database met where a release copies, retypes or renames the customer's values: sources that the
+// customer widened or retyped, rows just inside and just past what the release's column holds, days at the ends of a
+// date, unique indices and triggers of the customer's. Each release either goes through with every value whole and
+// what it did told, or stops before its first change naming the rows, with every row of the application's tables as
+// it was, and goes through once they are brought inside.
 
 #include <string>
 #include <vector>
