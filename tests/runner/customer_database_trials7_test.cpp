@@ -661,6 +661,18 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarrie
        {"905|2020-04-15"},
        true},
   };
+  // The same of a situation's end that 21.9.1 carries into CATSITGERADORA, and then drops with its table.
+  cases.push_back({"21.9.0",
+                   "21.9.1",
+                   {retyped("CATSITGERADORADOENCA", "DATAFINAL", "varchar(20)"),
+                    "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values "
+                    "(9001, 'Do cliente', date '2019-03-01', '03/04/2020')"},
+                   {"CATSITGERADORADOENCA", "9001"},
+                   {},
+                   {"update CATSITGERADORADOENCA set DATAFINAL = '2020-04-03' where CODIGOSITUACAO = 9001"},
+                   "select CODIGOSITUACAO, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001",
+                   {"9001|2020-04-03"},
+                   true});
   tryEach(cases);
 }
 
