@@ -539,15 +539,15 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesSt
 // 22.11.0 copies SUBTRIBUTINSCRESTAD.DIAVENCIMENTO into the integer DIAVENCIMENTODIFAL that it adds. The customer made
 // the day a text, as Firebird lets it copy into a number: written with a decimal comma ('10,5', '10,0'), a blank
 // inside it ('1 0'), or left empty or blank, Firebird cannot read it and would refuse the copy at its step; written
-// '10.0', ' 10 ' or '+10', it is the whole day 10. Each of the first stops the release before its first change naming
-// the state's row; each of the others goes through as the day.
+// '105e-1', it is a day of places. Each of these stops the release before its first change naming the state's row;
+// written '10.0', ' 10 ', '+10' or '10', it is the whole day 10, and goes through as it.
 TEST_P(CustomerDatabaseTrials7, ADayWrittenAsTheCustomerWritesItIsCarriedOrStopsTheReleaseBeforeItsFirstChange) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL copies no text into a number";
   const std::string day = "update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = '%s' where SIGLAESTADO = 'PR'";
   const char* days = "select SIGLAESTADO, DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD order by 1";
   std::vector<Widened> cases;
   for (const auto& [unreadable, whole] : {std::pair{"10,5", "10.0"}, std::pair{"1 0", " 10 "}, std::pair{"10,0", "+10"},
-                                          std::pair{"", "10"}, std::pair{"  ", "10"}}) {
+                                          std::pair{"", "10"}, std::pair{"  ", "10"}, std::pair{"105e-1", "10"}}) {
     cases.push_back({"22.10.1",
                      "22.11.0",
                      {retyped("SUBTRIBUTINSCRESTAD", "DIAVENCIMENTO", "varchar(20)"), Format(day, unreadable)},
