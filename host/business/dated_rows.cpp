@@ -28,7 +28,12 @@ constexpr std::string_view given = "DBMIG_FIMDADO";
 /// Rows named in a notice; more are counted.
 constexpr std::size_t named = 10;
 
-std::string endText(TDate date) { return date == SemDataFinal ? "sem data final" : "até " + DateToStr(date); }
+/// A row's end as a notice gives it; `held` is an endless end as the database holds it ("-infinity"), which is no day
+/// to write.
+std::string endText(TDate date, const std::string& held = {}) {
+  if (!held.empty()) return "até " + held;
+  return date == SemDataFinal ? "sem data final" : "até " + DateToStr(date);
+}
 
 /// A day that a row's date holds: PostgreSQL's 'infinity', which a customer may give an open end, is read as
 /// `SemDataFinal`, and its '-infinity' as the first day there is.
@@ -40,6 +45,18 @@ TDate dayOf(const Variant& value) {
     if (text == "infinity") return SemDataFinal;
     if (text == "-infinity") return TDate{std::chrono::year{1}, std::chrono::January, std::chrono::day{1}};
     throw;
+  }
+}
+
+/// "infinity" or "-infinity" where a row's date holds one of PostgreSQL's endless days; empty for any other value.
+std::string endlessHeld(const Variant& value) {
+  if (value.IsNull()) return {};
+  try {
+    value.AsDate();
+    return {};
+  } catch (const Exception&) {
+    const std::string text = value.AsString();
+    return text == "infinity" || text == "-infinity" ? text : std::string();
   }
 }
 
@@ -57,6 +74,7 @@ struct Row {
   bool hasStart;
   TDate current;
   TDate original;
+  std::string originalHeld;  ///< The original end as the database holds it, where it is endless.
   /// The end that the application gave the row, where it is one of the application's own.
   std::optional<TDate> applications;
   bool customers = false;  ///< Under a code of the customer's own.
@@ -133,7 +151,8 @@ struct Pending {
   /// What the notice says after the row: ", sobreposto a (57250, 2)", the later rows of its code that it now overlaps;
   /// ", do código de (66035, 1)", the row whose code it shares, for one left open.
   std::string detail;
-  std::string codeColumns = {};  ///< "CODIGOOPERACAOFIS, SIGLAESTADO, CODIGOAJUSTE", for one left open.
+  std::string codeColumns = {};   ///< "CODIGOOPERACAOFIS, SIGLAESTADO, CODIGOAJUSTE", for one left open.
+  std::string originalHeld = {};  ///< The original end as the database holds it, where it is endless.
 };
 
 std::vector<Pending>& pending() {
@@ -245,9 +264,18 @@ std::string overlapped(const RegistrosDatados& rows, const Row& row, TDate end) 
 void keep(const RegistrosDatados& rows, const Row& row, TDate end, Fate fate) {
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
-  pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
-                       row.original, end, fate, row.customers,
-                       fate == Fate::Prolonged ? overlapped(rows, row, end) : std::string()});
+  pending().push_back({std::string(rows.table),
+                       Join(columns, ", "),
+                       std::string(rows.end),
+                       row.key,
+                       row.condition,
+                       row.original,
+                       end,
+                       fate,
+                       row.customers,
+                       fate == Fate::Prolonged ? overlapped(rows, row, end) : std::string(),
+                       {},
+                       row.originalHeld});
 }
 
 /// Forgets that a row was left open: the release dates it after all.
@@ -318,7 +346,9 @@ void tellPending() {
     // Each row is named with the end it had, also one that the release ended: the customer may have given it. One left
     // open is named with the end it has.
     (row.customers ? notice->customers : notice->others)
-        .push_back(Format("%s %s%s", row.key, endText(row.fate == Fate::Open ? current : row.original), row.detail));
+        .push_back(Format("%s %s%s", row.key,
+                          row.fate == Fate::Open ? endText(current) : endText(row.original, row.originalHeld),
+                          row.detail));
   }
   for (const auto& [first, customers, others] : notices) {
     std::vector<std::string> keys = customers;
@@ -476,6 +506,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     }
     row.code = Join(code, " and ");
     row.current = endOf(each["DBMIG_FIM"]);
+    row.originalHeld = endlessHeld(each["DBMIG_FIM"]);
     if (closing && each["DBMIG_DATADO"].AsInteger() == 0) {
       others.push_back(std::move(row));
       return;
@@ -496,6 +527,8 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
                                     {release, std::string(rows.table), row.key, row.current}));
       } else {
         row.original = earlier.First()["DATAFINAL"].AsDate();
+        // The end kept for the runner is a day: the one held now is the original only where they are the same.
+        if (row.original != row.current) row.originalHeld.clear();
       }
     }
     found.push_back(std::move(row));

@@ -1,7 +1,10 @@
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/notices.h"
 #include "passos.h"
@@ -193,17 +196,30 @@ void CriarCampoCompensaRetencao(TnDMConvBase& dm) {
 void PreencherImpostoTabelasSimples(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando TIPOIMPOSTO na Tabela TABSSIMPLES...");
+  // Each tax goes to its tables 500 codes at a time, in one statement: one statement for each table cost the server a
+  // statement's work for each row. The tax is still told by the host, from the description as it reads it, so that it
+  // does not hang on how the column's collation compares texts.
+  constexpr std::size_t codigosPorComando = 500;
   TConvBlockCommand lote;
   EmTransacao(dm, [&] {
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+    std::map<std::string, std::vector<std::string>> codigosDoImposto{{"1", {}}, {"2", {}}};
+    const auto atualizar = [&](const std::string& imposto) {
+      std::vector<std::string>& codigos = codigosDoImposto.at(imposto);
+      if (codigos.empty()) return;
+      lote.AddCommand(
+          Format("UPDATE TABSSIMPLES SET TIPOIMPOSTO = %s WHERE CODIGO IN (%s)", imposto, Join(codigos, ", ")));
+      codigos.clear();
+      lote.ExecutarSeTiver(20);
+    };
     for (const Registro& tabela : ExecutarSQL("select CODIGO, DESCRICAOTAB, TIPO, ANOBASE from TABSSIMPLES")) {
       const std::string descricao = tabela["DESCRICAOTAB"].AsString();
       const bool icms = descricao.find("ICMS") != std::string::npos;
       if (!icms && descricao.find("ISS") == std::string::npos) continue;
-      lote.AddCommand(
-          FormatSQL("UPDATE TABSSIMPLES SET TIPOIMPOSTO = %s WHERE CODIGO = %s", icms ? "1" : "2", tabela["CODIGO"]));
-      lote.ExecutarSeTiver(500);
+      const std::string imposto = icms ? "1" : "2";
+      codigosDoImposto.at(imposto).push_back(std::to_string(tabela["CODIGO"].AsInteger()));
+      if (codigosDoImposto.at(imposto).size() == codigosPorComando) atualizar(imposto);
     }
+    for (const char* imposto : {"1", "2"}) atualizar(imposto);
     lote.ExecutarCommands();
   });
 }

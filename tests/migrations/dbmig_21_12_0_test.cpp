@@ -133,18 +133,18 @@ TEST_P(Release_21_12_0, AnOptionOfATableThatIsGoneStopsTheReleaseNamingIt) {
             (Rows{"1|901|2020-01-01", "2|901|2021-07-01"}));
 }
 
-// More tables than one batch takes: each of them gets its tax, those of the batch that was sent first as well.
+// More tables of each tax than one statement takes: each of them gets its tax, those of the first statement as well.
 TEST_P(Release_21_12_0, EverySimplesTableGetsItsTaxAlsoBeyondABatch) {
   constexpr const char* descriptions[]{"Anexo I ICMS", "Anexo III ISS", "Anexo V"};
   std::vector<std::vector<Variant>> tables;
-  for (int code = 1000; code < 2300; ++code) tables.push_back({code, descriptions[code % 3]});
+  for (int code = 1000; code < 2600; ++code) tables.push_back({code, descriptions[code % 3]});
   insert("TABSSIMPLES", "CODIGO, DESCRICAO", tables);
 
   upgrade();
 
   EXPECT_EQ(rows("select coalesce(TIPOIMPOSTO, '-'), count(*), min(CODIGO), max(CODIGO) from TABSSIMPLES "
                  "where CODIGO >= 1000 group by coalesce(TIPOIMPOSTO, '-') order by 1"),
-            (Rows{"-|433|1001|2297", "1|433|1002|2298", "2|434|1000|2299"}));
+            (Rows{"-|533|1001|2597", "1|533|1002|2598", "2|534|1000|2599"}));
 }
 
 TEST_P(Release_21_12_0, MovesEachOfItsReinfEventsToItsOwnTable) {

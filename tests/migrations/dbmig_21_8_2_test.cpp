@@ -52,5 +52,19 @@ TEST_P(Release_21_8_2, TheLineOf576KeepsAnEndOfTheCustomersAndIsTold) {
   EXPECT_THAT(notices, Contains(HasSubstr("(576, 1)")));
 }
 
+// PostgreSQL keeps an endless day as such: the notice names it as the customer wrote it, not as the first day there is.
+TEST_P(Release_21_8_2, TheLineOf576WithAnEndlessEndIsToldWithTheEndAsTheDatabaseHoldsIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's dates hold no endless day";
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576 and SEQ = 1";
+  execute("update OPERACAOFISAJUSTE set DATAFINAL = '-infinity' where CODIGOOPERACAOFIS = 576 and SEQ = 1");
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(row(line), "-infinity");
+  EXPECT_THAT(notices, Contains(HasSubstr("(576, 1) até -infinity")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("01/01/0001"))));
+}
+
 }  // namespace
 }  // namespace tests

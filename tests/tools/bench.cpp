@@ -507,15 +507,26 @@ void growth(const char* server, const ScratchDatabase& baseline, int runs, int f
   std::map<std::string, std::vector<std::int64_t>> smallReleases;
   std::map<std::string, std::vector<std::int64_t>> largeReleases;
   std::int64_t megabytes = 0;
+  // A half run at a higher load than the other moves every release's ratio: each half's load is shown beside them.
+  std::vector<std::string> smallLoads;
+  std::vector<std::string> largeLoads;
+  const auto loaded = [](std::vector<std::string>& loads, const std::function<Cost()>& timed) {
+    const std::string before = loadNow();
+    Cost cost = timed();
+    loads.push_back(before + " to " + loadNow());
+    return cost;
+  };
   for (int run = 0; run < runs; ++run) {
-    const Cost few = chainWith(fewer, baseline);
+    const Cost few = loaded(smallLoads, [&] { return chainWith(fewer, baseline); });
     small.push_back(few.milliseconds);
     for (const auto& [release, milliseconds] : few.releases) smallReleases[release].push_back(milliseconds);
-    const Cost many = chainWith(10 * fewer, baseline);
+    const Cost many = loaded(largeLoads, [&] { return chainWith(10 * fewer, baseline); });
     large.push_back(many.milliseconds);
     for (const auto& [release, milliseconds] : many.releases) largeReleases[release].push_back(milliseconds);
     megabytes = std::max({megabytes, few.megabytes, many.megabytes});
   }
+  std::cout << Format("%s: the machine's load was %s with %d rows a table, and %s with %d\n", server,
+                      Join(smallLoads, ", "), fewer, Join(largeLoads, ", "), 10 * fewer);
   const double grown = ratio(median(large), median(small));
   std::cout << Format(
       "%s: %d rows a table take %d ms, %d take %d ms: %s times %s; the runner grows to %d MB "
@@ -644,7 +655,7 @@ std::string timedBuild() {
   const std::string program = (programFolder() / "dbmig").string();
   if (set.empty()) return Format("the runner %s, built as scripts/build builds it for a user", program);
   std::vector<std::string> settings;
-  for (const auto& [name, value] : set) settings.push_back(name + "=" + value);
+  for (const auto& [name, value] : set) settings.push_back(Format("%s=%s", name, value));
   return Format("the runner %s, built with %s: not as scripts/build builds it for a user", program,
                 Join(settings, " and "));
 }

@@ -380,7 +380,7 @@ from pg_index i join pg_class c on c.oid = i.indexrelid
 where i.indrelid = %0:s
 union all select )" + held("k.conname") +
                       R"(, 'the comment on its key ' || %3:s,
-  format('comment on constraint %%I on %%s is null', k.conname, %1:s)
+  format('comment on constraint %%I on %%s is null', k.conname, cast(%1:s as text))
 from pg_constraint k join pg_description d on d.objoid = k.oid and d.classoid = 'pg_constraint'::regclass
 where k.conrelid = %0:s order by 2)",
                   relation(table), quoted(written), shownAs("c.relname"), shownAs("k.conname"));
@@ -569,12 +569,14 @@ where k.conrelid = %0:s order by 2)",
 
   Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
     Statements given;
-    for (const Registro& row : connection.Query(Format(
-             "select format('alter table %%s owner to %%I', %0:s::text, r.rolname) as S from pg_class c join pg_roles "
-             "r on r.oid = c.relowner where c.oid = %1:s and r.rolname <> current_user union all "
-             "select format('alter publication %%I add table %%s', p.pubname, %0:s::text) from pg_publication_rel r "
-             "join pg_publication p on p.oid = r.prpubid where r.prrelid = %1:s and %2:s",
-             quoted(written), relation(table), holdsAllOfIt("r")))) {
+    for (const Registro& row : askCatalogue(
+             connection, "owner given back",
+             Format("select format('alter table %%s owner to %%I', cast(%0:s as text), r.rolname) as S from pg_class c "
+                    "join pg_roles r on r.oid = c.relowner where c.oid = %1:s and r.rolname <> current_user union all "
+                    "select format('alter publication %%I add table %%s', p.pubname, cast(%0:s as text)) from "
+                    "pg_publication_rel r "
+                    "join pg_publication p on p.oid = r.prpubid where r.prrelid = %1:s and %2:s",
+                    quoted(written), relation(table), holdsAllOfIt("r")))) {
       given.push_back(row["S"].AsString());
     }
     return given;
@@ -979,15 +981,18 @@ where x.indexrelid = %1:s order by a.attnum)",
       std::string words = reached;
       std::set<Name> domains;
       std::set<Name> collations;
-      for (const Registro& row : connection.Query(Format(
-               "select " + held("a.attname") +
-                   " as NAME, case when t.typtype = 'd' then format('%%I', t.typname) end as "
-                   "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
-                   "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
-                   "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
-                   "a.attrelid = %s and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
-                   "t.typcollation) order by a.attnum",
-               relationOf(connection, table)))) {
+      for (
+          const Registro& row : askCatalogue(
+              connection, "domains and collations of columns",
+              Format(
+                  "select " + held("a.attname") +
+                      " as NAME, case when t.typtype = 'd' then format('%%I', t.typname) end as "
+                      "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
+                      "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
+                      "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
+                      "a.attrelid = %s and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
+                      "t.typcollation) order by a.attnum",
+                  relationOf(connection, table)))) {
         const Name name = row["NAME"].AsString();
         if (!row["DOMAIN_NAME"].IsNull() && domains.insert(name).second)
           read += name + '\0' + "D" + row["DOMAIN_NAME"].AsString() + '\0';
@@ -1447,11 +1452,12 @@ order by 1, f.place)",
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), heldName(rows.First()["NAME"].AsString())};
   }
 
-  /// `names` as a list of texts as the catalogue holds them, for `relname in (...)`.
+  /// `names` as the catalogue holds them, in one array value, for `relname = any(...)`: the question's text is then
+  /// the same whatever the names, and planned once a link.
   static std::string namesIn(const std::set<Name>& names) {
     std::vector<std::string> listed;
-    for (const Name& name : names) listed.push_back(quoted(stored(name)));
-    return Join(listed, ", ");
+    for (const Name& name : names) listed.push_back(stored(name));
+    return postgresqlArray(listed, "name");
   }
 
   // Event triggers, but those that an extension brought, that fire in the upgrade's sessions: as triggers on rows, one
@@ -1459,7 +1465,8 @@ order by 1, f.place)",
   // column or a key; a rewrite of a table's rows comes only with an ALTER TABLE.
   std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
     std::vector<DatabaseTrigger> triggers;
-    for (const Registro& row : connection.Query(
+    for (const Registro& row : askCatalogue(
+             connection, "database triggers",
              "select format('%I', e.evtname) as NAME, e.evtevent as EVENT, coalesce(array_to_string(e.evttags, "
              "', '), '') as TAGS, e.evtenabled as ENABLED, l.lanname as L, p.prosrc as C from pg_event_trigger e join "
              "pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where e.evtenabled in ('O', 'A') "
@@ -1500,13 +1507,15 @@ order by 1, f.place)",
     std::vector<ColumnHeld> columns;
     if (tables.empty()) return columns;
     for (
-        const Registro& row : connection.Query(Format(
-            "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
-                " as NAME, format('%%I', o.collname) as HELD, "
-                "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                "join pg_collation o on o.oid = a.attcollation where c.%s and c.relname in (%s) and a.attnum > 0 "
-                "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
-            ourRelations("'r', 'p'"), namesIn(tables))))
+        const Registro& row : askCatalogue(
+            connection, "columns of a nondeterministic collation",
+            Format(
+                "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
+                    " as NAME, format('%%I', o.collname) as HELD, "
+                    "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                    "join pg_collation o on o.oid = a.attcollation where c.%s and c.relname = any(%s) and a.attnum > 0 "
+                    "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
+                ourRelations("'r', 'p'"), namesIn(tables))))
       columns.push_back(
           {row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["HELD"].AsString(), row["TYPE"].AsString()});
     return columns;
@@ -1518,16 +1527,16 @@ order by 1, f.place)",
                                                        const std::set<Name>& relations) const override {
     std::vector<NameTaken> taken;
     if (relations.empty()) return taken;
-    std::vector<std::string> names;
-    for (const Name& relation : relations) names.push_back(quoted(stored(relation)));
     for (
-        const Registro& row : connection.Query(Format(
-            "select " + held("t.typname") +
-                " as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
-                "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
-                "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname in (%s) "
-                "order by 1",
-            Join(names, ", ")))) {
+        const Registro& row : askCatalogue(
+            connection, "names taken outside the relations",
+            Format(
+                "select " + held("t.typname") +
+                    " as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
+                    "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
+                    "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname = any(%s) "
+                    "order by 1",
+                namesIn(relations)))) {
       const std::string kind = row["KIND"].AsString();
       const std::string written = row["WRITTEN"].AsString();
       taken.push_back(
@@ -1543,13 +1552,16 @@ order by 1, f.place)",
                                                                     const std::set<Name>& relations) const override {
     std::map<std::string, std::vector<Name>> owners;
     if (relations.empty()) return owners;
-    for (const Registro& row : connection.Query(Format(
-             "select " + held("c.relname") +
-                 " as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
-                 "r.oid = c.relowner where c.%s and c.relname in (%s) and r.rolname <> current_user and not "
-                 "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
-                 "where rolname = current_user) order by 2, 1",
-             ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
+    for (
+        const Registro& row : askCatalogue(
+            connection, "owners that cannot take back",
+            Format(
+                "select " + held("c.relname") +
+                    " as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
+                    "r.oid = c.relowner where c.%s and c.relname = any(%s) and r.rolname <> current_user and not "
+                    "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
+                    "where rolname = current_user) order by 2, 1",
+                ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
       owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
     return owners;
   }
@@ -1562,16 +1574,18 @@ order by 1, f.place)",
     std::map<Name, Partitioned> partitioned;
     if (tables.empty()) return partitioned;
     for (
-        const Registro& row : connection.Query(Format(
-            "select " + held("c.relname") +
-                " as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
-                "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
-                "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
-                "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
-                "on t.partrelid = c.oid where c.%s and c.relname in (%s) and not exists (select 1 from "
-                "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
-                "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
-            ourRelations("'p'"), namesIn(tables)))) {
+        const Registro& row : askCatalogue(
+            connection, "partitioned without a default",
+            Format(
+                "select " + held("c.relname") +
+                    " as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
+                    "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
+                    "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
+                    "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
+                    "on t.partrelid = c.oid where c.%s and c.relname = any(%s) and not exists (select 1 from "
+                    "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
+                    "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
+                ourRelations("'p'"), namesIn(tables)))) {
       const std::string parts = row["PARTS"].AsString();
       const std::string how = row["HOW"].AsString();
       if (how == "h" && hashPartsTakeEveryRow(parts)) continue;
@@ -1594,13 +1608,16 @@ order by 1, f.place)",
                                                    const std::set<Name>& tables) const override {
     std::vector<Deferred> found;
     if (tables.empty()) return found;
-    for (const Registro& row : connection.Query(Format(
-             "select " + held("c.relname") +
-                 " as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
-                 "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
-                 "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
-                 "c.%s and c.relname in (%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
-             ourRelations("'r', 'p'"), namesIn(tables)))) {
+    for (
+        const Registro& row : askCatalogue(
+            connection, "constraints checked at commit",
+            Format(
+                "select " + held("c.relname") +
+                    " as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
+                    "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
+                    "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
+                    "c.%s and c.relname = any(%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
+                ourRelations("'r', 'p'"), namesIn(tables)))) {
       const std::string table = row["WRITTEN"].AsString();
       const std::string name = row["NAME"].AsString();
       const std::string definition = row["DEF"].AsString();
@@ -2028,15 +2045,17 @@ order by 1, f.place)",
   static void collectViews(TnSQLConnection& connection, const std::string& relation, const std::string& attribute,
                            std::vector<Obstacle>& obstacles) {
     // A view in a schema of the customer's own is reached there, and made again there.
-    const auto views = connection.Query(Format(
-        "select distinct v.oid::bigint as ID, %2:s as NAME, case when v.relnamespace = 'public'::regnamespace then "
-        "quote_ident(v.relname) else format('%%I.%%I', (select nspname from pg_namespace where oid = v.relnamespace), "
-        "v.relname) end as WRITTEN, pg_get_viewdef(v.oid) as DEFINITION, (v.relkind = 'm')::int as MATERIALIZED, "
-        "v.relispopulated::int as POPULATED "
-        "from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
-        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and "
-        "v.oid <> %0:s%1:s",
-        relation, attribute.empty() ? "" : " and d.refobjsubid = " + attribute, named("v")));
+    const auto views = askCatalogue(
+        connection, "views over a relation",
+        Format(
+            "select distinct v.oid::bigint as ID, %2:s as NAME, case when v.relnamespace = 'public'::regnamespace then "
+            "quote_ident(v.relname) else format('%%I.%%I', (select nspname from pg_namespace where oid = v.relnamespace), "
+            "v.relname) end as WRITTEN, pg_get_viewdef(v.oid) as DEFINITION, (v.relkind = 'm')::int as MATERIALIZED, "
+            "v.relispopulated::int as POPULATED "
+            "from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
+            "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and "
+            "v.oid <> %0:s%1:s",
+            relation, attribute.empty() ? "" : " and d.refobjsubid = " + attribute, named("v")));
     for (const Registro& view : views) {
       const std::string written = view["WRITTEN"].AsString();
       if (findNamed(obstacles, view["NAME"].AsString())) continue;
