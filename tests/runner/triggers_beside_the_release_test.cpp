@@ -725,6 +725,20 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         "null; end $$",
         "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
        {}},
+      // The same bare name written under the routine's path, which finds the customer's schema's table first, and in
+      // the trigger's own code, which runs under the session's path and finds public's.
+      {"a table of the customer's that a routine with a search path of its own writes too, in another schema",
+       {"create table CLI_EVENTOS (CODIGO integer)", "create schema cli",
+        "create table cli.CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on CLI_EVENTOS for each row execute function cli_fase()",
+        "create function cli_registra() returns void language plpgsql set search_path = cli, public as $$ begin "
+        "insert into CLI_EVENTOS values (0); end $$",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform cli_registra(); insert into "
+        "CLI_EVENTOS values (new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {}},
   };
   for (const Case& each : cases) {
     if (onFirebird() && each.firebird.empty()) continue;
