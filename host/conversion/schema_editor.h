@@ -81,6 +81,11 @@ class SchemaEditor {
   /// the first of them into the table, and as it commits or before a statement of another kind that may write the
   /// table; the stop then undoes the step's inserts.
   void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send, bool toleratesNothing) const;
+  /// On PostgreSQL, where code of the customer's may set the session's settings for the rest of the session (a trigger
+  /// that runs `set_config('search_path', ..., false)`), puts back each that the runner's statements rely on (where a
+  /// bare name is found, how dates, texts and bytes are read and written, whether triggers and keys run) as the
+  /// runner set it before the release's first statement on the connection, which the first call reads.
+  void sessionKeptAsTheRunnerSetIt() const;
   /// How a change of a column sends the fill `fill` that goes with it: watched as `sendWatchingTheRest` watches a
   /// step's update. None where there is no fill.
   Journal::Sending fillWatched(const std::string& fill) const;

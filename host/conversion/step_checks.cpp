@@ -1330,14 +1330,72 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
+void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // Per release and connection: whether code of the customer's may set one of them for the session (set_config, or a
+  // `set` without `local`, `reset`, `discard`), and then their values as the runner set them, read before its first
+  // statement there.
+  struct Kept {
+    bool mayChange = false;
+    std::vector<std::pair<std::string, std::string>> settings;
+  };
+  static std::map<std::pair<std::string, std::uint64_t>, Kept> known;
+  TnSQLConnection& connection = connection_;
+  const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
+  Kept& kept = emplaced.first->second;
+  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, and whether triggers and
+  // keys run for its changes.
+  static constexpr const char* settings =
+      "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
+      "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
+      "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary') order by 1";
+  if (emplaced.second) {
+    connection.AskUnannounced([&] {
+      kept.mayChange =
+          !connection
+               .Query(
+                   "select 1 as F from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname "
+                   "not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and not exists (select "
+                   "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
+                   "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
+                   "'\\mset\\s+(session\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
+                   "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
+                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary)\\M') limit "
+                   "1")
+               .IsEmpty();
+      if (!kept.mayChange) return;
+      for (const Registro& row : connection.Query(settings))
+        kept.settings.emplace_back(row["N"].AsString(), row["V"].AsString());
+    });
+    return;
+  }
+  if (!kept.mayChange) return;
+  connection.AskUnannounced([&] {
+    std::vector<std::string> putBack;
+    std::size_t at = 0;
+    for (const Registro& row : connection.Query(settings)) {
+      for (; at < kept.settings.size() && kept.settings[at].first != row["N"].AsString(); ++at) {
+      }
+      if (at < kept.settings.size() && kept.settings[at].second != row["V"].AsString())
+        putBack.push_back(Format("set_config(%s, %s, false)", dialect_.textLiteral(kept.settings[at].first),
+                                 dialect_.textLiteral(kept.settings[at].second)));
+    }
+    if (!putBack.empty()) connection.Query("select " + Join(putBack, ", "));
+  });
+}
+
 void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& sendAlone,
                                        bool toleratesNothing) const {
   // A trigger of the customer's deferred to the commit runs at the end of the statement, as the tries before the
   // release ran it: the sums after it see what it writes, and a change of the table after it meets nothing pending.
   const std::string changed = StatementScan(sql).changesRowsOnly() ? StatementScan(sql).changedTable() : std::string();
+  // Read before the release's first statement, the session's settings are put back after each that a trigger of the
+  // customer's may have changed them in.
+  sessionKeptAsTheRunnerSetIt();
   const auto send = [&] {
     sendAlone();
     if (!changed.empty()) customersDeferredTriggersAtOnce(changed);
+    sessionKeptAsTheRunnerSetIt();
   };
   const Watch watch = watchOf(sql, toleratesNothing);
   // An insert summed up with the transaction's others into its table leaves that table's sums to the commit.
