@@ -236,9 +236,10 @@ bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
 std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code);
 
 /// Gives `take` each text that the scanned code runs as a statement, as `StatementScan::forEachTextRun` does; where
-/// some are made as the code runs, each text that every one of those may come to instead, where each can be told
-/// (a variable whose every value is known, texts joined to values that stand where values go), and none for them
-/// otherwise.
+/// some are made as the code runs and the code runs statements on a connection of its own (Firebird's `on external`,
+/// where a text that cannot be read stops the release, since no try can undo it), each text that every one of those
+/// may come to instead, where each can be told (a variable whose every value is known, texts joined to values that
+/// stand where values go), and none for them otherwise. Elsewhere one made as it runs is not read, and not tried.
 /// Its variables are read in `code` where it is given (the whole of which the scanned code is a statement).
 void forEachTextRunRead(const StatementScan& scan, const std::function<void(const std::optional<std::string>&)>& take,
                         const std::string* code = nullptr);
@@ -822,7 +823,7 @@ void forEachTextRunRead(const StatementScan& scan, const std::function<void(cons
   const auto unknown = static_cast<std::size_t>(
       std::ranges::count_if(given, [](const std::optional<std::string>& text) { return !text; }));
   std::optional<MadeAsTheyRun> made;
-  if (unknown > 0) {
+  if (unknown > 0 && runsOnAConnectionOfItsOwn(scan)) {
     std::string scanned;
     scan.forEachPiece([&](std::string_view piece, bool /*plain*/) { scanned += piece; });
     made = textsMadeAsTheyRun(scanned, code ? *code : scanned);
