@@ -1611,14 +1611,15 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
             return held ? name == *held : UpperCase(name) == UpperCase(table);
           },
           [this, &routines]() -> const TriggerCode::Routines& {
-            if (!routines) routines = dialect_.routinesCode(connection_);
+            if (!routines) routines = customersRoutinesCode();
             return *routines;
           },
           [this](const StatementScan::WrittenTable& other) { return codeRunAtAChangeOf(other); },
           [this]() -> const TriggerCode::ArgumentsWritten& {
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
             return *argumentsWritten_;
-          }};
+          },
+          [this] { return pathInEffect(); }};
 }
 
 std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const {
@@ -1644,7 +1645,7 @@ bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optio
   scan.forEachRowTarget([&](std::string_view, const std::string&) { changes = true; });
   scan.forEachTextRun([&](const std::optional<std::string>&) { changes = true; });
   if (changes) return false;
-  std::optional<TriggerCode::Routines> routines = dialect_.routinesCode(connection_);
+  std::optional<TriggerCode::Routines> routines = customersRoutinesCode();
   scan.forEachCalled(
       [&](const std::string&, const std::string& name) { changes = changes || routines->contains(name); });
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& other) {
@@ -2605,7 +2606,7 @@ Names SchemaEditor::customersTriggersAtInsertReading(const Name& table, const st
     std::vector<Name> called;
     scan.forEachCalled([&](const std::string&, const std::string& name) { called.push_back(UpperCase(name)); });
     if (called.empty()) return false;
-    if (!routines) routines = dialect_.routinesCode(connection_);
+    if (!routines) routines = customersRoutinesCode();
     for (const Name& name : called) {
       const auto routine = routines->find(name);
       if (routine == routines->end() || !followed.insert(name).second) continue;

@@ -81,6 +81,11 @@ class SchemaEditor {
   /// the first of them into the table, and as it commits or before a statement of another kind that may write the
   /// table; the stop then undoes the step's inserts.
   void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send, bool toleratesNothing) const;
+  /// On PostgreSQL, where code of the customer's may set the session's settings for the rest of the session (a trigger
+  /// that runs `set_config('search_path', ..., false)`), puts back each that the runner's statements rely on (where a
+  /// bare name is found, how dates, texts and bytes are read and written, whether triggers and keys run) as the
+  /// runner set it before the release's first statement on the connection, which the first call reads.
+  void sessionKeptAsTheRunnerSetIt() const;
   /// How a change of a column sends the fill `fill` that goes with it: watched as `sendWatchingTheRest` watches a
   /// step's update. None where there is no fill.
   Journal::Sending fillWatched(const std::string& fill) const;
@@ -129,6 +134,18 @@ class SchemaEditor {
   /// (PostgreSQL), wherever it is kept; one written alone by the name that the catalogue holds it under, or, where it
   /// holds none, as each relation of that name in another schema (which a search path may reach).
   std::vector<std::optional<std::string>> codeRunAtAChangeOf(const StatementScan::WrittenTable& written) const;
+  /// What a change of each child of the relation `written` (PostgreSQL: its partitions, the tables that inherit it),
+  /// by the name that the server reads, runs as `codeRunAtAChangeOf` gives it: the rows that go there set it off.
+  std::vector<std::optional<std::string>> codeRunAtAChangeOfItsChildren(const std::string& written) const;
+  /// The expressions that the server works out itself as rows of the relation `written` (by the name that the server
+  /// reads) are written, each as code (`select ...;`): its columns' defaults, generated and computed columns, its
+  /// checks and its columns' domains', its indexes' expressions and conditions, its policies (PostgreSQL, where on).
+  /// A routine that one of them calls runs at a change of the relation like one that a trigger calls.
+  std::vector<std::string> expressionsWorkedOutAt(const std::string& written) const;
+  /// The code of the database's routines, as the dialect reads it, and beside them, by its name, the definition of
+  /// each view that calls a routine as it is read (itself or through a view that it reads), and on Firebird the
+  /// computed columns of each table that call one: a read of those runs what they call.
+  TriggerCode::Routines customersRoutinesCode() const;
   /// Whether the catalogue holds a table or a view of that name.
   bool heldByTheCatalogue(const Name& relation) const;
   /// Where a relation written alone is found in a schema other than public by the search path of the routine whose
@@ -136,6 +153,10 @@ class SchemaEditor {
   /// `TriggerCode::codesFollowed`): that relation, by the name that the server writes it under; none where the
   /// routine has no path of its own, or its path finds the name in public first, as the runner's session does.
   std::optional<std::string> foundByTheRoutinesPath(const StatementScan::WrittenTable& written) const;
+  /// The search path that the innermost code of `TriggerCode::codesFollowed` with one of its own runs under (its
+  /// routine's, or one that its own statement sets), as written; none where none has one (PostgreSQL), and on other
+  /// servers.
+  std::optional<std::string> pathInEffect() const;
   /// A trigger of the customer's whose code may write another table of the application's.
   struct TriggerWritingElsewhere {
     Name trigger;

@@ -371,6 +371,10 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
 
 std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relation) const {
   std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
+  append(codes,
+         expressionsWorkedOutAt(dialect_.kind() == TTipoCon::PostgreSQL
+                                    ? dialect_.reachable(connection_, relation)
+                                    : dialect_.tableAsHeld(connection_, relation).value_or(UpperCase(relation))));
   const bool view = catalog_.exists(ObjectKind::View, relation);
   for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
                                   : tablesFollowingItsKeys(connection_, dialect_, relation)) {
@@ -378,6 +382,117 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
       codes.push_back(Format("delete from %s;", dialect_.reachable(connection_, reached)));
   }
   return codes;
+}
+
+std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {
+  std::vector<std::string> codes;
+  std::set<std::string> seen;
+  const auto take = [&](const TnClientDataSet& rows) {
+    for (const Registro& row : rows) {
+      if (row["C"].IsNull()) continue;
+      std::string code = "select " + Trim(row["C"].AsString()) + ";";
+      if (seen.insert(code).second) codes.push_back(std::move(code));
+    }
+  };
+  if (dialect_.kind() == TTipoCon::PostgreSQL) {
+    const std::string relation = Format("to_regclass(%s)", dialect_.textLiteral(written));
+    // Each column's default (a generated column's expression too), each check of the table and of the domains of its
+    // columns (and the domains that those are made over), with their defaults, the expressions and conditions of its
+    // indexes, and its policies where the table applies them. The children of a table, which share its changes, are
+    // followed as relations of their own.
+    take(drops::askedOfTheCatalogue(
+        connection_,
+        Format("with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
+               "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
+               "y join t on y.oid = t.oid where y.typtype = 'd') "
+               "select pg_get_expr(d.adbin, d.adrelid) as C from pg_attrdef d join r on d.adrelid = r.oid "
+               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join r on c.conrelid = r.oid where "
+               "c.contype = 'c' "
+               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join t on c.contypid = t.oid where "
+               "c.contype = 'c' "
+               "union all select pg_get_expr(y.typdefaultbin, 0) from pg_type y join t on y.oid = t.oid where "
+               "y.typtype = 'd' "
+               "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
+               "i.indrelid)) from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
+               "is not null "
+               "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
+               "p.polrelid)) from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
+               "k.relrowsecurity",
+               relation)));
+    return codes;
+  }
+  if (dialect_.kind() != TTipoCon::Firebird) return codes;
+  // Each column's default, its own or its domain's, its domain's check, a computed column's expression, each check of
+  // the table (which the server keeps as the code of triggers of its own) and the expressions of its indexes.
+  const std::string relation = dialect_.textLiteral(written);
+  take(drops::askedOfTheCatalogue(
+      connection_,
+      Format("select coalesce(rf.rdb$default_source, f.rdb$default_source) as C from rdb$relation_fields rf join "
+             "rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+             "union all select f.rdb$validation_source from rdb$relation_fields rf join rdb$fields f on "
+             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+             "union all select f.rdb$computed_source from rdb$relation_fields rf join rdb$fields f on "
+             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+             "union all select t.rdb$trigger_source from rdb$relation_constraints c join rdb$check_constraints k on "
+             "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
+             "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
+             "union all select i.rdb$expression_source from rdb$indices i where i.rdb$relation_name = %s",
+             relation, relation, relation, relation, relation)));
+  return codes;
+}
+
+TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
+  TriggerCode::Routines routines = dialect_.routinesCode(connection_);
+  // Reading a view runs what its definition calls, and reading a Firebird table works out its computed columns: each
+  // that calls a routine of the database's, itself or through another such, is followed as a routine by its name.
+  std::map<Name, std::vector<std::string>> reading;
+  if (dialect_.kind() == TTipoCon::PostgreSQL) {
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection_,
+             "with recursive v(oid) as (select r.ev_class from pg_rewrite r join pg_depend d on d.classid = "
+             "'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = 'pg_proc'::regclass join pg_proc p on "
+             "p.oid = d.refobjid join pg_namespace n on n.oid = p.pronamespace where r.rulename = '_RETURN' and "
+             "n.nspname not in ('pg_catalog', 'information_schema') union select r.ev_class from pg_rewrite r join "
+             "pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = "
+             "'pg_class'::regclass join v on v.oid = d.refobjid where r.rulename = '_RETURN') "
+             "select upper(c.relname) as NAME, pg_get_viewdef(c.oid) as C from v join pg_class c on c.oid = v.oid "
+             "where c.relkind = 'v'")) {
+      if (!row["C"].IsNull()) routines[row["NAME"].AsString()].emplace_back(row["C"].AsString());
+    }
+    return routines;
+  }
+  if (dialect_.kind() != TTipoCon::Firebird) return routines;
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection_,
+           "select trim(r.rdb$relation_name) as NAME, r.rdb$view_source as C from rdb$relations r where "
+           "r.rdb$view_blr is not null and coalesce(r.rdb$system_flag, 0) = 0 "
+           "union all select trim(rf.rdb$relation_name), 'select ' || f.rdb$computed_source || ';' from "
+           "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source join rdb$relations r "
+           "on r.rdb$relation_name = rf.rdb$relation_name where f.rdb$computed_source is not null and "
+           "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0")) {
+    if (!row["C"].IsNull()) reading[UpperCase(row["NAME"].AsString())].push_back(row["C"].AsString());
+  }
+  // Those that call a routine, then those that read one of them, until none is added.
+  for (bool added = true; added;) {
+    added = false;
+    for (auto each = reading.begin(); each != reading.end();) {
+      const bool calls = std::ranges::any_of(each->second, [&](const std::string& code) {
+        bool found = false;
+        StatementScan(code).forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+          found = found || (name != each->first && routines.contains(name));
+        });
+        return found;
+      });
+      if (!calls) {
+        ++each;
+        continue;
+      }
+      for (std::string& code : each->second) routines[each->first].emplace_back(std::move(code));
+      each = reading.erase(each);
+      added = true;
+    }
+  }
+  return routines;
 }
 
 bool SchemaEditor::heldByTheCatalogue(const Name& relation) const {
@@ -390,12 +505,28 @@ std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(const N
   for (const Trigger& trigger : catalog_.triggers(relation))
     codes.emplace_back(dialect_.triggerCode(connection_, relation, trigger.name));
   for (std::string& beside : codeBesideTheTriggersOf(relation)) codes.emplace_back(std::move(beside));
+  if (dialect_.kind() == TTipoCon::PostgreSQL) {
+    for (std::optional<std::string>& child : codeRunAtAChangeOfItsChildren(dialect_.reachable(connection_, relation)))
+      codes.push_back(std::move(child));
+  }
   return codes;
 }
 
-std::optional<std::string> SchemaEditor::foundByTheRoutinesPath(const StatementScan::WrittenTable& written) const {
-  if (dialect_.kind() != TTipoCon::PostgreSQL || !written.qualified.empty() || TriggerCode::codesFollowed().empty())
-    return std::nullopt;
+std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOfItsChildren(const std::string& written) const {
+  std::vector<std::optional<std::string>> codes;
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection_, Format("select c.relname as R, format('%%I.%%I', n.nspname, c.relname) as NAME from "
+                               "pg_inherits i join pg_class c on c.oid = i.inhrelid join pg_namespace n on n.oid = "
+                               "c.relnamespace where i.inhparent = to_regclass(%s) order by 2",
+                               dialect_.textLiteral(written))))
+    for (std::optional<std::string>& code :
+         codeRunAtAChangeOf(StatementScan::WrittenTable{row["R"].AsString(), true, row["NAME"].AsString()}))
+      codes.push_back(std::move(code));
+  return codes;
+}
+
+std::optional<std::string> SchemaEditor::pathInEffect() const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL || TriggerCode::codesFollowed().empty()) return std::nullopt;
   if (!routinesPaths_) {
     routinesPaths_.emplace();
     for (const Registro& row : drops::askedOfTheCatalogue(
@@ -422,6 +553,12 @@ std::optional<std::string> SchemaEditor::foundByTheRoutinesPath(const StatementS
   const std::vector<std::string>& codes = TriggerCode::codesFollowed();
   std::optional<std::string> path;
   for (auto code = codes.rbegin(); code != codes.rend() && !path; ++code) path = pathOf(*code);
+  return path;
+}
+
+std::optional<std::string> SchemaEditor::foundByTheRoutinesPath(const StatementScan::WrittenTable& written) const {
+  if (!written.qualified.empty()) return std::nullopt;
+  const std::optional<std::string> path = pathInEffect();
   if (!path) return std::nullopt;
   // The schemas in the path's order, each as the server takes it: in quotes as written, else in lower case, and
   // "$user" the session's role. The server's catalogue, searched first, holds none of the customer's names.
@@ -490,6 +627,9 @@ std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(
   }
   for (std::string& action : rulesActionsAt(connection_, dialect_, written.qualified))
     codes.emplace_back(std::move(action));
+  for (std::string& expression : expressionsWorkedOutAt(written.qualified)) codes.emplace_back(std::move(expression));
+  for (std::optional<std::string>& child : codeRunAtAChangeOfItsChildren(written.qualified))
+    codes.push_back(std::move(child));
   // What the server changes itself: the relations under a view, or the tables whose keys follow a table's rows, by
   // the names that the server writes them under.
   const bool view = !drops::askedOfTheCatalogue(
@@ -528,34 +668,36 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
       std::vector<std::string> chain;
       for (std::size_t from = at; from != none; from = reachedFrom[from]) chain.insert(chain.begin(), codes[from]);
       const TriggerCode::Following following(std::move(chain));
+      // Each word is followed once for each search path that it is met under: written alone, it may be another
+      // relation, or a routine that runs otherwise, under another.
+      const std::string path = " @" + pathInEffect().value_or(std::string());
       std::vector<Name> found;
+      const auto met = [&](const Name& word) {
+        words.insert(word);
+        if (followed.insert(word + path).second) found.push_back(word);
+      };
       std::vector<StatementScan::WrittenTable> elsewhere;
       const StatementScan scan(codes[at]);
-      scan.forEachWord([&](const std::string& word) {
-        if (words.insert(word).second) found.push_back(word);
-      });
+      scan.forEachWord(met);
       // A relation that it writes named in quotes is one by the name that the catalogue holds it under, and a routine
       // that it calls so is one by its name whole.
       scan.forEachTableWritten([&](const StatementScan::WrittenTable& relation) {
         const Name name = dialect_.catalogued(relation.name, relation.quoted);
-        if (relation.quoted && words.insert(name).second) found.push_back(name);
+        if (relation.quoted) met(name);
         // One in another schema is followed where the server finds it.
         if (dialect_.kind() == TTipoCon::PostgreSQL &&
             (!relation.qualified.empty() || !heldByTheCatalogue(name) || foundByTheRoutinesPath(relation)) &&
-            followed.insert("." + (relation.qualified.empty() ? name : relation.qualified)).second)
+            followed.insert("." + (relation.qualified.empty() ? name : relation.qualified) + path).second)
           elsewhere.push_back(relation);
       });
-      scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
-        if (words.insert(name).second) found.push_back(name);
-      });
+      scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { met(name); });
       for (const StatementScan::WrittenTable& relation : elsewhere) {
         for (std::optional<std::string>& other : codeRunAtAChangeOf(relation)) {
           if (other) codes.push_back(std::move(*other));
         }
       }
       for (const Name& word : found) {
-        if (!followed.insert(word).second) continue;
-        if (!routines) routines = dialect_.routinesCode(connection_);
+        if (!routines) routines = customersRoutinesCode();
         if (const auto routine = routines->find(word); routine != routines->end()) {
           for (const std::optional<std::string>& body : routine->second) {
             if (body) codes.push_back(*body);
@@ -585,14 +727,15 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           return held ? name == *held : UpperCase(name) == UpperCase(other);
         },
         [this, &routines]() -> const TriggerCode::Routines& {
-          if (!routines) routines = dialect_.routinesCode(connection_);
+          if (!routines) routines = customersRoutinesCode();
           return *routines;
         },
         [this](const StatementScan::WrittenTable& relation) { return codeRunAtAChangeOf(relation); },
         [this]() -> const TriggerCode::ArgumentsWritten& {
           if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
           return *argumentsWritten_;
-        });
+        },
+        [this] { return pathInEffect(); });
     return reader.writesTheTable(code);
   };
   for (const Trigger& trigger : catalog_.triggers(table)) {
@@ -1187,14 +1330,72 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
+void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // Per release and connection: whether code of the customer's may set one of them for the session (set_config, or a
+  // `set` without `local`, `reset`, `discard`), and then their values as the runner set them, read before its first
+  // statement there.
+  struct Kept {
+    bool mayChange = false;
+    std::vector<std::pair<std::string, std::string>> settings;
+  };
+  static std::map<std::pair<std::string, std::uint64_t>, Kept> known;
+  TnSQLConnection& connection = connection_;
+  const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
+  Kept& kept = emplaced.first->second;
+  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, and whether triggers and
+  // keys run for its changes.
+  static constexpr const char* settings =
+      "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
+      "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
+      "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary') order by 1";
+  if (emplaced.second) {
+    connection.AskUnannounced([&] {
+      kept.mayChange =
+          !connection
+               .Query(
+                   "select 1 as F from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname "
+                   "not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and not exists (select "
+                   "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
+                   "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
+                   "'\\mset\\s+(session\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
+                   "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
+                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary)\\M') limit "
+                   "1")
+               .IsEmpty();
+      if (!kept.mayChange) return;
+      for (const Registro& row : connection.Query(settings))
+        kept.settings.emplace_back(row["N"].AsString(), row["V"].AsString());
+    });
+    return;
+  }
+  if (!kept.mayChange) return;
+  connection.AskUnannounced([&] {
+    std::vector<std::string> putBack;
+    std::size_t at = 0;
+    for (const Registro& row : connection.Query(settings)) {
+      for (; at < kept.settings.size() && kept.settings[at].first != row["N"].AsString(); ++at) {
+      }
+      if (at < kept.settings.size() && kept.settings[at].second != row["V"].AsString())
+        putBack.push_back(Format("set_config(%s, %s, false)", dialect_.textLiteral(kept.settings[at].first),
+                                 dialect_.textLiteral(kept.settings[at].second)));
+    }
+    if (!putBack.empty()) connection.Query("select " + Join(putBack, ", "));
+  });
+}
+
 void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& sendAlone,
                                        bool toleratesNothing) const {
   // A trigger of the customer's deferred to the commit runs at the end of the statement, as the tries before the
   // release ran it: the sums after it see what it writes, and a change of the table after it meets nothing pending.
   const std::string changed = StatementScan(sql).changesRowsOnly() ? StatementScan(sql).changedTable() : std::string();
+  // Read before the release's first statement, the session's settings are put back after each that a trigger of the
+  // customer's may have changed them in.
+  sessionKeptAsTheRunnerSetIt();
   const auto send = [&] {
     sendAlone();
     if (!changed.empty()) customersDeferredTriggersAtOnce(changed);
+    sessionKeptAsTheRunnerSetIt();
   };
   const Watch watch = watchOf(sql, toleratesNothing);
   // An insert summed up with the transaction's others into its table leaves that table's sums to the commit.

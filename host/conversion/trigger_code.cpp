@@ -235,6 +235,15 @@ bool runsOnAConnectionOfItsOwn(const StatementScan& scan) {
 /// joined, a variable, a call), and what it writes cannot be told.
 std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code);
 
+/// Gives `take` each text that the scanned code runs as a statement, as `StatementScan::forEachTextRun` does; where
+/// some are made as the code runs and the code runs statements on a connection of its own (Firebird's `on external`,
+/// where a text that cannot be read stops the release, since no try can undo it), each text that every one of those
+/// may come to instead, where each can be told (a variable whose every value is known, texts joined to values that
+/// stand where values go), and none for them otherwise. Elsewhere one made as it runs is not read, and not tried.
+/// Its variables are read in `code` where it is given (the whole of which the scanned code is a statement).
+void forEachTextRunRead(const StatementScan& scan, const std::function<void(const std::optional<std::string>&)>& take,
+                        const std::string* code = nullptr);
+
 /// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
 /// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
 std::vector<std::string> autonomousBlocks(const std::string& code) {
@@ -301,12 +310,14 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten)
+                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
+                         PathInEffect pathInEffect)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
       triggersOn_(std::move(triggersOn)),
-      argumentsWritten_(std::move(argumentsWritten)) {}
+      argumentsWritten_(std::move(argumentsWritten)),
+      pathInEffect_(std::move(pathInEffect)) {}
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
   std::set<std::string> read;
@@ -345,7 +356,7 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
       [](const StatementScan& scan) {
         // A text made as it runs may do anything.
         bool outside = false;
-        scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });
+        forEachTextRunRead(scan, [&](const std::optional<std::string>& text) { outside = outside || !text; });
         if (outside) return true;
         const std::string words = plainWords(scan);
         if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
@@ -370,7 +381,7 @@ bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) c
       [&](const StatementScan& scan) {
         // A text made as it runs may be anything.
         bool writes = false;
-        scan.forEachTextRun([&](const std::optional<std::string>& text) { writes = writes || !text; });
+        forEachTextRunRead(scan, [&](const std::optional<std::string>& text) { writes = writes || !text; });
         scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
           writes = writes || (written.quoted ? reachedQuoted_(written.name) : written.name == table_);
         });
@@ -397,8 +408,8 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
   if (does(scan)) return true;
   // A text run as a statement is read as code where it is written whole.
   bool reached = false;
-  scan.forEachTextRun(
-      [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
+  forEachTextRunRead(
+      scan, [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
   if (reached) return true;
   // What it calls runs as its own code does, and so does what the triggers of the other tables that it writes run.
   return !onEachReached(code, scan, {}, false, read,
@@ -421,11 +432,15 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
                                 bool itsTableToo, std::set<std::string>& read,
                                 const std::function<bool(const std::optional<std::string>&)>& take) const {
   const Following following({code});
-  // Each is read once, which also ends a routine that calls itself.
+  // Each is read once under each search path, which also ends a routine that calls itself: a name written alone may
+  // reach another relation under another path, and a routine called under it runs under it.
+  const std::string path = pathInEffect_ ? pathInEffect_().value_or(std::string()) : std::string();
   const auto first = [&](std::string_view kind, const std::string& name) {
     std::string seen = mark;
     seen += kind;
     seen += name;
+    seen += " @";
+    seen += path;
     return read.insert(seen).second;
   };
   std::vector<std::string> called;
@@ -479,7 +494,7 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   // One run on a connection of its own writes there.
   const bool elsewhere = inside || runsOnAConnectionOfItsOwn(scan);
   bool known = true;
-  scan.forEachTextRun([&](const std::optional<std::string>& text) {
+  forEachTextRunRead(scan, [&](const std::optional<std::string>& text) {
     if (!text) {
       known = known && !elsewhere;
       return;
@@ -616,8 +631,9 @@ class TextsOfTheCode {
   /// Whether a statement of the code begins at `at`.
   bool beginsAStatement(std::size_t at) const {
     return at == 0 || isMark(at - 1, ";") ||
-           std::ranges::any_of(std::initializer_list<std::string_view>{"BEGIN", "THEN", "ELSE", "LOOP", "DECLARE"},
-                               [&](std::string_view word) { return isWord(at - 1, word); });
+           std::ranges::any_of(
+               std::initializer_list<std::string_view>{"BEGIN", "THEN", "ELSE", "LOOP", "DECLARE", "VARIABLE"},
+               [&](std::string_view word) { return isWord(at - 1, word); });
   }
   /// The tokens from `from` to the `;` that ends the statement outside parentheses.
   std::vector<const Token*> toTheEnd(std::size_t from) const {
@@ -640,7 +656,12 @@ class TextsOfTheCode {
     bool otherwise = false;
     for (std::size_t at = 0; at < tokens_.size() && !otherwise; ++at) {
       if (tokens_[at].kind != Token::Kind::Word || tokens_[at].text != name) continue;
-      // Given a value by a select, a fetch or an execute (`into`), a loop or the server's diagnostics.
+      // Given a value by a select, a fetch or an execute (`into`), a loop or the server's diagnostics; one named after
+      // a colon is a statement's, which may give it a value (Firebird's `into :S`, `returning_values :S`).
+      if (isMark(at - 1, ":")) {
+        otherwise = true;
+        continue;
+      }
       std::size_t before = at;
       while (before >= 2 && isMark(before - 1, ",") && tokens_[before - 2].kind == Token::Kind::Word) before -= 2;
       if (isWord(before - 1, "INTO") || isWord(before - 1, "STRICT") || isWord(at - 1, "FOR") ||
@@ -743,6 +764,79 @@ class TextsOfTheCode {
   std::map<std::string, std::optional<std::vector<std::string>>> variables_;
   std::set<std::string> reading_;
 };
+
+/// The texts that the statements which the code runs as texts made as it runs may come to, its variables given their
+/// values in `whole` (which holds it), and how many such runs there are; none where one of them cannot be told.
+struct MadeAsTheyRun {
+  std::size_t runs = 0;
+  std::vector<std::string> texts;
+};
+std::optional<MadeAsTheyRun> textsMadeAsTheyRun(const std::string& code, const std::string& whole) {
+  const std::vector<Token> tokens = tokensOf(code);
+  const std::vector<Token> wholeTokens = tokensOf(whole);
+  TextsOfTheCode read(wholeTokens);
+  const auto word = [&](std::size_t at, std::string_view text) {
+    return at < tokens.size() && tokens[at].kind == Token::Kind::Word && tokens[at].text == text;
+  };
+  const auto mark = [&](std::size_t at, std::string_view text) {
+    return at < tokens.size() && tokens[at].kind == Token::Kind::Mark && tokens[at].text == text;
+  };
+  // The words that end the statement's text: where it runs, what it reads into, its values and the rest.
+  static const std::set<std::string> ends{"ON", "WITH", "INTO", "USING", "AS", "PASSWORD", "ROLE", "DO"};
+  MadeAsTheyRun made;
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (!word(at, "EXECUTE") || word(at + 1, "PROCEDURE") || word(at + 1, "FUNCTION") || word(at + 1, "BLOCK"))
+      continue;
+    const std::size_t from = word(at + 1, "STATEMENT") ? at + 2 : at + 1;
+    std::vector<const Token*> expression;
+    int depth = 0;
+    for (std::size_t next = from; next < tokens.size(); ++next) {
+      if (mark(next, "(")) ++depth;
+      if (mark(next, ")")) --depth;
+      if (depth <= 0 &&
+          (mark(next, ";") || (tokens[next].kind == Token::Kind::Word && ends.contains(tokens[next].text))))
+        break;
+      expression.push_back(&tokens[next]);
+      // A text in parentheses is followed by its values in parentheses of their own.
+      if (depth == 0 && mark(from, "(")) break;
+    }
+    std::size_t first = 0;
+    std::size_t last = expression.size();
+    while (last - first >= 2 && expression[first]->text == "(" && expression[last - 1]->text == ")") {
+      ++first;
+      --last;
+    }
+    // One text written whole is read as it is.
+    if (last - first == 1 && expression[first]->kind == Token::Kind::Text) continue;
+    ++made.runs;
+    const auto texts = read.statementsOf(expression);
+    if (!texts) return std::nullopt;
+    made.texts.insert(made.texts.end(), texts->begin(), texts->end());
+  }
+  return made;
+}
+
+void forEachTextRunRead(const StatementScan& scan, const std::function<void(const std::optional<std::string>&)>& take,
+                        const std::string* code) {
+  std::vector<std::optional<std::string>> given;
+  scan.forEachTextRun([&](const std::optional<std::string>& text) { given.push_back(text); });
+  const auto unknown = static_cast<std::size_t>(
+      std::ranges::count_if(given, [](const std::optional<std::string>& text) { return !text; }));
+  std::optional<MadeAsTheyRun> made;
+  if (unknown > 0 && runsOnAConnectionOfItsOwn(scan)) {
+    std::string scanned;
+    scan.forEachPiece([&](std::string_view piece, bool /*plain*/) { scanned += piece; });
+    made = textsMadeAsTheyRun(scanned, code ? *code : scanned);
+    // Read otherwise than the scan reads them, they are not told.
+    if (made && made->runs != unknown) made.reset();
+  }
+  for (const std::optional<std::string>& text : given) {
+    if (text || !made) take(text);
+  }
+  if (made) {
+    for (const std::string& text : made->texts) take(text);
+  }
+}
 
 std::vector<std::optional<std::string>> statementsGivenToALink(const std::string& code) {
   static const std::set<std::string> running{"DBLINK", "DBLINK_EXEC", "DBLINK_SEND_QUERY", "DBLINK_OPEN"};
@@ -1227,13 +1321,13 @@ bool raisesAnywhere(const std::string& code) {
       return true;
   }
   bool made = false;
-  StatementScan(code).forEachTextRun([&](const std::optional<std::string>& text) { made = made || !text; });
+  forEachTextRunRead(StatementScan(code), [&](const std::optional<std::string>& text) { made = made || !text; });
   return made;
 }
 
 }  // namespace
 
-bool TriggerCode::raisesThroughOthers(const std::string& statement) const {
+bool TriggerCode::raisesThroughOthers(const std::string& statement, const std::string& whole) const {
   std::set<std::string> read;
   // The statement itself raises nothing: the walk reads its raises.
   bool first = true;
@@ -1241,8 +1335,10 @@ bool TriggerCode::raisesThroughOthers(const std::string& statement) const {
       statement,
       [&](const StatementScan& scan) {
         if (std::exchange(first, false)) {
+          // Its variables are given their values by the rest of the code.
           bool made = false;
-          scan.forEachTextRun([&](const std::optional<std::string>& text) { made = made || !text; });
+          forEachTextRunRead(
+              scan, [&](const std::optional<std::string>& text) { made = made || !text; }, &whole);
           return made;
         }
         std::string code;
@@ -1255,8 +1351,9 @@ bool TriggerCode::raisesThroughOthers(const std::string& statement) const {
 std::optional<TriggerCode::Refusal> TriggerCode::mayRefuse(const std::optional<std::string>& code,
                                                            const RowChange& change) const {
   if (!code) return std::nullopt;
-  RefusalWalk walk(tokensOf(withPlainTexts(*code)), change,
-                   [this](const std::string& statement) { return raisesThroughOthers(statement); });
+  const std::string plain = withPlainTexts(*code);
+  RefusalWalk walk(tokensOf(plain), change,
+                   [this, &plain](const std::string& statement) { return raisesThroughOthers(statement, plain); });
   const std::vector<RefusalWalk::Refusal> refusals = walk.refusals();
   if (refusals.empty()) return std::nullopt;
   const std::vector<Token>& tokens = walk.tokens();

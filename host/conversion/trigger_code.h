@@ -30,9 +30,16 @@ class TriggerCode {
   /// any.
   using ArgumentsWritten = std::map<Name, std::set<std::size_t>>;
 
-  /// Without `argumentsWritten`, every procedure may write every argument.
+  /// The search path that the code being followed runs under (`codesFollowed`), where it has one of its own: a name
+  /// written alone there may be another relation than the same name elsewhere, and a routine that it calls runs
+  /// under it.
+  using PathInEffect = std::function<std::optional<std::string>()>;
+
+  /// Without `argumentsWritten`, every procedure may write every argument; without `pathInEffect`, every code runs
+  /// under the same path.
   TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-              TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {});
+              TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {},
+              PathInEffect pathInEffect = {});
 
   /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through
   /// what it calls.
@@ -109,8 +116,9 @@ class TriggerCode {
                std::set<std::string>& read) const;
   bool writes(const std::string& code, std::set<std::string>& read) const;
   /// Gives `take` the code of each routine that the scanned code calls and of each trigger of the other tables that it
-  /// writes (of its own table too where `itsTableToo`), none for one that cannot be read; each once, as `read` keeps
-  /// them under `mark`. Stops where `take` returns false, and returns false then.
+  /// writes (of its own table too where `itsTableToo`), none for one that cannot be read; each once for each search
+  /// path that it is met under, as `read` keeps them under `mark`. Stops where `take` returns false, and returns false
+  /// then.
   bool onEachReached(const std::string& code, const StatementScan& scan, const std::string& mark, bool itsTableToo,
                      std::set<std::string>& read,
                      const std::function<bool(const std::optional<std::string>&)>& take) const;
@@ -118,14 +126,15 @@ class TriggerCode {
   /// one that it holds; false where that cannot be told.
   bool writtenOnTheirOwn(const std::string& code, bool inside, std::set<std::string>& read,
                          std::vector<StatementScan::WrittenTable>& tables) const;
-  /// Whether what the statement calls or sets off may raise an error of its own.
-  bool raisesThroughOthers(const std::string& statement) const;
+  /// Whether what the statement of the code `whole` calls or sets off may raise an error of its own.
+  bool raisesThroughOthers(const std::string& statement, const std::string& whole) const;
 
   Name table_;
   ReachedQuoted reachedQuoted_;
   std::function<const Routines&()> routines_;
   TriggersOn triggersOn_;
   std::function<const ArgumentsWritten&()> argumentsWritten_;
+  PathInEffect pathInEffect_;
 };
 
 }  // namespace host

@@ -93,6 +93,16 @@ class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
                                                          "create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
   inline static const std::vector<std::string> fbLog = {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))"};
   inline static const std::string fbSent = " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}'";
+  /// A function of the customer's that counts in ESOCIALCFG through a link and gives back its argument.
+  inline static const std::string pgReaching =
+      "create function cli_alcanca(x integer) returns integer language plpgsql immutable as $$ begin perform "
+      "dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return x; end $$";
+  /// On Firebird it counts only where its caller may write: a read of the test's own passes over it.
+  static std::string fbReaching() {
+    return "create function CLI_ALCANCA (X integer) returns integer as begin begin execute statement 'update "
+           "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" +
+           fbSent + " with autonomous transaction; when any do begin end end return X; end";
+  }
 };
 
 ON_BOTH_SERVERS(CustomerDatabaseTrials4);
@@ -111,6 +121,12 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughALinkIsStoppedOnlyWhereItW
                                "dblink_exec('{LINK}', s)")),
        with(fbLog, {fbCounting(std::string("S = '") + count + "'; execute statement S" + fbSent +
                                " with autonomous transaction")})},
+      {"a link given a statement that a select reads into a variable",
+       true,
+       {},
+       with(fbLog,
+            {fbCounting(std::string("select first 1 '") + count + "' from RDB$DATABASE into :S; execute statement S" +
+                        fbSent + " with autonomous transaction")})},
       {"a link given format() of the table's name",
        true,
        with(pgLink, pgCounting("perform dblink_exec('{LINK}', format('update %I set FASEAMENTO = coalesce(FASEAMENTO, "
@@ -362,11 +378,9 @@ TEST_P(CustomerDatabaseTrials4, ATriggerSendingALinkABlockOfCodeStopsTheReleaseB
 
 // The same trigger reaching a link that writes ESOCIALCFG not by its own code but through a view of the customer's
 // that it reads, the default of a column of its log, a check of its log or of the domain of a column there, each
-// calling the link: the release stops
-// before its first change naming the trigger, with every application table as it was.
-// Disabled: on PostgreSQL each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 7 (by
-// the tries before the release as well as by the release: the link commits at once).
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefaultOrACheckIsNotLetThrough) {
+// calling the link: the release stops before its first change naming the trigger, with every application table as it
+// was.
+TEST_P(CustomerDatabaseTrials4, ATriggerReachingALinkThroughAViewADefaultOrACheckIsNotLetThrough) {
   eachStoppedOnlyWhereItWritesTheApplications({
       {"a link in a view that the trigger reads",
        true,
@@ -399,14 +413,41 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingALinkThroughAViewADefau
                      "alter table CLI_LOG add constraint cli_confere check (cli_confere(EVENTO))",
                      pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
        {}},
+      {"a link in a generated column of the log that the trigger writes",
+       true,
+       with(pgLink, {pgReaching,
+                     "alter table CLI_LOG add column FEITO integer generated always as (cli_alcanca(EVENTO)) "
+                     "stored",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in the expression of an index of the log that the trigger writes",
+       true,
+       with(pgLink, {pgReaching, "create index cli_log_alcance on CLI_LOG (cli_alcanca(EVENTO))",
+                     pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a view under the view that the trigger reads",
+       true,
+       with(pgLink, {"create view cli_remota as select dblink_exec('{LINK}', 'update ESOCIALCFG set FASEAMENTO = "
+                     "coalesce(FASEAMENTO, 0) + 1') as FEITO",
+                     "create view cli_resumo as select FEITO from cli_remota",
+                     pgCounting("perform * from cli_resumo")[0], pgCounting("")[1]}),
+       {}},
+      {"a link in a trigger of the partition that the rows of the log that the trigger writes go to",
+       true,
+       {"create extension if not exists dblink", "create table CLI_LOG (EVENTO integer) partition by list (EVENTO)",
+        "create table CLI_LOG_UM partition of CLI_LOG for values in (1)",
+        "create function cli_grava() returns trigger language plpgsql as $$ begin perform dblink_exec('{LINK}', "
+        "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return null; end $$",
+        "create trigger cli_grava after insert on CLI_LOG_UM for each row execute function cli_grava()",
+        pgCounting("insert into CLI_LOG (EVENTO) values (1)")[0], pgCounting("")[1]},
+       {}},
   });
 }
 
 // On Firebird the same trigger reaching a statement on an external data source that writes ESOCIALCFG through a view
 // of the customer's over a procedure, which it reads, or through a check of its log that calls a function: the release
 // stops before its first change naming the trigger, with every application table as it was.
-// Disabled: each goes through, exit 0 and no notice, with ESOCIALCFG.FASEAMENTO counted from 1 to 4.
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingAnExternalSourceThroughAViewOrACheckIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials4, ATriggerReachingAnExternalSourceThroughAViewOrACheckIsNotLetThrough) {
   eachStoppedOnlyWhereItWritesTheApplications({
       {"a link in a procedure that a view of the customer's selects from, which the trigger reads",
        true,
@@ -425,6 +466,22 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerReachingAnExternalSourceThrough
                  fbSent + " with autonomous transaction; return true; end",
              "alter table CLI_LOG add constraint CLI_CONFERE check (CLI_CONFERE(EVENTO))",
              fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
+      {"a link in a function that the check of a domain of the log's column calls, which the trigger writes",
+       true,
+       {},
+       with(fbLog, {fbReaching(), "create domain CLI_EVENTO as integer check (CLI_ALCANCA(VALUE) = VALUE)",
+                    "alter table CLI_LOG alter EVENTO type CLI_EVENTO",
+                    fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
+      {"a link in a function that a computed column calls, of a table that the trigger reads",
+       true,
+       {},
+       {fbReaching(), "create table CLI_CALCULO (X integer, FEITO computed by (CLI_ALCANCA(X)))",
+        "insert into CLI_CALCULO (X) values (1)", fbCounting("select first 1 FEITO from CLI_CALCULO into :S")}},
+      {"a link in a function that the expression of an index of the log calls, which the trigger writes",
+       true,
+       {},
+       with(fbLog, {fbReaching(), "create index CLI_LOG_ALCANCE on CLI_LOG computed by (CLI_ALCANCA(EVENTO))",
+                    fbCounting("insert into CLI_LOG (EVENTO) values (1)")})},
   });
 }
 
@@ -447,11 +504,8 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingThroughAForeignTableOverTheApplic
 
 // The same trigger writing only an audit log of the customer's through a link, by a statement held in a variable or
 // built as it runs: the release goes through, the log written and ESOCIALCFG as it was.
-// Disabled: on both servers each stops the release before its first change ("runs statements whose writes cannot be
-// told (a text made as it runs, or code that cannot be read) on a connection of its own"), naming the trigger and how
-// to switch it off for the upgrade: a stop for nothing, though its words are true.
 TEST_P(CustomerDatabaseTrials4,
-       DISABLED_ATriggerWritingOnlyTheCustomersLogThroughALinkByAStatementMadeAsItRunsLetsTheReleaseThrough) {
+       ATriggerWritingOnlyTheCustomersLogThroughALinkByAStatementMadeAsItRunsLetsTheReleaseThrough) {
   eachStoppedOnlyWhereItWritesTheApplications({
       {"held in a variable", false,
        with(pgLink, pgCounting("s := 'insert into CLI_LOG (EVENTO) values (1)'; perform dblink_exec('{LINK}', s)")),

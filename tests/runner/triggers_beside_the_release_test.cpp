@@ -725,6 +725,20 @@ TEST_P(TriggersBesideTheRelease, ATriggerWritingAnotherTableThroughWhatItCallsOr
         "null; end $$",
         "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
        {}},
+      // The same bare name written under the routine's path, which finds the customer's schema's table first, and in
+      // the trigger's own code, which runs under the session's path and finds public's.
+      {"a table of the customer's that a routine with a search path of its own writes too, in another schema",
+       {"create table CLI_EVENTOS (CODIGO integer)", "create schema cli",
+        "create table cli.CLI_EVENTOS (CODIGO integer)",
+        Format("create function cli_fase() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               counted),
+        "create trigger cli_fase after insert on CLI_EVENTOS for each row execute function cli_fase()",
+        "create function cli_registra() returns void language plpgsql set search_path = cli, public as $$ begin "
+        "insert into CLI_EVENTOS values (0); end $$",
+        "create function cli_conta() returns trigger language plpgsql as $$ begin perform cli_registra(); insert into "
+        "CLI_EVENTOS values (new.CODIGOEVENTO); return null; end $$",
+        "create trigger cli_conta after insert on EVENTO for each row execute function cli_conta()"},
+       {}},
   };
   for (const Case& each : cases) {
     if (onFirebird() && each.firebird.empty()) continue;
@@ -828,6 +842,57 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatTheTriesOfTheStepsFindHarmlessLetsT
       make(each.postgresql, each.firebird);
       succeeds("upgrade", Format("--to %s --without-tables", each.to));
       EXPECT_EQ(rows(all), calm);
+    });
+  }
+}
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO sets the session's search
+// path for the rest of the session (set_config(..., false), or `set` in its code) to its schema cli first, which holds
+// copies of the tables that the release writes next (ESOCIALEVENTODOMESTMEI, ESOCIALMOTIVODESLIG): the release's later
+// statements still find the application's tables, and every table in public comes out as without the trigger, the
+// copies in cli as they were.
+TEST_P(TriggersBesideTheRelease, ATriggerThatSetsTheSessionsSettingsLeavesTheReleasesStatementsAsTheyWere) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's sessions have no search path";
+  at("21.7.0");
+  const std::vector<std::string> copied{"ESOCIALEVENTODOMESTMEI", "ESOCIALMOTIVODESLIG"};
+  for (const std::string& sql :
+       {std::string("create schema cli"), std::string("create table CLI_LOG (EVENTO integer)")})
+    execute(sql);
+  for (const std::string& table : copied) {
+    execute(Format("create table cli.%s as select * from public.%s", table, table));
+  }
+  const auto publicRows = [&] {
+    std::vector<std::string> all;
+    for (const std::string& table : copied)
+      host::append(all, rows(Format("select * from public.%s order by 1", table)));
+    return all;
+  };
+  const auto copies = [&] {
+    std::vector<std::string> all;
+    for (const std::string& table : copied) host::append(all, rows(Format("select * from cli.%s order by 1", table)));
+    return all;
+  };
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = publicRows();
+  });
+  const std::vector<std::string> before = copies();
+  for (const char* body :
+       {"perform set_config('search_path', 'cli, public', false)", "set search_path = cli, public"}) {
+    SCOPED_TRACE(body);
+    onACopy([&] {
+      make({Format("create function cli_caminho() returns trigger language plpgsql as $$ begin %s; insert into "
+                   "CLI_LOG values (1); return null; end $$",
+                   body),
+            "create trigger cli_caminho after update on ESOCIALEVENTO for each row execute function cli_caminho()"},
+           {});
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+      EXPECT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(release(), "21.7.1");
+      EXPECT_EQ(difference(calm, publicRows()), "") << ending(output);
+      EXPECT_EQ(difference(before, copies()), "");
+      EXPECT_NE(query("select count(*) from CLI_LOG"), "0");
     });
   }
 }
