@@ -1332,9 +1332,10 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
 
 void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   if (dialect_.kind() != TTipoCon::PostgreSQL) return;
-  // Per release and connection: whether code of the customer's may set one of them for the session (set_config, or a
-  // `set` without `local`, `reset`, `discard`), and then their values as the runner set them, read before its first
-  // statement there.
+  // Per release and connection: whether code of the customer's may set one of them for the session or the
+  // transaction (set_config, `set` or `set local`, which a routine without a `set` clause of its own leaves to the
+  // transaction, `reset`, `discard`), and then their values as the runner set them, read before its first statement
+  // there.
   struct Kept {
     bool mayChange = false;
     std::vector<std::pair<std::string, std::string>> settings;
@@ -1348,7 +1349,8 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
-      "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary') order by 1";
+      "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
+      "'default_transaction_read_only') order by 1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
       kept.mayChange =
@@ -1358,9 +1360,10 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                    "not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and not exists (select "
                    "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
                    "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
-                   "'\\mset\\s+(session\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
+                   "'\\mset\\s+(session\\s+|local\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
                    "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
-                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary)\\M') limit "
+                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only)"
+                   "\\M') limit "
                    "1")
                .IsEmpty();
       if (!kept.mayChange) return;

@@ -158,25 +158,11 @@ TEST_P(CustomerDatabaseTrials6, ABareNameIsFollowedWhereTheDatabasesOrTheRolesSe
 }
 
 // The same trigger setting the search path by a statement of its own before it counts: for the rest of the
-// transaction (set local, by execute or by set_config()), or for the session. Where the path finds cli's first it
-// writes only the customer's table and the release goes through; where it then writes public's by its schema, the
-// release stops before its first change naming the trigger. The same trigger setting only the order of dates, for the
-// transaction or the session, the session's transactions read-only, or a role of the customer's for the transaction,
-// and writing nothing: the release goes through.
-// Disabled: on PostgreSQL each fails midway at 21.7.1's step "Alterando Natureza na Tabela ESOCIALEVENTO", exit 1,
-// "release 21.7.1 failed; once the cause is removed, upgrade again to finish it", its earlier steps kept (the new
-// columns TRANSDCTFWEB, OPCAOSISTEMA's date): the path the trigger set stays in the runner's session, whose own check
-// of the rest then reads cli's table ("column "codigoempresa" does not exist") or finds no ESOCIALEVENTO ("relation
-// "esocialevento" does not exist"). The tries before the release did not see it. The order of dates: the release
-// stops before its first change, exit 1, saying that the trigger "changes there what the release does not write (the
-// column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds DATAINICIAL 01/01/2014 (or 01.01.2014) where it
-// held 2014-01-01", which the trigger does not; the runner read the date in the order that the trigger set.
-// Read-only transactions: 21.7.1 fails midway at "Alterando Data de Término da Tabela ESOCIALMOTIVODESLIG", "cannot
-// execute INSERT in a read-only transaction" (the runner's insert into DBMIG_FIMREGISTRO). The role: it fails midway
-// at "Alterando Natureza na Tabela ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of
-// the rest).
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
-  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path, order of dates or role of its session";
+// transaction (set local, by execute or by set_config()), or for the session; or setting the session's transactions
+// read-only and writing nothing. The path finds cli's table first: it writes only the customer's table, and the release
+// goes through, its own statements reaching the application's tables as before.
+TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionsPathLeavesTheRunnersAlone) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path of its session";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
       {
@@ -196,15 +182,32 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunne
            Outcome::GoesThrough,
            with(pgTheirs, pgCounting(std::string("perform set_config('search_path', 'cli, public', true); ") + count)),
            {}},
+          {"the session's transactions read-only",
+           Outcome::GoesThrough,
+           pgCounting("set default_transaction_read_only = on"),
+           {}},
+      });
+}
+
+// The same trigger setting only the order of dates, for the transaction or the session, or a role of the customer's
+// for the transaction, and writing nothing: the release goes through. Setting the path for the transaction and then
+// writing public's ESOCIALCFG by its schema: the release stops before its first change naming the trigger.
+// Disabled: the order of dates stops the release before its first change, exit 1, saying that the trigger "changes
+// there what the release does not write (the column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds
+// DATAINICIAL 01/01/2014 (or 01.01.2014) where it held 2014-01-01", which the trigger does not: the tries read the
+// tried rows in the order that the trigger set. The role: 21.7.1 fails midway at "Alterando Natureza na Tabela
+// ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of the rest). The write by its
+// schema is stopped at the step, midway, with the step undone, not before the first change.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no order of dates or role of its session";
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
           {"the order of dates, for the transaction",
            Outcome::GoesThrough,
            pgCounting("set local datestyle = 'SQL, DMY'"),
            {}},
           {"the order of dates, for the session", Outcome::GoesThrough, pgCounting("set datestyle = 'German'"), {}},
-          {"the session's transactions read-only",
-           Outcome::GoesThrough,
-           pgCounting("set default_transaction_read_only = on"),
-           {}},
           {"a role of the customer's for the transaction",
            Outcome::GoesThrough,
            {"do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role cli_leitor; "
