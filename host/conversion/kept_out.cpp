@@ -85,11 +85,6 @@ std::string shown(const Variant& value) {
   return text.empty() ? std::string("unknown") : text;
 }
 
-std::string sessionOf(const Registro& row) {
-  return Format("\n  process %s, user %s, address %s, program %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
-                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
-}
-
 /// Whether `sql` inserts, updates or deletes rows of `table`, or where `called`, names it.
 bool writesTo(const std::string& sql, const Name& table, bool called = false) {
   // A name in quotes may hold any character.
@@ -214,12 +209,33 @@ std::set<Name> keptByRunning() {
   return tables;
 }
 
+std::string sessionOf(const Registro& row) {
+  return Format("\n  process %s, user %s, address %s, program %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
+                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
+}
+
+std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables) {
+  std::vector<OpenWriter> writers;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
+  if (query.empty()) return writers;
+  const auto listed = [](const Variant& value) {
+    std::set<Name> names;
+    if (value.IsNull()) return names;
+    for (const std::string& name : Split(value.AsString(), ',')) {
+      if (!Trim(name).empty()) names.insert(UpperCase(Trim(name)));
+    }
+    return names;
+  };
+  for (const Registro& writer : connection.Query(query))
+    writers.push_back({sessionOf(writer), listed(writer["TABLES"]), listed(writer["INSERTED"])});
+  return writers;
+}
+
 std::string openWritersOf(TnSQLConnection& connection, const Names& tables) {
   std::string lines;
-  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
-  if (query.empty()) return lines;
-  for (const Registro& writer : connection.Query(query))
-    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  for (const OpenWriter& writer : openWriters(connection, tables))
+    lines += writer.session + ", wrote to " + Join(Names(writer.tables.begin(), writer.tables.end()), ", ") +
+             " in a transaction still open";
   return lines;
 }
 
