@@ -2134,7 +2134,8 @@ void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
   const auto inUse = [&] {
     std::string lines;
     for (const Registro& holder : connection.Query(dialect.tablesInUseQuery(tables)))
-      lines += keptout::sessionOf(holder) + ", holds " + holder["TABLES"].AsString() + " in a transaction still open";
+      lines += keptout::sessionOf(holder) + "\n    which holds " + holder["TABLES"].AsString() +
+               " in a transaction still open";
     return lines;
   };
   const std::string first = inUse();

@@ -919,7 +919,7 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
               << ending(met.output);
         }
       } else if (aChangedTable) {
-        EXPECT_THAT(met.output, HasSubstr(", holds RESCISAO in a transaction still open")) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("which holds RESCISAO in a transaction still open")) << ending(met.output);
       }
       met.other->RollBack();
       met.other.reset();
