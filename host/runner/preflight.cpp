@@ -2129,8 +2129,6 @@ void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
   Names tables;
   for (const auto& [table, names] : drops::alteredByRunning()) tables.push_back(table);
   if (timeout.empty() || tables.empty() || dialect.tablesInUseQuery(tables).empty()) return;
-  const std::int64_t seconds = connection.Query(timeout).First()["SECONDS"].AsInteger();
-  if (seconds <= 0) return;
   const auto inUse = [&] {
     std::string lines;
     for (const Registro& holder : connection.Query(dialect.tablesInUseQuery(tables)))
@@ -2138,8 +2136,11 @@ void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
                " in a transaction still open";
     return lines;
   };
+  // One question a release where nobody holds them.
   const std::string first = inUse();
   if (first.empty()) return;
+  const std::int64_t seconds = connection.Query(timeout).First()["SECONDS"].AsInteger();
+  if (seconds <= 0) return;
   keptout::awaitNoneLeft(
       {.whom = "a lock that another session holds on a table which this release changes",
        .goesOnOnce = "that session ends its transaction",
