@@ -285,7 +285,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   Keeping& state = keeping();
   state = {std::move(release), keptByRunning(), 0, false, {}};
   std::set<Name> kept;
-  for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {
+  for (const Registro& keeper : connection.QueryCatalog(connection.Dialect().keepersQuery())) {
     kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));
     const std::string name = keeper["NAME"].AsString();
     state.last = std::max(state.last, std::atoi(name.c_str() + Dialect::keeperPrefix.size()));
@@ -348,7 +348,7 @@ Names keptOut(TnSQLConnection& connection) {
   Names tables;
   const std::string query = connection.Dialect().keepersQuery();
   if (query.empty()) return tables;
-  for (const Registro& keeper : connection.Query(query)) {
+  for (const Registro& keeper : connection.QueryCatalog(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
     if (!contains(tables, table)) tables.push_back(table);
   }
@@ -362,7 +362,7 @@ Names letInAgain(TnSQLConnection& connection) {
   if (query.empty()) return tables;
   std::vector<Statements> dropping;
   Names keepers;
-  for (const Registro& keeper : connection.Query(query)) {
+  for (const Registro& keeper : connection.QueryCatalog(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
     dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
     keepers.push_back(keeper["NAME"].AsString());
@@ -396,7 +396,8 @@ void letInWithTheRecord(TnSQLConnection& connection) {
   try {
     letInAgain(connection);
     // Sent and answered here, also where the server takes statements held back to the next round trip.
-    if (!connection.Query(connection.Dialect().keepersQuery()).IsEmpty()) throw EDatabaseError("a keeper is left");
+    if (!connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
+      throw EDatabaseError("a keeper is left");
     connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
   } catch (const EDatabaseError&) {
     connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");
