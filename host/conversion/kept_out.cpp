@@ -85,11 +85,6 @@ std::string shown(const Variant& value) {
   return text.empty() ? std::string("unknown") : text;
 }
 
-std::string sessionOf(const Registro& row) {
-  return Format("\n  process %s, user %s, address %s, program %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
-                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
-}
-
 /// Whether `sql` inserts, updates or deletes rows of `table`, or where `called`, names it.
 bool writesTo(const std::string& sql, const Name& table, bool called = false) {
   // A name in quotes may hold any character.
@@ -214,12 +209,33 @@ std::set<Name> keptByRunning() {
   return tables;
 }
 
+std::string sessionOf(const Registro& row) {
+  return Format("\n  process %s, user %s, address %s, program %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
+                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
+}
+
+std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables) {
+  std::vector<OpenWriter> writers;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
+  if (query.empty()) return writers;
+  const auto listed = [](const Variant& value) {
+    std::set<Name> names;
+    if (value.IsNull()) return names;
+    for (const std::string& name : Split(value.AsString(), ',')) {
+      if (!Trim(name).empty()) names.insert(UpperCase(Trim(name)));
+    }
+    return names;
+  };
+  for (const Registro& writer : connection.Query(query))
+    writers.push_back({sessionOf(writer), listed(writer["TABLES"]), listed(writer["INSERTED"])});
+  return writers;
+}
+
 std::string openWritersOf(TnSQLConnection& connection, const Names& tables) {
   std::string lines;
-  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
-  if (query.empty()) return lines;
-  for (const Registro& writer : connection.Query(query))
-    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  for (const OpenWriter& writer : openWriters(connection, tables))
+    lines += writer.session + ", wrote to " + Join(Names(writer.tables.begin(), writer.tables.end()), ", ") +
+             " in a transaction still open";
   return lines;
 }
 
@@ -269,7 +285,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   Keeping& state = keeping();
   state = {std::move(release), keptByRunning(), 0, false, {}};
   std::set<Name> kept;
-  for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {
+  for (const Registro& keeper : connection.QueryCatalog(connection.Dialect().keepersQuery())) {
     kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));
     const std::string name = keeper["NAME"].AsString();
     state.last = std::max(state.last, std::atoi(name.c_str() + Dialect::keeperPrefix.size()));
@@ -332,7 +348,7 @@ Names keptOut(TnSQLConnection& connection) {
   Names tables;
   const std::string query = connection.Dialect().keepersQuery();
   if (query.empty()) return tables;
-  for (const Registro& keeper : connection.Query(query)) {
+  for (const Registro& keeper : connection.QueryCatalog(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
     if (!contains(tables, table)) tables.push_back(table);
   }
@@ -346,7 +362,7 @@ Names letInAgain(TnSQLConnection& connection) {
   if (query.empty()) return tables;
   std::vector<Statements> dropping;
   Names keepers;
-  for (const Registro& keeper : connection.Query(query)) {
+  for (const Registro& keeper : connection.QueryCatalog(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
     dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
     keepers.push_back(keeper["NAME"].AsString());
@@ -380,7 +396,8 @@ void letInWithTheRecord(TnSQLConnection& connection) {
   try {
     letInAgain(connection);
     // Sent and answered here, also where the server takes statements held back to the next round trip.
-    if (!connection.Query(connection.Dialect().keepersQuery()).IsEmpty()) throw EDatabaseError("a keeper is left");
+    if (!connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
+      throw EDatabaseError("a keeper is left");
     connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
   } catch (const EDatabaseError&) {
     connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");

@@ -72,8 +72,18 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
 /// The tables that the running release keeps other sessions from writing to while it runs.
 std::set<Name> keptByRunning();
 
-/// The sessions other than this link's that have written to one of `tables` in a transaction still open, a line each
-/// with the tables; none where the server cannot tell.
+/// A session as the lists of sessions show it, on a line of its own, of PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM.
+std::string sessionOf(const Registro& row);
+
+/// A session other than this link's that has written to tables in a transaction still open.
+struct OpenWriter {
+  std::string session;  ///< As the lists of sessions show it, on a line of its own.
+  std::set<Name> tables;
+  std::set<Name> insertedInto;  ///< Those of `tables` that it has inserted rows into.
+};
+/// Those that have written to one of `tables`; none where the server cannot tell.
+std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables);
+/// The same, a line each with the tables.
 std::string openWritersOf(TnSQLConnection& connection, const Names& tables);
 
 /// Where the running release makes `table` anew, others are kept from the new table too until the release ends.

@@ -186,6 +186,16 @@ void TnSQLConnection::StartTransaction(bool readOnly) {
   schemaChangesAtStart_ = knownSchema_->schemaChanges();
 }
 
+void TnSQLConnection::StartTransactionWithoutWaiting() {
+  if (inTransaction_) throw Exception("a transaction is already open");
+  SendHeldOfOthers();
+  metAtRollBack = nullptr;
+  Announce("start transaction without waiting");
+  OpenDriver().beginWithoutWaiting();
+  inTransaction_ = true;
+  schemaChangesAtStart_ = knownSchema_->schemaChanges();
+}
+
 void TnSQLConnection::Commit() {
   if (!inTransaction_) throw Exception("there is no transaction to commit");
   // Work given meanwhile runs too, and a failure leaves the transaction open for the caller's rollback.

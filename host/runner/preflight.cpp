@@ -8,7 +8,9 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "conversion/codes_taken.h"
@@ -1982,30 +1984,172 @@ void checkBeforeUpgrade() {
 
 namespace {
 
-/// A session that has changed rows of a table whose new column the release fills (or whose values it copies between
-/// columns), in a transaction still open, holds them locked against that update, which would then fail midway: no try
-/// before the release runs it. Waited for by name; the release stops before its first change where one is still open
-/// after the lock wait. The release's own updates and deletes are tried before it, and meet such a lock there; the
-/// tables that it keeps to itself are waited for once they are kept, with what was prepared before.
+/// The rows of `table` that `fills` update and that another transaction holds, each by its key, as the server tells
+/// them: each row that they pick is locked in a transaction that does not wait, undone after. None where the server
+/// cannot tell them so.
+std::optional<std::vector<std::string>> rowsHeldAgainst(TnSQLConnection& connection, const Name& table,
+                                                        const std::vector<std::string>& fills) {
+  if (connection.TipoCon() != TTipoCon::Firebird || connection.InTransaction()) return std::nullopt;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, table)) return std::nullopt;
+  Names key;
+  if (const auto primary = catalog.primaryKey(table)) key = primary->fields;
+  if (key.empty()) {
+    for (const Column& column : catalog.columns(table)) key.push_back(column.name);
+  }
+  Names shown;
+  for (const Name& column : key)
+    shown.push_back(Format("'%s = ' || coalesce(cast(%s as varchar(200)), 'null')", column, column));
+  // A fill whose condition cannot be read, or names what is not there yet, is taken for one of every row.
+  Names conditions;
+  for (const std::string& fill : fills) {
+    const auto condition = StatementScan(fill).updateCondition(table);
+    if (!condition || Trim(*condition).empty()) {
+      conditions.clear();
+      break;
+    }
+    conditions.push_back("(" + *condition + ")");
+  }
+  const auto tried = [&](const Names& picked) {
+    const std::string block = Format(
+        "execute block returns (ROWKEY varchar(8000)) as declare variable D char(8) character set octets; "
+        "declare variable X integer; begin for select rdb$db_key, %s from %s%s into :D, :ROWKEY do begin begin "
+        "select 1 from %s where rdb$db_key = :D with lock into :X; when any do suspend; end end end",
+        Join(shown, " || ', ' || "), table, picked.empty() ? std::string() : " where " + Join(picked, " or "), table);
+    std::vector<std::string> held;
+    connection.StartTransactionWithoutWaiting();
+    try {
+      for (const Registro& row : connection.Query(block)) held.push_back(row["ROWKEY"].AsString());
+    } catch (const std::exception&) {
+      connection.RollBack();
+      throw;
+    }
+    connection.RollBack();
+    return held;
+  };
+  try {
+    return tried(conditions);
+  } catch (const EDatabaseError&) {
+    if (conditions.empty()) return std::nullopt;
+    try {
+      return tried({});
+    } catch (const EDatabaseError&) {
+      return std::nullopt;
+    }
+  }
+}
+
+/// A session that has changed rows which a fill of the release's updates (a new column's, or a copy between columns),
+/// in a transaction still open, holds them locked against that fill, which would then fail midway: no try before the
+/// release runs it. One that has inserted rows into such a table holds rows that the fill does not see, which would
+/// miss its value. Each is waited for by name, with the rows that it holds by key where the server can tell them; the
+/// release stops before its first change where one is still there after the lock wait. The release's own updates and
+/// deletes are tried before it, and meet such a lock there; the tables that it keeps to itself are waited for once
+/// they are kept, with what was prepared before.
 void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
-  std::set<Name> changed;
-  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) changed.insert(table);
-  for (const auto& [table, changes] : drops::rowsChangedByRunning()) changed.erase(table);
-  for (const Name& table : keptout::keptByRunning()) changed.erase(table);
-  const Names tables(changed.begin(), changed.end());
-  const std::string writers = keptout::openWritersOf(connection, tables);
-  if (writers.empty()) return;
+  std::map<Name, std::vector<std::string>> filled;
+  for (auto& [table, fills] : drops::editorUpdatesOfRunning()) filled[UpperCase(table)] = std::move(fills);
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) filled.erase(UpperCase(table));
+  for (const Name& table : keptout::keptByRunning()) filled.erase(UpperCase(table));
+  Names tables;
+  for (const auto& [table, fills] : filled) tables.push_back(table);
+  // What each table's lock try found, for the sessions that had written to it then: tried again only where they
+  // change.
+  std::map<Name, std::pair<std::string, std::optional<std::vector<std::string>>>> tried;
+  const auto left = [&] {
+    std::map<Name, std::vector<const keptout::OpenWriter*>> writersOf;
+    const std::vector<keptout::OpenWriter> writers = keptout::openWriters(connection, tables);
+    for (const keptout::OpenWriter& writer : writers) {
+      for (const Name& table : writer.tables) writersOf[table].push_back(&writer);
+    }
+    std::string lines;
+    for (const auto& [table, those] : writersOf) {
+      std::string sessions;
+      bool inserted = false;
+      for (const keptout::OpenWriter* writer : those) {
+        sessions += writer->session;
+        inserted = inserted || writer->insertedInto.contains(table);
+      }
+      if (inserted) {
+        for (const keptout::OpenWriter* writer : those) {
+          lines += writer->session + Format(", wrote to %s in a transaction still open%s", table,
+                                            writer->insertedInto.contains(table)
+                                                ? ", with new rows that this release's fill of its columns would miss"
+                                                : "");
+        }
+        continue;
+      }
+      auto& [triedFor, held] = tried[table];
+      if (triedFor != sessions) {
+        triedFor = sessions;
+        held = rowsHeldAgainst(connection, table, filled[table]);
+      }
+      // One that holds none of the rows that the fill picks is waited for all the same: its transaction, open since
+      // before the release, keeps old versions of rows in sight of the release's new keys, as one that has written
+      // nothing does.
+      if (!held || held->empty()) {
+        for (const keptout::OpenWriter* writer : those)
+          lines += writer->session + ", wrote to " + table + " in a transaction still open";
+        continue;
+      }
+      constexpr std::size_t named = 10;
+      std::string rows;
+      for (std::size_t each = 0; each < held->size() && each < named; ++each) rows += "\n    " + (*held)[each];
+      if (held->size() > named) rows += Format("\n    and %d more", static_cast<int>(held->size() - named));
+      lines += Format("\n  rows of %s that this release fills, held by a transaction still open:%s\n  of %s:%s", table,
+                      rows, those.size() == 1 ? "the session" : "one of the sessions that wrote to it", sessions);
+    }
+    return lines;
+  };
+  const std::string first = left();
+  if (first.empty()) return;
   keptout::awaitNoneLeft(
       {.whom = "other sessions that have changed rows of a table whose columns this release fills, in a transaction "
                "still open",
        .goesOnOnce = "they end",
        .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds())},
-      writers, [&] { return keptout::openWritersOf(connection, tables); },
-      [](const std::string& sessions) {
+      first, left, [](const std::string& sessions) {
         throw Exception(
             "another session has changed rows of a table whose columns this release fills, in a transaction that has "
-            "not ended: it holds them against the release's fill, which would fail midway. Once that transaction ends "
-            "(committed or rolled back), upgrade again:" +
+            "not ended: the release's fill would wait for the rows that it holds and fail midway, or miss those that "
+            "it inserted, and its transaction keeps old versions of rows in sight of the release's new keys. Once that "
+            "transaction ends (committed or rolled back), upgrade again:" +
+            sessions);
+      });
+}
+
+/// Where the server takes a lock of a table for a change of its definition, which every other lock of it holds off, a
+/// session that holds one of a table whose definition the release changes, in a transaction still open, would make that
+/// step wait and, past the server's lock timeout, fail midway. Waited for by name with its tables, for as long as the
+/// step would wait; the release stops before its first change where one is still there then. Where the server waits
+/// for as long as it takes, so does the step, which the lock's watch tells.
+void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string timeout = dialect.lockTimeoutQuery();
+  Names tables;
+  for (const auto& [table, names] : drops::alteredByRunning()) tables.push_back(table);
+  if (timeout.empty() || tables.empty() || dialect.tablesInUseQuery(tables).empty()) return;
+  const auto inUse = [&] {
+    std::string lines;
+    for (const Registro& holder : connection.Query(dialect.tablesInUseQuery(tables)))
+      lines += keptout::sessionOf(holder) + "\n    which holds " + holder["TABLES"].AsString() +
+               " in a transaction still open";
+    return lines;
+  };
+  // One question a release where nobody holds them.
+  const std::string first = inUse();
+  if (first.empty()) return;
+  const std::int64_t seconds = connection.Query(timeout).First()["SECONDS"].AsInteger();
+  if (seconds <= 0) return;
+  keptout::awaitNoneLeft(
+      {.whom = "a lock that another session holds on a table which this release changes",
+       .goesOnOnce = "that session ends its transaction",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds)},
+      first, inUse, [](const std::string& sessions) {
+        throw Exception(
+            "another session holds a table which this release changes, in a transaction that has not ended: the "
+            "server would have the release's change of it wait past its lock timeout, and fail midway. Once that "
+            "transaction ends (committed or rolled back), upgrade again:" +
             sessions);
       });
 }
@@ -2014,12 +2158,14 @@ void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
 
 void checkNoOtherTransactionBeforeARelease() {
   TnSQLConnection& connection = nDMConexao.Conexao();
+  if (connection.InTransaction()) return;
+  awaitTablesInUseOfTheRelease(connection);
   // The start checked that no one else was there; one who came since, with a transaction open, keeps on Firebird the
   // old versions of rows in sight of the checks that a release's new keys make, which would then fail midway on rows
   // that are fine. One whose transaction has written is waited for, or named, where the release keeps the tables it
   // changes to itself, and meets the tries by its locks. A user who sees only its own attachments is told nothing here.
   const std::string query = connection.Dialect().idleTransactionsQuery();
-  if (query.empty() || connection.InTransaction()) return;
+  if (query.empty()) return;
   // Where no one else was attached as the release began, and no one has begun a transaction since, none is open.
   if (connection.AloneSinceTheMark()) return;
   awaitChangedRowsOfTheRelease(connection);

@@ -59,6 +59,12 @@ class Dialect {
   /// for such a transaction the old versions of rows in sight of a new key's check, with TRANSACTION_ID, the number of
   /// the session's oldest transaction. Empty where it does not.
   virtual std::string idleTransactionsQuery() const { return {}; }
+  /// The same fields, with TABLES, those of `tables` that each other session holds a lock on in a transaction still
+  /// open, which a change of a table's definition waits for. Empty where the server takes no such lock.
+  virtual std::string tablesInUseQuery(const Names& /*tables*/) const { return {}; }
+  /// SECONDS, how long the link's statements wait for a lock before they fail; 0 where they wait for as long as it
+  /// takes. Empty where it is `lockWaitSeconds`.
+  virtual std::string lockTimeoutQuery() const { return {}; }
   /// The same fields, with TRANSACTION_ID, one row for each transaction that another session has open, where the
   /// server keeps for such a transaction the old versions of the rows that later commits changed or deleted, and a new
   /// key's or NOT NULL's check meets them. Empty where it does not.

@@ -63,6 +63,9 @@ class Driver {
   virtual void endReads() {}
 
   virtual void begin(bool readOnly) = 0;
+  /// A transaction that may write, in which a statement meeting a row that another transaction holds is refused at
+  /// once instead of waiting for it; where the server cannot so, one as `begin` gives.
+  virtual void beginWithoutWaiting() { begin(false); }
   virtual void commit() = 0;
   virtual void rollback() = 0;
 

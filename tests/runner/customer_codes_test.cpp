@@ -338,40 +338,41 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
   // The session comes a release and more before 21.9.1. A busy machine may still read the runner's lines so late that
   // 21.9.1 has given its own row 39 by then: the session finds the code taken (or held, which it does not wait for),
-  // and the run is made again on a database of its own.
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  int status = 0;
+  // and the run is made again on a database of its own. On PostgreSQL the link holds the insert, whose answer nothing
+  // reads, until its commit at 21.9.1's first line: there it meets the release's row.
+  MetASession met;
   for (int runs = 1;; ++runs) {
-    bool late = false;
+    // Why the session's write was refused, where it was.
+    std::string late;
     freshOverServerAt("21.8.2");
-    other.reset();
-    output.clear();
-    status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
-      output += text;
-      if (!other && text.starts_with("21.8.3: ")) {
-        kill(runner, SIGSTOP);
-        other = session();
-        other->StartTransaction();
-        try {
-          if (GetParam() != TTipoCon::Firebird) other->ExecuteDirect("set local lock_timeout = '2s'");
-          other->ExecuteDirect(
-              "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
-              "values (39, 'Motivo do cliente', date '2020-01-01')");
-        } catch (const std::exception&) {
-          late = true;
-        }
-        kill(runner, SIGCONT);
-      } else if (other && !late && other->InTransaction() && text.starts_with("21.9.1: ")) {
-        other->Commit();
-      }
-    });
-    ASSERT_TRUE(other);
-    if (other->InTransaction()) other->RollBack();
-    other.reset();
-    if (!late) break;
-    ASSERT_LT(runs, 2) << "the runner's lines were read after 21.9.1 had given its row 39, twice";
+    met = upgradeMeetingASession(
+        "--to 21.9.1 --without-tables", "21.8.3: ",
+        [&](TnSQLConnection& link) {
+          link.StartTransaction();
+          try {
+            if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect("set local lock_timeout = '2s'");
+            link.ExecuteDirect(
+                "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, "
+                "DATAINICIO) values (39, 'Motivo do cliente', date '2020-01-01')");
+          } catch (const std::exception& refused) {
+            late = refused.what();
+          }
+        },
+        [&](std::string_view text, pid_t, TnSQLConnection& link) {
+          if (!late.empty() || !link.InTransaction() || !text.starts_with("21.9.1: ")) return;
+          try {
+            link.Commit();
+          } catch (const std::exception& refused) {
+            late = refused.what();
+          }
+        });
+    ASSERT_TRUE(met.other);
+    if (met.other->InTransaction()) met.other->RollBack();
+    met.other.reset();
+    if (late.empty()) break;
+    ASSERT_LT(runs, 2) << "the session's row was refused twice, the last time with: " << late;
   }
+  const auto& [status, output, other] = met;
   ASSERT_NE(status, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("another session wrote rows under codes that this release gives rows of its own"))
       << ending(output);

@@ -101,10 +101,9 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
   ASSERT_TRUE(other);
 
   if (GetParam() == TTipoCon::PostgreSQL) {
-    // The server would wait for as long as the session stays; the runner says for whom.
-    EXPECT_THAT(output, HasSubstr("21.3.2: Criando campo TMPRESID na tabela FUNCPESSOA...\n"
-                                  "The upgrade is waiting for a lock that another session holds, and goes on when that "
-                                  "session ends its transaction:\n"));
+    // The runner waits for the session before the release that changes FUNCPESSOA, or the server at its step, and
+    // says for whom.
+    EXPECT_THAT(output, HasSubstr("The upgrade is waiting for a lock that another session holds"));
     EXPECT_THAT(output, *line);
     EXPECT_EQ(status, 0) << output;
   } else {

@@ -779,50 +779,46 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
     std::function<std::unique_ptr<TnSQLConnection>(TnSQLConnection&)> atTheWait;
     bool goesThrough;
   };
-  const auto reads = [](TnSQLConnection& other) {
-    other.StartTransaction();
-    other.Query("select count(*) from BANCO");
-  };
   const std::vector<Case> cases = {
-      {"reads since the release before, and stays", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP", reads,
-       nullptr, false},
+      {"reads since the release before, and stays", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+       readsInATransaction, nullptr, false},
       {"holds a row of FUNCSALARIO", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
-       [](TnSQLConnection& other) {
-         other.StartTransaction();
-         other.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
-         other.Query("select count(*) from FUNCSALARIO");
+       [](TnSQLConnection& link) {
+         link.StartTransaction();
+         link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+         link.Query("select count(*) from FUNCSALARIO");
        },
        nullptr, false},
-      {"reads, and commits as it is waited for", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
-       [](TnSQLConnection& other) {
-         other.Commit();
+      {"reads, and commits as it is waited for", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", readsInATransaction,
+       [](TnSQLConnection& link) {
+         link.Commit();
          return std::unique_ptr<TnSQLConnection>();
        },
        true},
       {"reads, and another comes as it is waited for and stays while the first commits",
-       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
-       [this](TnSQLConnection& other) {
+       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", readsInATransaction,
+       [this](TnSQLConnection& link) {
          auto late = session();
          late->StartTransaction();
          late->Query("select count(*) from BANCO");
-         other.Commit();
+         link.Commit();
          return late;
        },
        false},
       {"reads, and another comes as it is waited for in a read-only transaction and stays while the first commits",
-       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", reads,
-       [this](TnSQLConnection& other) {
+       "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", readsInATransaction,
+       [this](TnSQLConnection& link) {
          auto late = session();
          late->StartTransaction(true);
          late->Query("select count(*) from BANCO");
-         other.Commit();
+         link.Commit();
          return late;
        },
        true},
       {"reads in a read-only transaction", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
-       [](TnSQLConnection& other) {
-         other.StartTransaction(true);
-         other.Query("select count(*) from BANCO");
+       [](TnSQLConnection& link) {
+         link.StartTransaction(true);
+         link.Query("select count(*) from BANCO");
        },
        nullptr, true},
   };
@@ -838,22 +834,15 @@ TEST_P(CustomerDatabaseTrials4, SessionsThatComeAndGoAsAKeyIsMadeLeaveTheRowsAsA
     onACopy([&] {
       overServer();
       if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-      std::unique_ptr<TnSQLConnection> other;
       std::unique_ptr<TnSQLConnection> late;
       bool waited = false;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with(each.cue)) {
-          kill(runner, SIGSTOP);
-          other = session();
-          each.atTheStep(*other);
-          kill(runner, SIGCONT);
-        }
-        if (waited || !other || !line.starts_with("The upgrade is waiting for")) return;
-        waited = true;
-        if (each.atTheWait) late = each.atTheWait(*other);
-      });
+      auto [status, output, other] =
+          upgradeMeetingASession("--to 21.7.0 --without-tables", each.cue, each.atTheStep,
+                                 [&](std::string_view line, pid_t, TnSQLConnection& link) {
+                                   if (waited || !line.starts_with("The upgrade is waiting for")) return;
+                                   waited = true;
+                                   if (each.atTheWait) late = each.atTheWait(link);
+                                 });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       if (each.goesThrough) {
@@ -899,18 +888,13 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
   });
   overServer();
   if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
-    other->Query("select count(*) from FUNCSALARIO");
-    kill(runner, SIGCONT);
-  });
+  auto [status, output, other] =
+      upgradeMeetingASession("--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                             [](TnSQLConnection& link) {
+                               link.StartTransaction();
+                               link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+                               link.Query("select count(*) from FUNCSALARIO");
+                             });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
@@ -927,6 +911,81 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// 21.7.0 gives RESCISAO and RESCISAOSIMUL a new column, filled in their rows of type 5, and FUNCSALARIO a new key; it
+// leaves EMPRESA alone. As a run from 21.6.1 is in 21.6.2, sessions change a row each and keep their transactions open:
+// of RESCISAO, which the customer made of type 1; of RESCISAO and, in another session, of RESCISAOSIMUL, of type 5;
+// or, on PostgreSQL, of EMPRESA. 21.7.0 stops before its first change, never midway, but on PostgreSQL where no session
+// holds a table that it changes: on Firebird naming by its key the row that the release fills, and the other session
+// by the table it wrote to; on PostgreSQL, whose change of a table waits for every session that holds a row of it,
+// naming the sessions with the tables. Once the sessions have ended, every application table is as a run that met
+// none leaves it.
+TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleaseFillsIt) {
+  at("21.6.1");
+  execute("update RESCISAO set TIPORESCISAO = 1");
+  const std::string simulKey =
+      Format("CODIGOEMPRESA = %s, CODIGOPERCALCULO = %s, CODIGOFUNCCONTR = %s",
+             query("select CODIGOEMPRESA from RESCISAOSIMUL"), query("select CODIGOPERCALCULO from RESCISAOSIMUL"),
+             query("select CODIGOFUNCCONTR from RESCISAOSIMUL"));
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::vector<std::vector<std::string>> cases{{"RESCISAO"}, {"RESCISAO", "RESCISAOSIMUL"}};
+  if (!onFirebird()) cases.push_back({"EMPRESA"});
+  for (const std::vector<std::string>& held : cases) {
+    SCOPED_TRACE("sessions holding a row of " + Join(held, " and "));
+    const bool aFilledRow = held.size() > 1;
+    const bool aChangedTable = held.front() != "EMPRESA";
+    onACopy([&] {
+      overServer();
+      std::vector<std::unique_ptr<TnSQLConnection>> more;
+      MetASession met = upgradeMeetingASession(
+          "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+          [&](TnSQLConnection& first) {
+            for (const std::string& table : held) {
+              TnSQLConnection& other = table == held.front() ? first : *more.emplace_back(session());
+              other.StartTransaction();
+              other.ExecuteDirect(Format("update %s set CODIGOEMPRESA = CODIGOEMPRESA", table));
+              other.Query("select count(*) from " + table);
+            }
+          });
+      ASSERT_TRUE(met.other);
+      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+      if (!onFirebird() && !aChangedTable) {
+        EXPECT_EQ(WEXITSTATUS(met.status), 0) << ending(met.output);
+        EXPECT_EQ(release(), "21.7.0");
+      } else {
+        EXPECT_NE(WEXITSTATUS(met.status), 0) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+            << ending(met.output);
+        EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+        EXPECT_EQ(release(), "21.6.2");
+      }
+      if (onFirebird()) {
+        EXPECT_THAT(met.output, testing::Not(HasSubstr("rows of RESCISAO that"))) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr(", wrote to RESCISAO in a transaction still open")) << ending(met.output);
+        if (aFilledRow) {
+          EXPECT_THAT(met.output, HasSubstr("rows of RESCISAOSIMUL that this release fills, held by a transaction "
+                                            "still open:\n    " +
+                                            simulKey))
+              << ending(met.output);
+        }
+      } else if (aChangedTable) {
+        EXPECT_THAT(met.output, HasSubstr("which holds RESCISAO in a transaction still open")) << ending(met.output);
+      }
+      met.other->RollBack();
+      met.other.reset();
+      for (const auto& other : more) other->RollBack();
+      more.clear();
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  }
+}
+
 // On Firebird a session with a transaction open as 21.5.0 begins is waited for before the release's first change; as
 // the runner waits, another session connects and opens a transaction that stays, and the first then commits. 21.5.0
 // stops before its first change naming the one that stayed, or goes through; never midway. Once it has ended, the next
@@ -940,24 +999,16 @@ TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseD
     calm = applicationsContents();
   });
   overServer();
-  std::unique_ptr<TnSQLConnection> other;
   std::unique_ptr<TnSQLConnection> late;
-  std::string output;
-  const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
-      kill(runner, SIGSTOP);
-      other = session();
-      other->StartTransaction();
-      other->Query("select count(*) from BANCO");
-      kill(runner, SIGCONT);
-    }
-    if (late || !other || !line.starts_with("The upgrade is waiting for")) return;
-    late = session();
-    late->StartTransaction();
-    late->Query("select count(*) from BANCO");
-    other->Commit();
-  });
+  auto [status, output, other] = upgradeMeetingASession(
+      "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
+      readsInATransaction, [&](std::string_view line, pid_t, TnSQLConnection& link) {
+        if (late || !line.starts_with("The upgrade is waiting for")) return;
+        late = session();
+        late->StartTransaction();
+        late->Query("select count(*) from BANCO");
+        link.Commit();
+      });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_TRUE(late) << ending(output);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -1043,17 +1094,12 @@ TEST_P(CustomerDatabaseTrials4, ASessionLockingRowsOfTheNextReleasesTableStopsIt
     onACopy([&] {
       overServer();
       execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-      std::unique_ptr<TnSQLConnection> other;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (other || !line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) return;
-        kill(runner, SIGSTOP);
-        other = session();
-        other->StartTransaction();
-        other->Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
-        kill(runner, SIGCONT);
-      });
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+          [&](TnSQLConnection& link) {
+            link.StartTransaction();
+            link.Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
+          });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
@@ -1103,26 +1149,17 @@ TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsForASessionLeavesTheNextRun
       SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
       onACopy([&] {
         overServer();
-        std::unique_ptr<TnSQLConnection> other;
         bool waited = false;
-        std::string output;
-        const int status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
-          output += line;
-          if (!other && line.starts_with(each.cue)) {
-            kill(runner, SIGSTOP);
-            other = session();
-            other->StartTransaction();
-            other->Query("select count(*) from BANCO");
-            kill(runner, SIGCONT);
-          }
-          if (waited || !other || !line.starts_with("The upgrade is waiting for")) return;
-          waited = true;
-          if (serverKilled) {
-            FirebirdServer::instance().kill();
-          } else {
-            kill(runner, SIGKILL);
-          }
-        });
+        auto [status, output, other] = upgradeMeetingASession(
+            options, each.cue, readsInATransaction, [&](std::string_view line, pid_t runner, TnSQLConnection&) {
+              if (waited || !line.starts_with("The upgrade is waiting for")) return;
+              waited = true;
+              if (serverKilled) {
+                FirebirdServer::instance().kill();
+              } else {
+                kill(runner, SIGKILL);
+              }
+            });
         ASSERT_TRUE(other) << ending(output);
         ASSERT_TRUE(waited) << ending(output);
         if (serverKilled) {

@@ -292,18 +292,13 @@ TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesSto
   overServer();
   // A lock waited on gives up after five seconds, not the test server's sixty.
   if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
-    other->Query("select count(*) from ESOCIALCFG");
-    kill(runner, SIGCONT);
-  });
+  auto [status, output, other] = upgradeMeetingASession(
+      "--to 21.7.1 --without-tables", "21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB",
+      [](TnSQLConnection& link) {
+        link.StartTransaction();
+        link.ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
+        link.Query("select count(*) from ESOCIALCFG");
+      });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
@@ -339,23 +334,15 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
                                                    : "the server killed as the runner waits");
     onACopy([&] {
       overServer();
-      std::unique_ptr<TnSQLConnection> other;
       bool waited = false;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction();
-          other->Query("select count(*) from BANCO");
-          kill(runner, SIGCONT);
-        }
-        if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
-        waited = true;
-        if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
-        if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
-      });
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", readsInATransaction,
+          [&](std::string_view line, pid_t runner, TnSQLConnection&) {
+            if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
+            waited = true;
+            if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
+            if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
+          });
       ASSERT_TRUE(other) << ending(output);
       EXPECT_EQ(waited, onFirebird()) << ending(output);
       if (then == AsItWaits::ServerKilled) {
@@ -408,20 +395,15 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
     SCOPED_TRACE(readsOnly ? "only reads, and stays" : "may write, and commits once named");
     onACopy([&] {
       overServer();
-      std::unique_ptr<TnSQLConnection> other;
-      std::string output;
-      const int status = upgradeWatching("--to 21.5.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with("21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE")) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction(readsOnly);
-          other->Query("select count(*) from BANCO");
-          kill(runner, SIGCONT);
-        }
-        if (!readsOnly && other && other->InTransaction() && line.starts_with("The upgrade is waiting for"))
-          other->Commit();
-      });
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
+          [&](TnSQLConnection& link) {
+            link.StartTransaction(readsOnly);
+            link.Query("select count(*) from BANCO");
+          },
+          [&](std::string_view line, pid_t, TnSQLConnection& link) {
+            if (!readsOnly && link.InTransaction() && line.starts_with("The upgrade is waiting for")) link.Commit();
+          });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
@@ -466,25 +448,18 @@ TEST_P(CustomerDatabaseTrials, ASessionThatCommitsAsItGoesDoesNotStopTheNextRele
       calm = applicationsContents();
     });
     overServer();
-    std::unique_ptr<TnSQLConnection> other;
     std::jthread reader;
     std::atomic<int> reads = 0;
-    std::string output;
-    const int status = upgradeWatching(upgrade, [&](std::string_view line, pid_t runner) {
-      output += line;
-      if (other || !line.starts_with(c.comesAt)) return;
-      kill(runner, SIGSTOP);
-      other = session();
+    auto [status, output, other] = upgradeMeetingASession(upgrade, c.comesAt, [&](TnSQLConnection& link) {
       reader = std::jthread([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
-          other->StartTransaction();
-          other->Query("select count(*) from BANCO");
+          link.StartTransaction();
+          link.Query("select count(*) from BANCO");
           std::this_thread::sleep_for(std::chrono::milliseconds(c.pause));
-          other->Commit();
+          link.Commit();
           ++reads;
         }
       });
-      kill(runner, SIGCONT);
     });
     reader = {};
     ASSERT_TRUE(other) << ending(output);

@@ -16,30 +16,18 @@ using testing::HasSubstr;
 
 class KillsAndSessions : public CustomersTriggersFixture {
  protected:
-  /// What an upgrade met with another session in it.
-  struct Met {
-    std::unique_ptr<TnSQLConnection> other;  ///< Still in its transaction.
-    std::string output;
-    int status = 0;
-  };
+  /// What an upgrade met with another session in it, the session still in its transaction.
+  using Met = MetASession;
 
   /// Upgrades with `options`. As the run prints a line that begins with `cue`, it is held while another session
   /// connects, opens a transaction and sends `statements` there, then reads `read`, so that what they lock is held.
   Met upgradedWithASessionAt(const std::string& options, std::string_view cue,
                              const std::vector<std::string>& statements, const std::string& read) const {
-    Met met;
-    met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
-      met.output += std::string(line) + "\n";
-      if (met.other || !line.starts_with(cue)) return;
-      kill(runner, SIGSTOP);
-      met.other = session();
-      met.other->StartTransaction();
-      for (const std::string& sql : statements) met.other->ExecuteDirect(sql);
-      met.other->Query(read);
-      kill(runner, SIGCONT);
+    return upgradeMeetingASession(options, cue, [&](TnSQLConnection& link) {
+      link.StartTransaction();
+      for (const std::string& sql : statements) link.ExecuteDirect(sql);
+      link.Query(read);
     });
-    EXPECT_TRUE(met.other) << ending(met.output);
-    return met;
   }
 
   /// `release` stopped before its first change, the database at `before`, for a session that holds rows of `table`,
@@ -243,20 +231,14 @@ TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSe
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
   const std::string draw =
       onFirebird() ? "select gen_id(GENJOBAGENDA, 1) as N from rdb$database" : "select nextval('genjobagenda') as N";
-  std::unique_ptr<TnSQLConnection> other;
   std::int64_t drawnByTheOther = 0;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    // Its draw committed, it holds no transaction open.
-    other->StartTransaction();
-    drawnByTheOther = other->Query(draw).First()["N"].AsInteger();
-    other->Commit();
-    kill(runner, SIGCONT);
-  });
+  auto [status, output, other] =
+      upgradeMeetingASession("--to 21.7.1 --without-tables", "21.7.0: ", [&](TnSQLConnection& link) {
+        // Its draw committed, it holds no transaction open.
+        link.StartTransaction();
+        drawnByTheOther = link.Query(draw).First()["N"].AsInteger();
+        link.Commit();
+      });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);

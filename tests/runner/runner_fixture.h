@@ -106,14 +106,29 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     std::unique_ptr<TnSQLConnection> other;
   };
 
+  /// A client's opening of a transaction that reads, and stays open.
+  static void readsInATransaction(TnSQLConnection& link) {
+    link.StartTransaction();
+    link.Query("select count(*) from BANCO");
+  }
+
+  /// What is done at each line that an upgrade prints after the other client came: given the line, the runner's
+  /// process and the client's session.
+  using AtLaterLines = std::function<void(std::string_view line, pid_t runner, TnSQLConnection& other)>;
+
   /// Runs an upgrade; once it prints a line that begins with `cue`, holds it still while another client connects and
-  /// does `meanwhile` in its session, and then lets it go on.
+  /// does `meanwhile` in its session, and then lets it go on, giving each later line to `later`.
   MetASession upgradeMeetingASession(const std::string& options, std::string_view cue,
-                                     const std::function<void(TnSQLConnection& other)>& meanwhile = {}) const {
+                                     const std::function<void(TnSQLConnection& other)>& meanwhile = {},
+                                     const AtLaterLines& later = {}) const {
     MetASession met;
     met.status = upgradeWatching(options, [&](std::string_view line, pid_t runner) {
       met.output += line;
-      if (met.other || !line.starts_with(cue)) return;
+      if (met.other) {
+        if (later) later(line, runner, *met.other);
+        return;
+      }
+      if (!line.starts_with(cue)) return;
       kill(runner, SIGSTOP);
       met.other = session();
       if (meanwhile) meanwhile(*met.other);

@@ -20,23 +20,19 @@ ON_BOTH_SERVERS(StatusWhileUpgrading);
 TEST_P(StatusWhileUpgrading, ARunningUpgradeIsToldAsRunning) {
   at("21.6.2");
   overServer();
-  std::unique_ptr<TnSQLConnection> other;
   std::string told;
-  std::string output;
-  const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
-      kill(runner, SIGSTOP);
-      other = session();
-      other->StartTransaction();
-      if (!onFirebird()) other->ExecuteDirect("lock table FUNCSALARIO in share mode");
-      other->Query("select count(*) from BANCO");
-      kill(runner, SIGCONT);
-    }
-    if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
-    told = runShell(commandLine("status")).output;
-    other->Commit();
-  });
+  auto [status, output, other] = upgradeMeetingASession(
+      "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
+      [&](TnSQLConnection& link) {
+        link.StartTransaction();
+        if (!onFirebird()) link.ExecuteDirect("lock table FUNCSALARIO in share mode");
+        link.Query("select count(*) from BANCO");
+      },
+      [&](std::string_view line, pid_t, TnSQLConnection& link) {
+        if (!told.empty() || !line.starts_with("The upgrade is waiting for")) return;
+        told = runShell(commandLine("status")).output;
+        link.Commit();
+      });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_FALSE(told.empty()) << ending(output);
   EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;

@@ -86,6 +86,8 @@ class TnSQLConnection {
   const host::Dialect& Dialect() const;
 
   void StartTransaction(bool readOnly = false);
+  /// One that may write, whose statements are refused at once at a row that another transaction holds.
+  void StartTransactionWithoutWaiting();
   void Commit();
   /// Does nothing when no transaction is open, and never raises: it runs while another error is on its way.
   void RollBack() noexcept;

@@ -1261,8 +1261,9 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     return Format(
         "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
         "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM, "
-        "cast(list(distinct trim(s.mon$table_name), ', ') as varchar(8000)) as TABLES "
-        "from mon$attachments a join mon$transactions t on t.mon$attachment_id = a.mon$attachment_id "
+        "cast(list(distinct trim(s.mon$table_name), ', ') as varchar(8000)) as TABLES, "
+        "cast(list(distinct iif(r.mon$record_inserts > 0, trim(s.mon$table_name), null), ', ') as varchar(8000)) "
+        "as INSERTED from mon$attachments a join mon$transactions t on t.mon$attachment_id = a.mon$attachment_id "
         "join mon$table_stats s on s.mon$stat_group = 2 and s.mon$stat_id = t.mon$stat_id "
         "join mon$record_stats r on r.mon$stat_id = s.mon$record_stat_id "
         "where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and s.mon$table_name in (%s) and "

@@ -347,6 +347,11 @@ class FirebirdDriver final : public Driver {
     start(readOnly);
   }
 
+  void beginWithoutWaiting() override {
+    endReads();
+    start(/*readOnly=*/false, /*waits=*/false);
+  }
+
   // A change of this link, a copy of the file and another link's statements come after it, so that the reads never
   // hold what they read in use against them.
   // It has changed nothing: where it cannot commit, as on a link that is lost, it is given up, and what comes next on
@@ -410,16 +415,15 @@ class FirebirdDriver final : public Driver {
   }
 
  private:
-  void start(bool readOnly) {
+  void start(bool readOnly, bool waits = true) {
     static const auto waitSeconds = static_cast<char>(dialect().lockWaitSeconds());
-    const std::string options{isc_tpb_version3,
-                              static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
-                              isc_tpb_read_committed,
-                              isc_tpb_rec_version,
-                              isc_tpb_wait,
-                              isc_tpb_lock_timeout,
-                              1,
-                              waitSeconds};
+    std::string options{isc_tpb_version3, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
+                        isc_tpb_read_committed, isc_tpb_rec_version};
+    if (waits) {
+      options += {isc_tpb_wait, isc_tpb_lock_timeout, 1, waitSeconds};
+    } else {
+      options += isc_tpb_nowait;
+    }
     Status status;
     isc_start_transaction(status.get(), &transaction_, 1, &database_, static_cast<int>(options.size()), options.data());
     // A trigger of the customer's at every start that writes cannot in one that only reads: the reads run in one that

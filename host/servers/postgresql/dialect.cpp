@@ -262,6 +262,27 @@ class PostgreSQLDialect final : public Dialect {
     return links;
   }
 
+  // Any lock of a table, even one that a read takes, holds off the exclusive one that a change of its definition needs.
+  std::string tablesInUseQuery(const Names& tables) const override {
+    Names listed;
+    for (const Name& table : tables) listed.push_back(quoted(table));
+    const std::string held = Format(
+        "from pg_locks l join pg_class c on c.oid = l.relation where l.pid = s.pid and l.granted and l.locktype = "
+        "'relation' and l.relation in (select to_regclass(t) from unnest(array[%s]::text[]) t)",
+        Join(listed, ", "));
+    return Format(
+        "select * from (select s.pid as PROCESS_ID, s.usename as USER_NAME, case when s.backend_type is null then null "
+        "else coalesce(host(s.client_addr), 'local') end as CLIENT_ADDRESS, s.application_name as PROGRAM, (select "
+        "string_agg(distinct upper(c.relname), ', ') %s) as TABLES from pg_stat_activity s where s.datname = "
+        "current_database() and s.backend_type = 'client backend' and s.pid <> pg_backend_pid() and "
+        "s.application_name not in ('dbmig lock watch', %s)) o where TABLES is not null order by PROCESS_ID",
+        held, quoted(upgradeLink()));
+  }
+
+  std::string lockTimeoutQuery() const override {
+    return "select ceil(extract(epoch from current_setting('lock_timeout')::interval)) as SECONDS";
+  }
+
   std::string lockHoldersQuery() const override {
     return sessions("pg_stat_activity w join pg_stat_activity s on s.pid = any(pg_blocking_pids(w.pid))",
                     "w.application_name = " + quoted(upgradeLink()) +
