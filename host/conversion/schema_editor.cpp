@@ -3241,10 +3241,26 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           (changed != parts.end() && (changed->second.retyped.contains(name) || changed->second.added.contains(name)));
       if (!itsOwn) continue;
       fromTheModel.insert(UpperCase(name));
-      if (at == columns.end())
+      if (at == columns.end()) {
         columns.push_back({name, type});
-      else
-        at->type = type;
+        continue;
+      }
+      // A table that the release drops and makes anew keeps the width that the customer gave its column, as
+      // `createTable` gives it back.
+      TipoCampo atTheStep = type;
+      if (exists && anew) {
+        const auto dropped = drops::droppedByRunning();
+        const auto application = dropped.find(UpperCase(table));
+        const auto known = application == dropped.end() ? std::map<Name, TipoCampo>::const_iterator()
+                                                        : application->second.typed.find(UpperCase(name));
+        if (application != dropped.end() && known != application->second.typed.end()) {
+          auto wider = widerText(known->second, at->type, type);
+          if (!wider) wider = widerDecimal(known->second, at->type, type);
+          if (wider && (wider->type != TFieldType::Numeric || wider->size <= dialect_.largestDecimal()))
+            atTheStep = *wider;
+        }
+      }
+      at->type = atTheStep;
     }
   }
   // The columns whose value is another column as it is: a number that they round there is the customer's, where the
@@ -3256,6 +3272,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   std::vector<std::pair<Name, std::string>> keys;
   // Where a column's value is another column as it is, that one: where the customer's values are to be mended.
   std::map<Name, std::string> source;
+  // The columns that an update computes from what the row holds: not a code that the release draws.
+  std::set<Name> computedFromTheRow;
   std::string from;
   if (const auto selected = insertOfASelect(sql)) {
     const std::vector<std::string> read = columnsRead(selected->second);
@@ -3337,7 +3355,19 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         source[column] = UpperCase(table) + "." + value;
         asRead.insert(column);
       }
-      read.push_back(Format("%s as %s", asAtTheStep(Trim(assignment.substr(equals + 1))), given.back().second));
+      // A whole number that the update computes from the row's own (`ORDEM + 1`) is computed here over the row's
+      // whole numbers as bigint, so that a value past its column's range is met as a value, not as the question's own
+      // overflow.
+      std::string computed = Trim(assignment.substr(equals + 1));
+      if (!kept) {
+        for (const Column& one : columns) {
+          if (one.type.type != TFieldType::Smallint && one.type.type != TFieldType::Integer) continue;
+          const std::regex named(Format(R"re(\b((?:[A-Za-z_][\w$]*\.)?%s)\b)re", one.name), std::regex::icase);
+          computed = std::regex_replace(computed, named, "cast($1 as bigint)");
+        }
+        computedFromTheRow.insert(column);
+      }
+      read.push_back(Format("%s as %s", asAtTheStep(computed), given.back().second));
     }
     if (given.empty()) return std::nullopt;
     from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
@@ -3383,7 +3413,9 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
     // A whole number that the statement computes is a code that the release draws, which its own checks tell.
-    if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    if (beforeTheRelease && !asRead.contains(column) && !computedFromTheRow.contains(column) && isExact(type) &&
+        type.type != TFieldType::Numeric)
+      continue;
     // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
     // made a text is refused in every row that the statement writes.
     if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
@@ -4224,12 +4256,36 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   // first changes, round it without a word, or (Firebird) keep it beyond the column's precision. One that reads only
   // what the release had not written before it meets those rows now, also where the release makes its table first; one
   // that reads tables where the release only added rows before it meets now the rows that were there.
+  // A copy that reads a table of transit, which the release makes and fills before it (21.4.0's job parameters wait in
+  // one while their table is made anew), meets there what the fills put in: each fill's own rows are asked as the copy
+  // carries them on.
+  const std::vector<drops::WrittenFromReads> fromReads = drops::writtenFromReadsByRunning();
+  std::map<Name, std::vector<Fill>> fillsOf;
+  for (const drops::WrittenFromReads& fill : fromReads) {
+    if (fill.askableOverTheRowsThere && !fill.select.empty() && !fill.columns.empty() &&
+        !catalog_.exists(ObjectKind::Table, fill.table))
+      fillsOf[UpperCase(fill.table)].push_back({fill.columns, fill.select});
+  }
+  std::vector<std::string> statements;
+  for (const drops::WrittenFromReads& copy : fromReads) {
+    if (copy.statement.empty()) continue;
+    if (copy.askableOverTheRowsThere) {
+      statements.push_back(copy.statement);
+      continue;
+    }
+    if (copy.select.empty()) continue;
+    for (const auto& [transit, fills] : fillsOf) {
+      if (transit == UpperCase(copy.table)) continue;
+      std::ranges::move(copiesThroughTheFills(copy.table, copy.columns, copy.select, transit, fills),
+                        std::back_inserter(statements));
+    }
+  }
   std::set<std::string> asked;
-  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
-    if (!copy.askableOverTheRowsThere || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+  for (const std::string& statement : statements) {
+    if (!asked.insert(statement).second) continue;
     std::optional<std::string> rows;
     try {
-      rows = rowsNotFitting(copy.statement, false, true);
+      rows = rowsNotFitting(statement, false, true);
     } catch (const EDatabaseError&) {
       // A copy that this server does not take as it is now meets its rows at its step.
       continue;

@@ -237,5 +237,57 @@ TEST_P(CustomerDatabaseTrials2, ATextOfAWidenedColumnThatACopyCarriesStopsTheRel
   EXPECT_EQ(query("select CODIGOIPM from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), sixty);
 }
 
+// 21.4.0 keeps the job parameters in JOBPARAMETROANTIGO, at the width of the customer's values, while it makes
+// JOBCONFIGURACAODETPARAM anew, and then copies them back. The customer made VALOR a text without a bound, which the
+// new table does not keep (its VALOR is a varchar(255)): a value of 256 characters stops the release before its first
+// change naming the job's row, with the database as it was; one of 255 comes back whole.
+TEST_P(CustomerDatabaseTrials2, AJobParameterThatTheNewTableCannotTakeBackStopsTheReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  if (onFirebird()) {
+    // Firebird turns no varchar into a blob in place: the customer makes the column anew, as a text blob.
+    execute("alter table JOBCONFIGURACAODETPARAM add CLI_VALOR blob sub_type text");
+    execute("alter table JOBCONFIGURACAODETPARAM drop VALOR");
+    execute("alter table JOBCONFIGURACAODETPARAM alter CLI_VALOR to VALOR");
+  } else {
+    execute("alter table JOBCONFIGURACAODETPARAM alter column VALOR type text");
+  }
+  const std::string rows = query("select count(*) from JOBCONFIGURACAODETPARAM");
+  ASSERT_NE(rows, "0");
+  const std::string path = "//servidor/" + std::string(244, 'p');
+  execute("update JOBCONFIGURACAODETPARAM set VALOR = '" + path + "/'");
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  for (const char* named : {"JOBCONFIGURACAODETPARAM", "CODIGOJOB = ", "VALOR", "256 characters"})
+    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(named))) << ending(output);
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+
+  execute("update JOBCONFIGURACAODETPARAM set VALOR = '" + path + "'");
+  const auto [again, carried] = runShell(commandLine("upgrade", "--to 21.4.0 --without-tables"));
+  ASSERT_EQ(again, 0) << ending(carried);
+  EXPECT_EQ(query("select count(*) from JOBCONFIGURACAODETPARAM where VALOR = '" + path + "'"), rows);
+}
+
+// 21.4.1 makes room for a field of version 74 of the ISS layout, adding 1 to the ORDEM of every field after the
+// seventh. A customer's field of that version whose ORDEM is the largest an integer holds would be moved past it: the
+// release stops before its first change naming the field, with the database as it was; one short of it moves.
+TEST_P(CustomerDatabaseTrials2, AnOrderThatTheReleaseMovesPastItsColumnStopsItBeforeItsFirstChange) {
+  at("21.4.0");
+  execute("insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM) values (900, 74, 2147483647)");
+  const auto before = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.1 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  for (const char* named : {"CAMPOVERSAOISS", "CODIGOCAMPO = 900", "ORDEM: 2147483648"})
+    EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+  EXPECT_EQ(difference(before, applicationsContents()), "");
+
+  execute("update CAMPOVERSAOISS set ORDEM = 2147483646 where CODIGOCAMPO = 900 and CODIGOVERSAO = 74");
+  const auto [again, moved] = runShell(commandLine("upgrade", "--to 21.4.1 --without-tables"));
+  ASSERT_EQ(again, 0) << ending(moved);
+  EXPECT_EQ(query("select ORDEM from CAMPOVERSAOISS where CODIGOCAMPO = 900 and CODIGOVERSAO = 74"), "2147483647");
+}
+
 }  // namespace
 }  // namespace tests
