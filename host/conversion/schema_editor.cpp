@@ -3359,7 +3359,9 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       // whole numbers as bigint, so that a value past its column's range is met as a value, not as the question's own
       // overflow.
       std::string computed = Trim(assignment.substr(equals + 1));
-      if (!kept) {
+      // A value drawn from a sequence is a code, which its own checks tell: asked here, it would draw.
+      static const std::regex drawn(R"re(\b(gen_id|nextval|next\s+value\s+for)\b)re", std::regex::icase);
+      if (!kept && !std::regex_search(computed, drawn)) {
         for (const Column& one : columns) {
           if (one.type.type != TFieldType::Smallint && one.type.type != TFieldType::Integer) continue;
           const std::regex named(Format(R"re(\b((?:[A-Za-z_][\w$]*\.)?%s)\b)re", one.name), std::regex::icase);
