@@ -23,11 +23,15 @@ function(same first second result)
   endif()
 endfunction()
 
+file(REMOVE ${OUTPUT}.differed)
 record(${OUTPUT}.first)
 record(${OUTPUT}.again)
 same(${OUTPUT}.first ${OUTPUT}.again agree)
 if(NOT agree)
-  message(STATUS "The two records of the chain's model differ; recording it a third time")
+  # The first record is kept beside the model, so that what the records differed in can be read after the build.
+  file(RENAME ${OUTPUT}.first ${OUTPUT}.differed)
+  message(STATUS "The two records of the chain's model differ (the first is kept as ${OUTPUT}.differed); recording "
+                 "it a third time")
   record(${OUTPUT}.first)
   same(${OUTPUT}.first ${OUTPUT}.again agree)
   if(NOT agree)
