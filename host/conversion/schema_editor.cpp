@@ -3362,8 +3362,11 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       // A value drawn from a sequence is a code, which its own checks tell: asked here, it would draw.
       static const std::regex drawn(R"re(\b(gen_id|nextval|next\s+value\s+for)\b)re", std::regex::icase);
       if (!kept && !std::regex_search(computed, drawn)) {
+        static const std::regex plainName(R"re(^[A-Za-z_][A-Za-z0-9_]*$)re");
         for (const Column& one : columns) {
           if (one.type.type != TFieldType::Smallint && one.type.type != TFieldType::Integer) continue;
+          // A name that only quotes make is none that the update names bare.
+          if (!std::regex_match(one.name, plainName)) continue;
           const std::regex named(Format(R"re(\b((?:[A-Za-z_][\w$]*\.)?%s)\b)re", one.name), std::regex::icase);
           computed = std::regex_replace(computed, named, "cast($1 as bigint)");
         }
@@ -3414,7 +3417,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     // A decimal by the precision declared, which Firebird does not hold it to.
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
-    // A whole number that the statement computes is a code that the release draws, which its own checks tell.
+    // A whole number that an insert computes is a code that the release draws, which its own checks tell; one that an
+    // update computes from the row (`ORDEM + 1`) is the row's own value moved on, and is asked.
     if (beforeTheRelease && !asRead.contains(column) && !computedFromTheRow.contains(column) && isExact(type) &&
         type.type != TFieldType::Numeric)
       continue;
