@@ -434,4 +434,24 @@ std::vector<std::string> copiesThroughTheFills(const Name& into, const std::vect
   return copies;
 }
 
+std::optional<std::string> selectOfTheColumns(const Fill& fill, const std::vector<std::string>& columns,
+                                              const std::vector<std::string>& otherwise) {
+  const auto items = listOf(fill.select);
+  const std::size_t from = topLevelWord(fill.select, "FROM");
+  if (!items || items->size() != fill.columns.size() || from == std::string::npos) return std::nullopt;
+  std::vector<std::string> given;
+  for (std::size_t i = 0; i < columns.size() && i < otherwise.size(); ++i) {
+    const auto at =
+        std::ranges::find_if(fill.columns, [&](const std::string& one) { return SameText(one, columns[i]); });
+    given.push_back(Format("%s as %s",
+                           at == fill.columns.end()
+                               ? otherwise[i]
+                               : withoutAlias((*items)[static_cast<std::size_t>(at - fill.columns.begin())]),
+                           columns[i]));
+  }
+  const std::size_t distinct = topLevelWord(fill.select.substr(0, from), "DISTINCT");
+  return Format("select %s%s %s", distinct != std::string::npos ? "distinct " : "", Join(given, ", "),
+                fill.select.substr(from));
+}
+
 }  // namespace host

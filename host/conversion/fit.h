@@ -64,6 +64,10 @@ struct Fill {
 /// the copy carries as it is from `transit` what the fill gives that column there. A fill that writes a value of its
 /// own where the copy's condition asks for another (`NIVEL = 3`, where it writes 2) gives the copy none of its rows.
 /// Empty where the copy carries nothing as it is from `transit`.
+/// The fill's select giving each of `columns` what the fill gives it, or else its `otherwise` ("cast(null as date)"),
+/// each named as the column; none where the fill's select cannot be read so.
+std::optional<std::string> selectOfTheColumns(const Fill& fill, const std::vector<std::string>& columns,
+                                              const std::vector<std::string>& otherwise);
 std::vector<std::string> copiesThroughTheFills(const Name& into, const std::vector<std::string>& columns,
                                                const std::string& select, const Name& transit,
                                                const std::vector<Fill>& fills);

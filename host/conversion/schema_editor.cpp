@@ -3213,7 +3213,8 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
 }
 
 std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly,
-                                                        bool beforeTheRelease) const {
+                                                        bool beforeTheRelease,
+                                                        const std::vector<Fill>& rowsAdded) const {
   const StatementScan scan(sql);
   const Name table = scan.changedTable();
   const bool exists = !table.empty() && catalog_.exists(ObjectKind::Table, table);
@@ -3327,8 +3328,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (changed == parts.end()) return text;
       for (const auto& [added, type] : changed->second.added) {
         if (changed->second.filled.contains(added)) continue;
-        const std::regex named(Format(R"re(\b([A-Za-z_][\w$]*\.)?%s\b)re", added), std::regex::icase);
-        text = std::regex_replace(text, named, Format("cast(null as %s)", dialect_.typeName(type)));
+        // Only the table's own column: another table's of the same name, as a select in the update reads it
+        // (`N.EXPEDCTPS`), holds its values.
+        const std::regex named(Format(R"re((^|[^\w$.])(?:%s\.)?%s\b)re", table, added), std::regex::icase);
+        text = std::regex_replace(text, named, Format("$1cast(null as %s)", dialect_.typeName(type)));
       }
       return text;
     };
@@ -3355,13 +3358,27 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         source[column] = UpperCase(table) + "." + value;
         asRead.insert(column);
       }
+      // A column of another table, as it is, read by a select of one row (21.11.0's work card's day).
+      static const std::regex oneRow(
+          R"re(^\(\s*select\s+(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)\s+from\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?\s+where\b[\s\S]*\)$)re",
+          std::regex::icase);
+      std::smatch picked;
+      if (const std::string whole = Trim(assignment.substr(equals + 1));
+          !kept && std::regex_match(whole, picked, oneRow) &&
+          (!picked[1].matched || SameText(picked[1].str(), picked[4].matched ? picked[4].str() : picked[3].str()))) {
+        source[column] = UpperCase(picked[3].str()) + "." + UpperCase(picked[2].str());
+        asRead.insert(column);
+      }
       // A whole number that the update computes from the row's own (`ORDEM + 1`) is computed here over the row's
       // whole numbers as bigint, so that a value past its column's range is met as a value, not as the question's own
       // overflow.
       std::string computed = Trim(assignment.substr(equals + 1));
       // A value drawn from a sequence is a code, which its own checks tell: asked here, it would draw.
       static const std::regex drawn(R"re(\b(gen_id|nextval|next\s+value\s+for)\b)re", std::regex::icase);
-      if (!kept && !std::regex_search(computed, drawn)) {
+      const auto target = findNamed(columns, column);
+      const bool whole =
+          target && (target->type.type == TFieldType::Smallint || target->type.type == TFieldType::Integer);
+      if (!kept && whole && !source.contains(column) && !std::regex_search(computed, drawn)) {
         static const std::regex plainName(R"re(^[A-Za-z_][A-Za-z0-9_]*$)re");
         for (const Column& one : columns) {
           if (one.type.type != TFieldType::Smallint && one.type.type != TFieldType::Integer) continue;
@@ -3375,7 +3392,23 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       read.push_back(Format("%s as %s", asAtTheStep(computed), given.back().second));
     }
     if (given.empty()) return std::nullopt;
-    from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
+    // The rows that the release inserts before the update are met beside those there now: each with what its
+    // insert gives it, the rest null.
+    std::string rows = reached;
+    if (beforeTheRelease && !rowsAdded.empty()) {
+      std::vector<std::string> names;
+      std::vector<std::string> nulls;
+      for (const Column& one : catalog_.columns(table)) {
+        names.push_back(dialect_.reachable(connection_, table, one.name));
+        nulls.push_back(Format("cast(null as %s)", dialect_.typeName(one.type)));
+      }
+      std::vector<std::string> all{Format("select %s from %s", Join(names, ", "), reached)};
+      for (const Fill& fill : rowsAdded) {
+        if (const auto added = selectOfTheColumns(fill, names, nulls)) all.push_back(*added);
+      }
+      rows = Format("(%s) %s", Join(all, " union all "), table);
+    }
+    from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), rows, condition);
   } else {
     return std::nullopt;
   }
@@ -3393,6 +3426,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   std::vector<std::pair<Column, std::string>> checked;
   // The columns given a text of the customer's where the release's column takes none, each with what it reads.
   std::vector<std::string> textsIntoOthers;
+  // The type that a column that the statement reads has on this database.
+  const auto typeOfSource = [&](const std::string& read) -> std::optional<TipoCampo> {
+    const std::size_t dot = read.find('.');
+    if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
+    const auto column = findNamed(catalog_.columns(read.substr(0, dot)), read.substr(dot + 1));
+    if (!column) return std::nullopt;
+    return column->type;
+  };
   const auto textSourced = [&](const std::string& read) -> std::optional<TipoCampo> {
     const std::size_t dot = read.find('.');
     if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
@@ -3464,6 +3505,17 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (const std::string rounded = roundedThere(value, type, dialect_.kind()); !rounded.empty())
         condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
     }
+    // A day that the customer made a moment or a text: the date keeps the day alone, and Firebird reads a text as a
+    // day without a doubt only where it is written as one (2020-04-03): 03/04/2020, the 3rd of April as it is
+    // written here, it reads as the 4th of March, and 15/04/2020 not at all. The host judges each row that it names.
+    if (beforeTheRelease && type.type == TFieldType::Date && source.contains(column)) {
+      if (const auto sourceType = typeOfSource(source.at(column))) {
+        if (sourceType->type == TFieldType::Timestamp)
+          condition = Format("cast(cast(%s as date) as timestamp) <> %s", value, value);
+        else if (isText(*sourceType) && dialect_.kind() == TTipoCon::Firebird)
+          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{2}[-][0-9]{2}')", value);
+      }
+    }
     if (condition.empty()) continue;
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
@@ -3499,8 +3551,13 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
+          // A text into a day is the day only where it is written as one.
+          static const std::regex writtenAsADay(R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2}\s*$)re");
+          const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
+          const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
+                                    !std::regex_match(value.AsString(), writtenAsADay);
           if (value.IsNull() ||
-              (!rounded &&
+              (!rounded && !textIntoADay &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
             continue;
           if (rounded) {
@@ -3510,6 +3567,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
                                     type.type == TFieldType::Numeric && type.scale > 0
                                         ? Format("%d places after the point", type.scale)
                                         : std::string("a whole number")));
+            continue;
+          }
+          if (type.type == TFieldType::Date) {
+            values.push_back(
+                Format("%s%s: %s, which its date would not keep as it is (a day alone, written as "
+                       "2020-04-03)",
+                       checked[i].first.name, read == source.end() ? std::string() : " (from " + read->second + ")",
+                       value.AsString()));
             continue;
           }
           values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,
@@ -4272,26 +4337,32 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         !catalog_.exists(ObjectKind::Table, fill.table))
       fillsOf[UpperCase(fill.table)].push_back({fill.columns, fill.select});
   }
-  std::vector<std::string> statements;
+  std::vector<std::pair<std::string, std::vector<Fill>>> statements;
+  // The rows that the release inserted into each table by the copies before, which an update after them meets too.
+  std::map<Name, std::vector<Fill>> insertedBefore;
   for (const drops::WrittenFromReads& copy : fromReads) {
     if (copy.statement.empty()) continue;
     if (copy.askableOverTheRowsThere) {
-      statements.push_back(copy.statement);
+      const auto before = insertedBefore.find(UpperCase(copy.table));
+      statements.emplace_back(
+          copy.statement, copy.select.empty() && before != insertedBefore.end() ? before->second : std::vector<Fill>{});
+      if (!copy.select.empty() && !copy.columns.empty())
+        insertedBefore[UpperCase(copy.table)].push_back({copy.columns, copy.select});
       continue;
     }
     if (copy.select.empty()) continue;
     for (const auto& [transit, fills] : fillsOf) {
       if (transit == UpperCase(copy.table)) continue;
-      std::ranges::move(copiesThroughTheFills(copy.table, copy.columns, copy.select, transit, fills),
-                        std::back_inserter(statements));
+      for (std::string& through : copiesThroughTheFills(copy.table, copy.columns, copy.select, transit, fills))
+        statements.emplace_back(std::move(through), std::vector<Fill>{});
     }
   }
   std::set<std::string> asked;
-  for (const std::string& statement : statements) {
+  for (const auto& [statement, added] : statements) {
     if (!asked.insert(statement).second) continue;
     std::optional<std::string> rows;
     try {
-      rows = rowsNotFitting(statement, false, true);
+      rows = rowsNotFitting(statement, false, true, added);
     } catch (const EDatabaseError&) {
       // A copy that this server does not take as it is now meets its rows at its step.
       continue;
