@@ -3328,10 +3328,25 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (changed == parts.end()) return text;
       for (const auto& [added, type] : changed->second.added) {
         if (changed->second.filled.contains(added)) continue;
-        // Only the table's own column: another table's of the same name, as a select in the update reads it
-        // (`N.EXPEDCTPS`), holds its values.
-        const std::regex named(Format(R"re((^|[^\w$.])(?:%s\.)?%s\b)re", table, added), std::regex::icase);
-        text = std::regex_replace(text, named, Format("$1cast(null as %s)", dialect_.typeName(type)));
+        // Only the table's own column, also through an alias of the table: another table's of the same name, as a
+        // select in the update reads it (`N.EXPEDCTPS`), holds its values.
+        static const std::regex aliased(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)\s+(?:as\s+)?([A-Za-z_][\w$]*))re",
+                                        std::regex::icase);
+        std::set<std::string> others;
+        for (auto one = std::sregex_iterator(text.begin(), text.end(), aliased); one != std::sregex_iterator(); ++one) {
+          if (!SameText((*one)[1].str(), table)) others.insert(UpperCase((*one)[2].str()));
+        }
+        const std::regex named(Format(R"re((^|[^\w$.])(?:([A-Za-z_][\w$]*)\.)?%s\b)re", added), std::regex::icase);
+        std::string done;
+        auto last = text.cbegin();
+        for (auto one = std::sregex_iterator(text.begin(), text.end(), named); one != std::sregex_iterator(); ++one) {
+          done.append(last, (*one)[0].first);
+          const bool ofAnother = (*one)[2].matched && others.contains(UpperCase((*one)[2].str()));
+          done += ofAnother ? (*one)[0].str() : (*one)[1].str() + Format("cast(null as %s)", dialect_.typeName(type));
+          last = (*one)[0].second;
+        }
+        done.append(last, text.cend());
+        text = done;
       }
       return text;
     };
