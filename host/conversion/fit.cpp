@@ -67,6 +67,10 @@ bool fits(const Variant& value, TipoCampo type) {
   const std::string text = value.AsString();
   if (isText(type)) return std::cmp_less_equal(CharLength(text), type.size);
 
+  // PostgreSQL's days and moments without an end, which its dates and timestamps both hold.
+  if ((type.type == TFieldType::Date || type.type == TFieldType::Timestamp) &&
+      (text == "infinity" || text == "-infinity"))
+    return true;
   const auto moment = parseDateTime(text);
   switch (type.type) {
     case TFieldType::Double: {

@@ -77,5 +77,25 @@ TEST(ValuesKept, ACopyFromATableOfTransitIsAskedAsItsFillsGiveTheRows) {
           .empty());
 }
 
+// A value fits a day or a moment where the column keeps it as it is: PostgreSQL's days without an end in either, a
+// time of day only in a moment.
+TEST(ValuesKept, ADayOrAMomentFitsWhereTheColumnKeepsItAsItIs) {
+  struct Case {
+    const char* value;
+    TipoCampo type;
+    bool fits;
+  };
+  for (const Case& one : {
+           Case{"infinity", Timestamp, true},
+           Case{"-infinity", Timestamp, true},
+           Case{"infinity", Date, true},
+           Case{"2020-04-03 00:00:00", Date, true},
+           Case{"2020-04-03 10:30:00", Date, false},
+           Case{"2020-04-03 10:30:00", Timestamp, true},
+           Case{"someday", Timestamp, false},
+       })
+    EXPECT_EQ(host::fits(Variant(std::string(one.value)), one.type), one.fits) << one.value;
+}
+
 }  // namespace
 }  // namespace tests
