@@ -67,6 +67,10 @@ bool fits(const Variant& value, TipoCampo type) {
   const std::string text = value.AsString();
   if (isText(type)) return std::cmp_less_equal(CharLength(text), type.size);
 
+  // PostgreSQL's days and moments without an end, which its dates and timestamps both hold.
+  if ((type.type == TFieldType::Date || type.type == TFieldType::Timestamp) &&
+      (text == "infinity" || text == "-infinity"))
+    return true;
   const auto moment = parseDateTime(text);
   switch (type.type) {
     case TFieldType::Double: {
@@ -368,6 +372,90 @@ std::vector<std::string> columnsRead(const std::string& select) {
     read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
   }
   return read;
+}
+
+std::vector<std::string> copiesThroughTheFills(const Name& into, const std::vector<std::string>& columns,
+                                               const std::string& select, const Name& transit,
+                                               const std::vector<Fill>& fills) {
+  const std::vector<std::string> read = columnsRead(select);
+  const std::vector<bool> bare = itemsReadAsTheyAre(select);
+  // Each column of the copy's table that takes a column of the table of transit as it is, with that one.
+  std::vector<std::pair<std::string, std::string>> carried;
+  const std::string prefix = UpperCase(transit) + ".";
+  for (std::size_t i = 0; i < columns.size() && i < read.size() && i < bare.size(); ++i) {
+    if (bare[i] && read[i].starts_with(prefix)) carried.emplace_back(columns[i], read[i].substr(prefix.size()));
+  }
+  if (carried.empty()) return {};
+  // The values written out that the copy's condition asks its rows to have, where the condition is only such terms
+  // and others joined by AND.
+  std::map<std::string, std::string> asked;
+  if (const std::size_t where = topLevelWord(select, "WHERE"); where != std::string::npos) {
+    std::string condition = select.substr(where + 5);
+    for (const char* end : {"GROUP", "ORDER", "HAVING", "UNION"})
+      condition = condition.substr(0, topLevelWord(condition, end));
+    if (topLevelWord(condition, "OR") == std::string::npos) {
+      static const std::regex term(
+          R"re((?:^|\band\s+)(?:[A-Za-z_][\w$]*\.)?([A-Za-z_][\w$]*)\s*=\s*(-?[0-9]+|'(?:[^']|'')*')\s*(?=$|\band\b))re",
+          std::regex::icase);
+      const std::string trimmed = Trim(condition);
+      for (auto found = std::sregex_iterator(trimmed.begin(), trimmed.end(), term); found != std::sregex_iterator();
+           ++found)
+        asked[UpperCase((*found)[1].str())] = Trim((*found)[2].str());
+    }
+  }
+  std::vector<std::string> copies;
+  for (const Fill& fill : fills) {
+    const auto items = listOf(fill.select);
+    if (!items || items->size() != fill.columns.size()) continue;
+    const auto indexOf = [&](const std::string& column) {
+      return static_cast<std::size_t>(
+          std::ranges::find_if(fill.columns,
+                               [&](const std::string& one) { return UpperCase(one) == UpperCase(column); }) -
+          fill.columns.begin());
+    };
+    const bool itsRows = std::ranges::all_of(asked, [&](const auto& one) {
+      const std::size_t at = indexOf(one.first);
+      if (at >= items->size()) return true;
+      const std::string given = withoutAlias((*items)[at]);
+      return !writtenOut(given) || UpperCase(given) == UpperCase(one.second);
+    });
+    if (!itsRows) continue;
+    std::vector<std::string> targets;
+    std::vector<std::string> values;
+    for (const auto& [target, column] : carried) {
+      const std::size_t at = indexOf(column);
+      if (at >= items->size()) continue;
+      targets.push_back(target);
+      values.push_back(withoutAlias((*items)[at]));
+    }
+    if (targets.empty()) continue;
+    const std::size_t from = topLevelWord(fill.select, "FROM");
+    const std::size_t distinct = topLevelWord(fill.select.substr(0, from), "DISTINCT");
+    const std::string head = distinct != std::string::npos ? "select distinct " : "select ";
+    copies.push_back(Format("insert into %s (%s) %s%s %s", into, Join(targets, ", "), head, Join(values, ", "),
+                            fill.select.substr(from)));
+  }
+  return copies;
+}
+
+std::optional<std::string> selectOfTheColumns(const Fill& fill, const std::vector<std::string>& columns,
+                                              const std::vector<std::string>& otherwise) {
+  const auto items = listOf(fill.select);
+  const std::size_t from = topLevelWord(fill.select, "FROM");
+  if (!items || items->size() != fill.columns.size() || from == std::string::npos) return std::nullopt;
+  std::vector<std::string> given;
+  for (std::size_t i = 0; i < columns.size() && i < otherwise.size(); ++i) {
+    const auto at =
+        std::ranges::find_if(fill.columns, [&](const std::string& one) { return SameText(one, columns[i]); });
+    given.push_back(Format("%s as %s",
+                           at == fill.columns.end()
+                               ? otherwise[i]
+                               : withoutAlias((*items)[static_cast<std::size_t>(at - fill.columns.begin())]),
+                           columns[i]));
+  }
+  const std::size_t distinct = topLevelWord(fill.select.substr(0, from), "DISTINCT");
+  return Format("select %s%s %s", distinct != std::string::npos ? "distinct " : "", Join(given, ", "),
+                fill.select.substr(from));
 }
 
 }  // namespace host

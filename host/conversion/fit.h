@@ -54,4 +54,22 @@ std::vector<bool> itemsReadAsTheyAre(const std::string& select);
 /// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
 std::vector<std::string> columnsRead(const std::string& select);
 
+/// An insert of a select of a table that the release fills, before, from what it reads: its columns and its select.
+struct Fill {
+  std::vector<std::string> columns;
+  std::string select;
+};
+/// A copy into `into` of the rows of `transit`, a table that the release makes and fills by `fills` before it, asked
+/// as the fills give those rows: for each fill, an insert into `into` of the fill's own select, giving each column that
+/// the copy carries as it is from `transit` what the fill gives that column there. A fill that writes a value of its
+/// own where the copy's condition asks for another (`NIVEL = 3`, where it writes 2) gives the copy none of its rows.
+/// Empty where the copy carries nothing as it is from `transit`.
+/// The fill's select giving each of `columns` what the fill gives it, or else its `otherwise` ("cast(null as date)"),
+/// each named as the column; none where the fill's select cannot be read so.
+std::optional<std::string> selectOfTheColumns(const Fill& fill, const std::vector<std::string>& columns,
+                                              const std::vector<std::string>& otherwise);
+std::vector<std::string> copiesThroughTheFills(const Name& into, const std::vector<std::string>& columns,
+                                               const std::string& select, const Name& transit,
+                                               const std::vector<Fill>& fills);
+
 }  // namespace host

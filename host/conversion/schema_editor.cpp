@@ -3214,7 +3214,8 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
 }
 
 std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly,
-                                                        bool beforeTheRelease) const {
+                                                        bool beforeTheRelease,
+                                                        const std::vector<Fill>& rowsAdded) const {
   const StatementScan scan(sql);
   const Name table = scan.changedTable();
   const bool exists = !table.empty() && catalog_.exists(ObjectKind::Table, table);
@@ -3242,10 +3243,26 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           (changed != parts.end() && (changed->second.retyped.contains(name) || changed->second.added.contains(name)));
       if (!itsOwn) continue;
       fromTheModel.insert(UpperCase(name));
-      if (at == columns.end())
+      if (at == columns.end()) {
         columns.push_back({name, type});
-      else
-        at->type = type;
+        continue;
+      }
+      // A table that the release drops and makes anew keeps the width that the customer gave its column, as
+      // `createTable` gives it back.
+      TipoCampo atTheStep = type;
+      if (exists && anew) {
+        const auto dropped = drops::droppedByRunning();
+        const auto application = dropped.find(UpperCase(table));
+        const auto known = application == dropped.end() ? std::map<Name, TipoCampo>::const_iterator()
+                                                        : application->second.typed.find(UpperCase(name));
+        if (application != dropped.end() && known != application->second.typed.end()) {
+          auto wider = widerText(known->second, at->type, type);
+          if (!wider) wider = widerDecimal(known->second, at->type, type);
+          if (wider && (wider->type != TFieldType::Numeric || wider->size <= dialect_.largestDecimal()))
+            atTheStep = *wider;
+        }
+      }
+      at->type = atTheStep;
     }
   }
   // The columns whose value is another column as it is: a number that they round there is the customer's, where the
@@ -3257,6 +3274,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   std::vector<std::pair<Name, std::string>> keys;
   // Where a column's value is another column as it is, that one: where the customer's values are to be mended.
   std::map<Name, std::string> source;
+  // The columns that an update computes from what the row holds: not a code that the release draws.
+  std::set<Name> computedFromTheRow;
   std::string from;
   if (const auto selected = insertOfASelect(sql)) {
     const std::vector<std::string> read = columnsRead(selected->second);
@@ -3310,8 +3329,25 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (changed == parts.end()) return text;
       for (const auto& [added, type] : changed->second.added) {
         if (changed->second.filled.contains(added)) continue;
-        const std::regex named(Format(R"re(\b([A-Za-z_][\w$]*\.)?%s\b)re", added), std::regex::icase);
-        text = std::regex_replace(text, named, Format("cast(null as %s)", dialect_.typeName(type)));
+        // Only the table's own column, also through an alias of the table: another table's of the same name, as a
+        // select in the update reads it (`N.EXPEDCTPS`), holds its values.
+        static const std::regex aliased(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)\s+(?:as\s+)?([A-Za-z_][\w$]*))re",
+                                        std::regex::icase);
+        std::set<std::string> others;
+        for (auto one = std::sregex_iterator(text.begin(), text.end(), aliased); one != std::sregex_iterator(); ++one) {
+          if (!SameText((*one)[1].str(), table)) others.insert(UpperCase((*one)[2].str()));
+        }
+        const std::regex named(Format(R"re((^|[^\w$.])(?:([A-Za-z_][\w$]*)\.)?%s\b)re", added), std::regex::icase);
+        std::string done;
+        auto last = text.cbegin();
+        for (auto one = std::sregex_iterator(text.begin(), text.end(), named); one != std::sregex_iterator(); ++one) {
+          done.append(last, (*one)[0].first);
+          const bool ofAnother = (*one)[2].matched && others.contains(UpperCase((*one)[2].str()));
+          done += ofAnother ? (*one)[0].str() : (*one)[1].str() + Format("cast(null as %s)", dialect_.typeName(type));
+          last = (*one)[0].second;
+        }
+        done.append(last, text.cend());
+        text = done;
       }
       return text;
     };
@@ -3338,10 +3374,57 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         source[column] = UpperCase(table) + "." + value;
         asRead.insert(column);
       }
-      read.push_back(Format("%s as %s", asAtTheStep(Trim(assignment.substr(equals + 1))), given.back().second));
+      // A column of another table, as it is, read by a select of one row (21.11.0's work card's day).
+      static const std::regex oneRow(
+          R"re(^\(\s*select\s+(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)\s+from\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?\s+where\b[\s\S]*\)$)re",
+          std::regex::icase);
+      std::smatch picked;
+      if (const std::string whole = Trim(assignment.substr(equals + 1));
+          !kept && std::regex_match(whole, picked, oneRow) &&
+          (!picked[1].matched || SameText(picked[1].str(), picked[4].matched ? picked[4].str() : picked[3].str()))) {
+        source[column] = UpperCase(picked[3].str()) + "." + UpperCase(picked[2].str());
+        asRead.insert(column);
+      }
+      // A whole number that the update computes from the row's own (`ORDEM + 1`) is computed here over the row's
+      // whole numbers as bigint, so that a value past its column's range is met as a value, not as the question's own
+      // overflow.
+      std::string computed = Trim(assignment.substr(equals + 1));
+      // A value drawn from a sequence is a code, which its own checks tell: asked here, it would draw.
+      static const std::regex drawn(R"re(\b(gen_id|nextval|next\s+value\s+for)\b)re", std::regex::icase);
+      const auto target = findNamed(columns, column);
+      const bool whole =
+          target && (target->type.type == TFieldType::Smallint || target->type.type == TFieldType::Integer);
+      if (!kept && whole && !source.contains(column) && !std::regex_search(computed, drawn)) {
+        static const std::regex plainName(R"re(^[A-Za-z_][A-Za-z0-9_]*$)re");
+        for (const Column& one : columns) {
+          if (one.type.type != TFieldType::Smallint && one.type.type != TFieldType::Integer) continue;
+          // A name that only quotes make is none that the update names bare.
+          if (!std::regex_match(one.name, plainName)) continue;
+          const std::regex named(Format(R"re(\b((?:[A-Za-z_][\w$]*\.)?%s)\b)re", one.name), std::regex::icase);
+          computed = std::regex_replace(computed, named, "cast($1 as bigint)");
+        }
+        computedFromTheRow.insert(column);
+      }
+      read.push_back(Format("%s as %s", asAtTheStep(computed), given.back().second));
     }
     if (given.empty()) return std::nullopt;
-    from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
+    // The rows that the release inserts before the update are met beside those there now: each with what its
+    // insert gives it, the rest null.
+    std::string rows = reached;
+    if (beforeTheRelease && !rowsAdded.empty()) {
+      std::vector<std::string> names;
+      std::vector<std::string> nulls;
+      for (const Column& one : catalog_.columns(table)) {
+        names.push_back(dialect_.reachable(connection_, table, one.name));
+        nulls.push_back(Format("cast(null as %s)", dialect_.typeName(one.type)));
+      }
+      std::vector<std::string> all{Format("select %s from %s", Join(names, ", "), reached)};
+      for (const Fill& fill : rowsAdded) {
+        if (const auto added = selectOfTheColumns(fill, names, nulls)) all.push_back(*added);
+      }
+      rows = Format("(%s) %s", Join(all, " union all "), table);
+    }
+    from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), rows, condition);
   } else {
     return std::nullopt;
   }
@@ -3359,6 +3442,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   std::vector<std::pair<Column, std::string>> checked;
   // The columns given a text of the customer's where the release's column takes none, each with what it reads.
   std::vector<std::string> textsIntoOthers;
+  // The type that a column that the statement reads has on this database.
+  const auto typeOfSource = [&](const std::string& read) -> std::optional<TipoCampo> {
+    const std::size_t dot = read.find('.');
+    if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
+    const auto column = findNamed(catalog_.columns(read.substr(0, dot)), read.substr(dot + 1));
+    if (!column) return std::nullopt;
+    return column->type;
+  };
   const auto textSourced = [&](const std::string& read) -> std::optional<TipoCampo> {
     const std::size_t dot = read.find('.');
     if (dot == std::string::npos || !catalog_.exists(ObjectKind::Table, read.substr(0, dot))) return std::nullopt;
@@ -3383,8 +3474,11 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     // A decimal by the precision declared, which Firebird does not hold it to.
     const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
     if (decimalsOnly && type.type != TFieldType::Numeric) continue;
-    // A whole number that the statement computes is a code that the release draws, which its own checks tell.
-    if (beforeTheRelease && !asRead.contains(column) && isExact(type) && type.type != TFieldType::Numeric) continue;
+    // A whole number that an insert computes is a code that the release draws, which its own checks tell; one that an
+    // update computes from the row (`ORDEM + 1`) is the row's own value moved on, and is asked.
+    if (beforeTheRelease && !asRead.contains(column) && !computedFromTheRow.contains(column) && isExact(type) &&
+        type.type != TFieldType::Numeric)
+      continue;
     // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
     // made a text is refused in every row that the statement writes.
     if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
@@ -3427,6 +3521,17 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       if (const std::string rounded = roundedThere(value, type, dialect_.kind()); !rounded.empty())
         condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
     }
+    // A day that the customer made a moment or a text: the date keeps the day alone, and Firebird reads a text as a
+    // day without a doubt only where it is written as one (2020-04-03): 03/04/2020, the 3rd of April as it is
+    // written here, it reads as the 4th of March, and 15/04/2020 not at all. The host judges each row that it names.
+    if (beforeTheRelease && type.type == TFieldType::Date && source.contains(column)) {
+      if (const auto sourceType = typeOfSource(source.at(column))) {
+        if (sourceType->type == TFieldType::Timestamp)
+          condition = Format("cast(cast(%s as date) as timestamp) <> %s", value, value);
+        else if (isText(*sourceType) && dialect_.kind() == TTipoCon::Firebird)
+          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{2}[-][0-9]{2}')", value);
+      }
+    }
     if (condition.empty()) continue;
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
@@ -3462,8 +3567,13 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
+          // A text into a day is the day only where it is written as one.
+          static const std::regex writtenAsADay(R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2}\s*$)re");
+          const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
+          const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
+                                    !std::regex_match(value.AsString(), writtenAsADay);
           if (value.IsNull() ||
-              (!rounded &&
+              (!rounded && !textIntoADay &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
             continue;
           if (rounded) {
@@ -3473,6 +3583,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
                                     type.type == TFieldType::Numeric && type.scale > 0
                                         ? Format("%d places after the point", type.scale)
                                         : std::string("a whole number")));
+            continue;
+          }
+          if (type.type == TFieldType::Date) {
+            values.push_back(
+                Format("%s%s: %s, which its date would not keep as it is (a day alone, written as "
+                       "2020-04-03)",
+                       checked[i].first.name, read == source.end() ? std::string() : " (from " + read->second + ")",
+                       value.AsString()));
             continue;
           }
           values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,
@@ -4225,12 +4343,42 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   // first changes, round it without a word, or (Firebird) keep it beyond the column's precision. One that reads only
   // what the release had not written before it meets those rows now, also where the release makes its table first; one
   // that reads tables where the release only added rows before it meets now the rows that were there.
+  // A copy that reads a table of transit, which the release makes and fills before it (21.4.0's job parameters wait in
+  // one while their table is made anew), meets there what the fills put in: each fill's own rows are asked as the copy
+  // carries them on.
+  const std::vector<drops::WrittenFromReads> fromReads = drops::writtenFromReadsByRunning();
+  std::map<Name, std::vector<Fill>> fillsOf;
+  for (const drops::WrittenFromReads& fill : fromReads) {
+    if (fill.askableOverTheRowsThere && !fill.select.empty() && !fill.columns.empty() &&
+        !catalog_.exists(ObjectKind::Table, fill.table))
+      fillsOf[UpperCase(fill.table)].push_back({fill.columns, fill.select});
+  }
+  std::vector<std::pair<std::string, std::vector<Fill>>> statements;
+  // The rows that the release inserted into each table by the copies before, which an update after them meets too.
+  std::map<Name, std::vector<Fill>> insertedBefore;
+  for (const drops::WrittenFromReads& copy : fromReads) {
+    if (copy.statement.empty()) continue;
+    if (copy.askableOverTheRowsThere) {
+      const auto before = insertedBefore.find(UpperCase(copy.table));
+      statements.emplace_back(
+          copy.statement, copy.select.empty() && before != insertedBefore.end() ? before->second : std::vector<Fill>{});
+      if (!copy.select.empty() && !copy.columns.empty())
+        insertedBefore[UpperCase(copy.table)].push_back({copy.columns, copy.select});
+      continue;
+    }
+    if (copy.select.empty()) continue;
+    for (const auto& [transit, fills] : fillsOf) {
+      if (transit == UpperCase(copy.table)) continue;
+      for (std::string& through : copiesThroughTheFills(copy.table, copy.columns, copy.select, transit, fills))
+        statements.emplace_back(std::move(through), std::vector<Fill>{});
+    }
+  }
   std::set<std::string> asked;
-  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
-    if (!copy.askableOverTheRowsThere || copy.statement.empty() || !asked.insert(copy.statement).second) continue;
+  for (const auto& [statement, added] : statements) {
+    if (!asked.insert(statement).second) continue;
     std::optional<std::string> rows;
     try {
-      rows = rowsNotFitting(copy.statement, false, true);
+      rows = rowsNotFitting(statement, false, true, added);
     } catch (const EDatabaseError&) {
       // A copy that this server does not take as it is now meets its rows at its step.
       continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/drops.h"
+#include "conversion/fit.h"
 #include "conversion/journal.h"
 #include "conversion/trigger_code.h"
 #include "data/catalog.h"
@@ -287,9 +288,10 @@ class SchemaEditor {
   /// decimal columns alone, with `decimalsOnly`); none where there are none, or the statement cannot be read so.
   /// `beforeTheRelease`: asked before the release's first change, where a table or column that the release makes
   /// first is met at the type that the model saw, and a number that a column copies as it is and that the target
-  /// would round does not fit either.
-  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly,
-                                            bool beforeTheRelease = false) const;
+  /// would round does not fit either. An update meets, besides the table's rows, those that `rowsAdded` insert before
+  /// it (each its columns and its select), as the release will have added them.
+  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly, bool beforeTheRelease = false,
+                                            const std::vector<Fill>& rowsAdded = {}) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.

@@ -1,8 +1,8 @@
 // Every copy that a release makes from one column into another (an insert of what a select reads, an update that sets
 // a column to another), as the model of the chain knows them, met with its source widened as a customer widens one:
-// more places after the point, more digits before it, a longer text, a number with places where an integer was. The
-// release keeps each value as it was in the column that it copies it to, or stops before its first change naming the
-// rows: it never rounds or cuts one, stores one beyond its column's precision, or stops midway.
+// more places after the point, more digits before it, a longer text, a number with places where an integer was, a
+// text without a bound. The release keeps each value as it was in the column that it copies it to, or stops before its
+// first change naming the rows: it never rounds or cuts one, stores one beyond its column's precision, or stops midway.
 
 #include <array>
 #include <cmath>
@@ -38,6 +38,9 @@ enum class Widening {
   Places,  ///< Two more places after the point; a text ten characters longer or a fifth; an integer with places.
   Digits,  ///< Two more digits before the point; a text as with places.
   Text,    ///< A text where a number was: a whole number with places, a decimal with one more digit at its end.
+  /// A text without a bound where a bounded one was, holding ten characters more than the application's width
+  /// (PostgreSQL's `text`; Firebird turns no varchar into a blob in place).
+  Unbounded,
 };
 
 enum class Outcome {
@@ -117,6 +120,8 @@ std::string typeText(TipoCampo type) { return host::serverOf(PegarTipoCon()).dia
 
 /// The type that a customer gives the column; the same where none would.
 TipoCampo widened(TipoCampo type, Widening how) {
+  if (how == Widening::Unbounded)
+    return type.type == TFieldType::Varchar && type.size > 0 ? TipoCampo{TFieldType::Clob, 0, 0} : type;
   if (how == Widening::Text)
     return host::isExact(type) && type.type != TFieldType::Bigint ? TipoCampo{TFieldType::Varchar, 40, 0} : type;
   switch (type.type) {
@@ -133,6 +138,7 @@ TipoCampo widened(TipoCampo type, Widening how) {
 
 /// The update that gives each value of the column what needs the customer's width.
 std::string widenedValue(const std::string& column, TipoCampo was, TipoCampo now) {
+  if (now.type == TFieldType::Clob) return Format("rpad(%s, %d, '*')", column, was.size + 10);
   // A whole number gets places, which a whole number of the release's would round away; a decimal one more digit.
   if (now.type == TFieldType::Varchar && was.type != TFieldType::Varchar)
     return Format(host::isExact(was) && was.scale == 0 ? "%s || '.5'" : "%s || '1'", column);
@@ -412,7 +418,7 @@ ON_BOTH_SERVERS(WidenedCopies);
 
 TEST_P(WidenedCopies, EveryCopyFromAWidenedColumnKeepsItsValueOrStopsBeforeTheFirstChange) {
   const ModelRead model;
-  for (const Widening how : {Widening::Places, Widening::Digits, Widening::Text}) walk(how);
+  for (const Widening how : {Widening::Places, Widening::Digits, Widening::Text, Widening::Unbounded}) walk(how);
   std::set<const Known*> met;
   for (const Finding& found : findings) {
     const auto known = std::ranges::find_if(knownCopies, [&](const Known& entry) {

@@ -51,5 +51,51 @@ TEST(ValuesKept, AnItemKeepsTheColumnsValueOnlyWhereNothingComputesANewOne) {
   EXPECT_EQ(host::typeWritten("varchar(60)"), Varchar(60));
 }
 
+// A copy back from a table of transit is asked as each fill gives that table its rows: a fill that writes another value
+// than the copy's condition asks for gives it none, and a copy that carries nothing as it is from the table asks none.
+TEST(ValuesKept, ACopyFromATableOfTransitIsAskedAsItsFillsGiveTheRows) {
+  const std::vector<host::Fill> fills{
+      {{"NIVEL", "EMPRESA", "NUMERO"}, "select 2, T.EMPRESA, T.NUMERO from ORIGEM T group by T.EMPRESA, T.NUMERO"},
+      {{"NIVEL", "EMPRESA", "NUMERO", "VALOR"},
+       "select distinct 3, T.EMPRESA, T.NUMERO, sum(V.VALOR) from ORIGEM T join VALORES V on V.EMPRESA = T.EMPRESA "
+       "group by T.EMPRESA, T.NUMERO"},
+      {{"NIVEL", "EMPRESA"}, "select NIVEL, EMPRESA from OUTRA"},
+  };
+  EXPECT_EQ(
+      host::copiesThroughTheFills("DESTINO", {"EMPRESA", "NUMERO", "VALOR"},
+                                  "select EMPRESA, NUMERO, VALOR from TRANSITO where NIVEL = 3", "TRANSITO", fills),
+      (std::vector<std::string>{
+          "insert into DESTINO (EMPRESA, NUMERO, VALOR) select distinct T.EMPRESA, T.NUMERO, sum(V.VALOR) from "
+          "ORIGEM T join VALORES V on V.EMPRESA = T.EMPRESA group by T.EMPRESA, T.NUMERO",
+          "insert into DESTINO (EMPRESA) select EMPRESA from OUTRA"}));
+  // Without the condition, every fill's rows; through an alias of the table of transit.
+  EXPECT_EQ(
+      host::copiesThroughTheFills("DESTINO", {"NUMERO"}, "select A.NUMERO from TRANSITO A", "TRANSITO", fills).size(),
+      2U);
+  EXPECT_TRUE(
+      host::copiesThroughTheFills("DESTINO", {"NUMERO"}, "select A.NUMERO * 2 from TRANSITO A", "TRANSITO", fills)
+          .empty());
+}
+
+// A value fits a day or a moment where the column keeps it as it is: PostgreSQL's days without an end in either, a
+// time of day only in a moment.
+TEST(ValuesKept, ADayOrAMomentFitsWhereTheColumnKeepsItAsItIs) {
+  struct Case {
+    const char* value;
+    TipoCampo type;
+    bool fits;
+  };
+  for (const Case& one : {
+           Case{"infinity", Timestamp, true},
+           Case{"-infinity", Timestamp, true},
+           Case{"infinity", Date, true},
+           Case{"2020-04-03 00:00:00", Date, true},
+           Case{"2020-04-03 10:30:00", Date, false},
+           Case{"2020-04-03 10:30:00", Timestamp, true},
+           Case{"someday", Timestamp, false},
+       })
+    EXPECT_EQ(host::fits(Variant(std::string(one.value)), one.type), one.fits) << one.value;
+}
+
 }  // namespace
 }  // namespace tests

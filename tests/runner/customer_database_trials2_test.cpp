@@ -30,6 +30,23 @@ class CustomerDatabaseTrials2 : public CustomersTriggersFixture {
     EXPECT_EQ(difference(before, applicationsContents()), "");
   }
 
+  /// Upgrades to `target`: the run stops before its first change naming each of `named`, with the application's tables
+  /// as they were; after `mend`, it goes through and `check` holds.
+  void stopsNamingThenGoesThrough(const std::string& target, const std::vector<std::string>& named,
+                                  const std::string& mend, const std::function<void()>& check) {
+    const auto before = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    ASSERT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+    for (const std::string& name : named) EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(name))) << ending(output);
+    EXPECT_EQ(difference(before, applicationsContents()), "");
+
+    execute(mend);
+    const auto [again, through] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    ASSERT_EQ(again, 0) << ending(through);
+    check();
+  }
+
   /// The database at 21.7.0 with a period of the professional-unit service tax of 2020-01-01 whose three bands hold
   /// `bands` (written as SQL), the bands given four places by the customer where `fourPlaces` says so.
   void withAProfessionalUnitPeriodOf(const std::string& bands, bool fourPlaces) {
@@ -223,18 +240,48 @@ TEST_P(CustomerDatabaseTrials2, ATextOfAWidenedColumnThatACopyCarriesStopsTheRel
                        : "alter table PRODUTO alter column CODITEMIPM type varchar(80)");
   const std::string sixty = "SP" + std::string(58, '7');
   execute("update PRODUTO set CODITEMIPM = '" + sixty + "1' where CODIGOPRODUTO = 31");
-  const auto before = applicationsContents();
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 23.3.0 --without-tables"));
-  ASSERT_NE(exitCode, 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
-  for (const char* named : {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODIGOIPM", "61 characters"})
-    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(named))) << ending(output);
-  EXPECT_EQ(difference(before, applicationsContents()), "");
+  stopsNamingThenGoesThrough(
+      "23.3.0", {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31", "CODIGOIPM", "61 characters"},
+      "update PRODUTO set CODITEMIPM = '" + sixty + "' where CODIGOPRODUTO = 31",
+      [&] { EXPECT_EQ(query("select CODIGOIPM from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), sixty); });
+}
 
-  execute("update PRODUTO set CODITEMIPM = '" + sixty + "' where CODIGOPRODUTO = 31");
-  const auto [again, carried] = runShell(commandLine("upgrade", "--to 23.3.0 --without-tables"));
-  ASSERT_EQ(again, 0) << ending(carried);
-  EXPECT_EQ(query("select CODIGOIPM from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31"), sixty);
+// 21.4.0 keeps the job parameters in JOBPARAMETROANTIGO, at the width of the customer's values, while it makes
+// JOBCONFIGURACAODETPARAM anew, and then copies them back. The customer made VALOR a text without a bound, which the
+// new table does not keep (its VALOR is a varchar(255)): a value of 256 characters stops the release before its first
+// change naming the job's row, with the database as it was; one of 255 comes back whole.
+TEST_P(CustomerDatabaseTrials2, AJobParameterThatTheNewTableCannotTakeBackStopsTheReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  if (onFirebird()) {
+    // Firebird turns no varchar into a blob in place: the customer makes the column anew, as a text blob.
+    execute("alter table JOBCONFIGURACAODETPARAM add CLI_VALOR blob sub_type text");
+    execute("alter table JOBCONFIGURACAODETPARAM drop VALOR");
+    execute("alter table JOBCONFIGURACAODETPARAM alter CLI_VALOR to VALOR");
+  } else {
+    execute("alter table JOBCONFIGURACAODETPARAM alter column VALOR type text");
+  }
+  const std::string rows = query("select count(*) from JOBCONFIGURACAODETPARAM");
+  ASSERT_NE(rows, "0");
+  const std::string path = "//servidor/" + std::string(244, 'p');
+  execute("update JOBCONFIGURACAODETPARAM set VALOR = '" + path + "/'");
+  stopsNamingThenGoesThrough(
+      "21.4.0", {"JOBCONFIGURACAODETPARAM", "CODIGOJOB = ", "VALOR", "256 characters"},
+      "update JOBCONFIGURACAODETPARAM set VALOR = '" + path + "'",
+      [&] { EXPECT_EQ(query("select count(*) from JOBCONFIGURACAODETPARAM where VALOR = '" + path + "'"), rows); });
+}
+
+// 21.4.1 makes room for a field of version 74 of the ISS layout, adding 1 to the ORDEM of every field after the
+// seventh. A customer's field of that version whose ORDEM is the largest an integer holds would be moved past it: the
+// release stops before its first change naming the field, with the database as it was; one short of it moves.
+TEST_P(CustomerDatabaseTrials2, AnOrderThatTheReleaseMovesPastItsColumnStopsItBeforeItsFirstChange) {
+  at("21.4.0");
+  execute("insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM) values (900, 74, 2147483647)");
+  stopsNamingThenGoesThrough(
+      "21.4.1", {"CAMPOVERSAOISS", "CODIGOCAMPO = 900", "ORDEM: 2147483648"},
+      "update CAMPOVERSAOISS set ORDEM = 2147483646 where CODIGOCAMPO = 900 and CODIGOVERSAO = 74", [&] {
+        EXPECT_EQ(query("select ORDEM from CAMPOVERSAOISS where CODIGOCAMPO = 900 and CODIGOVERSAO = 74"),
+                  "2147483647");
+      });
 }
 
 }  // namespace

@@ -624,7 +624,7 @@ TEST_P(CustomerDatabaseTrials7, AValueFarPastItsColumnIsNotPrintedWholeByTheStop
 // reads as the 4th of March, and contract 905 on 15/04/2020, which it cannot read): the release stops before its first
 // change naming the contract, not 903 at midnight or 904 written as Firebird reads it; mended, all are carried on their
 // day.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDayOrStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials7, AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDayOrStopsTheRelease) {
   const std::string card =
       "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, %d, %s)";
   const char* read =
