@@ -280,11 +280,16 @@ class FirebirdDialect final : public Dialect {
   }
   std::string allColumnsQuery() const override { return columnsOf("coalesce(c.rdb$system_flag, 0) = 0"); }
 
+  // A key has an index, and a column's NOT NULL, of which a table has the most, has none: passed over first, it costs
+  // no look-up of its segments.
   std::string keysQuery(const Name& table, bool referring) const override {
     return keysOf(referring ? referringKeys : ownKeys,
-                  Format("%s.rdb$relation_name = %s", referring ? "p" : "k", quoted(table)));
+                  Format("%0:s.rdb$relation_name = %1:s and %0:s.rdb$index_name is not null", referring ? "p" : "k",
+                         quoted(table)));
   }
-  std::string allKeysQuery() const override { return keysOf(ownKeys, "k.rdb$relation_name not starting 'RDB$'"); }
+  std::string allKeysQuery() const override {
+    return keysOf(ownKeys, "k.rdb$relation_name not starting 'RDB$' and k.rdb$index_name is not null");
+  }
 
   std::string indicesQuery(const Name& table) const override {
     return indicesOf("i.rdb$relation_name = " + quoted(table));
@@ -522,7 +527,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
         keeperPrefix);
   }
   Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
-    if (connection.Query(Format("select 1 from rdb$exceptions where rdb$exception_name = '%s'", keeperError)).IsEmpty())
+    if (connection.QueryCatalog(Format("select 1 from rdb$exceptions where rdb$exception_name = '%s'", keeperError))
+            .IsEmpty())
       return {};
     return {Format("drop exception %s", keeperError)};
   }
@@ -685,7 +691,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     // Any statement sets every bit but that of the kind of trigger on a transaction.
     constexpr std::uint64_t anyStatement = 0x7FFFFFFFFFFFDFFEULL;
     std::vector<DatabaseTrigger> triggers;
-    for (const Registro& row : connection.Query(
+    for (const Registro& row : connection.QueryCatalog(
              "select trim(rdb$trigger_name) as NAME, rdb$trigger_type as TYPE_, rdb$trigger_source as C from "
              "rdb$triggers where coalesce(rdb$system_flag, 0) = 0 and coalesce(rdb$trigger_inactive, 0) = 0 and "
              "rdb$relation_name is null and rdb$trigger_type >= 8192 order by 1")) {
@@ -880,7 +886,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // The server names the domain of a column that was given a type of its own RDB$ and a number. A domain of the
   // customer's may have a name that only quotes reach.
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
-    const auto rows = connection.Query(
+    const auto rows = connection.QueryCatalog(
         FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
                   "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
                   table, column));
