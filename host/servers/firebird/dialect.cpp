@@ -317,16 +317,23 @@ class FirebirdDialect final : public Dialect {
   // the questions that it saved.
   bool readsEveryTableOnAMiss() const override { return false; }
 
+  // A check is kept under the triggers that the server makes for it. The checks of every table are found from the
+  // triggers, which are far fewer than the constraints, of which each NOT NULL is one: the walk of the constraints
+  // cost twice the fetches.
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string views = table.empty() ? "" : " and d.rdb$depended_on_name = " + quoted(table);
-    const std::string checks = table.empty() ? "" : " and c.rdb$relation_name = " + quoted(table);
+    const std::string checks =
+        table.empty() ? "rdb$triggers t left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name "
+                        "left join rdb$relation_constraints c on c.rdb$constraint_name = k.rdb$constraint_name "
+                        "where c.rdb$constraint_type = 'CHECK'"
+                      : "rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK' and c.rdb$relation_name = " +
+                            quoted(table);
     return Format(
         "select distinct trim(d.rdb$depended_on_name) as TABLE_NAME, cast('V' as char(1)) as KIND, "
         "trim(d.rdb$dependent_name) as NAME from rdb$dependencies d "
         "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0 and d.rdb$dependent_name <> "
         "d.rdb$depended_on_name%s "
-        "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) "
-        "from rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK'%s",
+        "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) from %s",
         views, checks);
   }
 
