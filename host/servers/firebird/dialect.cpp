@@ -323,9 +323,7 @@ class FirebirdDialect final : public Dialect {
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string views = table.empty() ? "" : " and d.rdb$depended_on_name = " + quoted(table);
     const std::string checks =
-        table.empty() ? "rdb$triggers t left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name "
-                        "left join rdb$relation_constraints c on c.rdb$constraint_name = k.rdb$constraint_name "
-                        "where c.rdb$constraint_type = 'CHECK'"
+        table.empty() ? std::string(everyCheck)
                       : "rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK' and c.rdb$relation_name = " +
                             quoted(table);
     return Format(
@@ -336,6 +334,17 @@ class FirebirdDialect final : public Dialect {
         "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) from %s",
         views, checks);
   }
+  // Asked inside the question of views and checks, the engine walks the views' dependencies also for the checks alone.
+  std::string checksOfEveryTableQuery() const override {
+    return Format(
+        "select distinct trim(c.rdb$relation_name) as TABLE_NAME, cast('H' as char(1)) as KIND, "
+        "trim(c.rdb$constraint_name) as NAME from %s",
+        everyCheck);
+  }
+  static constexpr std::string_view everyCheck =
+      "rdb$triggers t left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name "
+      "left join rdb$relation_constraints c on c.rdb$constraint_name = k.rdb$constraint_name "
+      "where c.rdb$constraint_type = 'CHECK'";
 
   // The default that the column holds itself, given with it or on top of its domain. A domain's own default is the
   // domain's, which no release drops: it stays with it whatever becomes of the column, and no statement on the column
