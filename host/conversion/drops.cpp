@@ -1014,7 +1014,10 @@ std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone, co
   }
   std::string query = namesAlone && !wanted.checks ? std::string() : connection.Dialect().viewsAndChecksQuery({});
   // The views are named by themselves, and what reads a table is the costlier half of the question.
-  if (namesAlone && !query.empty()) query = Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
+  if (namesAlone && !query.empty()) {
+    const std::string checks = connection.Dialect().checksOfEveryTableQuery();
+    query = !checks.empty() ? checks : Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
+  }
   if (!query.empty()) {
     for (const Registro& row :
          askCatalogue(connection, namesAlone ? "checks of every table" : "views and checks of every table", query)) {

@@ -299,6 +299,9 @@ class Dialect {
   /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
   /// for a check) and NAME: they go with a table that is dropped.
   virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
+  /// The checks of every table alone, as `viewsAndChecksQuery({})` gives them; empty where that question is asked for
+  /// them, its rows of views left out.
+  virtual std::string checksOfEveryTableQuery() const { return {}; }
   /// KIND ("T" for a trigger, "V" for a view, "H" for a check, "C" for a column of another table computed from it),
   /// NAME, TABLE_NAME (the trigger's, the check's or the column's table; for a view, the view) and USED (the table
   /// used): the code that uses `column` of `table`, or with an empty

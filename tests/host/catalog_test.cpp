@@ -629,6 +629,13 @@ TEST_P(KnownSchema, TheViewsAndChecksOverATableAreThoseTheServerHolds) {
   EXPECT_EQ(rowsOf({}), expected);
   // Asked of a table alone, where a view is never asked about.
   EXPECT_EQ(rowsOf("FILHO") + rowsOf("PAI") + overViews, expected);
+  // The checks of every table alone, where the server has a question of its own for them.
+  if (const std::string checks = connection.Dialect().checksOfEveryTableQuery(); !checks.empty()) {
+    std::string found;
+    for (const Registro& row : connection.QueryCatalog(checks))
+      found += Format("%s %s %s\n", row["TABLE_NAME"].AsString(), row["KIND"].AsString(), row["NAME"].AsString());
+    EXPECT_EQ(found, "FILHO H CKFILHO\n");
+  }
 }
 
 // What another connection changed is seen once the connection is made again, as after a restart of the server.

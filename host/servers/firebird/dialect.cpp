@@ -280,11 +280,16 @@ class FirebirdDialect final : public Dialect {
   }
   std::string allColumnsQuery() const override { return columnsOf("coalesce(c.rdb$system_flag, 0) = 0"); }
 
+  // A key has an index, and a column's NOT NULL, of which a table has the most, has none: passed over first, it costs
+  // no look-up of its segments.
   std::string keysQuery(const Name& table, bool referring) const override {
     return keysOf(referring ? referringKeys : ownKeys,
-                  Format("%s.rdb$relation_name = %s", referring ? "p" : "k", quoted(table)));
+                  Format("%0:s.rdb$relation_name = %1:s and %0:s.rdb$index_name is not null", referring ? "p" : "k",
+                         quoted(table)));
   }
-  std::string allKeysQuery() const override { return keysOf(ownKeys, "k.rdb$relation_name not starting 'RDB$'"); }
+  std::string allKeysQuery() const override {
+    return keysOf(ownKeys, "k.rdb$relation_name not starting 'RDB$' and k.rdb$index_name is not null");
+  }
 
   std::string indicesQuery(const Name& table) const override {
     return indicesOf("i.rdb$relation_name = " + quoted(table));
@@ -312,18 +317,34 @@ class FirebirdDialect final : public Dialect {
   // the questions that it saved.
   bool readsEveryTableOnAMiss() const override { return false; }
 
+  // A check is kept under the triggers that the server makes for it. The checks of every table are found from the
+  // triggers, which are far fewer than the constraints, of which each NOT NULL is one: the walk of the constraints
+  // cost twice the fetches.
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string views = table.empty() ? "" : " and d.rdb$depended_on_name = " + quoted(table);
-    const std::string checks = table.empty() ? "" : " and c.rdb$relation_name = " + quoted(table);
+    const std::string checks =
+        table.empty() ? std::string(everyCheck)
+                      : "rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK' and c.rdb$relation_name = " +
+                            quoted(table);
     return Format(
         "select distinct trim(d.rdb$depended_on_name) as TABLE_NAME, cast('V' as char(1)) as KIND, "
         "trim(d.rdb$dependent_name) as NAME from rdb$dependencies d "
         "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0 and d.rdb$dependent_name <> "
         "d.rdb$depended_on_name%s "
-        "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) "
-        "from rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK'%s",
+        "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) from %s",
         views, checks);
   }
+  // Asked inside the question of views and checks, the engine walks the views' dependencies also for the checks alone.
+  std::string checksOfEveryTableQuery() const override {
+    return Format(
+        "select distinct trim(c.rdb$relation_name) as TABLE_NAME, cast('H' as char(1)) as KIND, "
+        "trim(c.rdb$constraint_name) as NAME from %s",
+        everyCheck);
+  }
+  static constexpr std::string_view everyCheck =
+      "rdb$triggers t left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name "
+      "left join rdb$relation_constraints c on c.rdb$constraint_name = k.rdb$constraint_name "
+      "where c.rdb$constraint_type = 'CHECK'";
 
   // The default that the column holds itself, given with it or on top of its domain. A domain's own default is the
   // domain's, which no release drops: it stays with it whatever becomes of the column, and no statement on the column
@@ -522,7 +543,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
         keeperPrefix);
   }
   Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
-    if (connection.Query(Format("select 1 from rdb$exceptions where rdb$exception_name = '%s'", keeperError)).IsEmpty())
+    if (connection.QueryCatalog(Format("select 1 from rdb$exceptions where rdb$exception_name = '%s'", keeperError))
+            .IsEmpty())
       return {};
     return {Format("drop exception %s", keeperError)};
   }
@@ -685,7 +707,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     // Any statement sets every bit but that of the kind of trigger on a transaction.
     constexpr std::uint64_t anyStatement = 0x7FFFFFFFFFFFDFFEULL;
     std::vector<DatabaseTrigger> triggers;
-    for (const Registro& row : connection.Query(
+    for (const Registro& row : connection.QueryCatalog(
              "select trim(rdb$trigger_name) as NAME, rdb$trigger_type as TYPE_, rdb$trigger_source as C from "
              "rdb$triggers where coalesce(rdb$system_flag, 0) = 0 and coalesce(rdb$trigger_inactive, 0) = 0 and "
              "rdb$relation_name is null and rdb$trigger_type >= 8192 order by 1")) {
@@ -880,7 +902,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // The server names the domain of a column that was given a type of its own RDB$ and a number. A domain of the
   // customer's may have a name that only quotes reach.
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
-    const auto rows = connection.Query(
+    const auto rows = connection.QueryCatalog(
         FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
                   "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
                   table, column));

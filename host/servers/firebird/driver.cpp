@@ -315,10 +315,11 @@ class FirebirdDriver final : public Driver {
 
   // The catalogue is asked the same few questions about many names, and the engine takes longer to prepare one than
   // to answer it: each question is prepared once a link. They read the server's own tables only, which a prepared
-  // statement holds in use, as it would a table of the database's own against being dropped.
+  // statement holds in use, as it would a table of the database's own against being dropped. One without a value is
+  // asked again as often, as before each release, and is kept where every table that it reads is the server's own.
   TnClientDataSet catalogQuery(const std::string& sql) override {
     Question question = questionOf(sql, {}, [](std::size_t) { return std::string("?"); });
-    if (question.values.empty()) return query(sql);
+    if (question.values.empty() && readingOf(sql) != Reading::Shared) return query(sql);
     auto known = prepared_.find(question.text);
     if (known == prepared_.end()) {
       auto cursor = std::make_unique<Cursor>(database_, transaction_, question.text);
