@@ -45,13 +45,26 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     // The limit of a period that ends near the last day that a date holds would fall beyond it: Firebird refuses the
     // update and PostgreSQL writes a date that Firebird could not hold. Those periods are named before anything is
     // written.
+    // A period whose end holds no day (PostgreSQL's 'infinity' or '-infinity') has no limit to work out: it is named
+    // too.
     constexpr TDate ultimaData = std::chrono::year{9999} / std::chrono::December / std::chrono::day{31};
+    Nomeados semFim;
     Nomeados alemDaUltima;
     for (const Registro& periodo : periodos) {
-      if (calcular(periodo) > ultimaData) {
+      if (SemDiaNoCalendario(periodo["DATAFINAL"])) {
+        semFim.Incluir(Format("empresa %s, contrato %s, período de %s com data final %s", periodo["CODIGOEMPRESA"],
+                              periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      } else if (calcular(periodo) > ultimaData) {
         alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
                                     periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
       }
+    }
+    if (!semFim.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: %d período(s) aquisitivo(s) de férias com dias já pagos não têm uma data final "
+                 "(DATAFINAL) no calendário, da qual se calcula a data limite para o pagamento (DATALIMPGTO): %s. "
+                 "Dê a esses períodos a sua data final e converta novamente.",
+                 semFim.Quantidade(), semFim.Texto("; ")));
     }
     if (!alemDaUltima.Vazio()) {
       throw Exception(
@@ -62,7 +75,8 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     }
     for (const Registro& periodo : periodos) {
       const TDate limite = calcular(periodo);
-      if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != limite) {
+      if (periodo["DATALIMPGTO"].IsNull() || SemDiaNoCalendario(periodo["DATALIMPGTO"]) ||
+          periodo["DATALIMPGTO"].AsDate() != limite) {
         mudados.Incluir(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
                                periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
                                periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"], limite));
