@@ -1,0 +1,209 @@
+// A customer's database met where a release copies the customer's values into columns of its own: sources that the
+// customer widened or retyped, rows just inside and just past what the release's column holds. Each release stops
+// before its first change naming the row just past, with every row of the application's tables as it was, and once
+// that row is brought inside goes through with the customer's values as they were.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+/// A release met with a column that the customer retyped and a row just past what the release's copy of it holds.
+struct Widened {
+  const char* before;
+  const char* release;
+  /// Run on the database at `before`: the customer's retyping and rows.
+  std::vector<std::string> setup;
+  /// What the stop names.
+  std::vector<std::string> named;
+  /// What it must not name: the rows just inside.
+  std::vector<std::string> notNamed;
+  /// Brings the row just past inside.
+  std::vector<std::string> mend;
+  const char* read;
+  /// Every row that `read` finds once the release went through.
+  std::vector<std::string> carried;
+  bool firebirdOnly = false;
+};
+
+class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
+ protected:
+  std::string retyped(const char* table, const char* column, const char* type) const {
+    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
+                  column, type);
+  }
+
+  /// Pay item 1 calculated for contract 1 in this month's period 9003, with its standard value (SEQ 91) of `value`.
+  static std::vector<std::string> aStandardValueOfThisMonth(const std::string& value) {
+    std::vector<std::string> rows = aPayPeriodOfThisMonth();
+    rows.emplace_back(
+        "insert into CALCULOEVENTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO) values (1, 9003, 1, "
+        "1)");
+    rows.push_back("insert into EVENTOFIXOPADRAO (CODIGOEVENTO, SEQ, REFEREVENTO, VALOREVENTO) values (1, 91, 1, " +
+                   value + ")");
+    return rows;
+  }
+
+  /// The company's pay item SEQ 91 of `value`, which 21.7.1 copies into this month's period 9003.
+  static std::vector<std::string> aCompanysPayItemOfThisMonth(const std::string& value) {
+    std::vector<std::string> rows = aPayPeriodOfThisMonth();
+    rows.push_back(
+        "insert into EVENTOEMPRESA (CODIGOEMPRESA, SEQ, CODIGOEVENTO, REFEREVENTO, VALOREVENTO) values (1, 91, "
+        "1, 1, " +
+        value + ")");
+    return rows;
+  }
+
+  /// Each case on a database of its own: the release stops before its first change naming the row just past and not
+  /// those just inside, with the release and the application's tables as they were; mended, it goes through with the
+  /// rows whole.
+  void tryEach(const std::vector<Widened>& cases) {
+    for (const Widened& c : cases) {
+      if (c.firebirdOnly && !onFirebird()) continue;
+      SCOPED_TRACE(Format("%s: %s", c.release, c.setup.empty() ? "" : c.setup.front()));
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+      at(c.before);
+      for (const std::string& sql : c.setup) execute(sql);
+
+      const auto contents = applicationsContents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+      for (const std::string& each : c.named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
+      for (const std::string& each : c.notNamed) EXPECT_THAT(output, Not(HasSubstr(each))) << ending(output);
+      EXPECT_EQ(release(), c.before);
+      EXPECT_EQ(difference(contents, applicationsContents()), "");
+      if (exitCode == 0) continue;
+
+      for (const std::string& sql : c.mend) execute(sql);
+      const std::string through = succeeds("upgrade", Format("--to %s --without-tables", c.release));
+      EXPECT_EQ(release(), c.release);
+      EXPECT_EQ(rows(c.read), c.carried) << ending(through);
+    }
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials7);
+
+template <typename... Parts>
+std::vector<std::string> joined(std::vector<std::string> first, const Parts&... rest) {
+  (first.insert(first.end(), rest.begin(), rest.end()), ...);
+  return first;
+}
+
+// 21.7.1 copies, on Firebird, the standard values of the pay items calculated in recent periods into
+// HISTEVENTOFIXOPADRAO, and the company's pay items into HISTEVENTOEMPRESA, whose values are NUMERIC(14,2). The
+// customer gave the source more places, or made it a text: a value of three places would be rounded, one of 16 digits
+// kept beyond the column's precision. The standard values are copied by a statement of their own where their table
+// has its key, and numbered where it has not: both are tried.
+TEST_P(CustomerDatabaseTrials7, AWidenedPayItemValueIsNotRoundedIntoItsHistory) {
+  const std::string standard = "update EVENTOFIXOPADRAO set VALOREVENTO = %s where CODIGOEVENTO = 1 and SEQ = 91";
+  const std::string company = "update EVENTOEMPRESA set VALOREVENTO = %s where CODIGOEMPRESA = 1 and SEQ = 91";
+  const char* standardRead = "select CODIGOEVENTO, VALOREVENTO from HISTEVENTOFIXOPADRAO where CODIGOPERCALCULO = 9003";
+  const char* companyRead = "select SEQ, VALOREVENTO from HISTEVENTOEMPRESA where CODIGOPERCALCULO = 9003";
+  tryEach({
+      {"21.7.0",
+       "21.7.1",
+       joined({retyped("EVENTOFIXOPADRAO", "VALOREVENTO", "numeric(18,4)")}, aStandardValueOfThisMonth("10.125")),
+       {"HISTEVENTOFIXOPADRAO", "VALOREVENTO", "10.125"},
+       {},
+       {Format(standard, "10.12")},
+       standardRead,
+       {"1|10.12"},
+       true},
+      {"21.7.0",
+       "21.7.1",
+       joined({retyped("EVENTOFIXOPADRAO", "VALOREVENTO", "varchar(30)")}, aStandardValueOfThisMonth("'10.125'")),
+       {"HISTEVENTOFIXOPADRAO", "VALOREVENTO", "10.125"},
+       {},
+       {Format(standard, "'10.12'")},
+       standardRead,
+       {"1|10.12"},
+       true},
+      {"21.7.0",
+       "21.7.1",
+       joined({retyped("EVENTOFIXOPADRAO", "VALOREVENTO", "numeric(18,2)")},
+              aStandardValueOfThisMonth("1234567890123456.78")),
+       {"HISTEVENTOFIXOPADRAO", "VALOREVENTO", "1234567890123456.78"},
+       {},
+       {Format(standard, "999999999999.99")},
+       standardRead,
+       {"1|999999999999.99"},
+       true},
+      // Without its key, the standard values are numbered within each period's pay item.
+      {"21.7.0",
+       "21.7.1",
+       joined({"alter table EVENTOFIXOPADRAO drop constraint PKEVENTOFIXOPADRAO",
+               retyped("EVENTOFIXOPADRAO", "VALOREVENTO", "numeric(18,4)")},
+              aStandardValueOfThisMonth("10.125")),
+       {"HISTEVENTOFIXOPADRAO", "VALOREVENTO", "10.125"},
+       {},
+       {Format(standard, "10.12")},
+       standardRead,
+       {"1|10.12"},
+       true},
+      {"21.7.0",
+       "21.7.1",
+       joined({retyped("EVENTOEMPRESA", "VALOREVENTO", "numeric(18,4)")}, aCompanysPayItemOfThisMonth("10.125")),
+       {"HISTEVENTOEMPRESA", "VALOREVENTO", "10.125"},
+       {},
+       {Format(company, "10.12")},
+       companyRead,
+       {"91|10.12"},
+       true},
+  });
+}
+
+/// `count` letters of two bytes each.
+std::string accents(int count, const char* letter = "ç") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += letter;
+  return text;
+}
+
+// Copies into tables that a release makes, from columns that the customer widened: 21.4.1's registration number and
+// type of the S-5013 returns (ESOCIALRET5013IDEESTABLOT.NRINSC of 15 characters, TPINSC a smallint), 23.3.0's IPM
+// codes (PRODUTOCODITEMIPM.CODIGOIPM of 60). Letters of two bytes count as one character, also where PostgreSQL's
+// character type is C.
+TEST_P(CustomerDatabaseTrials7, AWidenedSourceOfATableThatTheReleaseMakesIsCheckedInCharacters) {
+  const std::string registration = "update ESOCIALEVENTORETORNO5013 set %s = %s where CODIGOESOCIALTRANSACAO = 5013";
+  const std::string product = "update PRODUTO set CODITEMIPM = 'SP%s' where CODIGOPRODUTO = %d";
+  tryEach({
+      {"21.4.0",
+       "21.4.1",
+       {retyped("ESOCIALEVENTORETORNO5013", "NRINSC", "varchar(20)"),
+        Format(registration, "NRINSC", "'" + accents(16) + "'")},
+       {"ESOCIALRET5013IDEESTABLOT", "NRINSC (from ESOCIALEVENTORETORNO5013.NRINSC): 16 characters"},
+       {},
+       {Format(registration, "NRINSC", "'" + accents(15) + "'")},
+       "select NRINSC from ESOCIALRET5013IDEESTABLOT where CODIGOESOCIALTRANSACAO = 5013",
+       {accents(15)}},
+      {"21.4.0",
+       "21.4.1",
+       {retyped("ESOCIALEVENTORETORNO5013", "TPINSC", "integer"), Format(registration, "TPINSC", "32768")},
+       {"TPINSC", "32768"},
+       {},
+       {Format(registration, "TPINSC", "32767")},
+       "select TPINSC, NRINSC from ESOCIALRET5013IDEESTABLOT where CODIGOESOCIALTRANSACAO = 5013",
+       {"32767|11222333"}},
+      {"23.2.1",
+       "23.3.0",
+       {retyped("PRODUTO", "CODITEMIPM", "varchar(80)"), Format(product, accents(59).c_str(), 31),
+        Format(product, accents(58, "ã").c_str(), 32)},
+       {"PRODUTOCODITEMIPM", "CODIGOPRODUTO = 31"},
+       {"CODIGOPRODUTO = 32"},
+       {Format(product, accents(58).c_str(), 31)},
+       "select CODIGOPRODUTO, CODIGOIPM from PRODUTOCODITEMIPM order by 1",
+       {"31|SP" + accents(58), "32|SP" + accents(58, "ã")}},
+  });
+}
+
+}  // namespace
+}  // namespace tests
