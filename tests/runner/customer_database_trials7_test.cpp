@@ -205,5 +205,24 @@ TEST_P(CustomerDatabaseTrials7, AWidenedSourceOfATableThatTheReleaseMakesIsCheck
   });
 }
 
+// 22.9.0 works out the payment limit of a vacation period: twelve months after its end, plus the days of military
+// service, less the days left to pay. Near the largest day that a date holds (9999-12-31), the military service alone
+// takes contract 1's limit one day past it; contract 2's, a day less, comes to that day.
+TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitPastTheLastDayByTheMilitaryServiceStopsTheRelease) {
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '9998-12-01', 1, 29, 0, %d, null)";
+  tryEach({
+      {"22.8.2",
+       "22.9.0",
+       {Format(period, 1, 31), Format(period, 2, 30)},
+       {"PERIODOAQUIS", "contrato 1"},
+       {"contrato 2"},
+       {"update PERIODOAQUIS set DIASSERVMILIT = 30 where CODIGOFUNCCONTR = 1 and DATAINICIAL = date '2020-07-15'"},
+       "select CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15' order by 1",
+       {"1|9999-12-31", "2|9999-12-31"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
