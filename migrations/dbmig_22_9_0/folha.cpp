@@ -6,16 +6,17 @@ namespace {
 
 // The payment limit of a period as the server works it out, alike to the day with the host's: twelve months from the
 // day after the period, where a leap day becomes the first of March, put off by the days of military service and
-// brought forward by the days that are left, one at least. Empty where this server is not known to do so.
+// brought forward by the days that are left, one at least. Both are added as one number, so that a limit that fits
+// never passes the last day on the way. Empty where this server is not known to do so.
 std::string LimiteCalculado() {
   constexpr const char* restantes = "COALESCE(DIASSERVMILIT, 0) - %s(%s(30 - DIASJAPAGOS - COALESCE(DIASABONO, 0)), 1)";
   constexpr const char* bissexto = "EXTRACT(MONTH FROM DATAFINAL + 1) = 2 AND EXTRACT(DAY FROM DATAFINAL + 1) = 29";
   switch (PegarTipoCon()) {
     case TTipoCon::PostgreSQL:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + %s",
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + (%s)",
                     bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
     case TTipoCon::Firebird:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + %s", bissexto,
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + (%s)", bissexto,
                     Format(restantes, "MAXVALUE", "CEILING"));
     default: return {};
   }

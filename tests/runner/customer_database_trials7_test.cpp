@@ -208,7 +208,7 @@ TEST_P(CustomerDatabaseTrials7, AWidenedSourceOfATableThatTheReleaseMakesIsCheck
 // 22.9.0 works out the payment limit of a vacation period: twelve months after its end, plus the days of military
 // service, less the days left to pay. Near the largest day that a date holds (9999-12-31), the military service alone
 // takes contract 1's limit one day past it; contract 2's, a day less, comes to that day.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitPastTheLastDayByTheMilitaryServiceStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials7, AVacationLimitPastTheLastDayByTheMilitaryServiceStopsTheRelease) {
   const std::string period =
       "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
       "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '9998-12-01', 1, 29, 0, %d, null)";
