@@ -224,5 +224,26 @@ TEST_P(CustomerDatabaseTrials7, AVacationLimitPastTheLastDayByTheMilitaryService
   });
 }
 
+// 21.9.1 carries the customer's situations into CATSITGERADORA, whose start is a date, through a coalesce of the start
+// that the customer made a moment, and drops CATSITGERADORADOENCA. Situation 9001's time of day would be lost, and
+// Firebird refuses to compare a moment with the date that stands in for a start left empty. The release stops before
+// its first change naming 9001, not 9002 which starts at midnight; mended, both are carried on their day.
+TEST_P(CustomerDatabaseTrials7, AStartMadeAMomentIsNotCarriedIntoADayWithoutItsTime) {
+  const std::string situation =
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (%d, 'Do cliente', "
+      "timestamp '%s', null)";
+  tryEach({
+      {"21.9.0",
+       "21.9.1",
+       {retyped("CATSITGERADORADOENCA", "DATAINICIAL", "timestamp"), Format(situation, 9001, "2019-03-01 10:30:00"),
+        Format(situation, 9002, "2019-03-01 00:00:00")},
+       {"CATSITGERADORADOENCA", "9001"},
+       {"9002"},
+       {"update CATSITGERADORADOENCA set DATAINICIAL = timestamp '2019-03-01 00:00:00' where CODIGOSITUACAO = 9001"},
+       "select CODIGOSITUACAO, DATAINICIAL from CATSITGERADORA where CODIGOSITUACAO between 9001 and 9002 order by 1",
+       {"9001|2019-03-01", "9002|2019-03-01"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
