@@ -62,8 +62,8 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     }
     if (!semFim.Vazio()) {
       throw Exception(
-          Format("PERIODOAQUIS: %d período(s) aquisitivo(s) de férias com dias já pagos não têm uma data final "
-                 "(DATAFINAL) no calendário, da qual se calcula a data limite para o pagamento (DATALIMPGTO): %s. "
+          Format("PERIODOAQUIS: %d período(s) aquisitivo(s) de férias com dias já pagos não têm em DATAFINAL "
+                 "uma data do calendário, da qual se calcula a data limite para o pagamento (DATALIMPGTO): %s. "
                  "Dê a esses períodos a sua data final e converta novamente.",
                  semFim.Quantidade(), semFim.Texto("; ")));
     }
