@@ -199,6 +199,13 @@ void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
   giveOwnValues(table, added, rows);
 }
 
+std::optional<TDate> dayHeld(const Variant& value) {
+  if (value.IsNull()) return std::nullopt;
+  const std::string text = value.AsString();
+  if (text == "infinity" || text == "-infinity") return std::nullopt;
+  return value.AsDate();
+}
+
 namespace {
 
 /// What a statement of a release picks rows by: a column and the literal it compares it with.
@@ -270,7 +277,9 @@ std::optional<std::string> otherKeyValue(const Variant& value, const host::Colum
     case TFieldType::Integer:
     case TFieldType::Bigint: return ValorParaSQL(Variant(value.AsInteger() + 850 + n));
     case TFieldType::Date: {
-      const TDate earlier = value.AsDate() - std::chrono::years(n);
+      const auto day = dayHeld(value);
+      if (!day) return std::nullopt;
+      const TDate earlier = *day - std::chrono::years(n);
       return earlier.ok() ? std::optional(ValorParaSQL(Variant(earlier))) : std::nullopt;
     }
     case TFieldType::Varchar:

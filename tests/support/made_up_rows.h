@@ -52,6 +52,9 @@ std::string longText(int size);
 /// The largest amount that a column of decimals takes.
 std::optional<Variant> largest(const TipoCampo& type);
 
+/// The day that a date or moment holds, or none where it holds no day: PostgreSQL's 'infinity' and '-infinity'.
+std::optional<TDate> dayHeld(const Variant& value);
+
 /// Whether a value, as `rowText` writes it, is one that `giveCustomersOwnValues` gave.
 bool isCustomersOwn(std::string_view value);
 
