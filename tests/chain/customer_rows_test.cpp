@@ -848,8 +848,12 @@ std::optional<Variant> edgeOfTheCalendar(int n, const TipoCampo& type) {
   const year_month_day day = n == firstDatedCopy       ? year{9999} / 12 / 31
                              : n == firstDatedCopy + 1 ? year{2024} / 2 / 29
                                                        : year{1} / 1 / 1;
-  // The last moment of the last day, and the first of the first.
-  if (moment) return Variant(TDateTime(local_days{day} + (n == copies ? hours{0} : hours{23} + minutes{59})));
+  // The last moment of the last day that both servers hold (Firebird to a ten-thousandth of a second), the last minute
+  // of the leap day, and the first moment of the first day.
+  if (moment) {
+    const TTime last = hours{23} + minutes{59} + (n == firstDatedCopy ? seconds{59} + microseconds{999900} : TTime{});
+    return Variant(TDateTime(local_days{day} + (n == copies ? TTime{} : last)));
+  }
   return Variant(TDate(day));
 }
 
