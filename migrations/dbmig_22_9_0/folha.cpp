@@ -48,16 +48,21 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     // written.
     // A period whose end holds no day (PostgreSQL's 'infinity' or '-infinity') has no limit to work out: it is named
     // too.
+    // So would one before the first day, where days of military service that the customer gave as a negative number
+    // take it.
     constexpr TDate ultimaData = std::chrono::year{9999} / std::chrono::December / std::chrono::day{31};
+    constexpr TDate primeiraData = std::chrono::year{1} / std::chrono::January / std::chrono::day{1};
     Nomeados semFim;
     Nomeados alemDaUltima;
+    Nomeados antesDaPrimeira;
     for (const Registro& periodo : periodos) {
       if (SemDiaNoCalendario(periodo["DATAFINAL"])) {
         semFim.Incluir(Format("empresa %s, contrato %s, período de %s com data final %s", periodo["CODIGOEMPRESA"],
                               periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
-      } else if (calcular(periodo) > ultimaData) {
-        alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
-                                    periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      } else if (const TDate limite = calcular(periodo); limite > ultimaData || limite < primeiraData) {
+        (limite > ultimaData ? alemDaUltima : antesDaPrimeira)
+            .Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
+                            periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
       }
     }
     if (!semFim.Vazio()) {
@@ -66,6 +71,13 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
                  "uma data do calendário, da qual se calcula a data limite para o pagamento (DATALIMPGTO): %s. "
                  "Dê a esses períodos a sua data final e converta novamente.",
                  semFim.Quantidade(), semFim.Texto("; ")));
+    }
+    if (!antesDaPrimeira.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "
+                 "férias ficaria antes de 01/01/0001, a primeira data que o banco guarda: %s. Corrija a data final ou "
+                 "os dias de serviço militar, em DIASSERVMILIT, desses períodos e converta novamente.",
+                 antesDaPrimeira.Quantidade(), antesDaPrimeira.Texto("; ")));
     }
     if (!alemDaUltima.Vazio()) {
       throw Exception(

@@ -245,5 +245,26 @@ TEST_P(CustomerDatabaseTrials7, AStartMadeAMomentIsNotCarriedIntoADayWithoutItsT
   });
 }
 
+// The same near the first day that a date holds (0001-01-01): a period that ended in the year 1, whose days of
+// military service the customer gave as a negative number, would have its limit a day before it, where PostgreSQL
+// writes a day before Christ that Firebird cannot hold. Contract 1 stops the release before its first change, named;
+// contract 2, a day later, comes to 0001-01-01.
+TEST_P(CustomerDatabaseTrials7, AVacationLimitBeforeTheFirstDayStopsTheRelease) {
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '0001-01-01', date '0001-06-30', 1, 10, 0, %d, "
+      "null)";
+  tryEach({
+      {"22.8.2",
+       "22.9.0",
+       {Format(period, 1, -527), Format(period, 2, -526)},
+       {"PERIODOAQUIS", "contrato 1"},
+       {"contrato 2"},
+       {"update PERIODOAQUIS set DIASSERVMILIT = -526 where CODIGOFUNCCONTR = 1 and DATAINICIAL = date '0001-01-01'"},
+       "select CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '0001-01-01' order by 1",
+       {"1|0001-01-01", "2|0001-01-01"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
