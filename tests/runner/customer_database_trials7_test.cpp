@@ -266,5 +266,28 @@ TEST_P(CustomerDatabaseTrials7, AVacationLimitBeforeTheFirstDayStopsTheRelease) 
   });
 }
 
+// 21.3.0 gives the ECF line of operation 45045 the entry code 9. The customer keeps the entry codes of a month apart
+// under a unique index of its own, and has code 9 on a line of another operation: the index refuses the change. The
+// release goes on with the other lines' changes, and tells at its end that the index kept 45045's code as it was.
+TEST_P(CustomerDatabaseTrials7, AnUpdateThatACustomersUniqueIndexRefusesIsToldAtTheReleasesEnd) {
+  at("21.2.1");
+  execute(
+      "insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO) values "
+      "(42902, date '2015-01-01', 'Do cliente', '9')");
+  execute("create unique index CLI_LANCAMENTO on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA)");
+  const char* code =
+      "select CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 45045 and COMPETENCIA = date "
+      "'2015-01-01' and VERSAOVALIDADOR = 'ECFv0.08.008_Beta'";
+  const std::string before = query(code);
+  ASSERT_NE(before, "9");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query(code), before);
+  EXPECT_THAT(output, HasSubstr("ECFOPERACAOFIS: o índice único ")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LANCAMENTO (CODIGOLANCAMENTO, COMPETENCIA), DO CLIENTE")) << output;
+  EXPECT_THAT(output, HasSubstr("ficaram com os valores que tinham")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("UPDATE ECFOPERACAOFIS SET CODIGOLANCAMENTO = '9'")) << output;
+}
+
 }  // namespace
 }  // namespace tests
