@@ -289,5 +289,39 @@ TEST_P(CustomerDatabaseTrials7, AnUpdateThatACustomersUniqueIndexRefusesIsToldAt
   EXPECT_THAT(UpperCase(output), HasSubstr("UPDATE ECFOPERACAOFIS SET CODIGOLANCAMENTO = '9'")) << output;
 }
 
+// 21.3.0 and 21.5.1 rename a text wherever they find it, and tell each row renamed by its key. The customer holds the
+// new text already, in a row of its own, under a unique index of the texts, which refuses the rename: the release goes
+// through, the application's row keeps its text, and the notice names the index and tells no row renamed.
+TEST_P(CustomerDatabaseTrials7, ARenameThatACustomersUniqueIndexRefusesIsNotToldAsMade) {
+  struct Case {
+    const char* before;
+    const char* release;
+    const char* table;
+    const char* key;
+    const char* column;
+    const char* old;
+    const char* renamed;
+  };
+  for (const Case& c : {Case{"21.2.1", "21.3.0", "CFGNFSE", "CODIGOCFGNFSE", "DESCRICAO",
+                             "API de terceiros - Ambiente de Produção", "API Padrão - Ambiente de Produção"},
+                        Case{"21.5.0", "21.5.1", "ESTABILIDADE", "CODIGOESTABIL", "DESCRESTABIL", "Estabilidade MP 936",
+                             "Estabilidade MPV 1.046"}}) {
+    SCOPED_TRACE(c.release);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(c.before);
+    execute(Format("insert into %s (%s, %s) values (2, '%s')", c.table, c.key, c.column, c.renamed));
+    execute(Format("create unique index CLI_TEXTO on %s (%s)", c.table, c.column));
+    const std::string first = Format("select %s from %s where %s = 1", c.column, c.table, c.key);
+    ASSERT_EQ(query(first), c.old);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    ASSERT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(query(first), c.old);
+    EXPECT_THAT(output, HasSubstr(Format("%s: o índice único ", c.table))) << output;
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << output;
+    EXPECT_THAT(output, Not(HasSubstr(Format("passaram a \"%s\"", c.renamed)))) << output;
+  }
+}
+
 }  // namespace
 }  // namespace tests
