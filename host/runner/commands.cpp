@@ -363,6 +363,51 @@ RefusedWhole& refusedWhole() {
   return refused;
 }
 
+/// An update of the release's that tolerates a duplicate does so for a key of the application's: the row that it would
+/// write is there already. A unique key or index of the customer's that refuses it keeps the rows that it picks as they
+/// were, which the release would pass over without a word: each is told at the release's end, naming the index.
+class UpdatesKeptByTheCustomersUniques {
+ public:
+  void met(const EDatabaseError& error) {
+    if (error.Kind() != neKeyViolation || StatementScan(error.Sql()).firstWord() != "UPDATE") return;
+    met_.push_back(error);
+  }
+
+  void forget() { met_.clear(); }
+
+  /// Asked once the release's statements have all run: the catalogue is read outside the answers of what was held.
+  void tell(TnSQLConnection& connection) {
+    const std::vector<EDatabaseError> met = std::exchange(met_, {});
+    if (met.empty()) return;
+    const SchemaEditor editor(connection);
+    std::set<std::string> told;
+    for (const EDatabaseError& error : met) {
+      if (!told.insert(error.Sql()).second) continue;
+      const Name table = StatementScan(error.Sql()).changedTable();
+      if (table.empty()) continue;
+      const auto unique = editor.customersUniqueRefusing(error, table);
+      if (!unique) continue;
+      constexpr std::size_t shownCharacters = 300;
+      const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
+      std::string first = Trim(lines.empty() ? std::string() : lines.front());
+      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      const std::string index = unique->what == "unique key" ? "a chave única" : "o índice único";
+      Avisar(
+          Format("%s: %s %s (%s), do cliente e não da aplicação, recusou uma alteração da versão, e a versão seguiu "
+                 "sem ela: as linhas que ela alteraria ficaram com os valores que tinham. Confira-as; a instrução: %s",
+                 table, index, unique->shown, Join(unique->fields, ", "), first));
+    }
+  }
+
+ private:
+  std::vector<EDatabaseError> met_;
+};
+
+UpdatesKeptByTheCustomersUniques& updatesKeptByTheCustomersUniques() {
+  static UpdatesKeptByTheCustomersUniques kept;
+  return kept;
+}
+
 /// Whether `thrown` is the failure `met` of a statement held back, raised again with more words.
 bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
   const auto* again = dynamic_cast<const EDatabaseError*>(&thrown);
@@ -557,6 +602,7 @@ class ReleaseWatch {
       }
       forgetRefused(error.Sql());
       refusedInsert(error.Sql());
+      updatesKeptByTheCustomersUniques().met(error);
       if (toleratedBefore_) toleratedBefore_(error);
     };
     current = this;
@@ -835,6 +881,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   Catalog(nDMConexao.Conexao()).releaseBegins();
   // What a release that failed before had met is its own.
   refusedWhole().forget();
+  updatesKeptByTheCustomersUniques().forget();
   beginDottedBranches();
   RunningRelease running(release, afterEarlier);
   // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so;
@@ -898,6 +945,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     tellDottedBranchesRowByRow();
     giveTheApplicationsOwnerToWhatTheReleaseMade(viewOwners);
     refusedWhole().tell(log.kept());
+    updatesKeptByTheCustomersUniques().tell(nDMConexao.Conexao());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
   } catch (const std::exception& thrown) {

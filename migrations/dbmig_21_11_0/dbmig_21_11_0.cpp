@@ -128,7 +128,7 @@ void NumerarFatoresRiscoDoAmbiente(TnDMConvBase& dm) {
           FormatSQL("UPDATE LAUDOMEDICOSSTAMBFATRISCO SET SEQ = %s WHERE CODIGOEMPRESA = %s AND CODIGOESTAB = %s "
                     "AND CODIGOAMBIENTETRAB = %s AND DATALAUDO = %s AND CODIGOFATORRISCO = %s",
                     fator["SEQ"], fator["CODIGOEMPRESA"], fator["CODIGOESTAB"], fator["CODIGOAMBIENTETRAB"],
-                    fator["DATALAUDO"].AsDate(), fator["CODIGOFATORRISCO"]));
+                    fator["DATALAUDO"], fator["CODIGOFATORRISCO"]));
       lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();

@@ -88,24 +88,23 @@ void AvisarEtapasSubstituidas(std::string_view etapas) {
     GuardarTextoDoCliente("CFGAUTOSNACIONAL", "ETAPASEXECUCAO", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(), antes);
     guardadas = guardadas || !antes.empty();
   }
-  constexpr std::int64_t nomeadas = 10;
-  std::string quais;
-  if (configuracoes <= nomeadas) {
-    std::vector<std::string> linhas;
-    for (const Registro& linha :
-         ExecutarSQL(Format("select CODIGOCONFIGAUTOSNACIONAL, ETAPASEXECUCAO from CFGAUTOSNACIONAL where %s "
-                            "order by CODIGOCONFIGAUTOSNACIONAL",
-                            condicao))) {
-      const Variant antes = linha["ETAPASEXECUCAO"];
-      linhas.push_back(Format("%s, que tinha %s", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(),
-                              antes.IsNull() ? std::string("nenhuma") : Cortado(Trim(antes.AsString()))));
-    }
-    quais = Format(" (CODIGOCONFIGAUTOSNACIONAL: %s)", Join(linhas, "; "));
+  // The first few by their key and what they had; the rest counted.
+  Nomeados linhas;
+  for (const Registro& linha :
+       ExecutarSQL(Format("select CODIGOCONFIGAUTOSNACIONAL, ETAPASEXECUCAO from CFGAUTOSNACIONAL where %s "
+                          "order by CODIGOCONFIGAUTOSNACIONAL",
+                          condicao))) {
+    if (!linhas.Nomeia()) break;
+    const Variant antes = linha["ETAPASEXECUCAO"];
+    linhas.Incluir(Format("%s, que tinha %s", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(),
+                          antes.IsNull() ? std::string("nenhuma") : Cortado(Trim(antes.AsString()))));
   }
+  linhas.Contar(configuracoes - linhas.Quantidade());
   Avisar(
       Format("CFGAUTOSNACIONAL: as etapas de execução de %d configuração(ões) da automação do Simples Nacional "
-             "passaram a ser %s, as únicas que restam%s.%s",
-             configuracoes, etapas, quais, guardadas ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
+             "passaram a ser %s, as únicas que restam (CODIGOCONFIGAUTOSNACIONAL: %s).%s",
+             configuracoes, etapas, linhas.Texto("; "),
+             guardadas ? " " + std::string(OndeFicamOsTextosDoCliente) : std::string()));
 }
 
 }  // namespace

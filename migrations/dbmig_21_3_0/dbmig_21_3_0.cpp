@@ -76,9 +76,12 @@ void CorrigirOperacoesECF2015(TnDMConvBase& dm) {
 void RenomearAPIsNFSe(TnDMConvBase& dm) {
   // The text is renamed wherever it is, a configuration of the customer's that holds it too: each is told by its key.
   const auto renomear = [&](std::string_view antiga, std::string_view nova) {
-    const RegistrosNomeados renomeadas = NomearRegistros("CFGNFSE", FormatSQL("DESCRICAO = %s", antiga));
+    const std::string comOTexto = FormatSQL("DESCRICAO = %s", antiga);
+    const RegistrosNomeados renomeadas = NomearRegistros("CFGNFSE", comOTexto);
     dm.ExecutarSQL(FormatSQL("UPDATE CFGNFSE SET DESCRICAO = %s WHERE DESCRICAO = %s", nova, antiga), {neKeyViolation});
-    if (renomeadas.linhas.Vazio()) return;
+    // A unique index of the customer's that refuses the new text keeps every row as it was, which the end of the
+    // release tells: none was renamed.
+    if (renomeadas.linhas.Vazio() || !NomearRegistros("CFGNFSE", comOTexto).linhas.Vazio()) return;
     Avisar(Format("CFGNFSE: %d configuração(ões) de NFS-e com a descrição \"%s\" passaram a \"%s\"%s.",
                   renomeadas.linhas.Quantidade(), antiga, nova, renomeadas.Texto()));
   };

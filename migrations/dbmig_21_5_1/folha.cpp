@@ -186,7 +186,9 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
     dm.ExecutarSQL(FormatSQL("update ESTABILIDADE set DESCRESTABIL = %s where DESCRESTABIL = %s", estabilidadeNova,
                              estabilidadeAnterior),
                    {neKeyViolation});
-    if (renomeadas.linhas.Vazio()) return;
+    // A unique index of the customer's that refuses the new text keeps every row as it was, which the end of the
+    // release tells: none was renamed.
+    if (renomeadas.linhas.Vazio() || !NomearRegistros("ESTABILIDADE", comOTexto).linhas.Vazio()) return;
     Avisar(Format("ESTABILIDADE: %d estabilidade(s) com a descrição \"%s\" passaram a \"%s\"%s.",
                   renomeadas.linhas.Quantidade(), estabilidadeAnterior, estabilidadeNova, renomeadas.Texto()));
   });

@@ -116,9 +116,7 @@ void AlterarDatasFaseamento(TnDMConvBase& dm) {
       {2, 9, 4, 2021y / 1 / 10},
   };
 
-  const auto dia = [](const Variant& valor) {
-    return valor.IsNull() ? std::string("nenhuma") : DateToStr(valor.AsDate());
-  };
+  const auto dia = [](const Variant& valor) { return valor.IsNull() ? std::string("nenhuma") : DataEscrita(valor); };
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Datas de Faseamento...");

@@ -31,7 +31,7 @@ void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
                             "where %s order by CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO, CODIGOESTAB",
                             deOutroEstabelecimento))) {
       repetidas.Incluir(Format("empresa %s, sócio %s, %s, estabelecimento %s", linha["CODIGOEMPRESA"],
-                               linha["CODIGOSOCIO"], DateToStr(linha["DATAHISTORICO"].AsDate()), linha["CODIGOESTAB"]));
+                               linha["CODIGOSOCIO"], DataEscrita(linha["DATAHISTORICO"]), linha["CODIGOESTAB"]));
     }
     if (!repetidas.Vazio()) {
       Avisar(

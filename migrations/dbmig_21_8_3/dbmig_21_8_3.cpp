@@ -62,7 +62,7 @@ void PreencherFormaGeracaoPlano(TnDMConvBase& dm) {
               .First();
       dm.ExecutarSQL(FormatSQL("UPDATE CFGEMPRESACTB SET FORMAGERACAOPLANOCONTA = %s "
                                "WHERE CODIGOEMPRESA = %s and %s BETWEEN DATAINICIALEXERC and DATAFINALEXERC",
-                               opcao["FORMAGERACAOPLANOCONTA"], empresa["CODIGOEMPRESA"], opcao["DATAOPCAO"].AsDate()),
+                               opcao["FORMAGERACAOPLANOCONTA"], empresa["CODIGOEMPRESA"], opcao["DATAOPCAO"]),
                      {neKeyViolation});
     }
   });

@@ -34,7 +34,15 @@ struct SituacoesALevar {
   std::vector<std::string> cortadas;
   std::vector<std::string> longas;
   std::vector<std::string> encerradasAntes;
+  /// Those whose start or end the customer gave a time of day, which the new table's dates do not hold.
+  std::vector<std::string> comHora;
 };
+
+/// Whether a date that the customer made a moment holds a time of day other than midnight.
+bool TemHora(const Variant& valor) {
+  const auto* momento = std::get_if<TDateTime>(&valor.Held());
+  return momento != nullptr && TimeOf(*momento) != TTime::zero();
+}
 
 SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
   SituacoesALevar levar;
@@ -59,14 +67,27 @@ SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, st
     const int tamanho = static_cast<int>(CharLength(situacao["DESCRICAO"].AsString()));
     if (tamanho > tamanhoDescricao) levar.cortadas.push_back(Format("%d", codigo));
     if (tamanho > tamanhoAplicacao) levar.longas.push_back(Format("%d", codigo));
-    if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && situacao["FIM"].AsDate() < inicioSituacoes)
-      levar.encerradasAntes.push_back(Format("%d (até %s)", codigo, DateToStr(situacao["FIM"].AsDate())));
+    if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && FimDoRegistro(situacao["FIM"]) < inicioSituacoes)
+      levar.encerradasAntes.push_back(Format("%d (até %s)", codigo, DataEscrita(situacao["FIM"])));
+    for (const char* data : {"INICIO", "FIM"}) {
+      if (TemHora(situacao[data]))
+        levar.comHora.push_back(Format("%d (%s %s)", codigo, std::string_view(data) == "INICIO" ? "início" : "fim",
+                                       situacao[data].AsString()));
+    }
   }
   return levar;
 }
 
 // The whole text is kept in APLICACAO, which a text that the customer widened may pass.
+// A time of day would be lost in the new table's dates, which hold days.
 void RecusarSituacoesLongas(std::string_view tabela, const SituacoesALevar& levar) {
+  if (!levar.comHora.empty()) {
+    throw Exception(
+        Format("%s: a data inicial ou final destas situações geradoras tem uma hora, que DATAINICIAL e "
+               "DATAFINAL de CATSITGERADORA, datas, não guardam: %s. Deixe-as à meia-noite, ou guarde a "
+               "hora em outro lugar, e converta novamente.",
+               tabela, Join(levar.comHora, ", ")));
+  }
   if (levar.longas.empty()) return;
   throw Exception(
       Format("A descrição destas situações geradoras de %s passa de %d caracteres, o que APLICACAO de "
@@ -84,9 +105,11 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   // The situation keeps its own period; one without a start takes that of the new table, or its own last day where it
   // ended before: a situation never ends before it starts.
   std::string inicio = ValorParaSQL(inicioSituacoes);
-  if (levar.temFim) inicio = Format("case when A.DATAFINAL < %0:s then A.DATAFINAL else %0:s end", inicio);
-  if (levar.temInicio) inicio = Format("coalesce(A.DATAINICIAL, %s)", inicio);
-  const std::string fim = levar.temFim ? "A.DATAFINAL" : "null";
+  // Read as days: a column that the customer made a moment holds none but midnights by now.
+  if (levar.temFim)
+    inicio = Format("case when A.DATAFINAL < %0:s then cast(A.DATAFINAL as date) else %0:s end", inicio);
+  if (levar.temInicio) inicio = Format("coalesce(cast(A.DATAINICIAL as date), %s)", inicio);
+  const std::string fim = levar.temFim ? "cast(A.DATAFINAL as date)" : "null";
   if (!levar.encerradasAntes.empty()) {
     Avisar(
         Format("CATSITGERADORA: a(s) situação(ões) geradora(s) %s de %s não tinha(m) data inicial e terminava(m) "

@@ -56,7 +56,7 @@ void AtualizarIncidenciaIRRFEvento(TnDMConvBase& dm) {
              inicio))) {
       adiante.Incluir(
           Format("evento %s, sequência %s, de %s (incidência %s)", versao["CODIGOEVENTO"], versao["SEQUENCIA"],
-                 DateToStr(versao["DATAINICIAL"].AsDate()),
+                 DataEscrita(versao["DATAINICIAL"]),
                  versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
     }
     // The history goes first, while the pay items to change can still be told by their incidence.

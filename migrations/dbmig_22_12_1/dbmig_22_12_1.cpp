@@ -20,15 +20,16 @@ void CriarCampoLogOrigem(TnDMConvBase& dm) {
   dm.CriarCampo("FILACAPTURAPGTOECAC", "LOGORIGEM", Varchar(255), {.position = 10});
 }
 
-// A date that is not set stays so, here and below: any day put in its place would make the job overdue.
+// A date that is not set stays so, here and below: any day put in its place would make the job overdue. One of
+// PostgreSQL's endless days stays too: a job that never runs, or always did, has no month to move to.
 Variant InicioDoMes(const Variant& data) {
-  if (data.IsNull()) return Null;
+  if (data.IsNull() || SemDiaNoCalendario(data)) return data;
   const TDate dia = data.AsDate();
   return dia.year() / dia.month() / 1;
 }
 
 Variant InicioDoMesSeguinte(const Variant& execucao) {
-  if (execucao.IsNull()) return Null;
+  if (execucao.IsNull() || SemDiaNoCalendario(execucao)) return execucao;
   const TDateTime momento = execucao.AsDateTime();
   const TDate dia = DateOf(momento);
   const std::chrono::local_days inicio{dia.year() / dia.month() / 1 + std::chrono::months{1}};
@@ -60,7 +61,7 @@ void RecusarExecucoesNoUltimoMes() {
   if (ParametroCompetencia() <= 0) return;
   Nomeados alemDaUltima;
   for (const Registro& configuracao : ConfiguracoesDiariasECAC()) {
-    if (configuracao["DATAHORAPROXEXEC"].IsNull()) continue;
+    if (configuracao["DATAHORAPROXEXEC"].IsNull() || SemDiaNoCalendario(configuracao["DATAHORAPROXEXEC"])) continue;
     const TDate dia = DateOf(configuracao["DATAHORAPROXEXEC"].AsDateTime());
     if (dia.year() == std::chrono::year{9999} && dia.month() == std::chrono::December) {
       alemDaUltima.Incluir(Format("configuração %s, agenda %s, próxima execução %s",
@@ -132,7 +133,7 @@ void ConverterAgendasDiariasECAC() {
   Nomeados execucoes;
   std::string anterior;
   for (const Registro& configuracao : configuracoes) {
-    if (!configuracao["DATAHORAPROXEXEC"].IsNull()) {
+    if (!configuracao["DATAHORAPROXEXEC"].IsNull() && !SemDiaNoCalendario(configuracao["DATAHORAPROXEXEC"])) {
       execucoes.Incluir(Format("%s (era %s, passou a %s)", configuracao["CODIGOJOBCFG"].AsString(),
                                configuracao["DATAHORAPROXEXEC"].AsString(),
                                InicioDoMesSeguinte(configuracao["DATAHORAPROXEXEC"]).AsString()));

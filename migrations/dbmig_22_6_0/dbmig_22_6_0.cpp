@@ -48,6 +48,12 @@ void ConverterOracle(TnDMConvBase& dm) { ConverterCamposCHAROracle(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("22.5.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // The month of each health-plan expense joins its key: an expense dated outside the calendar has none.
+  if (!dm.TabelaCampoExiste("FUNCPLANOSAUDEDESPESA", "COMPET")) {
+    RecusarDatasForaDoCalendario("FUNCPLANOSAUDEDESPESA", "DATA",
+                                 "CODIGOEMPRESA, CODIGOOUTEMP, CODIGOFUNCCONTR, DATAINICIAL, SEQ",
+                                 "o mês da despesa, em COMPET");
+  }
   ExecutarSequenciadores(dm, {CriarMonitorTransmissaoEventos, ConverterAutomacoes, ConverterFiscal, ConverterFolha,
                               ConverterAmazonas, ConverterOracle});
 }

@@ -178,9 +178,7 @@ void AlterarDatasFaseamento(TnDMConvBase& dm) {
       {4, 2023y / 1 / 1, 2023y / 1 / 1},
   };
 
-  const auto dia = [](const Variant& valor) {
-    return valor.IsNull() ? std::string("nenhuma") : DateToStr(valor.AsDate());
-  };
+  const auto dia = [](const Variant& valor) { return valor.IsNull() ? std::string("nenhuma") : DataEscrita(valor); };
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Datas de Faseamento...");

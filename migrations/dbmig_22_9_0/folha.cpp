@@ -6,16 +6,17 @@ namespace {
 
 // The payment limit of a period as the server works it out, alike to the day with the host's: twelve months from the
 // day after the period, where a leap day becomes the first of March, put off by the days of military service and
-// brought forward by the days that are left, one at least. Empty where this server is not known to do so.
+// brought forward by the days that are left, one at least. Both are added as one number, so that a limit that fits
+// never passes the last day on the way. Empty where this server is not known to do so.
 std::string LimiteCalculado() {
   constexpr const char* restantes = "COALESCE(DIASSERVMILIT, 0) - %s(%s(30 - DIASJAPAGOS - COALESCE(DIASABONO, 0)), 1)";
   constexpr const char* bissexto = "EXTRACT(MONTH FROM DATAFINAL + 1) = 2 AND EXTRACT(DAY FROM DATAFINAL + 1) = 29";
   switch (PegarTipoCon()) {
     case TTipoCon::PostgreSQL:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + %s",
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + (%s)",
                     bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
     case TTipoCon::Firebird:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + %s", bissexto,
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + (%s)", bissexto,
                     Format(restantes, "MAXVALUE", "CEILING"));
     default: return {};
   }
@@ -45,13 +46,38 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     // The limit of a period that ends near the last day that a date holds would fall beyond it: Firebird refuses the
     // update and PostgreSQL writes a date that Firebird could not hold. Those periods are named before anything is
     // written.
+    // A period whose end holds no day (PostgreSQL's 'infinity' or '-infinity') has no limit to work out: it is named
+    // too.
+    // So would one before the first day, where days of military service that the customer gave as a negative number
+    // take it.
     constexpr TDate ultimaData = std::chrono::year{9999} / std::chrono::December / std::chrono::day{31};
+    constexpr TDate primeiraData = std::chrono::year{1} / std::chrono::January / std::chrono::day{1};
+    Nomeados semFim;
     Nomeados alemDaUltima;
+    Nomeados antesDaPrimeira;
     for (const Registro& periodo : periodos) {
-      if (calcular(periodo) > ultimaData) {
-        alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
-                                    periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      if (SemDiaNoCalendario(periodo["DATAFINAL"])) {
+        semFim.Incluir(Format("empresa %s, contrato %s, período de %s com data final %s", periodo["CODIGOEMPRESA"],
+                              periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      } else if (const TDate limite = calcular(periodo); limite > ultimaData || limite < primeiraData) {
+        (limite > ultimaData ? alemDaUltima : antesDaPrimeira)
+            .Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
+                            periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
       }
+    }
+    if (!semFim.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: %d período(s) aquisitivo(s) de férias com dias já pagos não têm em DATAFINAL "
+                 "uma data do calendário, da qual se calcula a data limite para o pagamento (DATALIMPGTO): %s. "
+                 "Dê a esses períodos a sua data final e converta novamente.",
+                 semFim.Quantidade(), semFim.Texto("; ")));
+    }
+    if (!antesDaPrimeira.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "
+                 "férias ficaria antes de 01/01/0001, a primeira data que o banco guarda: %s. Corrija a data final ou "
+                 "os dias de serviço militar, em DIASSERVMILIT, desses períodos e converta novamente.",
+                 antesDaPrimeira.Quantidade(), antesDaPrimeira.Texto("; ")));
     }
     if (!alemDaUltima.Vazio()) {
       throw Exception(
@@ -62,7 +88,8 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     }
     for (const Registro& periodo : periodos) {
       const TDate limite = calcular(periodo);
-      if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != limite) {
+      if (periodo["DATALIMPGTO"].IsNull() || SemDiaNoCalendario(periodo["DATALIMPGTO"]) ||
+          periodo["DATALIMPGTO"].AsDate() != limite) {
         mudados.Incluir(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
                                periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
                                periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"], limite));

@@ -170,8 +170,8 @@ void DatarAtividadesExistentes(TnDMConvBase& dm) {
            Format("select CODIGOATIVFEDERAL, DATAINICIAL from ATIVFEDERAL where %s and DATAINICIAL <> %%s order by 1",
                   antigas),
            desdeSempre))) {
-    antecipadas.Incluir(Format("%s de %s", Trim(atividade["CODIGOATIVFEDERAL"].AsString()),
-                               DateToStr(atividade["DATAINICIAL"].AsDate())));
+    antecipadas.Incluir(
+        Format("%s de %s", Trim(atividade["CODIGOATIVFEDERAL"].AsString()), DataEscrita(atividade["DATAINICIAL"])));
   }
   executar(Format("UPDATE ATIVFEDERAL SET DATAINICIAL = %s WHERE %s", ValorParaSQL(desdeSempre), antigas));
   if (!antecipadas.Vazio()) {

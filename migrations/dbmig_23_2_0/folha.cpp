@@ -28,7 +28,7 @@ void CriarCampoBloqueioESocial(TnDMConvBase& dm) {
                               "coalesce(BLOQUEIOESOCIAL, ' ') <> '2' order by CODIGOEMPRESA, DATAINICIAL",
                               bloqueadas))) {
         trocadas.Incluir(Format("empresa %s de %s (era \"%s\")", cfg["CODIGOEMPRESA"].AsString(),
-                                DateToStr(cfg["DATAINICIAL"].AsDate()), Trim(cfg["BLOQUEIOESOCIAL"].AsString())));
+                                DataEscrita(cfg["DATAINICIAL"]), Trim(cfg["BLOQUEIOESOCIAL"].AsString())));
       }
     }
     dm.ExecutarSQL(Format("UPDATE ESOCIALCFG SET BLOQUEIOESOCIAL = '2' WHERE %s", bloqueadas), {neKeyViolation});

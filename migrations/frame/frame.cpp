@@ -81,7 +81,7 @@ void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
        ExecutarSQL(FormatSQL(Format("select %s as CODIGO, %s as INICIO from %s where %s and %s > %%s order by 1",
                                     lista.chave.Unica(), lista.coluna, lista.tabela, quais, lista.coluna),
                              inicio))) {
-    movidos.Incluir(Format("%s de %s", linha["CODIGO"], DateToStr(linha["INICIO"].AsDate())));
+    movidos.Incluir(Format("%s de %s", linha["CODIGO"], DataEscrita(linha["INICIO"])));
   }
   dm.ExecutarSQL(FormatSQL(Format("update %s set %s = %%s where %s and (%s is null or %s > %%s)", lista.tabela,
                                   lista.coluna, quais, lista.coluna, lista.coluna),
@@ -132,6 +132,37 @@ void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::
       }
     }
   });
+}
+
+bool SemDiaNoCalendario(const Variant& valor) {
+  if (valor.IsNull()) return false;
+  const std::string texto = valor.AsString();
+  return texto == "infinity" || texto == "-infinity";
+}
+
+TDate FimDoRegistro(const Variant& valor) {
+  if (valor.IsNull() || valor.AsString() == "infinity") return SemDataFinal;
+  if (valor.AsString() == "-infinity") return std::chrono::year{1} / 1 / 1;
+  return valor.AsDate();
+}
+
+std::string DataEscrita(const Variant& valor) {
+  return SemDiaNoCalendario(valor) ? valor.AsString() : DateToStr(valor.AsDate());
+}
+
+void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
+                                  std::string_view oQue) {
+  // Written as a text, a day of the calendar is never one of these words, on any server.
+  const Nomeados linhas =
+      NomearLinhas(Format("SELECT %0:s, %1:s FROM %2:s WHERE CAST(%1:s AS VARCHAR(24)) IN "
+                          "('infinity', '-infinity') ORDER BY %0:s",
+                          chave, campo, tabela));
+  if (linhas.Vazio()) return;
+  throw Exception(
+      Format("%s: %d registro(s) têm em %s uma data fora do calendário (infinity ou -infinity), da qual "
+             "esta atualização calcula %s (%s, %s): %s. Dê a esses registros uma data do calendário e "
+             "converta novamente.",
+             tabela, linhas.Quantidade(), campo, oQue, chave, campo, linhas.Texto()));
 }
 
 std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,

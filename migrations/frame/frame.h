@@ -99,6 +99,24 @@ void CriarChaveEstrangeira(TnDMConvBase& dm, std::string_view tabela, std::strin
 void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const int> codigos,
                                TDate inicio);
 
+/// Whether a date or moment of a row holds no day of the calendar: PostgreSQL's endless 'infinity' or '-infinity',
+/// which a customer may give a line without an end or a start. Firebird holds neither.
+bool SemDiaNoCalendario(const Variant& valor);
+
+/// The day that a row's end holds, as the application reads it: none and 'infinity' are no end (`SemDataFinal`),
+/// '-infinity' the first day there is.
+TDate FimDoRegistro(const Variant& valor);
+
+/// A date or moment of a row as a notice or a stop writes it: "31/12/2021", or the server's own word where it holds no
+/// day of the calendar, so that the customer finds the row by it.
+std::string DataEscrita(const Variant& valor);
+
+/// Stops the release before its first change where rows of `tabela` hold in the date `campo` no day of the calendar,
+/// from which the release works out `oQue`: names the first rows by the columns `chave`. Nothing on a server that
+/// holds no such day.
+void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
+                                  std::string_view oQue);
+
 /// Where the customer made `campo` of `tabela`, a number of the application's, a text: a release that adds up,
 /// rounds or compares its values cannot ask them, and the stop names the column, its type and the first rows that hold
 /// a value there, by the columns `chave`. None where the column is not a text.

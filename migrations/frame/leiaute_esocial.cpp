@@ -9,7 +9,7 @@ void DatarInicioLeiauteSimplificado(TnDMConvBase& dm, TDate inicio, ErrosTolerad
                              "where ESOCIALDATAPRODSIMPLIFICADO is not null and ESOCIALDATAPRODSIMPLIFICADO <> %s "
                              "order by CODIGOOPCAOSISTEMA",
                              inicio))) {
-    outras.push_back(Format("%s (CODIGOOPCAOSISTEMA: %s)", DateToStr(opcao["ESOCIALDATAPRODSIMPLIFICADO"].AsDate()),
+    outras.push_back(Format("%s (CODIGOOPCAOSISTEMA: %s)", DataEscrita(opcao["ESOCIALDATAPRODSIMPLIFICADO"]),
                             opcao["CODIGOOPCAOSISTEMA"]));
   }
   dm.Reconectar(10, false);

@@ -123,8 +123,12 @@ struct Linha {
   std::optional<TDate> fim;
 };
 
+// PostgreSQL's endless days bound a line as the first and the last day would.
 std::optional<TDate> Data(const Variant& valor) {
-  return valor.IsNull() ? std::nullopt : std::optional(valor.AsDate());
+  if (valor.IsNull()) return std::nullopt;
+  if (SemDiaNoCalendario(valor))
+    return valor.AsString() == "infinity" ? std::chrono::year{9999} / 12 / 31 : std::chrono::year{1} / 1 / 1;
+  return valor.AsDate();
 }
 
 Linha LinhaDe(const Registro& linha) {
@@ -297,7 +301,7 @@ void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind
   const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
   const Variant& inicio = linha.First()["DATAINICIAL"];
   const bool mesmoCodigo = estado == state && codigo == adjustmentCode;
-  if (mesmoCodigo && !inicio.IsNull() && inicio.AsDate() == start) {
+  if (mesmoCodigo && !inicio.IsNull() && !SemDiaNoCalendario(inicio) && inicio.AsDate() == start) {
     ExcluirOperacaoFisAjuste(dm, code, seq, kind);
     return;
   }
@@ -305,7 +309,7 @@ void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind
   std::string desdeQuando;
   std::string desdeQuandoDaVersao;
   if (mesmoCodigo) {
-    desdeQuando = inicio.IsNull() ? std::string(" sem início") : Format(" desde %s", DateToStr(inicio.AsDate()));
+    desdeQuando = inicio.IsNull() ? std::string(" sem início") : Format(" desde %s", DataEscrita(inicio));
     desdeQuandoDaVersao = Format(" desde %s", DateToStr(start));
   }
   Avisar(

@@ -453,7 +453,20 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{};
+const std::vector<Change> unmendedChanges{
+    // A line whose end the customer gave PostgreSQL's '-infinity' is prolonged and named "até 01/01/0001", the day as
+    // the host reads it, not by the end the customer gave it.
+    {"21.8.2",
+     Sets,
+     "OPERACAOFISAJUSTE",
+     "DATAFINAL",
+     {},
+     {},
+     TTipoCon::PostgreSQL,
+     false,
+     false,
+     "'-infinity' told as 01/01/0001"},
+};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -751,7 +764,11 @@ std::optional<Variant> otherKey(const Variant& value, const TipoCampo& type, int
     case TFieldType::Smallint:
     case TFieldType::Integer:
     case TFieldType::Bigint: return Variant(value.AsInteger() + 700 + n);
-    case TFieldType::Date: return Variant(TDate(std::chrono::sys_days(value.AsDate()) + std::chrono::days(31 * n)));
+    case TFieldType::Date: {
+      const auto day = dayHeld(value);
+      if (!day) return std::nullopt;
+      return Variant(TDate(std::chrono::sys_days(*day) + std::chrono::days(31 * n)));
+    }
     case TFieldType::Varchar:
     case TFieldType::Char: {
       std::string text = value.AsString();
@@ -815,20 +832,28 @@ std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
 
 /// The copies after the first five, each with every date of its own at an edge: of the calendar that both servers
 /// hold, and of a month (a leap day), where a release that works out a later or an earlier day meets no such day. The
-/// first of them holds its amounts at the negative end of their precision too.
+/// first of them holds its amounts at the negative end of their precision too. On PostgreSQL two more hold its
+/// endless days, 'infinity' and '-infinity', which a customer may give an open end or start.
 constexpr int firstDatedCopy = 6;
 constexpr int copies = 8;
+constexpr int firstEndlessCopy = copies + 1;
+constexpr int endlessCopies = copies + 2;
 
 /// The day and moment of the `n`th copy's dates.
 std::optional<Variant> edgeOfTheCalendar(int n, const TipoCampo& type) {
   using namespace std::chrono;
   const bool moment = type.type == TFieldType::Timestamp;
   if (!moment && type.type != TFieldType::Date) return std::nullopt;
+  if (n >= firstEndlessCopy) return Variant(Expressao{n == firstEndlessCopy ? "'infinity'" : "'-infinity'"});
   const year_month_day day = n == firstDatedCopy       ? year{9999} / 12 / 31
                              : n == firstDatedCopy + 1 ? year{2024} / 2 / 29
                                                        : year{1} / 1 / 1;
-  // The last moment of the last day, and the first of the first.
-  if (moment) return Variant(TDateTime(local_days{day} + (n == copies ? hours{0} : hours{23} + minutes{59})));
+  // The last moment of the last day that both servers hold (Firebird to a ten-thousandth of a second), the last minute
+  // of the leap day, and the first moment of the first day.
+  if (moment) {
+    const TTime last = hours{23} + minutes{59} + (n == firstDatedCopy ? seconds{59} + microseconds{999900} : TTime{});
+    return Variant(TDateTime(local_days{day} + (n == copies ? TTime{} : last)));
+  }
   return Variant(TDate(day));
 }
 
@@ -863,6 +888,15 @@ void tryToDelete(const Name& table, const std::string& condition) {
   } catch (const EDatabaseError&) {
     // Their rows are no longer told apart by it.
   }
+}
+
+/// A value as a literal of its column's type: one of PostgreSQL's endless days, which a copied row may hold, as the
+/// server's own word.
+std::string literalOf(const Variant& value, TFieldType type) {
+  const bool moment = type == TFieldType::Date || type == TFieldType::Timestamp;
+  if (moment && std::holds_alternative<std::string>(value.Held()) && !dayHeld(value))
+    return Format("'%s'", value.AsString());
+  return ValorParaSQL(value, type);
 }
 
 /// A planted row, as the table and the condition that finds it.
@@ -917,7 +951,7 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].type.type == TFieldType::Date && columns[i].name.find("INICI") != std::string::npos &&
         !original[i].IsNull() && !start)
-      start = original[i].AsDate();
+      start = dayHeld(original[i]);
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const host::Column& column = columns[i];
@@ -945,7 +979,8 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
 
   // Copies under other values of a key column that points nowhere; where every one points somewhere, only the copy
   // under another parent below.
-  for (int n = 1; n <= copies && changed != nullptr; ++n) {
+  const int last = nDMConexao.Conexao().TipoCon() == TTipoCon::PostgreSQL ? endlessCopies : copies;
+  for (int n = 1; n <= last && changed != nullptr; ++n) {
     std::vector<Variant> copy;
     std::vector<std::string> key;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -975,9 +1010,9 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
         }
       }
       if (n >= 2 && value.IsNull() && filled.contains(column.name)) value = filled.at(column.name);
-      copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
+      copy.emplace_back(Expressao{literalOf(value, column.type.type)});
       if (host::contains(primary->fields, column.name))
-        key.push_back(Format("%s = %s", column.name, ValorParaSQL(value, column.type.type)));
+        key.push_back(Format("%s = %s", column.name, literalOf(value, column.type.type)));
     }
     if (copy.size() < columns.size()) continue;
     try {
@@ -1005,7 +1040,7 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
       std::vector<Variant> copy;
       for (std::size_t i = 0; i < columns.size(); ++i) {
         const Variant value = &columns[i] == code ? Variant(typed) : original[i];
-        copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
+        copy.emplace_back(Expressao{literalOf(value, columns[i].type.type)});
       }
       typedLater.push_back(MontarInsert(table, Join(fields, ", "), copy));
     }
@@ -1036,7 +1071,7 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::ve
       else if (columns[i].type.type == TFieldType::Varchar && columns[i].type.size >= 12 &&
                !host::contains(primary->fields, columns[i].name) && !referring.contains(columns[i].name))
         value = Variant(std::string("Outro texto"));
-      copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
+      copy.emplace_back(Expressao{literalOf(value, columns[i].type.type)});
     }
     try {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
@@ -1239,11 +1274,11 @@ bool holds(std::string_view text, const std::string& value) {
 }
 
 /// Whether a notice names the row: the text of the entry that tells it, every value of the row's key, and the value
-/// that it had where the release wrote another. A notice that names only its first few rows ("...") names the rest by
-/// its count.
+/// that it had where the release wrote another. A notice that names only its first few rows ("...", "e mais 2") names
+/// the rest by its count.
 bool namesRow(const std::string& notice, std::string_view told, const Found& found) {
   if (!told.empty() && notice.find(told) == std::string::npos) return false;
-  if (notice.find("...") != std::string::npos) return true;
+  if (notice.find("...") != std::string::npos || notice.find(" e mais ") != std::string::npos) return true;
   // A text of the key longer than a code is a name, which a notice may give in its own words. A row that goes may be
   // named by its first code alone: the operation whose lines and orders go with it.
   for (const Name& field : found.keyFields) {

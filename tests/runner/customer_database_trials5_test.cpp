@@ -442,7 +442,7 @@ TEST_P(CustomerDatabaseTrials5, AScheduleWhoseNextMonthIsPastTheLastDateStopsThe
 // PostgreSQL holds an endless day, 'infinity', which a customer may give a vacation period without an end; 22.9.0
 // cannot work out a payment limit from it. The release stops before its first change naming the period, not with the
 // reading of the day alone; with an end, it goes through.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AVacationPeriodEndingInInfinityIsNamedByTheStopBeforeTheFirstChange) {
+TEST_P(CustomerDatabaseTrials5, AVacationPeriodEndingInInfinityIsNamedByTheStopBeforeTheFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
   tryEach({
       {"22.8.2",
@@ -460,7 +460,7 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AVacationPeriodEndingInInfinityIsNamedB
 
 // The same schedule with PostgreSQL's endless moment for its next run: the release keeps it endless, or stops before
 // its first change naming the configuration, not midway at the reading of the moment.
-TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextRunIsInfinityIsKeptOrStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials5, AScheduleWhoseNextRunIsInfinityIsKeptOrStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless moment";
   startAt("22.12.0", {}, {"update JOBCONFIGURACAO set DATAHORAPROXEXEC = 'infinity' where CODIGOJOB = 13"});
   const auto before = applicationsContents();
@@ -479,8 +479,7 @@ TEST_P(CustomerDatabaseTrials5, DISABLED_AScheduleWhoseNextRunIsInfinityIsKeptOr
 // 21.5.0 gives every company the start of the simplified layout of the eSocial, and names the rows whose start it
 // replaces. A start of PostgreSQL's endless 'infinity' is replaced and named, or stops the release before its first
 // change, not midway at its reading.
-TEST_P(CustomerDatabaseTrials5,
-       DISABLED_AnEndlessStartOfTheSimplifiedLayoutIsReplacedOrStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials5, AnEndlessStartOfTheSimplifiedLayoutIsReplacedOrStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
   startAt("21.4.1", {}, {"update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = 'infinity'"});
   const auto before = applicationsContents();
@@ -489,6 +488,7 @@ TEST_P(CustomerDatabaseTrials5,
     EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where ESOCIALDATAPRODSIMPLIFICADO = date '2021-05-17'"),
               query("select count(*) from OPCAOSISTEMA"));
     EXPECT_THAT(output, HasSubstr("OPCAOSISTEMA: a data de início")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("infinity (CODIGOOPCAOSISTEMA: 1)")) << ending(output);
     return;
   }
   EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);

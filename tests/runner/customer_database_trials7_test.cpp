@@ -237,7 +237,7 @@ TEST_P(CustomerDatabaseTrials7, AWidenedSourceOfATableThatTheReleaseMakesIsCheck
 // 22.9.0 works out the payment limit of a vacation period: twelve months after its end, plus the days of military
 // service, less the days left to pay. Near the largest day that a date holds (9999-12-31), the military service alone
 // takes contract 1's limit one day past it; contract 2's, a day less, comes to that day.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitPastTheLastDayByTheMilitaryServiceStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials7, AVacationLimitPastTheLastDayByTheMilitaryServiceStopsTheRelease) {
   const std::string period =
       "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
       "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '9998-12-01', 1, 29, 0, %d, null)";
@@ -257,7 +257,7 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitPastTheLastDayByTheMilita
 // that the customer made a moment, and drops CATSITGERADORADOENCA. Situation 9001's time of day would be lost, and
 // Firebird refuses to compare a moment with the date that stands in for a start left empty. The release stops before
 // its first change naming 9001, not 9002 which starts at midnight; mended, both are carried on their day.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AStartMadeAMomentIsNotCarriedIntoADayWithoutItsTime) {
+TEST_P(CustomerDatabaseTrials7, AStartMadeAMomentIsNotCarriedIntoADayWithoutItsTime) {
   const std::string situation =
       "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (%d, 'Do cliente', "
       "timestamp '%s', null)";
@@ -378,7 +378,7 @@ TEST_P(CustomerDatabaseTrials7, StandardPayItemValuesAreCopiedAsTheNumberedCopyH
 // new text already, in a row of its own, under a unique index of the texts, which refuses the rename. The release
 // stops before its first change naming the index, with the database as it was, and once the index is gone renames the
 // application's row; or it goes through and tells what it did: the row kept its text, because of the index.
-TEST_P(CustomerDatabaseTrials7, DISABLED_ARenameThatACustomersUniqueIndexRefusesIsNotToldAsMade) {
+TEST_P(CustomerDatabaseTrials7, ARenameThatACustomersUniqueIndexRefusesIsNotToldAsMade) {
   struct Case {
     const char* before;
     const char* release;
@@ -414,26 +414,25 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ARenameThatACustomersUniqueIndexRefuses
 }
 // 21.3.0 gives the ECF line of operation 45045 the entry code 9. The customer keeps the entry codes of a month apart
 // under a unique index of its own, and has code 9 on a line of another operation: the index refuses the change. The
-// release stops before its first change naming the index, with the database as it was; it does not go through with
-// 45045's code as it was, untold.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AnUpdateThatACustomersUniqueIndexRefusesIsNotPassedOverUntold) {
+// release goes on with the other lines' changes, and tells at its end that the index kept 45045's code as it was.
+TEST_P(CustomerDatabaseTrials7, AnUpdateThatACustomersUniqueIndexRefusesIsToldAtTheReleasesEnd) {
   at("21.2.1");
   execute(
       "insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO) values "
       "(42902, date '2015-01-01', 'Do cliente', '9')");
   execute("create unique index CLI_LANCAMENTO on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA)");
-  const auto contents = applicationsContents();
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
   const char* code =
-      "select CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 45045 and VERSAOVALIDADOR = "
-      "'ECFv0.08.008_Beta'";
-  if (exitCode == 0) {
-    EXPECT_EQ(query(code), "9") << ending(output);
-    return;
-  }
-  EXPECT_THAT(output, HasSubstr("release 21.3.0 stopped before its first change")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LANCAMENTO")) << ending(output);
-  EXPECT_EQ(difference(contents, applicationsContents()), "");
+      "select CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 45045 and COMPETENCIA = date "
+      "'2015-01-01' and VERSAOVALIDADOR = 'ECFv0.08.008_Beta'";
+  const std::string before = query(code);
+  ASSERT_NE(before, "9");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query(code), before);
+  EXPECT_THAT(output, HasSubstr("ECFOPERACAOFIS: o índice único ")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LANCAMENTO (CODIGOLANCAMENTO, COMPETENCIA), DO CLIENTE")) << output;
+  EXPECT_THAT(output, HasSubstr("ficaram com os valores que tinham")) << output;
+  EXPECT_THAT(UpperCase(output), HasSubstr("UPDATE ECFOPERACAOFIS SET CODIGOLANCAMENTO = '9'")) << output;
 }
 
 // The customer widened a source past any declared size: PostgreSQL's text and numeric without a precision, and a
@@ -564,7 +563,7 @@ TEST_P(CustomerDatabaseTrials7, ADayWrittenAsTheCustomerWritesItIsCarriedOrStops
 // military service the customer gave as a negative number, would have its limit a day before it, where PostgreSQL
 // writes a day before Christ that Firebird cannot hold. Contract 1 stops the release before its first change, named;
 // contract 2, a day later, comes to 0001-01-01.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AVacationLimitBeforeTheFirstDayStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials7, AVacationLimitBeforeTheFirstDayStopsTheRelease) {
   const std::string period =
       "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
       "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '0001-01-01', date '0001-06-30', 1, 10, 0, %d, "

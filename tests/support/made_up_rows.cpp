@@ -199,6 +199,13 @@ void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
   giveOwnValues(table, added, rows);
 }
 
+std::optional<TDate> dayHeld(const Variant& value) {
+  if (value.IsNull()) return std::nullopt;
+  const std::string text = value.AsString();
+  if (text == "infinity" || text == "-infinity") return std::nullopt;
+  return value.AsDate();
+}
+
 namespace {
 
 /// What a statement of a release picks rows by: a column and the literal it compares it with.
@@ -270,7 +277,9 @@ std::optional<std::string> otherKeyValue(const Variant& value, const host::Colum
     case TFieldType::Integer:
     case TFieldType::Bigint: return ValorParaSQL(Variant(value.AsInteger() + 850 + n));
     case TFieldType::Date: {
-      const TDate earlier = value.AsDate() - std::chrono::years(n);
+      const auto day = dayHeld(value);
+      if (!day) return std::nullopt;
+      const TDate earlier = *day - std::chrono::years(n);
       return earlier.ok() ? std::optional(ValorParaSQL(Variant(earlier))) : std::nullopt;
     }
     case TFieldType::Varchar:
@@ -339,7 +348,9 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
     const auto keyValue = [&](const host::Name& field) {
       return base[static_cast<std::size_t>(std::ranges::find(primary->fields, field) - primary->fields.begin())];
     };
-    for (int n = 1; n <= 4 && budget > 0; ++n) {
+    // On PostgreSQL a fifth copy holds its endless days: 'infinity' at each end, '-infinity' at each start.
+    const int variants = nDMConexao.Conexao().TipoCon() == TTipoCon::PostgreSQL ? 5 : 4;
+    for (int n = 1; n <= variants && budget > 0; ++n) {
       // The key column that this copy changes, in turn.
       const host::Name& changed = free[static_cast<std::size_t>(n - 1) % free.size()];
       std::map<host::Name, std::string> values;
@@ -386,6 +397,8 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
           values[each.name] = fits(daysAfter(*day, n == 3 ? -1 : 3));
         } else if (n == 4) {
           if (const auto limit = largest(each.type)) values[each.name] = ValorParaSQL(*limit);
+        } else if (n == 5 && (each.type.type == TFieldType::Date || each.type.type == TFieldType::Timestamp)) {
+          values[each.name] = startsALine(each) ? "'-infinity'" : "'infinity'";
         }
       }
       host::Names fields, selected;

@@ -39,8 +39,9 @@ enum class CopyOf {
 /// table's row (`copyOf`) under each code of its key that it lacks: the rows that the release's next run
 /// works on. Then plants the customer's own copies of those rows, under another company, establishment, code or earlier
 /// date of their key, with NULLs, long texts with accents, blanks, amounts at their limits and ends just before and
-/// after a day that the release names; those go into `atTheirLimits` (table and condition), since the rows they copy
-/// may be at their limits. The tables where it did.
+/// after a day that the release names, and on PostgreSQL endless days ('infinity' ends, '-infinity' starts); those go
+/// into `atTheirLimits` (table and condition), since the rows they copy may be at their limits. The tables where it
+/// did.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf = CopyOf::FirstRow);
@@ -51,6 +52,9 @@ std::string longText(int size);
 
 /// The largest amount that a column of decimals takes.
 std::optional<Variant> largest(const TipoCampo& type);
+
+/// The day that a date or moment holds, or none where it holds no day: PostgreSQL's 'infinity' and '-infinity'.
+std::optional<TDate> dayHeld(const Variant& value);
 
 /// Whether a value, as `rowText` writes it, is one that `giveCustomersOwnValues` gave.
 bool isCustomersOwn(std::string_view value);
