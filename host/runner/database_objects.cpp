@@ -325,11 +325,7 @@ void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std
       if (written.empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
-      const auto switched = [&](bool on) {
-        return connection.TipoCon() == TTipoCon::Firebird
-                   ? Format("alter trigger %s %s", name, on ? "active" : "inactive")
-                   : Format("alter table %s %s trigger %s", reached, on ? "enable" : "disable", name);
-      };
+      const auto switched = [&](bool on) { return dialect.switchTrigger(reached, name, on); };
       stops.push_back(Format(
           "the trigger %s of the customer's on the upgrade's own table %s writes %s of the application's (%s), which "
           "it would change as the upgrade writes its own rows there, beside what the release writes: switch it off "

@@ -2364,11 +2364,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
       if (written && theirs.empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
-      const auto switched = [&](bool on) {
-        return connection.TipoCon() == TTipoCon::Firebird
-                   ? Format("alter trigger %s %s", name, on ? "active" : "inactive")
-                   : Format("alter table %s %s trigger %s", reached, on ? "enable" : "disable", name);
-      };
+      const auto switched = [&](bool on) { return dialect.switchTrigger(reached, name, on); };
       const std::string what =
           written ? Format("writes %s of the application's (%s)", theirs.size() == 1 ? "the table" : "the tables",
                            Join(std::vector<std::string>(theirs.begin(), theirs.end()), ", "))

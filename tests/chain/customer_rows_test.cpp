@@ -453,20 +453,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    // A line whose end the customer gave PostgreSQL's '-infinity' is prolonged and named "até 01/01/0001", the day as
-    // the host reads it, not by the end the customer gave it.
-    {"21.8.2",
-     Sets,
-     "OPERACAOFISAJUSTE",
-     "DATAFINAL",
-     {},
-     {},
-     TTipoCon::PostgreSQL,
-     false,
-     false,
-     "'-infinity' told as 01/01/0001"},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
