@@ -28,11 +28,11 @@ constexpr std::string_view given = "DBMIG_FIMDADO";
 /// Rows named in a notice; more are counted.
 constexpr std::size_t named = 10;
 
-/// A row's end as a notice gives it; `held` is an endless end as the database holds it ("-infinity"), which is no day
-/// to write.
+/// A row's end as a notice gives it; `held` is an endless end as the database holds it, where the day read for it is no
+/// day to write ("-infinity", read as the first day there is). 'infinity' is no end at all.
 std::string endText(TDate date, const std::string& held = {}) {
-  if (!held.empty()) return "até " + held;
-  return date == SemDataFinal ? "sem data final" : "até " + DateToStr(date);
+  if (date == SemDataFinal) return "sem data final";
+  return "até " + (held.empty() ? DateToStr(date) : held);
 }
 
 /// A day that a row's date holds: PostgreSQL's 'infinity', which a customer may give an open end, is read as
