@@ -15,6 +15,7 @@
 #include "runner/runner_fixture.h"
 #include "support/chain.h"
 #include "support/definitions.h"
+#include "support/stall_watch.h"
 
 namespace tests {
 namespace {
@@ -476,6 +477,8 @@ class ObjectAudit : public Runner {
   }
 
   std::map<Kind, int> plantedOf;  ///< How many of each kind were planted, in all.
+  /// Each upgrade ends within five minutes; what comes between two takes seconds.
+  StallWatch stalls{std::chrono::minutes(10)};
 
   struct Fault {
     std::string release;
@@ -632,8 +635,9 @@ class ObjectAudit : public Runner {
 
   /// An upgrade to `release` that is killed if it has not ended within five minutes, some twenty-five times what one
   /// takes: a run that hangs is then named at once with the end of what it printed, and the audit goes on.
-  CommandResult upgradeWithin(const std::string& release) const {
+  CommandResult upgradeWithin(const std::string& release) {
     constexpr int limit = 300;
+    stalls.reached("the upgrade to " + release);
     CommandResult result =
         runShell(Format("timeout -s KILL %d sh -c %s", limit,
                         shellQuoted(commandLine("upgrade", "--to " + release + " --without-tables"))));
