@@ -9,6 +9,8 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "host/dates.h"
+#include "host/error.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "servers/dialect.h"
@@ -336,6 +338,127 @@ void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std
   }
 }
 
+/// A rule of the customer's on one of the upgrade's own tables rewrites what the upgrade writes there: its records of
+/// the releases done and of the run begun, which the next run reads to know where the database is.
+void rulesOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const Name& table : Catalog(connection).all(ObjectKind::Table)) {
+    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    std::map<Name, Statements> rules;
+    for (const char event : std::string("iud")) {
+      for (const Obstacle& rule : dialect.rulesOn(connection, table, event)) rules.emplace(rule.name, rule.remove);
+    }
+    for (const auto& [name, remove] : rules) {
+      stops.push_back(
+          Format("the rule %s of the customer's on the upgrade's own table %s rewrites what the upgrade "
+                 "writes there, its record of where the database is: drop it (%s)",
+                 name, dialect.reachable(connection, table), Join(remove, "; ")));
+    }
+  }
+}
+
+/// The upgrade's records of a release done and of a run begun, as it writes them at each release.
+struct OwnRecord {
+  std::string_view table;
+  std::string_view key;
+  std::vector<std::string> statements;
+};
+
+/// A trigger of the customer's on the upgrade's own tables meets each of its records. One that refuses a record would
+/// fail the release after all its changes; one that keeps it out would leave the release unrecorded, to be run again
+/// over its own changes; one that sets the session's settings would send the next statements where its code points.
+/// Where such a trigger is, the records are written as the upgrade writes them, and taken back, before the release's
+/// first change.
+void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  const std::string& release = drops::running();
+  const std::vector<OwnRecord> records{
+      {"DBMIG_VERSAO", "VERSAO", {MontarInsert("DBMIG_VERSAO", "VERSAO, DATAHORA", {release, Now()})}},
+      {"DBMIG_EXECUCAO",
+       "VERSAO",
+       {"delete from DBMIG_EXECUCAO", MontarInsert("DBMIG_EXECUCAO", "VERSAO, INICIO", {release, Now()})}},
+  };
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::string settingsQuery =
+      "select name as NAME, setting as SETTING from pg_settings where context in ('user', 'superuser') order by name";
+  const auto settings = [&] {
+    std::map<std::string, std::string> read;
+    if (!onPostgreSQL) return read;
+    for (const Registro& row : connection.Query(settingsQuery))
+      read[row["NAME"].AsString()] = row["SETTING"].AsString();
+    return read;
+  };
+  for (const OwnRecord& record : records) {
+    const Name table(std::string(record.table));
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    std::vector<Name> triggers;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (trigger.active && !UpperCase(trigger.name).starts_with("DBMIG_")) triggers.push_back(trigger.name);
+    }
+    if (triggers.empty()) continue;
+    std::string met;
+    connection.AskUnannounced([&] {
+      // Outside a transaction each statement would commit at once: the try gets one of its own.
+      const bool own = !connection.InTransaction();
+      if (own) {
+        connection.StartTransaction();
+      } else {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_REGISTRO");
+      }
+      try {
+        const auto before = settings();
+        for (const std::string& sql : record.statements) connection.ExecuteDirect(sql);
+        if (connection
+                .Query(Format("select 1 as X from %s where %s = %s", record.table, record.key,
+                              dialect.textLiteral(release)))
+                .IsEmpty()) {
+          met = "keep the record out";
+        } else {
+          std::vector<std::string> changed;
+          const auto after = settings();
+          // A setting that a module defines as it is first loaded, as the procedural language's, was not set.
+          for (const auto& [name, value] : after) {
+            if (const auto was = before.find(name); was != before.end() && was->second != value)
+              changed.push_back(Format("%s from '%s' to '%s'", name, was->second, value));
+          }
+          if (!changed.empty())
+            met = "set the session's " + Join(changed, ", ") +
+                  ", which the upgrade's next "
+                  "statements would follow";
+        }
+      } catch (const EDatabaseError& error) {
+        std::string first = error.what();
+        if (const auto end = first.find('\n'); end != std::string::npos) first.resize(end);
+        met = "refuse the record: " + first;
+      }
+      if (own) {
+        connection.RollBack();
+      } else {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_REGISTRO");
+        connection.ExecuteDirect("release savepoint DBMIG_PROVA_REGISTRO");
+      }
+    });
+    if (met.empty()) continue;
+    const std::string reached = dialect.reachable(connection, table);
+    std::vector<std::string> names;
+    std::vector<std::string> off;
+    std::vector<std::string> on;
+    for (const Name& trigger : triggers) {
+      const std::string name = dialect.reachableObject(connection, table, trigger);
+      names.push_back(shownName(name));
+      off.push_back(dialect.switchTrigger(reached, name, false));
+      on.push_back(dialect.switchTrigger(reached, name, true));
+    }
+    stops.push_back(
+        Format("the customer's %s %s on the upgrade's own table %s, where the upgrade records where the "
+               "database is, would %s as the upgrade writes there. Switch %s off for the upgrade (%s) and "
+               "on again after it (%s)",
+               triggers.size() == 1 ? "trigger" : "triggers", Join(names, ", "), reached, met,
+               triggers.size() == 1 ? "it" : "them", Join(off, "; "), Join(on, "; ")));
+  }
+}
+
 void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
@@ -529,6 +652,8 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
   triggersOnTheUpgradesOwnTables(connection, stops);
+  rulesOnTheUpgradesOwnTables(connection, stops);
+  recordsThroughTheCustomersTriggers(connection, stops);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);
