@@ -192,27 +192,17 @@ std::string withoutBranchesForOthers(const std::string& code, const std::set<Nam
 }
 
 /// The tables of the application's that `code` writes rows to, by its own statements or through what it calls, the
-/// views and rules that it writes through and the triggers of the tables that it writes, as the catalogue names them.
-std::vector<Name> applicationsTablesWritten(TnSQLConnection& connection,
-                                            const std::map<Name, std::vector<std::optional<std::string>>>& routines,
-                                            const std::string& code) {
-  static const std::regex word(R"re([A-Za-z_][A-Za-z0-9_$]*)re");
-  // A table that it writes is named in its code or in that of the routines that it calls.
-  std::string read = code;
-  for (const Name& name : routinesReached(routines, code)) {
-    for (const auto& body : routines.at(name)) {
-      if (body) read += "\n" + *body;
-    }
-  }
-  std::set<Name> named;
-  for (auto at = std::sregex_iterator(read.begin(), read.end(), word); at != std::sregex_iterator(); ++at)
-    named.insert(UpperCase(at->str()));
+/// views and rules that it writes through and the triggers of the tables that it writes, as the catalogue names them;
+/// none where what it writes cannot be told (it runs a text made as it runs, or code that cannot be read).
+std::optional<std::vector<Name>> applicationsTablesWritten(TnSQLConnection& connection, const std::string& code) {
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   std::optional<TriggerCode::Routines> reader;
+  // Code that may write a table that no database has may write any.
+  if (editor.customersTriggerCode(Name("DBMIG_NENHUMA_TABELA"), reader).writesTheTable(code)) return std::nullopt;
   std::vector<Name> written;
-  for (const Name& table : named) {
-    if (table.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, table)) continue;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (UpperCase(table).starts_with("DBMIG_")) continue;
     const std::vector<Column> columns = catalog.columns(table);
     if (std::ranges::none_of(columns, [&](const Column& column) {
           return SchemaEditor::theApplicationsColumn(table, columns, column.name);
@@ -221,6 +211,15 @@ std::vector<Name> applicationsTablesWritten(TnSQLConnection& connection,
     if (editor.customersTriggerCode(table, reader).writesTheTable(code)) written.push_back(table);
   }
   return written;
+}
+
+/// How a stop says what `written` writes.
+std::string writtenText(const std::optional<std::vector<Name>>& written) {
+  if (!written)
+    return "runs statements whose writes cannot be told (a text made as it runs, or code that cannot be read), which "
+           "may write the application's tables";
+  return Format("writes %s of the application's (%s)", written->size() == 1 ? "the table" : "the tables",
+                Join(*written, ", "));
 }
 
 std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
@@ -249,13 +248,12 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
     const auto firstMet = std::ranges::find_if(
         changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
     if (given.code && firstMet != changes.end()) {
-      if (const std::vector<Name> written = applicationsTablesWritten(connection, routines, *given.code);
-          !written.empty()) {
+      if (const auto written = applicationsTablesWritten(connection, *given.code); !written || !written->empty()) {
         stops.push_back(Format(
-            "the %s %s is the customer's: it runs %s and writes %s of the application's (%s), which it would change "
-            "at this release's %s %s, beside what the release writes: %s",
-            kind, shownName(trigger.name), trigger.when, written.size() == 1 ? "the table" : "the tables",
-            Join(written, ", "), LowerCase(firstMet->statement), firstMet->object, switchedOff(trigger)));
+            "the %s %s is the customer's: it runs %s and %s, which it would change at this release's %s %s, beside "
+            "what the release writes: %s",
+            kind, shownName(trigger.name), trigger.when, writtenText(written), LowerCase(firstMet->statement),
+            firstMet->object, switchedOff(trigger)));
         continue;
       }
     }
@@ -315,25 +313,22 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
 void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
-  std::optional<std::map<Name, std::vector<std::optional<std::string>>>> routines;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (!UpperCase(table).starts_with("DBMIG_")) continue;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active) continue;
       const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
       if (!code) continue;
-      if (!routines) routines = dialect.routinesCode(connection);
-      const std::vector<Name> written = applicationsTablesWritten(connection, *routines, *code);
-      if (written.empty()) continue;
+      const auto written = applicationsTablesWritten(connection, *code);
+      if (written && written->empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const auto switched = [&](bool on) { return dialect.switchTrigger(reached, name, on); };
       stops.push_back(Format(
-          "the trigger %s of the customer's on the upgrade's own table %s writes %s of the application's (%s), which "
-          "it would change as the upgrade writes its own rows there, beside what the release writes: switch it off "
-          "for the upgrade (%s) and on again after it (%s)",
-          shownName(name), reached, written.size() == 1 ? "the table" : "the tables", Join(written, ", "),
-          switched(false), switched(true)));
+          "the trigger %s of the customer's on the upgrade's own table %s %s, which it would change as the upgrade "
+          "writes its own rows there, beside what the release writes: switch it off for the upgrade (%s) and on again "
+          "after it (%s)",
+          shownName(name), reached, writtenText(written), switched(false), switched(true)));
     }
   }
 }
@@ -393,10 +388,18 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
     const Name table(std::string(record.table));
     if (!catalog.exists(ObjectKind::Table, table)) continue;
     std::vector<Name> triggers;
+    // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
+    // back: such a table's records are not tried.
+    bool tried = true;
+    const SchemaEditor editor(connection);
+    std::optional<TriggerCode::Routines> reader;
     for (const Trigger& trigger : catalog.triggers(table)) {
-      if (trigger.active && !UpperCase(trigger.name).starts_with("DBMIG_")) triggers.push_back(trigger.name);
+      if (!trigger.active || UpperCase(trigger.name).starts_with("DBMIG_")) continue;
+      triggers.push_back(trigger.name);
+      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!code || editor.customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(code)) tried = false;
     }
-    if (triggers.empty()) continue;
+    if (triggers.empty() || !tried) continue;
     std::string met;
     connection.AskUnannounced([&] {
       // Outside a transaction each statement would commit at once: the try gets one of its own.
