@@ -634,17 +634,24 @@ class ObjectAudit : public Runner {
   }
 
   /// An upgrade to `release` that is killed if it has not ended within five minutes, some twenty-five times what one
-  /// takes: a run that hangs is then named at once with the end of what it printed, and the audit goes on.
+  /// takes: a run that hangs is then named at once with the end of what it printed, and the audit goes on. One that
+  /// takes more than a minute is named too, since many such would hold the audit past its time limit.
   CommandResult upgradeWithin(const std::string& release) {
     constexpr int limit = 300;
+    constexpr int slow = 60;
     stalls.reached("the upgrade to " + release);
+    const auto started = std::chrono::steady_clock::now();
     CommandResult result =
         runShell(Format("timeout -s KILL %d sh -c %s", limit,
                         shellQuoted(commandLine("upgrade", "--to " + release + " --without-tables"))));
-    if (result.exitCode == 128 + SIGKILL) {
-      result.output += Format("\nerror: the run did not end within %d s", limit);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    if (result.exitCode == 128 + SIGKILL) result.output += Format("\nerror: the run did not end within %d s", limit);
+    if (result.exitCode == 128 + SIGKILL || took > slow) {
       const std::size_t from = result.output.size() > 3000 ? result.output.size() - 3000 : 0;
-      std::cout << serverText() << ": the upgrade to " << release << " was killed; the end of what it printed:\n"
+      std::cout << serverText() << ": the upgrade to " << release
+                << (result.exitCode == 128 + SIGKILL ? " was killed" : Format(" took %d s", static_cast<int>(took)))
+                << "; the end of what it printed:\n"
                 << result.output.substr(from) << std::endl;
     }
     return result;
