@@ -1,0 +1,255 @@
+// A customer's database as the application leaves it for an upgrade, its objects spelt as a customer writes them:
+// triggers that set their session's settings by words of their own or through a routine, links reached through views,
+// routines and packages of other schemas or by the name of a foreign server, triggers on the database's changes of its
+// schema or on the runner's own tables reaching what they write through other routines. Each ends with every row of
+// the application's tables as a run that met none of it leaves them, or as they were before a stop.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
+ protected:
+  /// Objects of the customer's, made by statements for each server (an empty list: none there). Where `goesThrough`,
+  /// they write only the customer's own tables, and anything but going through is for nothing.
+  struct Trial {
+    const char* name;
+    bool goesThrough;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+
+  /// The application's tables, without the customer's own (CLI_…) and the customer's triggers on them, as their
+  /// definitions and rows.
+  std::vector<std::string> applicationsRows() const {
+    std::vector<std::string> kept;
+    for (std::string& line : applicationsContents()) {
+      const std::string upper = UpperCase(line);
+      if (!upper.starts_with("CLI_") && upper.find(" TRIGGER CLI_") == std::string::npos &&
+          upper.find(" TRIGGER \"CLI") == std::string::npos)
+        kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Tries each of `trials` on a copy of the database at 21.7.0, upgrading it to 21.7.1. A run that goes through must
+  /// leave every row of the application's tables as a run without the customer's objects does; a run that stops must
+  /// stop before its first change, naming `named`, with every row as it was.
+  void eachLeavesTheApplicationsRows(const std::string& named, const std::vector<Trial>& trials) {
+    at("21.7.0");
+    const std::string options = "--to 21.7.1 --without-tables";
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", options);
+      calm = applicationsRows();
+    });
+    for (const Trial& each : trials) {
+      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+      if (statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (const std::string& sql : statements) execute(linked(sql));
+        const auto before = applicationsRows();
+        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+        if (each.goesThrough) {
+          EXPECT_EQ(exitCode, 0) << ending(output);
+        }
+        if (exitCode == 0) {
+          EXPECT_EQ(release(), "21.7.1");
+          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
+          return;
+        }
+        EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
+        EXPECT_EQ(release(), "21.7.0");
+        EXPECT_EQ(difference(before, applicationsRows()), "");
+      });
+    }
+  }
+
+  static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+
+  /// The PostgreSQL trigger function cli_conta, `options` between its language and its body, of `body`; and its
+  /// trigger after each update of ESOCIALEVENTO, which 21.7.1 updates.
+  static std::vector<std::string> pgCounting(const std::string& body, const std::string& options = {}) {
+    return {Format("create function cli_conta() returns trigger language plpgsql %s as $$ declare s text; begin %s; "
+                   "return null; end $$",
+                   options, body),
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
+  }
+  /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`, with a variable S of 300
+  /// characters, T of 'esocialcfg' and L of 300 in sight.
+  static std::string fbCounting(const std::string& body) {
+    return Format(
+        "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); declare T varchar(31) = "
+        "'esocialcfg'; declare L varchar(300); begin %s; end",
+        body);
+  }
+
+  /// `statements` and `more` after them.
+  static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
+    statements.insert(statements.end(), more.begin(), more.end());
+    return statements;
+  }
+
+  /// A schema cli of the customer's with a table of the application's name, esocialcfg, of one row.
+  inline static const std::vector<std::string> pgTheirs = {
+      "create schema cli", "create table cli.esocialcfg (FASEAMENTO integer)", "insert into cli.esocialcfg values (0)"};
+  inline static const std::vector<std::string> pgLink = {"create extension if not exists dblink"};
+  inline static const std::string fbSent =
+      " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}' with autonomous transaction";
+  /// On Firebird a function of the customer's that counts in ESOCIALCFG through a statement on an external data
+  /// source, and gives back its argument.
+  static std::string fbReachingBody() {
+    return "begin execute statement 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'" + fbSent +
+           "; return X; end";
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials8);
+
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO reaches a link to the database itself
+// that counts in ESOCIALCFG: through a view of another schema named in quotes and in mixed case, or found by the
+// function's path; through a routine of another schema that a view calls; by the name of a foreign server rather than
+// a connection string, or a connection string that a routine gives; on Firebird through a function or a selectable
+// procedure of a package, a procedure named in quotes, or a data source and a statement put into variables in the
+// trigger's body. The release stops before its first change naming the trigger, with every row as it was, or goes
+// through with the application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials8, ALinkReachedThroughAnotherSchemaOrAPackageIsNotLetThrough) {
+  const std::string pgReaching = std::string(
+                                     "create function cli.alcanca(x integer) returns integer language plpgsql "
+                                     "as $f$ begin perform dblink_exec('{LINK}', '") +
+                                 count + "'); return x; end $f$";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a view of another schema named in quotes and in mixed case",
+           false,
+           with(pgLink, {"create schema \"Cli\"",
+                         std::string("create view \"Cli\".\"Remota\" as select dblink_exec('{LINK}', '") + count +
+                             "') as FEITO",
+                         pgCounting("perform * from \"Cli\".\"Remota\"")[0], pgCounting("")[1]}),
+           {}},
+          {"a view of another schema found by the function's path",
+           false,
+           with(pgLink,
+                {"create schema cli",
+                 std::string("create view cli.remota as select dblink_exec('{LINK}', '") + count + "') as FEITO",
+                 pgCounting("perform * from remota", "set search_path = cli, public")[0], pgCounting("")[1]}),
+           {}},
+          {"a routine of another schema that a view calls",
+           false,
+           with(pgLink, {"create schema cli", pgReaching, "create view cli_resumo as select cli.alcanca(1) as FEITO",
+                         pgCounting("perform * from cli_resumo")[0], pgCounting("")[1]}),
+           {}},
+          {"the link by the name of a foreign server",
+           false,
+           with(pgLink,
+                {"create extension if not exists postgres_fdw",
+                 "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', "
+                 "dbname '{DB}')",
+                 "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
+                 pgCounting(std::string("perform dblink_exec('cli_remoto', '") + count + "')")[0], pgCounting("")[1]}),
+           {}},
+          {"the link's connection given by a routine of another schema",
+           false,
+           with(pgLink,
+                {"create schema cli",
+                 "create function cli.destino() returns text language sql as $f$ select "
+                 "'{LINK}'::text $f$",
+                 pgCounting(std::string("perform dblink_exec(cli.destino(), '") + count + "')")[0], pgCounting("")[1]}),
+           {}},
+          {"a function of a package",
+           false,
+           {},
+           {"create package CLI_PACOTE as begin function ALCANCA (X integer) returns integer; end",
+            "create package body CLI_PACOTE as begin function ALCANCA (X integer) returns integer as " +
+                fbReachingBody() + " end",
+            fbCounting("S = CLI_PACOTE.ALCANCA(1)")}},
+          {"a view over a selectable procedure of a package",
+           false,
+           {},
+           {"create package CLI_PACOTE as begin procedure REMOTO returns (FEITO integer); end",
+            "create package body CLI_PACOTE as begin procedure REMOTO returns (FEITO integer) as begin execute "
+            "statement '" +
+                std::string(count) + "'" + fbSent + "; FEITO = 1; suspend; end end",
+            "create view CLI_REMOTA as select FEITO from CLI_PACOTE.REMOTO",
+            fbCounting("select first 1 FEITO from "
+                       "CLI_REMOTA into :S")}},
+          {"a procedure named in quotes and in mixed case",
+           false,
+           {},
+           {"create procedure \"Cli Remoto\" as begin execute statement '" + std::string(count) + "'" + fbSent +
+                "; end",
+            fbCounting("execute procedure \"Cli Remoto\"")}},
+          {"the data source and the statement put into variables in the trigger's body",
+           false,
+           {},
+           {fbCounting("L = '{LINK}'; S = 'update ' || T || ' set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; "
+                       "execute statement S on external data source L as user '{USER}' password '{PASSWORD}' with "
+                       "autonomous transaction")}},
+      });
+}
+
+// A trigger of the customer's that counts in ESOCIALCFG on the database's changes of its schema, spelt otherwise than
+// at each change: on PostgreSQL an event trigger at the start of each alter table, named in small letters, or one whose
+// function is in a schema of the customer's and named in quotes, or one whose function calls a routine of another
+// schema that counts; on Firebird a trigger before any change, or after each alter table through a procedure. Or a
+// trigger at each statement on the runner's own table of the releases done, through a routine. 21.7.1 makes columns:
+// it stops before its first change naming the trigger, with every row as it was.
+TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseReachingTheApplicationsThroughARoutineIsNotLetThrough) {
+  const std::string pgCounter =
+      std::string("create function cli.conta() returns void language plpgsql as $f$ begin ") + count + "; end $f$";
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"at the start of each alter table, named in small letters",
+           false,
+           {std::string("create function cli_ddl() returns event_trigger language plpgsql as $$ begin ") + count +
+                "; end $$",
+            "create event trigger cli_ddl on ddl_command_start when tag in ('alter table') execute function cli_ddl()"},
+           {std::string("create trigger CLI_DDL before any ddl statement as begin ") + count + "; end"}},
+          {"a function of the customer's schema named in quotes",
+           false,
+           {"create schema \"Cli\"",
+            std::string("create function \"Cli\".\"Conta DDL\"() returns event_trigger language plpgsql as $$ begin ") +
+                count + "; end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function \"Cli\".\"Conta DDL\"()"},
+           {}},
+          {"a routine of another schema that it calls",
+           false,
+           {"create schema cli", pgCounter,
+            "create function cli_ddl() returns event_trigger language plpgsql as $$ begin perform cli.conta(); end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {std::string("create procedure CLI_CONTA_DDL as begin ") + count + "; end",
+            "create trigger CLI_DDL after alter table as begin execute procedure CLI_CONTA_DDL; end"}},
+          {"at each statement on the runner's own table of the releases done, through a routine",
+           false,
+           {"create schema cli", pgCounter,
+            "create function cli_ddl() returns trigger language plpgsql as $$ begin perform cli.conta(); return null; "
+            "end $$",
+            "create trigger cli_ddl after insert or update on DBMIG_VERSAO for each statement execute function "
+            "cli_ddl()"},
+           {std::string("create procedure CLI_CONTA_DDL as begin ") + count + "; end",
+            "create trigger CLI_DDL for DBMIG_VERSAO before insert or update as begin execute procedure "
+            "CLI_CONTA_DDL; end"}},
+          {"on the runner's own table of the releases done, through a link",
+           false,
+           with(pgLink, {std::string("create function cli_ddl() returns trigger language plpgsql as $$ begin perform "
+                                     "dblink_exec('{LINK}', '") +
+                             count + "'); return null; end $$",
+                         "create trigger cli_ddl after insert or update on DBMIG_VERSAO for each row execute function "
+                         "cli_ddl()"}),
+           {"create trigger CLI_DDL for DBMIG_VERSAO after insert or update as begin execute statement '" +
+            std::string(count) + "'" + fbSent + "; end"}},
+      });
+}
+
+}  // namespace
+}  // namespace tests
