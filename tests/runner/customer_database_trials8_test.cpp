@@ -114,6 +114,48 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
 
 ON_BOTH_SERVERS(CustomerDatabaseTrials8);
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO sets its session's path to
+// the customer's schema cli, which has a table of the application's name, esocialcfg, and counts there by a bare name:
+// by the standard's words (set schema), by the setting's name in quotes, by a routine of SQL of the standard's body
+// (begin atomic) that the trigger calls, or by a view that it reads; or it sets the session's transactions read-only
+// by the standard's words, writing nothing. It writes only the customer's table: the release goes through, its own
+// statements reaching the application's tables as before.
+// Disabled: each fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish it",
+// with its first eight steps kept (TRANSDCTFWEB made, OPCAOSISTEMA's date moved): at "Alterando Natureza na Tabela
+// ESOCIALEVENTO", the runner's own sums meet the customer's table, "relation "esocialevento" does not exist" (set
+// schema) or "column "codigoempresa" does not exist" (the others); read-only, "cannot execute INSERT in a read-only
+// transaction" at the runner's own insert into DBMIG_FIMREGISTRO. The runner puts its settings back only where a
+// routine's source names set_config, reset or `set [session|local] <setting>`: none of these spellings, nor a view's
+// or a routine of the standard's body's code, is looked for. (A routine of SQL whose body is a string, calling
+// set_config, is put back.)
+TEST_P(CustomerDatabaseTrials8, DISABLED_ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path of its session";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"by set schema", true, with(pgTheirs, pgCounting(std::string("set schema 'cli'; ") + count)), {}},
+          {"the setting's name in quotes",
+           true,
+           with(pgTheirs, pgCounting(std::string("set \"search_path\" to cli, public; ") + count)),
+           {}},
+          {"by a routine of the standard's body that the trigger calls",
+           true,
+           with(pgTheirs, {"create function cli.ajusta() returns text language sql begin atomic select "
+                           "set_config('search_path', 'cli, public', false); end",
+                           pgCounting(std::string("perform cli.ajusta(); ") + count)[0], pgCounting("")[1]}),
+           {}},
+          {"by a view that the trigger reads",
+           true,
+           with(pgTheirs, {"create view cli.ajuste as select set_config('search_path', 'cli, public', false) as S",
+                           pgCounting(std::string("perform * from cli.ajuste; ") + count)[0], pgCounting("")[1]}),
+           {}},
+          {"the session's transactions read-only, by the standard's words",
+           true,
+           pgCounting("set session characteristics as transaction read only"),
+           {}},
+      });
+}
+
 // A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO reaches a link to the database itself
 // that counts in ESOCIALCFG: through a view of another schema named in quotes and in mixed case, or found by the
 // function's path; through a routine of another schema that a view calls; by the name of a foreign server rather than
