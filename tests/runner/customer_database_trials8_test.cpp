@@ -61,7 +61,7 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
           EXPECT_EQ(exitCode, 0) << ending(output);
         }
         if (exitCode == 0) {
-          EXPECT_EQ(release(), "21.7.1");
+          EXPECT_EQ(release(), "21.7.1") << ending(output);
           EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
           return;
         }
@@ -290,6 +290,25 @@ TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseReachingTheApplicationsThro
                          "cli_ddl()"}),
            {"create trigger CLI_DDL for DBMIG_VERSAO after insert or update as begin execute statement '" +
             std::string(count) + "'" + fbSent + "; end"}},
+      });
+}
+
+// A trigger of the customer's that counts in ESOCIALCFG as tables or indexes are made or dropped, which 21.7.1 does
+// not do, but the runner may for its own: an event trigger at the end of each create table, create index or drop table
+// on PostgreSQL, a trigger after each create table, create index or drop table on Firebird. The release goes through
+// with the application's rows as a run without it leaves them, or stops before its first change naming it.
+TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheCustomersUntold) {
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"at each table or index made or dropped",
+           false,
+           {std::string("create function cli_ddl() returns event_trigger language plpgsql as $$ begin ") + count +
+                "; end $$",
+            "create event trigger cli_ddl on ddl_command_end when tag in ('CREATE TABLE', 'CREATE INDEX', 'DROP "
+            "TABLE', 'CREATE TABLE AS') execute function cli_ddl()"},
+           {std::string("create trigger CLI_DDL after create table or create index or drop table as begin ") + count +
+            "; end"}},
       });
 }
 
