@@ -312,5 +312,30 @@ TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheC
       });
 }
 
+// On PostgreSQL a rule of the customer's on the runner's own table of the releases done, not a trigger: one that
+// counts in ESOCIALCFG as the runner records a release (do also), or one that keeps the record out (do instead
+// nothing). The release stops before its first change naming the rule, with every row as it was, or goes through with
+// the application's rows as a run without it leaves them, recorded done.
+// Disabled: each goes through, exit 0, with no word of the rule. The counting rule: "The database is at release
+// 21.7.1", ESOCIALCFG's FASEAMENTO 2 where a run without the rule leaves 1. The rule that keeps the record out: every
+// change of 21.7.1 made and its notices told, then "The database is at release 21.7.0.", and DBMIG_VERSAO says 21.7.0.
+// The runner looks for the customer's triggers on its own tables, not for rules.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ARuleOnTheRunnersOwnTableIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no rules";
+  eachLeavesTheApplicationsRows(
+      "CLI_REGRA", {
+                       {"counting in the application's table as a release is recorded",
+                        false,
+                        {std::string("create rule cli_regra as on insert to DBMIG_VERSAO do also ") + count,
+                         std::string("create rule cli_regra_mudanca as on update to DBMIG_VERSAO do also ") + count},
+                        {}},
+                       {"keeping the record of a release out",
+                        false,
+                        {"create rule cli_regra as on insert to DBMIG_VERSAO do instead nothing",
+                         "create rule cli_regra_mudanca as on update to DBMIG_VERSAO do instead nothing"},
+                        {}},
+                   });
+}
+
 }  // namespace
 }  // namespace tests
