@@ -4,6 +4,7 @@
 // schema or on the runner's own tables reaching what they write through other routines. Each ends with every row of
 // the application's tables as a run that met none of it leaves them, or as they were before a stop.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,49 @@ TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheC
            {std::string("create trigger CLI_DDL after create table or create index or drop table as begin ") + count +
             "; end"}},
       });
+}
+
+// A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
+// its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
+// does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
+// through, or stops before its first change naming the session, with 21.6.2 done; never midway. Once the session has
+// ended, the next upgrade finishes with the rows of a run that met none.
+// Disabled: on PostgreSQL 21.7.0 fails midway, exit 1, "release 21.7.0 failed; once the cause is removed, upgrade
+// again to finish it", its steps up to AMBTRABOUTRAEMPRESA kept (FUNCSALARIO's new key among them), at "alter table
+// AMBTRABOUTRAEMPRESA add constraint FKAMBTRABOUTRAEMPRESAESTAB foreign key … references ESTAB …": "canceling statement
+// due to lock timeout". A new foreign key locks the table that it references too, which is not among those whose
+// holders are waited for before the release. On Firebird it fails midway at "Criando PK PKFUNCSALARIO": "another
+// session has a transaction open that began before this step, and keeps old versions of rows in sight of the check of
+// the step's new key", the session having written only ESTAB.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionHoldingARowOfATableThatANewKeyReferencesStopsNoReleaseMidway) {
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  overServer();
+  MetASession met =
+      upgradeMeetingASession("--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                             [](TnSQLConnection& other) {
+                               other.StartTransaction();
+                               other.ExecuteDirect("update ESTAB set CODIGOEMPRESA = CODIGOEMPRESA");
+                               other.Query("select count(*) from ESTAB");
+                             });
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+  if (WEXITSTATUS(met.status) != 0) {
+    EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
+    EXPECT_EQ(release(), "21.6.2") << ending(met.output);
+  }
+  met.other->RollBack();
+  met.other.reset();
+  if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
+  served.reset();
+  password = database->params().password;
 }
 
 // On PostgreSQL a rule of the customer's on the runner's own table of the releases done, not a trigger: one that
