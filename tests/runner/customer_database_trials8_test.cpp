@@ -103,6 +103,8 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
   inline static const std::vector<std::string> pgTheirs = {
       "create schema cli", "create table cli.esocialcfg (FASEAMENTO integer)", "insert into cli.esocialcfg values (0)"};
   inline static const std::vector<std::string> pgLink = {"create extension if not exists dblink"};
+  inline static const std::vector<std::string> pgLog = {"create extension if not exists dblink",
+                                                        "create table CLI_LOG (EVENTO integer)"};
   inline static const std::string fbSent =
       " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}' with autonomous transaction";
   /// On Firebird a function of the customer's that counts in ESOCIALCFG through a statement on an external data
@@ -334,6 +336,23 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRun
                        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
                       {}},
                  });
+}
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's
+// log through a link to the database itself, opened under a name of the customer's once and used by that name. The
+// release goes through, with the application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials8, ALinkOpenedUnderANameWritingOnlyTheCustomersLogLetsTheReleaseThrough) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird link is opened by each statement that it sends";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a link opened under a name of the customer's",
+           true,
+           with(pgLog, pgCounting("if not coalesce('cli' = any(dblink_get_connections()), false) then perform "
+                                  "dblink_connect('cli', '{LINK}'); end if; perform dblink_exec('cli', 'insert into "
+                                  "CLI_LOG values (1)')")),
+           {}},
+      });
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
