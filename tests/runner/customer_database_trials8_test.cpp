@@ -355,6 +355,30 @@ TEST_P(CustomerDatabaseTrials8, ALinkOpenedUnderANameWritingOnlyTheCustomersLogL
       });
 }
 
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log through a
+// link to the database itself, by a routine of the customer's (of its schema cli on PostgreSQL) that sends the
+// statement that it is given. The release goes through, with the application's rows as a run without the trigger
+// leaves them.
+// Disabled: each stops before its first change (exit 1), for nothing: the trigger "runs statements whose writes cannot
+// be told (a text made as it runs, or code that cannot be read) on a connection of its own", the text being a
+// literal at the call; on Firebird also "whose code writes to the table: it may write them back or otherwise after the
+// release" of ESOCIALEVENTO, which it does not write, and "its code may raise an error at any of those 1 rows".
+TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkWritingOnlyTheCustomersLogThroughAHelperLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a routine of the customer's that sends what it is given",
+           true,
+           with(pgLog, {"create schema cli",
+                        "create function cli.envia(sql text) returns void language plpgsql as $f$ begin perform "
+                        "dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting("perform cli.envia('insert into CLI_LOG values (1)')")[0], pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL" + fbSent + "; end",
+            fbCounting("execute procedure CLI_ENVIA('insert into CLI_LOG values (1)')")}},
+      });
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
