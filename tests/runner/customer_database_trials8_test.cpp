@@ -379,6 +379,24 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkWritingOnlyTheCustomersLogThroughA
       });
 }
 
+// A trigger of the customer's on the database that refuses each table or index dropped, with an error of its own,
+// which 21.7.1 does not do but the runner may for its own. The release goes through with the application's rows as a
+// run without it leaves them, or stops before its first change naming it, with every row as it was.
+TEST_P(CustomerDatabaseTrials8, ATriggerRefusingEachDropLetsTheReleaseThatDropsNothingThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"at each table or index dropped",
+           false,
+           {"create function cli_ddl() returns event_trigger language plpgsql as $$ begin raise exception 'Nada se "
+            "exclui nesta base'; end $$",
+            "create event trigger cli_ddl on ddl_command_start when tag in ('DROP TABLE', 'DROP INDEX') execute "
+            "function cli_ddl()"},
+           {"create exception CLI_RECUSA 'Nada se exclui nesta base'",
+            "create trigger CLI_DDL before drop table or drop index as begin exception CLI_RECUSA; end"}},
+      });
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
