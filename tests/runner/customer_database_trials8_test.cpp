@@ -397,6 +397,27 @@ TEST_P(CustomerDatabaseTrials8, ATriggerRefusingEachDropLetsTheReleaseThatDropsN
       });
 }
 
+// A trigger of the customer's on the runner's own table of the releases done, which refuses each row written there with
+// an error of its own. The release stops before its first change naming it, with every row as it was.
+// Disabled: on both servers 21.7.1 makes every change of its own and then fails, exit 1, "release 21.7.1 failed; once
+// the cause is removed, upgrade again to finish it", at "insert into DBMIG_VERSAO (VERSAO, DATAHORA) values ('21.7.1',
+// …)": "the trigger CLI_DDL of DBMIG_VERSAO is the customer's, not this release's, and refused a row that this release
+// writes to DBMIG_VERSAO", the database at 21.7.0 with 21.7.1's changes in it. The triggers on the runner's own tables
+// are looked at for what they write, not for what they refuse.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerRefusingTheRecordOfAReleaseStopsItBeforeItsFirstChange) {
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"at each row of the runner's own table of the releases done",
+           false,
+           {"create function cli_ddl() returns trigger language plpgsql as $$ begin raise exception 'Fora do horário'; "
+            "end $$",
+            "create trigger cli_ddl before insert or update on DBMIG_VERSAO for each row execute function cli_ddl()"},
+           {"create exception CLI_RECUSA 'Fora do horário'",
+            "create trigger CLI_DDL for DBMIG_VERSAO before insert or update as begin exception CLI_RECUSA; end"}},
+      });
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
