@@ -39,11 +39,12 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
     return kept;
   }
 
-  /// Tries each of `trials` on a copy of the database at 21.7.0, upgrading it to 21.7.1. A run that goes through must
+  /// Tries each of `trials` on a copy of the database at `from`, upgrading it to 21.7.1. A run that goes through must
   /// leave every row of the application's tables as a run without the customer's objects does; a run that stops must
   /// stop before its first change, naming `named`, with every row as it was.
-  void eachLeavesTheApplicationsRows(const std::string& named, const std::vector<Trial>& trials) {
-    at("21.7.0");
+  void eachLeavesTheApplicationsRows(const std::string& named, const std::vector<Trial>& trials,
+                                     const std::string& from = "21.7.0") {
+    at(from);
     const std::string options = "--to 21.7.1 --without-tables";
     std::vector<std::string> calm;
     onACopy([&] {
@@ -68,7 +69,7 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
         }
         EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
         EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
-        EXPECT_EQ(release(), "21.7.0");
+        EXPECT_EQ(release(), from);
         EXPECT_EQ(difference(before, applicationsRows()), "");
       });
     }
@@ -416,6 +417,29 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerRefusingTheRecordOfAReleaseStop
            {"create exception CLI_RECUSA 'Fora do horário'",
             "create trigger CLI_DDL for DBMIG_VERSAO before insert or update as begin exception CLI_RECUSA; end"}},
       });
+}
+
+// On PostgreSQL the customer's schema cli has a table of the application's name, esocialdadoss1299, to which 21.7.1
+// gives a column, and a trigger of the customer's on the runner's own table of the releases done sets the session's
+// path to cli before public, writing nothing. A run from 21.6.2 records 21.7.0 done before 21.7.1 begins: 21.7.1 goes
+// through, its changes reaching the application's tables as before.
+// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but public's
+// ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and CENTRALCONFIGIMPORTACAO and CENTRALCONFIGIMPORTACAOESTAB, which
+// 21.7.1 makes, are not in public: 21.7.1's changes of the schema went where the path set at 21.7.0's record puts them.
+TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAsAReleaseIsRecordedLeavesTheNextReleaseAlone) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"by set_config() in a trigger on the table of the releases done",
+           true,
+           {"create schema cli", "create table cli.esocialdadoss1299 (CODIGOEMPRESA integer)",
+            "create function cli_ddl() returns trigger language plpgsql as $$ begin perform "
+            "set_config('search_path', 'cli, public', false); return null; end $$",
+            "create trigger cli_ddl after insert or update on DBMIG_VERSAO for each row execute function cli_ddl()"},
+           {}},
+      },
+      "21.6.2");
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
