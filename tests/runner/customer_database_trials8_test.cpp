@@ -485,6 +485,46 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionHoldingARowOfATableThatANewKeyR
   password = database->params().password;
 }
 
+// A report of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, once 21.6.2 has made the view
+// FUNCIONARIO again, and reads it, keeping its transaction open; 21.7.0 drops the view and makes it again, where the
+// database gives a lock timeout of 5 seconds on PostgreSQL. 21.6.2 and 21.7.0 go through, or 21.7.0 stops before its
+// first change naming the session, with 21.6.2 done; never midway. Once the session has ended, the next upgrade
+// finishes with the rows of a run that met none.
+// Disabled: on PostgreSQL 21.6.2 makes every change of its own, waits ("The upgrade is waiting for a lock that another
+// session holds", naming it) and fails, exit 1, "release 21.6.2 failed; once the cause is removed, upgrade again to
+// finish it", the database at 21.6.1, at the runner's own "drop trigger DBMIG_BLOQUEIO_3 on FUNCCONTRATO": "canceling
+// statement due to lock timeout". The report's read of the view holds FUNCCONTRATO, under it, against the drop of the
+// runner's own trigger there. On Firebird it goes through.
+TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  overServer();
+  MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables",
+                                           "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+                                           [](TnSQLConnection& other) {
+                                             other.StartTransaction();
+                                             other.Query("select count(*) from FUNCIONARIO");
+                                           });
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+  if (WEXITSTATUS(met.status) != 0) {
+    EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
+    EXPECT_EQ(release(), "21.6.2") << ending(met.output);
+  }
+  met.other->RollBack();
+  met.other.reset();
+  if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
+  served.reset();
+  password = database->params().password;
+}
+
 // On PostgreSQL a rule of the customer's on the runner's own table of the releases done, not a trigger: one that
 // counts in ESOCIALCFG as the runner records a release (do also), or one that keeps the record out (do instead
 // nothing). The release stops before its first change naming the rule, with every row as it was, or goes through with
