@@ -442,6 +442,40 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAsAReleaseIsRecordedLeavesTheNe
       "21.6.2");
 }
 
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO reaches a block in a
+// transaction of its own (in autonomous transaction), which commits at once, counting in ESOCIALCFG: in a procedure of
+// a package that it calls, in a function of a package that a check of its log calls, or in a selectable procedure
+// under a view that it reads. The release stops before its first change naming the trigger, with every row as it was.
+TEST_P(CustomerDatabaseTrials8, AWriteInATransactionOfItsOwnReachedThroughAPackageIsNotLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's transactions of their own are its links, tried above";
+  const std::string autonomous = std::string("in autonomous transaction do ") + count + ";";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a procedure of a package that the trigger calls",
+           false,
+           {},
+           {"create package CLI_PACOTE as begin procedure CONTA; end",
+            "create package body CLI_PACOTE as begin procedure CONTA as begin " + autonomous + " end end",
+            fbCounting("execute procedure CLI_PACOTE.CONTA")}},
+          {"a function of a package that a check of the log calls",
+           false,
+           {},
+           {"create table CLI_LOG (EVENTO integer)",
+            "create package CLI_PACOTE as begin function CONFERE (X integer) returns boolean; end",
+            "create package body CLI_PACOTE as begin function CONFERE (X integer) returns boolean as begin " +
+                autonomous + " return true; end end",
+            "alter table CLI_LOG add constraint CLI_CONFERE check (CLI_PACOTE.CONFERE(EVENTO))",
+            fbCounting("insert into CLI_LOG (EVENTO) values (1)")}},
+          {"a selectable procedure under a view that the trigger reads",
+           false,
+           {},
+           {"create procedure CLI_REMOTO returns (FEITO integer) as begin " + autonomous + " FEITO = 1; suspend; end",
+            "create view CLI_REMOTA as select FEITO from CLI_REMOTO",
+            fbCounting("select first 1 FEITO from CLI_REMOTA into :S")}},
+      });
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
