@@ -75,6 +75,23 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
     }
   }
 
+  /// On a copy of the database at 21.7.0 with the customer's objects that `statements` make, 21.7.1 goes through; where
+  /// an application table's rows are not as a run without them leaves them, the run names CLI_ACESSO.
+  void eachToldWhereItWrites(const std::vector<std::string>& statements) {
+    at("21.7.0");
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      calm = applicationsRows();
+    });
+    for (const std::string& sql : statements) execute(sql);
+    const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_EQ(release(), "21.7.1");
+    if (const std::string changed = difference(calm, applicationsRows()); !changed.empty()) {
+      EXPECT_THAT(output, HasSubstr("CLI_ACESSO")) << changed << ending(output);
+    }
+  }
+
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
 
   /// The PostgreSQL trigger function cli_conta, `options` between its language and its body, of `body`; and its
@@ -474,6 +491,14 @@ TEST_P(CustomerDatabaseTrials8, AWriteInATransactionOfItsOwnReachedThroughAPacka
             "create view CLI_REMOTA as select FEITO from CLI_REMOTO",
             fbCounting("select first 1 FEITO from CLI_REMOTA into :S")}},
       });
+}
+
+// On Firebird a trigger of the customer's at each connection counts the connections in ESOCIALCFG by a statement of its
+// own. It runs at the upgrade's connections as at the application's: 21.7.1 goes through, and where an application
+// table's rows are not as a run without it leaves them, the run names the trigger.
+TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionThatWritesIsTold) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
+  eachToldWhereItWrites({std::string("create trigger CLI_ACESSO on connect as begin ") + count + "; end"});
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
