@@ -501,6 +501,17 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionThatWritesIsTold) {
   eachToldWhereItWrites({std::string("create trigger CLI_ACESSO on connect as begin ") + count + "; end"});
 }
 
+// The same trigger at each connection counting through a function of the customer's that it calls, which writes.
+// Disabled: 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
+// ESOCIALCFG's FASEAMENTO is 4 (5 in another run) where a run without it leaves 1, counted at the upgrade's
+// connections: a trigger at a connection is taken to write only where its own code has a statement that writes.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
+  eachToldWhereItWrites(
+      {std::string("create function CLI_REGISTRA returns integer as begin ") + count + "; return 1; end",
+       "create trigger CLI_ACESSO on connect as declare X integer; begin X = CLI_REGISTRA(); end"});
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
