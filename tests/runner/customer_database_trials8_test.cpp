@@ -555,6 +555,53 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionHoldingARowOfATableThatANewKeyR
   password = database->params().password;
 }
 
+// A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2 and deletes the row of
+// RESCISAOSIMUL, of type 5, which 21.7.0 gives a new column and fills, or inserts one more of type 5 there; it keeps
+// its transaction open, where the database gives a lock timeout of 5 seconds on PostgreSQL. 21.7.0 stops before its
+// first change naming the session, with 21.6.2 done, or goes through; never midway. Once the session has ended (rolled
+// back), the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheReleaseFillsStopsNoReleaseMidway) {
+  at("21.6.1");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    calm = applicationsContents();
+  });
+  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  const std::string columns = Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
+                                                       "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
+                                                     : "select column_name from information_schema.columns where "
+                                                       "table_name = 'rescisaosimul' order by ordinal_position"),
+                                   ", ");
+  for (const std::string& held : {std::string("delete from RESCISAOSIMUL"),
+                                  Format("insert into RESCISAOSIMUL (%s) select %s from RESCISAOSIMUL", columns,
+                                         StringReplace(columns, "CODIGOPERCALCULO", "CODIGOPERCALCULO + 1"))}) {
+    SCOPED_TRACE(held);
+    onACopy([&] {
+      overServer();
+      MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables",
+                                               "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                                               [&](TnSQLConnection& other) {
+                                                 other.StartTransaction();
+                                                 other.ExecuteDirect(held);
+                                               });
+      ASSERT_TRUE(met.other);
+      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+      if (WEXITSTATUS(met.status) != 0) {
+        EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
+        EXPECT_EQ(release(), "21.6.2") << ending(met.output);
+      }
+      met.other->RollBack();
+      met.other.reset();
+      if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
+      served.reset();
+      password = database->params().password;
+    });
+  }
+}
+
 // A report of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, once 21.6.2 has made the view
 // FUNCIONARIO again, and reads it, keeping its transaction open; 21.7.0 drops the view and makes it again, where the
 // database gives a lock timeout of 5 seconds on PostgreSQL. 21.6.2 and 21.7.0 go through, or 21.7.0 stops before its
