@@ -335,13 +335,14 @@ TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheC
 
 // On PostgreSQL the customer's schema cli has a table of the application's name, esocialdadoss1299, to which 21.7.1
 // gives a column, and an event trigger of the customer's at the end of each change of the schema sets the session's
-// path to cli before public, writing nothing. The release goes through, its changes reaching the application's
-// tables as before.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but public's
-// ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and the tables that 21.7.1 makes (CENTRALCONFIGIMPORTACAO,
+// path to cli before public, or its transactions read-only, writing nothing. The release goes through, its changes
+// reaching the application's tables as before.
+// Disabled: the path goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but
+// public's ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and the tables that 21.7.1 makes (CENTRALCONFIGIMPORTACAO,
 // CENTRALCONFIGIMPORTACAOESTAB, …) are not in public: the release's changes of the schema after its first went where
 // the customer's path puts them. The settings are put back around the release's writes of rows, not after its changes
-// of the schema.
+// of the schema. Read-only: it stops before its first change, exit 1, at "alter table FILPROCAMBIENTEDISTINTO add
+// TRANSDCTFWEB char(1)": "cannot execute ALTER TABLE in a read-only transaction", naming no trigger.
 TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
@@ -351,6 +352,12 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRun
                       {"create schema cli", "create table cli.esocialdadoss1299 (CODIGOEMPRESA integer)",
                        "create function cli_ddl() returns event_trigger language plpgsql as $$ begin perform "
                        "set_config('search_path', 'cli, public', false); end $$",
+                       "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+                      {}},
+                     {"the session's transactions read-only by set_config() in an event trigger",
+                      true,
+                      {"create function cli_ddl() returns event_trigger language plpgsql as $$ begin perform "
+                       "set_config('default_transaction_read_only', 'on', false); end $$",
                        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
                       {}},
                  });
