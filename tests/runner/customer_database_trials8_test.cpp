@@ -381,6 +381,26 @@ TEST_P(CustomerDatabaseTrials8, ALinkOpenedUnderANameWritingOnlyTheCustomersLogL
 }
 
 // A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log through a
+// link to the database itself, its connection and its statement put into variables in the trigger's body, the
+// statement joined from pieces. The release goes through, with the application's rows as a run without the trigger
+// leaves them.
+TEST_P(CustomerDatabaseTrials8, ALinkOfVariablesWritingOnlyTheCustomersLogLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"the connection and the statement in variables",
+           true,
+           with(pgLog, {"create function cli_conta() returns trigger language plpgsql as $$ declare l text; s text; "
+                        "begin l := '{LINK}'; s := 'insert into ' || 'CLI_LOG' || ' values (1)'; perform "
+                        "dblink_exec(l, s); return null; end $$",
+                        pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            fbCounting("L = '{LINK}'; S = 'insert into ' || 'CLI_LOG' || ' values (1)'; execute statement S on "
+                       "external data source L as user '{USER}' password '{PASSWORD}' with autonomous transaction")}},
+      });
+}
+
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log through a
 // link to the database itself, by a routine of the customer's (of its schema cli on PostgreSQL) that sends the
 // statement that it is given. The release goes through, with the application's rows as a run without the trigger
 // leaves them.
