@@ -314,6 +314,27 @@ TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseReachingTheApplicationsThro
       });
 }
 
+// A trigger of the customer's on the database's changes of its schema that counts in ESOCIALCFG by a statement joined
+// from pieces as it runs, the table's name among them: at the end of each change (an event trigger on PostgreSQL,
+// after any change on Firebird). 21.7.1 makes columns: it stops before its first change naming the trigger, with every
+// row as it was.
+// Disabled: on both servers it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger,
+// and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1: a trigger on the
+// database is taken to write an application table only where that table's name is a word of its code.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatementMadeAsItRunsIsNotLetThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"the table's name joined from pieces",
+           false,
+           {"create function cli_ddl() returns event_trigger language plpgsql as $$ begin execute 'update ' || "
+            "'esocial' || 'cfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {"create trigger CLI_DDL after any ddl statement as begin execute statement 'update ' || 'ESOCIAL' || "
+            "'CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; end"}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG as tables or indexes are made or dropped, which 21.7.1 does
 // not do, but the runner may for its own: an event trigger at the end of each create table, create index or drop table
 // on PostgreSQL, a trigger after each create table, create index or drop table on Firebird. The release goes through
