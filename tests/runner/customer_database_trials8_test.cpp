@@ -314,13 +314,14 @@ TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseReachingTheApplicationsThro
       });
 }
 
-// A trigger of the customer's on the database's changes of its schema that counts in ESOCIALCFG by a statement joined
-// from pieces as it runs, the table's name among them: at the end of each change (an event trigger on PostgreSQL,
-// after any change on Firebird). 21.7.1 makes columns: it stops before its first change naming the trigger, with every
-// row as it was.
-// Disabled: on both servers it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger,
-// and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1: a trigger on the
-// database is taken to write an application table only where that table's name is a word of its code.
+// A trigger of the customer's that counts in ESOCIALCFG by a statement joined from pieces as it runs, the table's name
+// among them: on the database at the end of each change of its schema (an event trigger on PostgreSQL, after any
+// change on Firebird), or on the runner's own table of the releases done. 21.7.1 makes columns: it stops before its
+// first change naming the trigger, with every row as it was.
+// Disabled: on both servers each goes through, exit 0, "The database is at release 21.7.1.", with no word of the
+// trigger, and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1, or 2 by
+// the trigger on the table of the releases done: such a trigger is taken to write an application table only where that
+// table's name is a word of its code.
 TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatementMadeAsItRunsIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "CLI_DDL",
@@ -332,6 +333,13 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatemen
             "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
            {"create trigger CLI_DDL after any ddl statement as begin execute statement 'update ' || 'ESOCIAL' || "
             "'CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; end"}},
+          {"on the runner's own table of the releases done, the table's name joined from pieces",
+           false,
+           {"create function cli_ddl() returns trigger language plpgsql as $$ begin execute 'update ' || 'esocial' || "
+            "'cfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; return null; end $$",
+            "create trigger cli_ddl after insert or update on DBMIG_VERSAO for each row execute function cli_ddl()"},
+           {"create trigger CLI_DDL for DBMIG_VERSAO after insert or update as begin execute statement 'update ' || "
+            "'ESOCIAL' || 'CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; end"}},
       });
 }
 
