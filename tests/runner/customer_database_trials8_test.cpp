@@ -343,6 +343,42 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatemen
       });
 }
 
+// A trigger of the customer's on the database at the end of each change of its schema (an event trigger on PostgreSQL,
+// after any change on Firebird) that counts in ESOCIALCFG not by that name: through a view of the customer's over it,
+// or by inserting into the customer's log, whose own trigger counts. 21.7.1 makes columns: it stops before its first
+// change naming the trigger, with every row as it was, or goes through with the application's rows as a run without it
+// leaves them.
+// Disabled: on both servers each goes through, exit 0, "The database is at release 21.7.1.", with no word of the
+// trigger, and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1: what such a
+// trigger writes is followed only into tables of the application's by their own names.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingThroughAViewOrALogIsNotLetThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_",
+      {
+          {"through a view of the customer's",
+           false,
+           {"create view CLI_CFG as select * from ESOCIALCFG",
+            "create function cli_ddl() returns event_trigger language plpgsql as $$ begin update CLI_CFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {"create view CLI_CFG as select * from ESOCIALCFG",
+            "create trigger CLI_DDL after any ddl statement as begin update CLI_CFG set FASEAMENTO = "
+            "coalesce(FASEAMENTO, 0) + 1; end"}},
+          {"by the customer's log, whose trigger counts",
+           false,
+           {"create table CLI_LOG (EVENTO integer)",
+            std::string("create function cli_conta() returns trigger language plpgsql as $$ begin ") + count +
+                "; return null; end $$",
+            "create trigger cli_conta after insert on CLI_LOG for each row execute function cli_conta()",
+            "create function cli_ddl() returns event_trigger language plpgsql as $$ begin insert into CLI_LOG values "
+            "(1); end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {"create table CLI_LOG (EVENTO integer)",
+            std::string("create trigger CLI_CONTA for CLI_LOG after insert as begin ") + count + "; end",
+            "create trigger CLI_DDL after any ddl statement as begin insert into CLI_LOG values (1); end"}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG as tables or indexes are made or dropped, which 21.7.1 does
 // not do, but the runner may for its own: an event trigger at the end of each create table, create index or drop table
 // on PostgreSQL, a trigger after each create table, create index or drop table on Firebird. The release goes through
