@@ -604,6 +604,35 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughA
        "create trigger CLI_ACESSO on connect as declare X integer; begin X = CLI_REGISTRA(); end"});
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of
+// its session of an application table's name, which the server looks in before any schema of the path: ESOCIALCFG,
+// which it then counts in, or ESOCIALEVENTO, which it leaves empty. It writes only its own temporary table: the release
+// goes through, its own statements reaching the application's tables as before.
+// Disabled: of ESOCIALCFG, 21.7.1 fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
+// again to finish it", its first eight steps kept, at "Alterando Natureza na Tabela ESOCIALEVENTO": "column
+// "codigoempresa" does not exist", the runner's own sums reading the temporary table. Of ESOCIALEVENTO, it stops before
+// its first change (exit 1), for nothing, saying that the trigger "changes there what the release does not write" and
+// that, tried and undone, "the row (CODIGOEVENTOESOCIAL = 1619) is gone; the row (CODIGOEVENTOESOCIAL = 1801) is gone;
+// the row (CODIGOEVENTOESOCIAL = 6108) is gone", where the tries read the empty temporary table.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"of ESOCIALCFG, counted in",
+           true,
+           pgCounting(std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into "
+                                  "esocialcfg select 0 where not exists (select 1 from esocialcfg); ") +
+                      count),
+           {}},
+          {"of ESOCIALEVENTO, left empty",
+           true,
+           pgCounting("create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA "
+                      "varchar(500), DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
+           {}},
+      });
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
 // its transaction open. 21.7.0 makes ESTABHISTORICOSOC and AMBTRABOUTRAEMPRESA with foreign keys to ESTAB, which it
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
