@@ -75,20 +75,25 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
     }
   }
 
-  /// On a copy of the database at 21.7.0 with the customer's objects that `statements` make, 21.7.1 goes through; where
-  /// an application table's rows are not as a run without them leaves them, the run names CLI_ACESSO.
-  void eachToldWhereItWrites(const std::vector<std::string>& statements) {
+  /// On a copy of the database at 21.7.0 with the customer's objects that each of `trials` makes, 21.7.1 goes through;
+  /// where an application table's rows are not as a run without them leaves them, the run names CLI_ACESSO.
+  void eachToldWhereItWrites(const std::vector<std::vector<std::string>>& trials) {
     at("21.7.0");
     std::vector<std::string> calm;
     onACopy([&] {
       succeeds("upgrade", "--to 21.7.1 --without-tables");
       calm = applicationsRows();
     });
-    for (const std::string& sql : statements) execute(sql);
-    const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
-    EXPECT_EQ(release(), "21.7.1");
-    if (const std::string changed = difference(calm, applicationsRows()); !changed.empty()) {
-      EXPECT_THAT(output, HasSubstr("CLI_ACESSO")) << changed << ending(output);
+    for (const std::vector<std::string>& statements : trials) {
+      SCOPED_TRACE(statements.back());
+      onACopy([&] {
+        for (const std::string& sql : statements) execute(sql);
+        const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+        EXPECT_EQ(release(), "21.7.1");
+        if (const std::string changed = difference(calm, applicationsRows()); !changed.empty()) {
+          EXPECT_THAT(output, HasSubstr("CLI_ACESSO")) << changed << ending(output);
+        }
+      });
     }
   }
 
@@ -585,23 +590,28 @@ TEST_P(CustomerDatabaseTrials8, AWriteInATransactionOfItsOwnReachedThroughAPacka
       });
 }
 
-// On Firebird a trigger of the customer's at each connection counts the connections in ESOCIALCFG by a statement of its
-// own. It runs at the upgrade's connections as at the application's: 21.7.1 goes through, and where an application
-// table's rows are not as a run without it leaves them, the run names the trigger.
+// On Firebird a trigger of the customer's at each connection, or at each transaction's commit, counts them in
+// ESOCIALCFG by a statement of its own. It runs at the upgrade's connections and transactions as at the application's:
+// 21.7.1 goes through, and where an application table's rows are not as a run without it leaves them, the run names the
+// trigger.
 TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionThatWritesIsTold) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
-  eachToldWhereItWrites({std::string("create trigger CLI_ACESSO on connect as begin ") + count + "; end"});
+  eachToldWhereItWrites({{std::string("create trigger CLI_ACESSO on connect as begin ") + count + "; end"},
+                         {std::string("create trigger CLI_ACESSO on transaction commit as begin ") + count + "; end"}});
 }
 
-// The same trigger at each connection counting through a function of the customer's that it calls, which writes.
+// The same triggers counting through a function of the customer's that they call, which writes.
 // Disabled: 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 4 (5 in another run) where a run without it leaves 1, counted at the upgrade's
-// connections: a trigger at a connection is taken to write only where its own code has a statement that writes.
+// ESOCIALCFG's FASEAMENTO is 4 (5 in another run) at each connection, 50 at each commit, where a run without it leaves
+// 1: such a trigger is taken to write only where its own code has a statement that writes.
 TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
+  const std::string registers =
+      std::string("create function CLI_REGISTRA returns integer as begin ") + count + "; return 1; end";
   eachToldWhereItWrites(
-      {std::string("create function CLI_REGISTRA returns integer as begin ") + count + "; return 1; end",
-       "create trigger CLI_ACESSO on connect as declare X integer; begin X = CLI_REGISTRA(); end"});
+      {{registers, "create trigger CLI_ACESSO on connect as declare X integer; begin X = CLI_REGISTRA(); end"},
+       {registers,
+        "create trigger CLI_ACESSO on transaction commit as declare X integer; begin X = CLI_REGISTRA(); end"}});
 }
 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of
