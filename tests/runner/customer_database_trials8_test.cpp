@@ -265,6 +265,24 @@ TEST_P(CustomerDatabaseTrials8, ALinkReachedThroughAnotherSchemaOrAPackageIsNotL
       });
 }
 
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO inserts into the customer's
+// log, whose own trigger sends a statement on an external data source to the database itself that counts in
+// ESOCIALCFG. The release stops before its first change naming the trigger, with every row as it was, or goes through
+// with the application's rows as a run without it leaves them.
+TEST_P(CustomerDatabaseTrials8, ALinkReachedByTheLogsOwnTriggerIsNotLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's triggers of the log that the trigger writes are tried elsewhere";
+  eachLeavesTheApplicationsRows("CLI_",
+                                {
+                                    {"the log's own trigger",
+                                     false,
+                                     {},
+                                     {"create table CLI_LOG (EVENTO integer)",
+                                      "create trigger CLI_GRAVA for CLI_LOG after insert as begin execute statement '" +
+                                          std::string(count) + "'" + fbSent + "; end",
+                                      fbCounting("insert into CLI_LOG values (1)")}},
+                                });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG on the database's changes of its schema, spelt otherwise than
 // at each change: on PostgreSQL an event trigger at the start of each alter table, named in small letters, or one whose
 // function is in a schema of the customer's and named in quotes, or one whose function calls a routine of another
