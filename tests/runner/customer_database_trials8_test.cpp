@@ -283,6 +283,26 @@ TEST_P(CustomerDatabaseTrials8, ALinkReachedByTheLogsOwnTriggerIsNotLetThrough) 
                                 });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO refreshes a materialized
+// view of the customer's whose query calls a link to the database itself that counts in ESOCIALCFG. The release stops
+// before its first change naming the trigger, with every row as it was.
+// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
+// ESOCIALCFG's FASEAMENTO is 7 where a run without it leaves 1: the query of a materialized view that the trigger
+// refreshes is not followed, as a view's is.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a materialized view whose query calls the link, refreshed",
+           false,
+           with(pgLink, {std::string("create materialized view cli_resumo as select dblink_exec('{LINK}', '") + count +
+                             "') as FEITO with no data",
+                         pgCounting("refresh materialized view cli_resumo")[0], pgCounting("")[1]}),
+           {}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG on the database's changes of its schema, spelt otherwise than
 // at each change: on PostgreSQL an event trigger at the start of each alter table, named in small letters, or one whose
 // function is in a schema of the customer's and named in quotes, or one whose function calls a routine of another
