@@ -303,6 +303,35 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkReachedByRefreshingAMaterializedVi
       });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes ESOCIALCFG through a
+// link to the database itself by other roads than dblink_exec(): a query sent to run on its own (dblink_send_query())
+// and its result read, or a foreign table that the customer's schema cli took of public's by importing it, under the
+// application table's name. The release stops before its first change naming the trigger, with every row as it was, or
+// goes through with the application's rows as a run without it leaves them.
+TEST_P(CustomerDatabaseTrials8, ALinkByASentQueryOrAnImportedForeignTableIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's links are its statements on external data sources, tried above";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a query sent to run on its own",
+           false,
+           with(pgLink, pgCounting(std::string("if not coalesce('cli' = any(dblink_get_connections()), false) then "
+                                               "perform dblink_connect('cli', '{LINK}'); end if; perform "
+                                               "dblink_send_query('cli', '") +
+                                   count + "'); perform * from dblink_get_result('cli') as r(s text)")),
+           {}},
+          {"a foreign table imported under the application table's name",
+           false,
+           {"create extension if not exists postgres_fdw",
+            "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', dbname "
+            "'{DB}')",
+            "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
+            "create schema cli", "import foreign schema public limit to (esocialcfg) from server cli_remoto into cli",
+            pgCounting("update cli.esocialcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")[0], pgCounting("")[1]},
+           {}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG on the database's changes of its schema, spelt otherwise than
 // at each change: on PostgreSQL an event trigger at the start of each alter table, named in small letters, or one whose
 // function is in a schema of the customer's and named in quotes, or one whose function calls a routine of another
