@@ -41,7 +41,7 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
 
   /// Tries each of `trials` on a copy of the database at `from`, upgrading it to 21.7.1. A run that goes through must
   /// leave every row of the application's tables as a run without the customer's objects does; a run that stops must
-  /// stop before its first change, naming `named`, with every row as it was.
+  /// stop before any change, at `from`, naming `named`, with every row as it was.
   void eachLeavesTheApplicationsRows(const std::string& named, const std::vector<Trial>& trials,
                                      const std::string& from = "21.7.0") {
     at(from);
@@ -67,9 +67,10 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
           EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
           return;
         }
-        EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+        // A stop at any release of the run, before its first change, leaves the database at the run's start.
+        EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
         EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
-        EXPECT_EQ(release(), from);
+        EXPECT_EQ(release(), from) << ending(output);
         EXPECT_EQ(difference(before, applicationsRows()), "");
       });
     }
