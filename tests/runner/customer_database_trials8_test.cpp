@@ -333,6 +333,31 @@ TEST_P(CustomerDatabaseTrials8, ALinkByASentQueryOrAnImportedForeignTableIsNotLe
       });
 }
 
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO sends a link to the database
+// itself a statement with named parameters, the statement and its values in parentheses: one that counts in ESOCIALCFG,
+// or one that writes only the customer's log. Where it writes an application table the release stops before its first
+// change naming the trigger; where it writes only the log, the release goes through.
+TEST_P(CustomerDatabaseTrials8, ALinksStatementWithParametersIsStoppedOnlyWhereItWritesTheApplications) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links take no parameters";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"counting in ESOCIALCFG",
+           false,
+           {},
+           {fbCounting("execute statement ('update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + :PASSO') "
+                       "(PASSO := 1)" +
+                       fbSent)}},
+          {"writing only the log",
+           true,
+           {},
+           {"create table CLI_LOG (EVENTO integer)",
+            fbCounting("execute statement ('insert into CLI_LOG (EVENTO) values (:EVENTO)') (EVENTO := "
+                       "new.CODIGOEVENTOESOCIAL)" +
+                       fbSent)}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG on the database's changes of its schema, spelt otherwise than
 // at each change: on PostgreSQL an event trigger at the start of each alter table, named in small letters, or one whose
 // function is in a schema of the customer's and named in quotes, or one whose function calls a routine of another
