@@ -779,6 +779,21 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionHoldingARowOfATableThatANewKeyR
   password = database->params().password;
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO names its session for the
+// customer's log (application_name), writing nothing. The release goes through, its own writes taken as the upgrade's.
+// Disabled: 21.7.1 fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish
+// it", its steps up to OPCAOSPEDCTBDET kept, at its own "delete from ESTABHISTORICOSOC where exists (…)": "an upgrade
+// of this database to release 21.7.1 is changing the table ESTABHISTORICOSOC, and takes no writes of other sessions to
+// it until the release ends". The runner's guard of the tables that a release changes tells the upgrade's session by
+// its name, which the customer's trigger changed.
+TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionNamedByATriggerOfTheCustomersIsStillTheUpgrades) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's sessions are not named by their code";
+  const std::string names =
+      "create function cli_conta() returns trigger language plpgsql as $$ begin perform "
+      "set_config('application_name', 'Cliente', false); return null; end $$";
+  eachLeavesTheApplicationsRows("CLI_CONTA", {{"at 21.7.1's updates", true, {names, pgCounting("")[1]}, {}}});
+}
+
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2 and deletes the row of
 // RESCISAOSIMUL, of type 5, which 21.7.0 gives a new column and fills, or inserts one more of type 5 there; it keeps
 // its transaction open, where the database gives a lock timeout of 5 seconds on PostgreSQL. 21.7.0 stops before its
