@@ -1,8 +1,10 @@
 // A customer's database as the application leaves it for an upgrade, its objects spelt as a customer writes them:
-// triggers that set their session's settings by words of their own or through a routine, links reached through views,
-// routines and packages of other schemas or by the name of a foreign server, triggers on the database's changes of its
-// schema or on the runner's own tables reaching what they write through other routines. Each ends with every row of
-// the application's tables as a run that met none of it leaves them, or as they were before a stop.
+// triggers that set their session's settings, name it or make temporary tables by words of their own or through a
+// routine, links reached through views, routines and packages of other schemas or by the name of a foreign server,
+// triggers and rules on the database's changes of its schema, on its connections or on the runner's own tables reaching
+// what they write through other routines; and sessions of the application's that hold rows or read views as a run goes
+// on. Each ends with every row of the application's tables as a run that met none of it leaves them, or as they were
+// before a stop.
 
 #include <memory>
 #include <string>
