@@ -479,6 +479,27 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingThroughAVie
       });
 }
 
+// A trigger of the customer's on the database's changes of its schema that writes only the customer's log, with the
+// changed object's name: an event trigger at the end of each change on PostgreSQL, a trigger after any change on
+// Firebird. 21.7.1 makes columns: it goes through, with the application's rows as a run without the trigger leaves
+// them.
+TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseWritingOnlyTheCustomersLogLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_DDL",
+      {
+          {"the log of the changes of the schema",
+           true,
+           {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))",
+            "create function cli_ddl() returns event_trigger language plpgsql as $$ declare r record; begin for r in "
+            "select * from pg_event_trigger_ddl_commands() loop insert into CLI_LOG values (1, r.object_identity); end "
+            "loop; end $$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {"create table CLI_LOG (EVENTO integer, TEXTO varchar(200))",
+            "create trigger CLI_DDL after any ddl statement as begin insert into CLI_LOG values (1, "
+            "rdb$get_context('DDL_TRIGGER', 'OBJECT_NAME')); end"}},
+      });
+}
+
 // A trigger of the customer's that counts in ESOCIALCFG as tables or indexes are made or dropped, which 21.7.1 does
 // not do, but the runner may for its own: an event trigger at the end of each create table, create index or drop table
 // on PostgreSQL, a trigger after each create table, create index or drop table on Firebird. The release goes through
