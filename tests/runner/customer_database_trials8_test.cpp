@@ -418,11 +418,9 @@ TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseReachingTheApplicationsThro
 // among them: on the database at the end of each change of its schema (an event trigger on PostgreSQL, after any
 // change on Firebird), or on the runner's own table of the releases done. 21.7.1 makes columns: it stops before its
 // first change naming the trigger, with every row as it was.
-// Disabled: on both servers each goes through, exit 0, "The database is at release 21.7.1.", with no word of the
-// trigger, and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1, or 2 by
-// the trigger on the table of the releases done: such a trigger is taken to write an application table only where that
-// table's name is a word of its code.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatementMadeAsItRunsIsNotLetThrough) {
+// (Each once went through, exit 0, untold, counting 45 times on PostgreSQL and 37 on Firebird: such a trigger was taken
+// to write an application table only where that table's name was a word of its code.)
+TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseWritingByAStatementMadeAsItRunsIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "CLI_DDL",
       {
@@ -448,10 +446,7 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingByAStatemen
 // or by inserting into the customer's log, whose own trigger counts. 21.7.1 makes columns: it stops before its first
 // change naming the trigger, with every row as it was, or goes through with the application's rows as a run without it
 // leaves them.
-// Disabled: on both servers each goes through, exit 0, "The database is at release 21.7.1.", with no word of the
-// trigger, and ESOCIALCFG's FASEAMENTO is 45 (PostgreSQL) or 37 (Firebird) where a run without it leaves 1: what such a
-// trigger writes is followed only into tables of the application's by their own names.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerOnTheDatabaseWritingThroughAViewOrALogIsNotLetThrough) {
+TEST_P(CustomerDatabaseTrials8, ATriggerOnTheDatabaseWritingThroughAViewOrALogIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "CLI_",
       {
@@ -630,12 +625,8 @@ TEST_P(CustomerDatabaseTrials8, ATriggerRefusingEachDropLetsTheReleaseThatDropsN
 
 // A trigger of the customer's on the runner's own table of the releases done, which refuses each row written there with
 // an error of its own. The release stops before its first change naming it, with every row as it was.
-// Disabled: on both servers 21.7.1 makes every change of its own and then fails, exit 1, "release 21.7.1 failed; once
-// the cause is removed, upgrade again to finish it", at "insert into DBMIG_VERSAO (VERSAO, DATAHORA) values ('21.7.1',
-// …)": "the trigger CLI_DDL of DBMIG_VERSAO is the customer's, not this release's, and refused a row that this release
-// writes to DBMIG_VERSAO", the database at 21.7.0 with 21.7.1's changes in it. The triggers on the runner's own tables
-// are looked at for what they write, not for what they refuse.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerRefusingTheRecordOfAReleaseStopsItBeforeItsFirstChange) {
+// (It once failed 21.7.1 after every change of its own, at the runner's record of the release.)
+TEST_P(CustomerDatabaseTrials8, ATriggerRefusingTheRecordOfAReleaseStopsItBeforeItsFirstChange) {
   eachLeavesTheApplicationsRows(
       "CLI_DDL",
       {
@@ -908,11 +899,9 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesA
 // counts in ESOCIALCFG as the runner records a release (do also), or one that keeps the record out (do instead
 // nothing). The release stops before its first change naming the rule, with every row as it was, or goes through with
 // the application's rows as a run without it leaves them, recorded done.
-// Disabled: each goes through, exit 0, with no word of the rule. The counting rule: "The database is at release
-// 21.7.1", ESOCIALCFG's FASEAMENTO 2 where a run without the rule leaves 1. The rule that keeps the record out: every
-// change of 21.7.1 made and its notices told, then "The database is at release 21.7.0.", and DBMIG_VERSAO says 21.7.0.
-// The runner looks for the customer's triggers on its own tables, not for rules.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ARuleOnTheRunnersOwnTableIsNotLetThrough) {
+// (Both once went through, exit 0, with no word of the rule: the first counted, the second left 21.7.1 made but
+// unrecorded.)
+TEST_P(CustomerDatabaseTrials8, ARuleOnTheRunnersOwnTableIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no rules";
   eachLeavesTheApplicationsRows(
       "CLI_REGRA", {
