@@ -426,9 +426,7 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
               changed.push_back(Format("%s from '%s' to '%s'", name, was->second, value));
           }
           if (!changed.empty())
-            met = "set the session's " + Join(changed, ", ") +
-                  ", which the upgrade's next "
-                  "statements would follow";
+            met = "set the session's " + Join(changed, ", ") + ", which the upgrade's next statements would follow";
         }
       } catch (const EDatabaseError& error) {
         std::string first = error.what();
