@@ -29,7 +29,7 @@ TEST_P(IndexEntryTrials, TheAnswerIsTheServersAndOnlyASureFitGoesUnasked) {
               "set utf8",
               "A, B, C", "C", Varchar(60), true},
       Widened{"A varchar(100) character set utf8", "A varchar(490) character set utf8", "A", "A", Varchar(490), true},
-      Widened{"A integer, B varchar(100) character set iso8859_1", "A integer, B varchar(1500) character set iso8859_1",
+      Widened{"A integer, B varchar(100) character set octets", "A integer, B varchar(1500) character set octets",
               "A, B", "B", Varchar(1500), true},
       Widened{"A varchar(100) character set utf8", "A varchar(505) character set utf8", "A", "A", Varchar(505), false},
       Widened{"A varchar(100) character set utf8", "A varchar(520) character set utf8", "A", "A", Varchar(520), false},
