@@ -38,6 +38,24 @@ int storedBytes(TipoCampo type) {
   return digits <= 9 ? 4 : 8;
 }
 
+/// The index entries that the server surely takes on pages of `page` bytes: a quarter of the page less what it keeps
+/// beside the entry, with room to spare.
+constexpr std::int64_t entrySureToFit(std::int64_t page) { return page / 4 - 64; }
+/// The smallest page that the server makes.
+constexpr std::int64_t smallestPageMade = 4096;
+
+/// The bytes that an index entry over values of these sizes takes at most: a compound entry keeps each value's bytes in
+/// groups of four, each group with a byte of its own. Empty where the size of one is not known.
+std::optional<int> indexEntryBytes(const std::vector<std::optional<int>>& values) {
+  if (values.size() == 1) return values.front();
+  int bytes = 0;
+  for (const std::optional<int>& value : values) {
+    if (!value) return std::nullopt;
+    bytes += (*value + 3) / 4 * 5;
+  }
+  return bytes;
+}
+
 /// Firebird keeps times to a tenth of a millisecond, and refuses a literal with more.
 template <typename Moment>
 Moment storable(Moment moment) {
@@ -1163,18 +1181,24 @@ order by i.rdb$index_name, s.rdb$field_position)",
   /// table of its own with the same columns, `field` of type `type`.
   bool indexMadeOnATrial(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
                          TipoCampo type, const std::string& expression) const {
-    const Name trial = "DBMIG_PROVA_INDICE";
-    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
-    // One that a cut-off check left goes first; asked, so that a missing one costs no refused statement.
-    if (!connection.Query(FormatSQL("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = %s", trial)).IsEmpty())
-      dropTrial();
     std::vector<std::string> columns;
+    // What each value takes in the entry, where it is sure: a number, a date or a time no more than 16 bytes, and a
+    // text in the binary collation of its character set (the one named after it) its characters' bytes. Any other
+    // collation makes entries by rules of its own.
+    std::vector<std::optional<int>> valueBytes;
+    constexpr int fixedValue = 16;
+    const auto fixedType = [](TipoCampo kind) { return !isText(kind) && kind != Blob && kind != Clob; };
+    // The catalogue's codes of the integers, floats, dates, times, moments and booleans.
+    const auto fixedColumn = [](std::int64_t code) {
+      return std::ranges::count(std::array<std::int64_t, 9>{7, 8, 10, 12, 13, 16, 23, 27, 35}, code) != 0;
+    };
     for (const Name& name : fields) {
       const Registro column =
           connection
               .Query(FormatSQL("select F.RDB$FIELD_TYPE as T, F.RDB$FIELD_LENGTH as L, F.RDB$CHARACTER_LENGTH as C, "
                                "F.RDB$FIELD_SCALE as S, F.RDB$FIELD_PRECISION as P, F.RDB$FIELD_SUB_TYPE as U, "
-                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO "
+                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO, "
+                               "CS.RDB$BYTES_PER_CHARACTER as B "
                                "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
                                "left join RDB$CHARACTER_SETS CS on CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                                "left join RDB$COLLATIONS CO on CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
@@ -1183,22 +1207,43 @@ order by i.rdb$index_name, s.rdb$field_position)",
                                table, name))
               .First();
       const bool text = !column["CS"].IsNull();
+      const bool binary = text && column["CS"].AsString() == column["CO"].AsString() && !column["B"].IsNull();
       // A collation of the customer's may have a name that only quotes reach.
       const std::string characters =
           text ? Format(" character set %s collate %s", column["CS"], written(column["CO"].AsString())) : "";
       std::string definition;
+      std::optional<int> bytes;
       if (name == field) {
         definition = typeName(type) + (isText(type) ? characters : "");
+        if (isText(type) && binary) bytes = type.size * column["B"].AsInteger();
+        if (fixedType(type)) bytes = fixedValue;
       } else if (text) {
         definition = Format("%s(%s)%s", column["T"].AsInteger() == 14 ? "char" : "varchar", column["C"], characters);
+        if (binary && !column["C"].IsNull()) bytes = column["C"].AsInteger() * column["B"].AsInteger();
       } else {
         // Numbers, dates and the like take as much room in a key at any width that a release gives them.
         definition = column["T"].AsInteger() == 27 ? "double precision" : "bigint";
         if (column["T"].AsInteger() == 35) definition = "timestamp";
+        if (fixedColumn(column["T"].AsInteger())) bytes = fixedValue;
       }
+      valueBytes.push_back(bytes);
       // Under the names that the table gives them, which an expression reads.
       columns.push_back(Format("\"%s\" %s", StringReplace(name, "\"", "\"\""), definition));
     }
+    // An entry that fits on any page, or on the database's, is not tried: making the table and the index and dropping
+    // them again would write dozens of pages, each a sync where the customer's database writes through. The server
+    // works out an entry over an expression from the expression's type.
+    if (const std::optional<int> entry = indexEntryBytes(valueBytes); expression.empty() && entry) {
+      if (*entry <= entrySureToFit(smallestPageMade)) return true;
+      const std::int64_t page =
+          connection.Query("select MON$PAGE_SIZE as PAGE_SIZE from MON$DATABASE").First()["PAGE_SIZE"].AsInteger();
+      if (*entry <= entrySureToFit(page)) return true;
+    }
+    const Name trial = "DBMIG_PROVA_INDICE";
+    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
+    // One that a cut-off check left goes first; asked, so that a missing one costs no refused statement.
+    if (!connection.Query(FormatSQL("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = %s", trial)).IsEmpty())
+      dropTrial();
     Names segments;
     for (const Name& name : fields) segments.push_back('"' + StringReplace(name, "\"", "\"\"") + '"');
     connection.ExecuteDirect(Format("create table %s (%s)", trial, Join(columns, ", ")));
