@@ -1,6 +1,8 @@
 #include "frame/frame.h"
 
+#include <chrono>
 #include <exception>
+#include <regex>
 #include <set>
 
 #include "host/named_rows.h"
@@ -148,6 +150,23 @@ TDate FimDoRegistro(const Variant& valor) {
 
 std::string DataEscrita(const Variant& valor) {
   return SemDiaNoCalendario(valor) ? valor.AsString() : DateToStr(valor.AsDate());
+}
+
+std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
+  if (const auto* momento = std::get_if<TDateTime>(&valor.Held()))
+    return TimeOf(*momento) == TTime::zero() ? std::nullopt : std::optional(valor.AsString());
+  const auto* texto = std::get_if<std::string>(&valor.Held());
+  if (texto == nullptr) return std::nullopt;
+  if (PegarTipoCon() == TTipoCon::PostgreSQL && SemDiaNoCalendario(Variant(Trim(*texto)))) return std::nullopt;
+  static const std::regex escritoComoDia(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
+  std::smatch partes;
+  if (std::regex_match(*texto, partes, escritoComoDia)) {
+    const std::chrono::year_month_day dia{std::chrono::year{std::stoi(partes[1].str())},
+                                          std::chrono::month{static_cast<unsigned>(std::stoi(partes[2].str()))},
+                                          std::chrono::day{static_cast<unsigned>(std::stoi(partes[3].str()))}};
+    if (dia.ok() && dia.year() >= std::chrono::year{1}) return std::nullopt;
+  }
+  return Format("'%s'", *texto);
 }
 
 void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,

@@ -111,6 +111,12 @@ TDate FimDoRegistro(const Variant& valor);
 /// day of the calendar, so that the customer finds the row by it.
 std::string DataEscrita(const Variant& valor);
 
+/// What a day that the customer made a moment or a text holds that a date would not keep as it is: the moment's time
+/// of day other than midnight, or a text not written as a day that every server reads alike (2020-04-03, blanks
+/// around it aside; on PostgreSQL its endless words too). Firebird reads 03/04/2020 as the 4th of March, and
+/// 15/04/2020 not at all. None where the value is a day, or empty.
+std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor);
+
 /// Stops the release before its first change where rows of `tabela` hold in the date `campo` no day of the calendar,
 /// from which the release works out `oQue`: names the first rows by the columns `chave`. Nothing on a server that
 /// holds no such day.
