@@ -497,6 +497,24 @@ TEST_P(CustomerDatabaseTrials5, AnEndlessStartOfTheSimplifiedLayoutIsReplacedOrS
   EXPECT_EQ(difference(before, applicationsContents()), "");
 }
 
+// 22.2.0 numbers each calculation since 2016 from its period's latest pay day, which a customer on PostgreSQL may have
+// made endless: no number comes of 'infinity'. The release stops before its first change naming the employee's
+// period, not midway after retyping the number; with a pay day, it goes through.
+TEST_P(CustomerDatabaseTrials5, AnEndlessPayDayStopsTheNumberingOfTheCalculationsBeforeTheFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  tryEach({
+      {"22.1.1",
+       "22.2.0",
+       {},
+       {"update FUNCPERCALCULO set DATAPGTOFOLHA = 'infinity' where CODIGOPERCALCULO = 2102"},
+       {"FUNCPERCALCULO", "DATAPGTOFOLHA", "(1, 2102, 1, infinity)"},
+       {},
+       {"update FUNCPERCALCULO set DATAPGTOFOLHA = date '2021-02-19' where CODIGOPERCALCULO = 2102"},
+       "select SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO = 2102",
+       {"44247"}},
+  });
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
