@@ -169,6 +169,36 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
   return Format("'%s'", *texto);
 }
 
+void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                    std::string_view chave, std::string_view oQue) {
+  const auto tipo = dm.TipoDoCampo(tabela, campo);
+  if (!tipo) return;
+  const bool texto = tipo->type == TFieldType::Varchar || tipo->type == TFieldType::Char;
+  if (!texto && tipo->type != TFieldType::Timestamp) return;
+  if (texto && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    throw Exception(
+        Format("%s.%s: esta atualização compara a coluna com dias para %s, e ela, uma data da aplicação, é aqui um "
+               "texto, que o PostgreSQL não compara com uma data. Devolva-lhe o tipo de data, com os seus valores, e "
+               "converta novamente.",
+               tabela, campo, oQue));
+  }
+  Nomeados linhas;
+  for (const Registro& linha :
+       ExecutarSQL(Format("SELECT %0:s, %1:s FROM %2:s WHERE %1:s IS NOT NULL ORDER BY %0:s", chave, campo, tabela))) {
+    const auto naoGuarda = DiaQueADataNaoGuarda(linha[campo]);
+    if (!naoGuarda) continue;
+    std::vector<std::string> valores;
+    for (const std::string& coluna : Split(chave, ',')) valores.push_back(linha[Trim(coluna)].AsString());
+    linhas.Incluir(Format("(%s) %s", Join(valores, ", "), *naoGuarda));
+  }
+  if (linhas.Vazio()) return;
+  throw Exception(
+      Format("%s: %d registro(s) têm em %s, uma data da aplicação que aqui é %s, um valor que esta atualização, ao "
+             "compará-lo com dias para %s, tomaria por outro dia (%s: %s). Deixe-os à meia-noite, ou escritos como "
+             "2020-04-03, e converta novamente.",
+             tabela, linhas.Quantidade(), campo, texto ? "um texto" : "um momento", oQue, chave, linhas.Texto()));
+}
+
 void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
                                   std::string_view oQue) {
   // Written as a text, a day of the calendar is never one of these words, on any server.

@@ -515,6 +515,60 @@ TEST_P(CustomerDatabaseTrials5, AnEndlessPayDayStopsTheNumberingOfTheCalculation
   });
 }
 
+// 21.5.0 moves the start of the eSocial's reasons from 10/05/2021 to 17/05/2021, but for a reason that ends before,
+// and prolongs an end of 09/05/2021 to the 16th, by comparing their days. An end that the customer made a text,
+// written 12/05/2021, Firebird compares as the 5th of December, and would start the reason after its end; one made a
+// moment of the 9th at 18:00 is not the 9th, and would not be prolonged; PostgreSQL compares no text with a date at
+// all. The release stops before its first change naming the reason (or the column); mended, the dates are moved as
+// the application's.
+TEST_P(CustomerDatabaseTrials5, AReasonsEndMadeATextOrAMomentStopsTheDelayOfTheLayoutBeforeItsFirstChange) {
+  const std::string reason =
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO, "
+      "DATATERMINO) values (%d, 'Do cliente', date '%s', %s)";
+  const char* read =
+      "select CODIGOMOTIVOAFASTAMENTO, DATAINICIO, DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where "
+      "CODIGOMOTIVOAFASTAMENTO > 900 order by 1";
+  const Retyped text{"ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO", "varchar(20)"};
+  std::vector<Trial> trials{
+      {"21.4.1",
+       "21.5.0",
+       {{"ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO", "timestamp"}},
+       {Format(reason, 901, "2021-05-01", "timestamp '2021-05-09 18:00:00'"),
+        Format(reason, 902, "2021-05-01", "timestamp '2021-05-09 00:00:00'")},
+       {"ESOCIALMOTIVOAFASTAMENTO", "(901) 2021-05-09 18:00:00"},
+       {"(902)"},
+       {"update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = timestamp '2021-05-09 00:00:00' where "
+        "CODIGOMOTIVOAFASTAMENTO = 901"},
+       read,
+       {"901|2021-05-01|2021-05-16 00:00:00", "902|2021-05-01|2021-05-16 00:00:00"}},
+  };
+  if (onFirebird()) {
+    trials.push_back(
+        {"21.4.1",
+         "21.5.0",
+         {text},
+         {Format(reason, 903, "2021-05-10", "'12/05/2021'"), Format(reason, 904, "2021-05-10", "'2021-05-13'")},
+         {"ESOCIALMOTIVOAFASTAMENTO", "(903) '12/05/2021'"},
+         {"(904)"},
+         {"update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = '2021-05-12' where CODIGOMOTIVOAFASTAMENTO = 903"},
+         read,
+         {"903|2021-05-10|2021-05-12", "904|2021-05-10|2021-05-13"}});
+  } else {
+    trials.push_back(
+        {"21.4.1",
+         "21.5.0",
+         {text},
+         {Format(reason, 903, "2021-05-10", "'2021-05-12'")},
+         {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", "texto"},
+         {},
+         {"alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO type date using cast(DATATERMINO as "
+          "date)"},
+         read,
+         {"903|2021-05-10|2021-05-12"}});
+  }
+  tryEach(trials);
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
