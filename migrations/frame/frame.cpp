@@ -170,11 +170,11 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
 }
 
 void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
-                                    std::string_view chave, std::string_view oQue) {
+                                    std::string_view chave, std::string_view oQue, bool comHora) {
   const auto tipo = dm.TipoDoCampo(tabela, campo);
   if (!tipo) return;
   const bool texto = tipo->type == TFieldType::Varchar || tipo->type == TFieldType::Char;
-  if (!texto && tipo->type != TFieldType::Timestamp) return;
+  if (!texto && (tipo->type != TFieldType::Timestamp || !comHora)) return;
   if (texto && PegarTipoCon() == TTipoCon::PostgreSQL) {
     throw Exception(
         Format("%s.%s: esta atualização compara a coluna com dias para %s, e ela, uma data da aplicação, é aqui um "

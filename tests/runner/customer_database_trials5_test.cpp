@@ -458,6 +458,44 @@ TEST_P(CustomerDatabaseTrials5, AVacationPeriodEndingInInfinityIsNamedByTheStopB
   });
 }
 
+// The same period with its end made a text: written 14/07/2021, as a day is written here, it is no day that Firebird
+// reads, and 01/07/2021 one that it reads as the 7th of January; PostgreSQL reckons no days of a text at all. The
+// release stops before its first change naming the period (on PostgreSQL the column); written as 2021-07-14 on
+// Firebird, or a date again on PostgreSQL, it goes through with the limit of its day.
+TEST_P(CustomerDatabaseTrials5, AVacationPeriodsEndMadeATextIsReadOnItsDayOrStopsTheRelease) {
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DATALIMPGTO) values (1, 1, date '%s', '%s', 1, 10, 0, null)";
+  const auto trial = [&](const char* start, const char* end, const std::string& mend, const char* read,
+                         const char* carried) -> Trial {
+    return {"22.8.2",
+            "22.9.0",
+            {{"PERIODOAQUIS", "DATAFINAL", "varchar(20)"}},
+            {Format(period, start, end)},
+            {"PERIODOAQUIS", onFirebird() ? end : "PERIODOAQUIS.DATAFINAL"},
+            {},
+            {mend},
+            read,
+            {carried}};
+  };
+  const auto written = [](const char* day, const char* start) {
+    return Format("update PERIODOAQUIS set DATAFINAL = '%s' where DATAINICIAL = date '%s'", day, start);
+  };
+  const char* first = "select DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15'";
+  if (!onFirebird()) {
+    tryEach({trial("2020-07-15", "2021-07-14",
+                   "alter table PERIODOAQUIS alter column DATAFINAL type date using cast(DATAFINAL as date)", first,
+                   "2021-07-14|2022-06-25")});
+    return;
+  }
+  tryEach({
+      trial("2020-07-15", "14/07/2021", written("2021-07-14", "2020-07-15"), first, "2021-07-14|2022-06-25"),
+      trial("2020-07-02", "01/07/2021", written("2021-07-01", "2020-07-02"),
+            "select DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-02'",
+            "2021-07-01|2022-06-12"),
+  });
+}
+
 // The same schedule with PostgreSQL's endless moment for its next run: the release keeps it endless, or stops before
 // its first change naming the configuration, not midway at the reading of the moment.
 TEST_P(CustomerDatabaseTrials5, AScheduleWhoseNextRunIsInfinityIsKeptOrStopsTheReleaseBeforeItsFirstChange) {
