@@ -607,6 +607,41 @@ TEST_P(CustomerDatabaseTrials5, AReasonsEndMadeATextOrAMomentStopsTheDelayOfTheL
   tryEach(trials);
 }
 
+// A day that keys what a release makes of it, made endless on PostgreSQL: 21.7.1 makes of each period of the
+// uniprofessional table the bands in force from its day, and 21.12.0 of each Simples option the periods of its tables,
+// from its day to the day before the next option's. No day comes of 'infinity' or '-infinity': the release stops
+// before its first change naming the row, not midway at its reading; with a day, it goes through.
+TEST_P(CustomerDatabaseTrials5, AnEndlessDayThatKeysWhatTheReleaseMakesStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  std::vector<Trial> trials;
+  for (const char* endless : {"infinity", "-infinity"}) {
+    trials.push_back(
+        {"21.7.0",
+         "21.7.1",
+         {},
+         {Format("update TABELAUNIPROFISSIONAL set PERIODO = '%s' where PERIODO = date '2021-01-01'", endless)},
+         {"TABELAUNIPROFISSIONAL", Format("(%s)", endless)},
+         {},
+         {Format("update TABELAUNIPROFISSIONAL set PERIODO = date '2021-01-01' where PERIODO = '%s'", endless)},
+         "select DATAVIGENCIA, QUANTINICIALPROFISSIONAIS, VALORPORPROFISSIONAL from TABELAUNIPROFISSIONALNOVA order by 2",
+         {"2021-01-01|1|100.5", "2021-01-01|6|150", "2021-01-01|11|200"}});
+    trials.push_back({"21.11.1",
+                      "21.12.0",
+                      {},
+                      {Format("update OPCAOSSIMPLESFEDERALRED set DATASSIMPLESFEDERAL = '%s' where DATASSIMPLESFEDERAL "
+                              "= date '2020-07-01'",
+                              endless)},
+                      {"OPCAOSSIMPLESFEDERALRED", Format("(1, 1, %s)", endless)},
+                      {"2019-01-01"},
+                      {Format("update OPCAOSSIMPLESFEDERALRED set DATASSIMPLESFEDERAL = date '2020-07-01' where "
+                              "DATASSIMPLESFEDERAL = '%s'",
+                              endless)},
+                      "select CODIGO, DATAINICIAL, DATAFINAL from TABSSIMPLESEMPRESA order by 2, 1",
+                      {"1|2019-01-01|2020-06-30", "1|2020-07-01|2199-12-31", "2|2020-07-01|2199-12-31"}});
+  }
+  tryEach(trials);
+}
+
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of
 // its own: Firebird would turn '10.5' into 11. The release stops before its first change naming the row, on both
 // servers; the rows that hold whole numbers, once the text is mended (on PostgreSQL, which copies no text into a
