@@ -1,7 +1,6 @@
 // Release 21.7.1: the dates of the simplified eSocial layout, the history of fixed pay items, the partner history by
 // company, the professional-unit ISS bands, and the tables of the import centre.
 
-#include "host/named_rows.h"
 #include "passos.h"
 
 namespace {
@@ -46,20 +45,6 @@ void ConverterJobsEImportacao(TnDMConvBase& dm) {
   CriarTabelaConfigImportacaoNFe(dm);
 }
 
-// A period of the old table whose day is none of the calendar (PostgreSQL's 'infinity' or '-infinity') gives the new
-// table no day for its bands to be in force from.
-void RecusarPeriodosForaDoCalendario() {
-  const Nomeados periodos = NomearLinhas(
-      "SELECT PERIODO FROM TABELAUNIPROFISSIONAL WHERE CAST(PERIODO AS VARCHAR(24)) IN ('infinity', '-infinity') "
-      "ORDER BY PERIODO");
-  if (periodos.Vazio()) return;
-  throw Exception(
-      Format("TABELAUNIPROFISSIONAL: %d período(s) têm em PERIODO uma data fora do calendário (infinity ou "
-             "-infinity), da qual esta atualização faz a vigência das faixas de TABELAUNIPROFISSIONALNOVA (PERIODO): "
-             "%s. Dê a esses períodos uma data do calendário e converta novamente.",
-             periodos.Quantidade(), periodos.Texto()));
-}
-
 }  // namespace
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.7.0.0", 4); }
@@ -69,7 +54,8 @@ void Converter(TnDMConvBase& dm) {
   const bool bandasPorLevar = dm.TabelaCampoExiste("TABELAUNIPROFISSIONAL", "PERIODO") &&
                               !(dm.TabelaCampoExiste("TABELAUNIPROFISSIONALNOVA") &&
                                 nDMSQLDataSet.PegarTemRegistro("TABELAUNIPROFISSIONALNOVA", "SIGLAESTADO"));
-  if (bandasPorLevar) RecusarPeriodosForaDoCalendario();
+  if (bandasPorLevar)
+    RecusarDatasForaDoCalendario("TABELAUNIPROFISSIONAL", "PERIODO", "PERIODO", "a vigência das faixas da nova tabela");
   ExecutarSequenciadores(dm, {ConverterESocial, ConverterFolha, ConverterContabilidade, ConverterUniprofissional,
                               ConverterJobsEImportacao});
 }

@@ -1,5 +1,6 @@
 #include "frame/frame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <regex>
@@ -201,17 +202,21 @@ void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, s
 
 void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
                                   std::string_view oQue) {
+  // The date is named once where it is the key, or a column of it.
+  const bool naChave =
+      std::ranges::any_of(Split(chave, ','), [&](const std::string& coluna) { return SameText(Trim(coluna), campo); });
+  const std::string colunas = naChave ? std::string(chave) : Format("%s, %s", chave, campo);
   // Written as a text, a day of the calendar is never one of these words, on any server.
   const Nomeados linhas =
-      NomearLinhas(Format("SELECT %0:s, %1:s FROM %2:s WHERE CAST(%1:s AS VARCHAR(24)) IN "
-                          "('infinity', '-infinity') ORDER BY %0:s",
-                          chave, campo, tabela));
+      NomearLinhas(Format("SELECT %0:s FROM %1:s WHERE CAST(%2:s AS VARCHAR(24)) IN ('infinity', '-infinity') "
+                          "ORDER BY %3:s",
+                          colunas, tabela, campo, chave));
   if (linhas.Vazio()) return;
   throw Exception(
       Format("%s: %d registro(s) têm em %s uma data fora do calendário (infinity ou -infinity), da qual "
-             "esta atualização calcula %s (%s, %s): %s. Dê a esses registros uma data do calendário e "
+             "esta atualização calcula %s (%s): %s. Dê a esses registros uma data do calendário e "
              "converta novamente.",
-             tabela, linhas.Quantidade(), campo, oQue, chave, campo, linhas.Texto()));
+             tabela, linhas.Quantidade(), campo, oQue, colunas, linhas.Texto()));
 }
 
 std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
