@@ -68,7 +68,7 @@ SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, st
       const auto naoGuarda = DiaQueADataNaoGuarda(situacao[data]);
       if (!naoGuarda) continue;
       lidas = false;
-      const bool texto = std::holds_alternative<std::string>(situacao[data].Held());
+      const bool texto = naoGuarda->starts_with('\'');
       (texto ? levar.foraDeDia : levar.comHora)
           .push_back(Format("%d (%s %s)", codigo, std::string_view(data) == "INICIO" ? "início" : "fim", *naoGuarda));
     }

@@ -159,6 +159,15 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
   const auto* texto = std::get_if<std::string>(&valor.Held());
   if (texto == nullptr) return std::nullopt;
   if (PegarTipoCon() == TTipoCon::PostgreSQL && SemDiaNoCalendario(Variant(Trim(*texto)))) return std::nullopt;
+  // PostgreSQL gives a moment with a time zone as its text in the session's zone, in which a cast takes its day: at
+  // midnight there it is the day, at another time it is a moment with a time of day.
+  static const std::regex comFuso(
+      R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2} ([0-9]{2}:[0-9]{2}:[0-9]{2})(\.[0-9]+)?[+-][0-9]{2}(:?[0-9]{2})?\s*$)re");
+  if (std::smatch momento; PegarTipoCon() == TTipoCon::PostgreSQL && std::regex_match(*texto, momento, comFuso)) {
+    const bool meiaNoite =
+        momento[1].str() == "00:00:00" && momento[2].str().find_first_not_of(".0") == std::string::npos;
+    return meiaNoite ? std::nullopt : std::optional(Trim(*texto));
+  }
   static const std::regex escritoComoDia(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
   std::smatch partes;
   if (std::regex_match(*texto, partes, escritoComoDia)) {
