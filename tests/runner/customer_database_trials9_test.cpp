@@ -1,0 +1,81 @@
+// A customer's database met where last round's releases were mended: days that the customer made a text or a
+// moment, endless days, amounts and orders at their column's ends, and updates, copies and inserts that a unique key
+// or index of the customer's refuses. Each release either goes through with every row as the application means it
+// and what it did told, or stops before its first change naming the rows, with every table as it was.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class CustomerDatabaseTrials9 : public CustomersTriggersFixture {
+ protected:
+  /// The statement that gives the customer's `table.column` the type `type`.
+  std::string retyped(const char* table, const char* column, const char* type) const {
+    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
+                  column, type);
+  }
+  /// A database of its own at `before`, from the sample.
+  void startAt(const std::string& before) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials9);
+
+// 21.3.0 gives the ECF line of operation 45045 the entry code 9, which a line of the customer's already has in that
+// competence. The customer keeps the codes of a competence apart by a unique key, an index over an expression of the
+// code, or on PostgreSQL an index of only the later competences: each refuses the change. The release goes through
+// with every line as it was, and tells at its end which of the customer's uniques kept 45045's code, as the server
+// shows it.
+TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsToldNamingIt) {
+  struct Case {
+    std::string unique;
+    std::string told;
+  };
+  std::vector<Case> cases{{"alter table ECFOPERACAOFIS add constraint CLI_LANC unique (CODIGOLANCAMENTO, COMPETENCIA)",
+                           "a chave única CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA)"}};
+  if (onFirebird()) {
+    cases.push_back(
+        {"create unique index CLI_LANC on ECFOPERACAOFIS computed by (upper(CODIGOLANCAMENTO) || "
+         "COMPETENCIA)",
+         "o índice único CLI_LANC (upper(CODIGOLANCAMENTO) || COMPETENCIA)"});
+  } else {
+    cases.push_back({"create unique index CLI_LANC on ECFOPERACAOFIS (upper(CODIGOLANCAMENTO), COMPETENCIA)",
+                     "o índice único CLI_LANC (upper(codigolancamento::text), COMPETENCIA)"});
+    cases.push_back(
+        {"create unique index CLI_LANC on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA) where "
+         "COMPETENCIA >= date '2015-01-01'",
+         "o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA)"});
+  }
+  const char* read =
+      "select CODIGOOPERACAOFIS, VERSAOVALIDADOR, CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS in "
+      "(45045, 42902) and COMPETENCIA = date '2015-01-01' order by 1, 2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unique);
+    startAt("21.2.1");
+    execute(
+        "insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO) values "
+        "(42902, date '2015-01-01', 'Do cliente', '9')");
+    execute(c.unique);
+    const std::vector<std::string> before = rows(read);
+    ASSERT_EQ(before, (std::vector<std::string>{"42902|Do cliente|9", "42902|ECFv0.08.008_Beta|1",
+                                                "45045|ECFv0.08.008_Beta|8"}));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
+    ASSERT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(rows(read), before);
+    EXPECT_THAT(output, HasSubstr("ECFOPERACAOFIS: " + c.told + ", do cliente e não da aplicação, recusou")) << output;
+    EXPECT_THAT(output, HasSubstr("set CODIGOLANCAMENTO = '9' where CODIGOOPERACAOFIS = 45045")) << output;
+  }
+}
+
+}  // namespace
+}  // namespace tests
