@@ -102,5 +102,37 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeATextIsCarriedOnIts
   EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-04-03|NULL"}));
 }
 
+// 21.11.0 moves the work card's date of issue, EXPEDCTPS, into a date of DADOSOBRIGATORIOSADMISSAO, and stops where
+// the customer made it a moment with a time of day. On PostgreSQL the customer made it a moment with a time zone:
+// contract 901 at 10:30 in Brasília (13:30 in the server's zone), 902 at 22:00 in Brasília on the 3rd, which is the
+// 4th in the server's zone. The release stops before its first change naming both, with every table as it was; at
+// midnight, they are carried on their day.
+// Disabled: it goes through, exit 0, with 901's time dropped and 902 issued on 2020-04-04, and the source dropped.
+TEST_P(CustomerDatabaseTrials9, DISABLED_AWorkCardsDayMadeAMomentWithATimeZoneStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  startAt("21.10.1");
+  execute(retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "timestamp with time zone"));
+  const std::string card =
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, %d, "
+      "timestamptz '%s')";
+  execute(Format(card, 901, "2020-04-03 10:30:00-03"));
+  execute(Format(card, 902, "2020-04-03 22:00:00-03"));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.11.0 --without-tables"));
+  const char* read =
+      "select CODIGOFUNCCONTR, EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 order by 1";
+  ASSERT_NE(exitCode, 0) << "went through, and read: " << testing::PrintToString(rows(read)) << "\n" << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.11.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOFUNCCONTR = 901")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOFUNCCONTR = 902")) << ending(output);
+  EXPECT_EQ(release(), "21.10.1");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+  execute(
+      "update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = timestamptz '2020-04-03 00:00:00+00' where "
+      "CODIGOFUNCCONTR > 900");
+  succeeds("upgrade", "--to 21.11.0 --without-tables");
+  EXPECT_EQ(rows(read), (std::vector<std::string>{"901|2020-04-03", "902|2020-04-03"}));
+}
+
 }  // namespace
 }  // namespace tests
