@@ -134,5 +134,32 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AWorkCardsDayMadeAMomentWithATimeZoneSt
   EXPECT_EQ(rows(read), (std::vector<std::string>{"901|2020-04-03", "902|2020-04-03"}));
 }
 
+// The same of a situation's start, which 21.9.1 carries into CATSITGERADORA's date and stops for where the customer
+// made it a moment with a time of day: made a moment with a time zone on PostgreSQL, situation 9001 starts at 22:00
+// in Brasília on 2019-03-01, which is the 2nd in the server's zone. The release stops before its first change naming
+// 9001; at midnight, it is carried on its day.
+// Disabled: it goes through, exit 0, with 9001 starting on 2019-03-02, and its table dropped.
+TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeAMomentWithATimeZoneStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  startAt("21.9.0");
+  execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "timestamp with time zone"));
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
+      "cliente', timestamptz '2019-03-01 22:00:00-03', null)");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  const char* read = "select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001";
+  ASSERT_NE(exitCode, 0) << "went through, and read: " << testing::PrintToString(rows(read)) << "\n" << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("9001")) << ending(output);
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+  execute(
+      "update CATSITGERADORADOENCA set DATAINICIAL = timestamptz '2019-03-01 00:00:00+00' where CODIGOSITUACAO = "
+      "9001");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-03-01|NULL"}));
+}
+
 }  // namespace
 }  // namespace tests
