@@ -161,14 +161,14 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeAMomentWithATimeZon
   EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-03-01|NULL"}));
 }
 
-// On PostgreSQL the customer made a moment a moment with a time zone: the end of the vacation periods that 22.9.0
-// works the payment limit from (PERIODOAQUIS.DATAFINAL), the next run of the job configurations that 22.12.1 moves to
-// the first of the next month (JOBCONFIGURACAO.DATAHORAPROXEXEC). Each release works its rows out as for a moment
-// without a zone, or stops before its first change naming the table and the rows it cannot read.
-// Disabled: each stops before its first change with only `"2021-01-31 00:00:00+00" is not a date` (a period of the
-// sample's), naming no table or row.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneIsReadOrItsRowsNamed) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+// The customer retyped a day that a release reads: on PostgreSQL a moment with a time zone, the end of the vacation
+// periods that 22.9.0 works the payment limit from (PERIODOAQUIS.DATAFINAL) and the next run of the job
+// configurations that 22.12.1 moves to the first of the next month (JOBCONFIGURACAO.DATAHORAPROXEXEC); on both
+// servers a text, that end written as Brazilians write a day. Each release works its rows out as for the application's
+// type, or stops before its first change naming the table and the rows it cannot read.
+// Disabled: each stops before its first change with only the reading of a value, `"2021-01-31 00:00:00+00" is not a
+// date` (a period of the sample's), `"14/07/2021" is not a date`, naming no table or row.
+TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) {
   struct Case {
     const char* before;
     const char* release;
@@ -177,24 +177,37 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneIsReadOrItsRowsName
     const char* read;
     std::vector<std::string> carried;
   };
-  for (const Case& c :
-       {Case{"22.8.2",
-             "22.9.0",
-             {retyped("PERIODOAQUIS", "DATAFINAL", "timestamp with time zone"),
-              "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
-              "DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', timestamptz "
-              "'2021-07-14 00:00:00+00', 1, 10, 0, 0, null)"},
-             {"PERIODOAQUIS", "DATAFINAL", "contrato 2"},
-             "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
-             {"2022-06-25"}},
-        Case{"22.12.0",
-             "22.12.1",
-             {retyped("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "timestamp with time zone"),
-              "update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00+00' where CODIGOJOB = "
-              "13"},
-             {"JOBCONFIGURACAO", "DATAHORAPROXEXEC", "configuração 3"},
-             "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
-             {"2023-02-01 06:00:00+00"}}}) {
+  std::vector<Case> cases{
+      {"22.8.2",
+       "22.9.0",
+       {retyped("PERIODOAQUIS", "DATAFINAL", "varchar(20)"),
+        "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+        "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', '14/07/2021', 1, 10, 0, 0, null)"},
+       {"PERIODOAQUIS", "DATAFINAL", "contrato 2"},
+       "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
+       {"2022-06-25"}}};
+  if (!onFirebird()) {
+    cases.insert(
+        cases.end(),
+        {Case{"22.8.2",
+              "22.9.0",
+              {retyped("PERIODOAQUIS", "DATAFINAL", "timestamp with time zone"),
+               "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+               "DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', timestamptz "
+               "'2021-07-14 00:00:00+00', 1, 10, 0, 0, null)"},
+              {"PERIODOAQUIS", "DATAFINAL", "contrato 2"},
+              "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
+              {"2022-06-25"}},
+         Case{"22.12.0",
+              "22.12.1",
+              {retyped("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "timestamp with time zone"),
+               "update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00+00' where CODIGOJOB = "
+               "13"},
+              {"JOBCONFIGURACAO", "DATAHORAPROXEXEC", "configuração 3"},
+              "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
+              {"2023-02-01 06:00:00+00"}}});
+  }
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
     startAt(c.before);
     for (const std::string& sql : c.setup) execute(sql);
