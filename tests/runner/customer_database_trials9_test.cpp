@@ -222,5 +222,31 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRo
   }
 }
 
+// 21.4.1 makes room for a field of version 74 of the ISS layout by adding 1 to the ORDEM of every field after the
+// seventh, and stops before its first change where that passes the column. The check is of the customer's column as
+// it is: widened to a bigint, a field at the largest integer moves past it, with a field of no order left as it is;
+// narrowed to a smallint on PostgreSQL, a field at 32767 stops the release, named.
+TEST_P(CustomerDatabaseTrials9, AnOrderThatTheReleaseMovesIsCheckedAgainstTheCustomersWidth) {
+  const char* read = "select CODIGOCAMPO, ORDEM from CAMPOVERSAOISS where CODIGOVERSAO = 74 order by 1";
+  const std::string field = "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM) values (%d, 74, %s)";
+  startAt("21.4.0");
+  execute(retyped("CAMPOVERSAOISS", "ORDEM", "bigint"));
+  execute(Format(field, 900, "2147483647"));
+  execute(Format(field, 901, "null"));
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_EQ(rows(read), (std::vector<std::string>{"2|8", "900|2147483648", "901|NULL"}));
+
+  if (onFirebird()) return;  // Firebird narrows no integer to a smallint
+  startAt("21.4.0");
+  execute(retyped("CAMPOVERSAOISS", "ORDEM", "smallint"));
+  execute(Format(field, 900, "32767"));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.1 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.4.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOCAMPO = 900, CODIGOVERSAO = 74: ORDEM: 32768")) << ending(output);
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
