@@ -248,5 +248,24 @@ TEST_P(CustomerDatabaseTrials9, AnOrderThatTheReleaseMovesIsCheckedAgainstTheCus
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 }
 
+// 23.1.0 makes room for the event S-3500 at the head of the eSocial's precedence by adding 1 to the ORDEM of the
+// events after it, and later gives the events their orders anew. The customer keeps the orders of each bookkeeping
+// apart by a unique index of its own, which the shift's end would keep: the server refuses it only as it checks each
+// row on the way, at S-2500's 47 moved onto S-2501's 48. The precedence reads back as it does without the index, and
+// no notice tells that the rows kept values that they no longer hold.
+// Disabled: the notice at the release's end says that CLI_ORDEM refused the update and that its rows kept the values
+// they had, and asks the customer to check them, though the release gave them the orders it gives without the index.
+TEST_P(CustomerDatabaseTrials9, DISABLED_AShiftRefusedOnlyOnTheWayIsNotToldAsKeepingItsRows) {
+  const char* read = "select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED order by 1, 2";
+  startAt("22.12.1");
+  succeeds("upgrade", "--to 23.1.0 --without-tables");
+  const std::vector<std::string> without = rows(read);
+  startAt("22.12.1");
+  execute("create unique index CLI_ORDEM on ESOCIALPRECED (ESCRITURACAO, ORDEM)");
+  const std::string output = succeeds("upgrade", "--to 23.1.0 --without-tables");
+  EXPECT_EQ(rows(read), without);
+  EXPECT_THAT(output, Not(HasSubstr("ficaram com os valores que tinham"))) << output;
+}
+
 }  // namespace
 }  // namespace tests
