@@ -267,5 +267,25 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AShiftRefusedOnlyOnTheWayIsNotToldAsKee
   EXPECT_THAT(output, Not(HasSubstr("ficaram com os valores que tinham"))) << output;
 }
 
+// 22.9.0 works out again the payment limit of every vacation period with days paid, and tells each limit that it
+// changes. The customer made the limit a moment: contract 2's holds the day that the release works out, at 10:30. The
+// release keeps it, or tells that contract 2's limit lost its time.
+// Disabled: it goes through, exit 0, with contract 2's limit at 2022-06-25 00:00:00, and the notice names only the
+// sample's contract 1.
+TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationLimitMadeAMomentDoesNotLoseItsTimeUntold) {
+  startAt("22.8.2");
+  execute(retyped("PERIODOAQUIS", "DATALIMPGTO", "timestamp"));
+  execute(
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', date '2021-07-14', 1, 10, 0, 0, "
+      "timestamp '2022-06-25 10:30:00')");
+  const std::string output = succeeds("upgrade", "--to 22.9.0 --without-tables");
+  const std::string limit =
+      query("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'");
+  if (limit != "2022-06-25 10:30:00") {
+    EXPECT_THAT(output, HasSubstr("contrato 2, período de 2020-07-15")) << "limit " << limit << "\n" << output;
+  }
+}
+
 }  // namespace
 }  // namespace tests
