@@ -287,5 +287,30 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationLimitMadeAMomentDoesNotLoseIts
   }
 }
 
+// The same release on a period's end that the customer made a moment: contract 2's ends on 2021-07-14 at 10:30,
+// contract 3's at 23:30 on the day before a leap day. Firebird works both limits out from their days (2022-06-25,
+// 2025-02-09); on PostgreSQL the release does so too, or stops before its first change naming the periods.
+// Disabled: on PostgreSQL it stops before its first change with only the server's "operator does not exist:
+// timestamp without time zone + integer", naming no table or period.
+TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationPeriodsEndMadeAMomentIsWorkedOutFromItsDay) {
+  startAt("22.8.2");
+  execute(retyped("PERIODOAQUIS", "DATAFINAL", "timestamp"));
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', timestamp '%s', 1, 10, 0, 0, null)";
+  execute(Format(period, 2, "2021-07-14 10:30:00"));
+  execute(Format(period, 3, "2024-02-28 23:30:00"));
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.9.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(rows("select CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15' "
+                   "order by 1"),
+              (std::vector<std::string>{"2|2022-06-25", "3|2025-02-09"}));
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("contrato 2")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("contrato 3")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
