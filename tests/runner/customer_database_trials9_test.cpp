@@ -312,5 +312,32 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationPeriodsEndMadeAMomentIsWorkedO
   EXPECT_THAT(output, HasSubstr("contrato 3")) << ending(output);
 }
 
+// 22.6.0 gives each health-plan expense the month of its day (COMPET, a date) in its key, and makes a table of those
+// months, FUNCPLANOSAUDEDESPESAMASTER, which the expenses then refer to. The customer made the expense's day a
+// moment: the sample's two expenses of March 2020 are on the 10th at 10:30 and on the 31st at midnight. The release
+// gives both the month 2020-03-01 with one row of that month in the new table, keeping the expenses' moments; or it
+// stops before its first change naming them.
+// Disabled: it fails midway on both servers at the foreign key FKFUNCPLANOSAUDEDESPESAMASTER, naming both expenses as
+// without a month in the new table: its fill took the months with their times, one for each expense, and two of one
+// month refused the whole fill.
+TEST_P(CustomerDatabaseTrials9, DISABLED_HealthPlanExpensesOnMomentsOfOneMonthShareTheirMonth) {
+  startAt("22.5.1");
+  execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "timestamp"));
+  execute("update FUNCPLANOSAUDEDESPESA set DATA = timestamp '2020-03-10 10:30:00' where SEQ = 1");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(rows("select SEQ, DATA, COMPET from FUNCPLANOSAUDEDESPESA order by 1"),
+              (std::vector<std::string>{"1|2020-03-10 10:30:00|2020-03-01", "2|2020-03-31 00:00:00|2020-03-01"}));
+    EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOOUTEMP, COMPET from FUNCPLANOSAUDEDESPESAMASTER"),
+              (std::vector<std::string>{"1|1|2020-03-01"}));
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 22.6.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("FUNCPLANOSAUDEDESPESA")) << ending(output);
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 }  // namespace
 }  // namespace tests
