@@ -78,12 +78,12 @@ TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsTold
 }
 
 // 21.9.1 carries the customer's situations into CATSITGERADORA, whose start is a date, through a coalesce of their
-// start, and drops CATSITGERADORADOENCA with them. On Firebird the customer made the start a text and wrote situation
-// 9001's as Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird reads as the 4th of March. The release
-// stops before its first change naming 9001, with every table as it was; written 2019-04-03, it is carried on its day.
-// Disabled: it goes through, exit 0, with 9001 starting on 2019-03-04, and its table dropped.
+// start, and drops CATSITGERADORADOENCA with them. The customer made the start a text and wrote situation 9001's as
+// Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird reads as the 4th of March. The release carries
+// it on its day, as it does on PostgreSQL, or stops before its first change naming 9001, with every table as it was;
+// written 2019-04-03, it is carried on its day.
+// Disabled: on Firebird it goes through, exit 0, with 9001 starting on 2019-03-04, and its table dropped.
 TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
-  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL takes no text into a date";
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "varchar(20)"));
   execute(
@@ -92,14 +92,15 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeATextIsCarriedOnIts
   const auto contents = applicationsContents();
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
   const char* read = "select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001";
-  ASSERT_NE(exitCode, 0) << "went through, and read: " << testing::PrintToString(rows(read)) << "\n" << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("9001")) << ending(output);
-  EXPECT_EQ(release(), "21.9.0");
-  EXPECT_EQ(difference(contents, applicationsContents()), "");
-  execute("update CATSITGERADORADOENCA set DATAINICIAL = '2019-04-03' where CODIGOSITUACAO = 9001");
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-04-03|NULL"}));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("9001")) << ending(output);
+    EXPECT_EQ(release(), "21.9.0");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    execute("update CATSITGERADORADOENCA set DATAINICIAL = '2019-04-03' where CODIGOSITUACAO = 9001");
+    succeeds("upgrade", "--to 21.9.1 --without-tables");
+  }
+  EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-04-03|NULL"})) << ending(output);
 }
 
 // 21.11.0 moves the work card's date of issue, EXPEDCTPS, into a date of DADOSOBRIGATORIOSADMISSAO, and stops where
