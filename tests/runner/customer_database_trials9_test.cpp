@@ -340,5 +340,27 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_HealthPlanExpensesOnMomentsOfOneMonthSh
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 }
 
+// The same of a situation's end, which 21.9.1 compares with the start of the situations' list: made a text on
+// PostgreSQL and written 03/04/2020, the release carries it on its day or stops before its first change naming 9001.
+// Disabled: it fails midway ("release 21.9.1 failed", its earlier steps done) with only the server's "operator does
+// not exist: character varying < date", naming no table or situation.
+TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsEndMadeATextOnPostgreSQLIsCarriedOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird carries the end, on the wrong day: a trial of its own";
+  startAt("21.9.0");
+  execute(retyped("CATSITGERADORADOENCA", "DATAFINAL", "varchar(20)"));
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
+      "cliente', date '2019-03-01', '03/04/2020')");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(rows("select CODIGOSITUACAO, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
+              (std::vector<std::string>{"9001|2020-04-03"}));
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CATSITGERADORADOENCA")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("9001")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
