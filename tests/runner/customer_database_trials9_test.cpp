@@ -79,10 +79,10 @@ TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsTold
 
 // 21.9.1 carries the customer's situations into CATSITGERADORA, whose start is a date, through a coalesce of their
 // start, and drops CATSITGERADORADOENCA with them. The customer made the start a text and wrote situation 9001's as
-// Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird reads as the 4th of March. The release carries
-// it on its day, as it does on PostgreSQL, or stops before its first change naming 9001, with every table as it was;
-// written 2019-04-03, it is carried on its day.
-// Disabled: on Firebird it goes through, exit 0, with 9001 starting on 2019-03-04, and its table dropped.
+// Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird, and PostgreSQL in its month-first order of
+// dates, read as the 4th of March. The release carries it on its day, or stops before its first change naming 9001,
+// with every table as it was; written 2019-04-03, it is carried on its day.
+// Disabled: on both servers it goes through, exit 0, with 9001 starting on 2019-03-04, and its table dropped.
 TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "varchar(20)"));
