@@ -362,5 +362,30 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsEndMadeATextOnPostgreSQLIsCa
   EXPECT_THAT(output, HasSubstr("9001")) << ending(output);
 }
 
+// The customer gave a vacation period's days of military service and of allowance places (numeric(5,1)), which 22.9.0
+// reads as whole days to work the payment limit out: contract 2 has half a day of military service, contract 4 half a
+// day of allowance. The release names them, the column and the contract, before its first change, or works their
+// limits out and tells them.
+// Disabled: it stops before its first change, on both servers, with only `"0.5" is not a whole number`.
+TEST_P(CustomerDatabaseTrials9, DISABLED_HalfDaysOfAVacationPeriodAreNamedWithTheirPeriod) {
+  startAt("22.8.2");
+  execute(retyped("PERIODOAQUIS", "DIASSERVMILIT", "numeric(5,1)"));
+  execute(retyped("PERIODOAQUIS", "DIASABONO", "numeric(5,1)"));
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, %d, date '2020-07-15', date '2021-07-14', 1, 10, %s, %s, "
+      "null)";
+  execute(Format(period, 2, "0", "0.5"));
+  execute(Format(period, 4, "0.5", "0"));
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.9.0 --without-tables"));
+  for (const char* each : {"PERIODOAQUIS", "contrato 2, período de 2020-07-15", "contrato 4, período de 2020-07-15"})
+    EXPECT_THAT(output, HasSubstr(each)) << ending(output);
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 22.9.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("DIASSERVMILIT")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("DIASABONO")) << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
