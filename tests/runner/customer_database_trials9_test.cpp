@@ -33,7 +33,8 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials9);
 
 // 21.3.0 gives the ECF line of operation 45045 the entry code 9, which a line of the customer's already has in that
 // competence. The customer keeps the codes of a competence apart by a unique key, an index over an expression of the
-// code, or on PostgreSQL an index of only the later competences: each refuses the change. The release goes through
+// code, a descending one on Firebird, or on PostgreSQL one of only the later competences or of another operator class
+// and order: each refuses the change. The release goes through
 // with every line as it was, and tells at its end which of the customer's uniques kept 45045's code, as the server
 // shows it.
 TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsToldNamingIt) {
@@ -48,7 +49,13 @@ TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsTold
         {"create unique index CLI_LANC on ECFOPERACAOFIS computed by (upper(CODIGOLANCAMENTO) || "
          "COMPETENCIA)",
          "o índice único CLI_LANC (upper(CODIGOLANCAMENTO) || COMPETENCIA)"});
+    cases.push_back({"create unique descending index CLI_LANC on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA)",
+                     "o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA)"});
   } else {
+    cases.push_back(
+        {"create unique index CLI_LANC on ECFOPERACAOFIS (CODIGOLANCAMENTO text_pattern_ops, "
+         "COMPETENCIA desc)",
+         "o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA)"});
     cases.push_back({"create unique index CLI_LANC on ECFOPERACAOFIS (upper(CODIGOLANCAMENTO), COMPETENCIA)",
                      "o índice único CLI_LANC (upper(codigolancamento::text), COMPETENCIA)"});
     cases.push_back(
