@@ -394,5 +394,23 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_HalfDaysOfAVacationPeriodAreNamedWithTh
   }
 }
 
+// The same refusal by a PostgreSQL unique index that carries a column beside its key (include): the notice names the
+// columns that the index keeps apart, CODIGOLANCAMENTO and COMPETENCIA, not the one it only carries, over which
+// 45045's line would not have repeated another.
+// Disabled: the notice names the index as over (CODIGOLANCAMENTO, COMPETENCIA, VERSAOVALIDADOR).
+TEST_P(CustomerDatabaseTrials9, DISABLED_AnUpdateRefusedByAUniqueIndexWithCarriedColumnsIsToldByItsKey) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's indices carry no columns beside their key";
+  startAt("21.2.1");
+  execute(
+      "insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO) values (42902, "
+      "date '2015-01-01', 'Do cliente', '9')");
+  execute("create unique index CLI_LANC on ECFOPERACAOFIS (CODIGOLANCAMENTO, COMPETENCIA) include (VERSAOVALIDADOR)");
+  const std::string output = succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_EQ(query("select CODIGOLANCAMENTO from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 45045 and COMPETENCIA = "
+                  "date '2015-01-01'"),
+            "8");
+  EXPECT_THAT(output, HasSubstr("o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA), do cliente")) << output;
+}
+
 }  // namespace
 }  // namespace tests
