@@ -412,5 +412,43 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AnUpdateRefusedByAUniqueIndexWithCarrie
   EXPECT_THAT(output, HasSubstr("o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA), do cliente")) << output;
 }
 
+// The same of days that 21.5.0 and 21.8.2 read where they were mended for PostgreSQL's endless days: the start of the
+// simplified eSocial layout (OPCAOSISTEMA.ESOCIALDATAPRODSIMPLIFICADO), which 21.5.0 sets and tells where it was
+// another, and the end of the adjustment lines (OPERACAOFISAJUSTE.DATAFINAL), which 21.8.2 prolongs for code 576.
+// The customer made each a moment with a time zone. Each release goes through, or stops before its first change
+// naming the table, with every table as it was.
+// Disabled: each fails midway ("release 21.5.0 failed", "release 21.8.2 failed") with only `"2021-01-10 00:00:00+00"
+// is not a date` and `"2020-12-31 00:00:00+00" is not a date`.
+TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneDoesNotFailAReleaseMidway) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  struct Case {
+    const char* before;
+    const char* release;
+    std::vector<std::string> setup;
+    const char* table;
+  };
+  for (const Case& c :
+       {Case{"21.4.1",
+             "21.5.0",
+             {retyped("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "timestamp with time zone"),
+              "update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = timestamptz '2021-01-10 00:00:00+00'"},
+             "OPCAOSISTEMA"},
+        Case{"21.8.1",
+             "21.8.2",
+             {retyped("OPERACAOFISAJUSTE", "DATAFINAL", "timestamp with time zone")},
+             "OPERACAOFISAJUSTE"}}) {
+    SCOPED_TRACE(c.release);
+    startAt(c.before);
+    for (const std::string& sql : c.setup) execute(sql);
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    if (exitCode == 0) continue;
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(c.table)) << ending(output);
+    EXPECT_EQ(release(), c.before);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests
