@@ -1,7 +1,8 @@
-// A customer's database met where last round's releases were mended: days that the customer made a text or a
-// moment, endless days, amounts and orders at their column's ends, and updates, copies and inserts that a unique key
-// or index of the customer's refuses. Each release either goes through with every row as the application means it
-// and what it did told, or stops before its first change naming the rows, with every table as it was.
+// A customer's database met where the releases read days, orders and keys of the customer's rows: days that the
+// customer made a text, a moment or a moment with a time zone, or gave places; orders that a release moves, in a width
+// that the customer changed; updates that a unique key or index of the customer's refuses. Each release either goes
+// through with every row as the application means it and what it did told, or stops before its first change naming
+// the rows, with every table as it was.
 
 #include <string>
 #include <vector>
