@@ -413,11 +413,11 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AnUpdateRefusedByAUniqueIndexWithCarrie
   EXPECT_THAT(output, HasSubstr("o índice único CLI_LANC (CODIGOLANCAMENTO, COMPETENCIA), do cliente")) << output;
 }
 
-// The same of days that 21.5.0 and 21.8.2 read where they were mended for PostgreSQL's endless days: the start of the
-// simplified eSocial layout (OPCAOSISTEMA.ESOCIALDATAPRODSIMPLIFICADO), which 21.5.0 sets and tells where it was
-// another, and the end of the adjustment lines (OPERACAOFISAJUSTE.DATAFINAL), which 21.8.2 prolongs for code 576.
-// The customer made each a moment with a time zone. Each release goes through, or stops before its first change
-// naming the table, with every table as it was.
+// The same of days that 21.5.0 and 21.8.2 read, and keep or name as the database holds PostgreSQL's endless ones: the
+// start of the simplified eSocial layout (OPCAOSISTEMA.ESOCIALDATAPRODSIMPLIFICADO), which 21.5.0 sets and tells
+// where it was another, and the end of the adjustment lines (OPERACAOFISAJUSTE.DATAFINAL), which 21.8.2 prolongs for
+// code 576. The customer made each a moment with a time zone. Each release goes through, or stops before its first
+// change naming the table, with every table as it was.
 // Disabled: each fails midway ("release 21.5.0 failed", "release 21.8.2 failed") with only `"2021-01-10 00:00:00+00"
 // is not a date` and `"2020-12-31 00:00:00+00" is not a date`.
 TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneDoesNotFailAReleaseMidway) {
