@@ -45,6 +45,9 @@ void Converter(TnDMConvBase& dm) {
   // Nothing before the periods' rebuild writes the options or the tables they name: an option of a table that is gone
   // stops the release before anything is written.
   RecusarOpcoesSemTabela();
+  // Each option's day starts the periods of its tables, and the next option's ends them.
+  RecusarDatasForaDoCalendario("OPCAOSSIMPLESFEDERALRED", "DATASSIMPLESFEDERAL", "CODIGOEMPRESA, CODIGOESTAB",
+                               "a vigência das tabelas do Simples Nacional que a opção nomeia");
   // Nor does anything before the EFD-Reinf moves write the store: a value that a move cannot carry stops it there too.
   ConferirEventosReinf(dm);
   // Nor the exposure's tables, whose rows would be left without the start of their condition, or repeat the new key

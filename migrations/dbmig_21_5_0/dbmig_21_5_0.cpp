@@ -51,5 +51,6 @@ std::uint32_t Anterior() { return VerStrToLongWord("21.4.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
   if (const std::string parada = ProcedimentoDoClienteNoCodigo79(); !parada.empty()) throw Exception(parada);
+  RecusarVigenciasMotivosQueAComparacaoNaoLe(dm);
   ExecutarSequenciadores(dm, {ConverterFiscal, ConverterSistema, ConverterFolha});
 }

@@ -110,6 +110,19 @@ void MarcarJornadasDescritas(TnDMConvBase& dm) {
       "AND REPLACE(FE1.DESCRTIPOJORNADA, ' ', '') LIKE '_%')");
 }
 
+// A start or an end that the customer made a text, written 12/05/2021, Firebird would compare as the 5th of
+// December, and a moment of the 9th at 18:00 is not the 9th: the delay would leave a reason ending before it starts,
+// or keep an end that it moves.
+void RecusarVigenciasMotivosQueAComparacaoNaoLe(TnDMConvBase& dm) {
+  for (const auto& [tabela, codigo] : {std::pair{"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG"},
+                                       std::pair{"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO"}}) {
+    for (const char* campo : {"DATAINICIO", "DATATERMINO"}) {
+      if (dm.TabelaCampoExiste(tabela, campo))
+        RecusarDiasQueAComparacaoNaoLe(dm, tabela, campo, codigo, "adiar o início do leiaute simplificado");
+    }
+  }
+}
+
 // The simplified layout started a week later than announced.
 void AdiarVigenciaMotivos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

@@ -19,6 +19,9 @@ void CriarCampoExecutouUtilitarioJornada(TnDMConvBase& dm);
 void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm);
 void MarcarJornadasDescritas(TnDMConvBase& dm);
 void AdiarVigenciaMotivos(TnDMConvBase& dm);
+/// Before the release's first change: the reasons' start and end that the customer made a moment or a text, which the
+/// delay compares with its days.
+void RecusarVigenciasMotivosQueAComparacaoNaoLe(TnDMConvBase& dm);
 void ReabrirNaturezasRubrica(TnDMConvBase& dm);
 
 // fiscal.cpp

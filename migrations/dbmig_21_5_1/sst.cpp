@@ -154,7 +154,9 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   // stays, with all else it holds; each is found again by the code it has.
   constexpr TDate inicioDaLista = 2021y / 1 / 1;
   std::map<std::string, std::vector<std::string>> existentes;
-  std::map<std::string, TDate> inicios;
+  // Each code's start as its day, and as the row holds it: on PostgreSQL an endless '-infinity', which comes before any
+  // day, is kept as the customer gave it.
+  std::map<std::string, std::pair<TDate, Variant>> inicios;
   std::map<std::string, std::string> textos;
   for (const Registro& fator :
        ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO ORDER BY 1")) {
@@ -166,10 +168,11 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
       continue;
     }
     existentes[codigo].push_back(proprio);
-    const TDate inicio = !fator["DATAINICIAL"].IsNull() && fator["DATAINICIAL"].AsDate() < inicioDaLista
-                             ? fator["DATAINICIAL"].AsDate()
-                             : inicioDaLista;
-    if (const auto outro = inicios.find(codigo); outro == inicios.end() || inicio < outro->second)
+    const Variant& proprioInicio = fator["DATAINICIAL"];
+    const TDate dia = proprioInicio.IsNull() ? inicioDaLista : FimDoRegistro(proprioInicio);
+    const auto inicio =
+        dia < inicioDaLista ? std::pair(dia, proprioInicio) : std::pair(inicioDaLista, Variant(inicioDaLista));
+    if (const auto outro = inicios.find(codigo); outro == inicios.end() || inicio.first < outro->second.first)
       inicios[codigo] = inicio;
     textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
   }
@@ -203,7 +206,7 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
       for (const std::string& proprio : proprios->second) {
         dm.ExecutarSQL(
             FormatSQL("UPDATE FATORRISCO SET DESCRFATORRISCO = %s, DATAINICIAL = %s WHERE CODIGOFATORRISCO = %s",
-                      descricoes[i], inicios.at(codigos[i]), proprio));
+                      descricoes[i], inicios.at(codigos[i]).second, proprio));
       }
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.

@@ -50,6 +50,12 @@ void ConverterJobsEImportacao(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("21.7.0.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Nothing before the bands' move writes the old table, whose periods' days key the new one.
+  const bool bandasPorLevar = dm.TabelaCampoExiste("TABELAUNIPROFISSIONAL", "PERIODO") &&
+                              !(dm.TabelaCampoExiste("TABELAUNIPROFISSIONALNOVA") &&
+                                nDMSQLDataSet.PegarTemRegistro("TABELAUNIPROFISSIONALNOVA", "SIGLAESTADO"));
+  if (bandasPorLevar)
+    RecusarDatasForaDoCalendario("TABELAUNIPROFISSIONAL", "PERIODO", "PERIODO", "a vigência das faixas da nova tabela");
   ExecutarSequenciadores(dm, {ConverterESocial, ConverterFolha, ConverterContabilidade, ConverterUniprofissional,
                               ConverterJobsEImportacao});
 }

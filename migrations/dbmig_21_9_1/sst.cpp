@@ -36,13 +36,9 @@ struct SituacoesALevar {
   std::vector<std::string> encerradasAntes;
   /// Those whose start or end the customer gave a time of day, which the new table's dates do not hold.
   std::vector<std::string> comHora;
+  /// Those whose start or end the customer made a text not written as a day that the new table's dates take alike.
+  std::vector<std::string> foraDeDia;
 };
-
-/// Whether a date that the customer made a moment holds a time of day other than midnight.
-bool TemHora(const Variant& valor) {
-  const auto* momento = std::get_if<TDateTime>(&valor.Held());
-  return momento != nullptr && TimeOf(*momento) != TTime::zero();
-}
 
 SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
   SituacoesALevar levar;
@@ -67,19 +63,25 @@ SituacoesALevar LerSituacoesALevar(TnDMConvBase& dm, std::string_view tabela, st
     const int tamanho = static_cast<int>(CharLength(situacao["DESCRICAO"].AsString()));
     if (tamanho > tamanhoDescricao) levar.cortadas.push_back(Format("%d", codigo));
     if (tamanho > tamanhoAplicacao) levar.longas.push_back(Format("%d", codigo));
-    if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && FimDoRegistro(situacao["FIM"]) < inicioSituacoes)
-      levar.encerradasAntes.push_back(Format("%d (até %s)", codigo, DataEscrita(situacao["FIM"])));
+    bool lidas = true;
     for (const char* data : {"INICIO", "FIM"}) {
-      if (TemHora(situacao[data]))
-        levar.comHora.push_back(Format("%d (%s %s)", codigo, std::string_view(data) == "INICIO" ? "início" : "fim",
-                                       situacao[data].AsString()));
+      const auto naoGuarda = DiaQueADataNaoGuarda(situacao[data]);
+      if (!naoGuarda) continue;
+      lidas = false;
+      const bool texto = naoGuarda->starts_with('\'');
+      (texto ? levar.foraDeDia : levar.comHora)
+          .push_back(Format("%d (%s %s)", codigo, std::string_view(data) == "INICIO" ? "início" : "fim", *naoGuarda));
     }
+    if (lidas && situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() &&
+        FimDoRegistro(situacao["FIM"]) < inicioSituacoes)
+      levar.encerradasAntes.push_back(Format("%d (até %s)", codigo, DataEscrita(situacao["FIM"])));
   }
   return levar;
 }
 
 // The whole text is kept in APLICACAO, which a text that the customer widened may pass.
-// A time of day would be lost in the new table's dates, which hold days.
+// A time of day would be lost in the new table's dates, which hold days, and a text not written as a day read as
+// another day, or not at all.
 void RecusarSituacoesLongas(std::string_view tabela, const SituacoesALevar& levar) {
   if (!levar.comHora.empty()) {
     throw Exception(
@@ -87,6 +89,13 @@ void RecusarSituacoesLongas(std::string_view tabela, const SituacoesALevar& leva
                "DATAFINAL de CATSITGERADORA, datas, não guardam: %s. Deixe-as à meia-noite, ou guarde a "
                "hora em outro lugar, e converta novamente.",
                tabela, Join(levar.comHora, ", ")));
+  }
+  if (!levar.foraDeDia.empty()) {
+    throw Exception(
+        Format("%s: a data inicial ou final destas situações geradoras é um texto que não está escrito como um dia "
+               "(2020-04-03), e DATAINICIAL e DATAFINAL de CATSITGERADORA, datas, não o levariam como ele é: %s. "
+               "Escreva-as assim e converta novamente.",
+               tabela, Join(levar.foraDeDia, ", ")));
   }
   if (levar.longas.empty()) return;
   throw Exception(
@@ -105,9 +114,10 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   // The situation keeps its own period; one without a start takes that of the new table, or its own last day where it
   // ended before: a situation never ends before it starts.
   std::string inicio = ValorParaSQL(inicioSituacoes);
-  // Read as days: a column that the customer made a moment holds none but midnights by now.
+  // Read as days: a column that the customer made a moment holds none but midnights by now, one made a text none but
+  // days written as such, which the cast reads on either server.
   if (levar.temFim)
-    inicio = Format("case when A.DATAFINAL < %0:s then cast(A.DATAFINAL as date) else %0:s end", inicio);
+    inicio = Format("case when cast(A.DATAFINAL as date) < %0:s then cast(A.DATAFINAL as date) else %0:s end", inicio);
   if (levar.temInicio) inicio = Format("coalesce(cast(A.DATAINICIAL as date), %s)", inicio);
   const std::string fim = levar.temFim ? "cast(A.DATAFINAL as date)" : "null";
   if (!levar.encerradasAntes.empty()) {

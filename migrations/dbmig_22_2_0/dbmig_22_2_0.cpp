@@ -41,6 +41,7 @@ void Converter(TnDMConvBase& dm) {
   // Nothing before the discounts' new foreign key writes them or their receipts: a discount without its receipt
   // stops the release before anything is written.
   RecusarDescontosSemRecibo();
+  RecusarPagamentosForaDoCalendario();
   ExecutarSequenciadores(
       dm, {ConverterCalculos, ConverterCadastros, ConverterFiscal, ConverterAutomacao, ConverterContabil});
 }

@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -63,6 +64,27 @@ void RecusarDescontosSemRecibo() {
       Format("FERIASEVDCTO: há descontos de %d recibo(s) de férias que não existem mais em RECIBOFERIAS (%s: %s). "
              "Exclua esses descontos ou refaça os seus recibos de férias e converta novamente.",
              descontos.Quantidade(), chaveDoRecibo, descontos.Texto()));
+}
+
+// A period's calculation is numbered from its latest pay day, which on PostgreSQL the customer may have made endless
+// ('infinity' or '-infinity'): no number comes of it, and the periods are named before anything of the release is
+// written.
+void RecusarPagamentosForaDoCalendario() {
+  if (PegarTipoCon() != TTipoCon::PostgreSQL) return;
+  const Nomeados periodos = NomearLinhas(
+      FormatSQL("select distinct FPC.CODIGOEMPRESA, FPC.CODIGOPERCALCULO, FPC.CODIGOFUNCCONTR, FPC.DATAPGTOFOLHA "
+                "from PERIODOCALCULO P join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                "and FPC.CODIGOPERCALCULO = P.CODIGOPERCALCULO where P.COMPET >= %s "
+                "and cast(FPC.DATAPGTOFOLHA as varchar(24)) in ('infinity', '-infinity') "
+                "order by FPC.CODIGOEMPRESA, FPC.CODIGOPERCALCULO, FPC.CODIGOFUNCCONTR",
+                2016y / 1 / 1));
+  if (periodos.Vazio()) return;
+  throw Exception(
+      Format("FUNCPERCALCULO: %d colaborador(es) de períodos de cálculo têm em DATAPGTOFOLHA uma data fora do "
+             "calendário (infinity ou -infinity), da qual esta atualização numera a sequência do cálculo "
+             "(CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAPGTOFOLHA): %s. Dê a esses colaboradores uma "
+             "data de pagamento do calendário e converta novamente.",
+             periodos.Quantidade(), periodos.Texto()));
 }
 
 namespace {

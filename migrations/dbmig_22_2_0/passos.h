@@ -5,6 +5,7 @@
 // folha.cpp
 void RenumerarSequenciaCalculo(TnDMConvBase& dm);
 void RecusarDescontosSemRecibo();
+void RecusarPagamentosForaDoCalendario();
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm);
 void InserirCargoImportacao(TnDMConvBase& dm);
 void InserirEscalaImportacao(TnDMConvBase& dm);

@@ -42,5 +42,6 @@ std::uint32_t Anterior() { return VerStrToLongWord("22.8.2.0", 4); }
 void Converter(TnDMConvBase& dm) {
   // What of the customer's would stop a step midway stops the release before anything is written.
   RecusarOrigensDoClienteContrarias(dm);
+  RecusarFinsDePeriodoQueOCalculoNaoLe(dm);
   ExecutarSequenciadores(dm, {ConverterFerias, ConverterAdmissao, ConverterICMS, ConverterFiscal, ConverterECAC});
 }

@@ -7,22 +7,36 @@ namespace {
 // The payment limit of a period as the server works it out, alike to the day with the host's: twelve months from the
 // day after the period, where a leap day becomes the first of March, put off by the days of military service and
 // brought forward by the days that are left, one at least. Both are added as one number, so that a limit that fits
-// never passes the last day on the way. Empty where this server is not known to do so.
+// never passes the last day on the way. Empty where this server is not known to do so. The end is read as a day: one
+// that the customer made a text holds none but days written as such by now.
 std::string LimiteCalculado() {
   constexpr const char* restantes = "COALESCE(DIASSERVMILIT, 0) - %s(%s(30 - DIASJAPAGOS - COALESCE(DIASABONO, 0)), 1)";
-  constexpr const char* bissexto = "EXTRACT(MONTH FROM DATAFINAL + 1) = 2 AND EXTRACT(DAY FROM DATAFINAL + 1) = 29";
+  constexpr const char* bissexto =
+      "EXTRACT(MONTH FROM CAST(DATAFINAL AS DATE) + 1) = 2 AND EXTRACT(DAY FROM CAST(DATAFINAL AS DATE) + 1) = 29";
   switch (PegarTipoCon()) {
     case TTipoCon::PostgreSQL:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + (%s)",
-                    bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
+      return Format(
+          "CASE WHEN %s THEN CAST(DATAFINAL AS DATE) + 367 ELSE CAST(CAST(DATAFINAL AS DATE) + 1 + INTERVAL '1 year' "
+          "AS DATE) END + (%s)",
+          bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
     case TTipoCon::Firebird:
-      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + (%s)", bissexto,
-                    Format(restantes, "MAXVALUE", "CEILING"));
+      return Format(
+          "CASE WHEN %s THEN CAST(DATAFINAL AS DATE) + 367 ELSE DATEADD(1 YEAR TO CAST(DATAFINAL AS DATE) + 1) END + "
+          "(%s)",
+          bissexto, Format(restantes, "MAXVALUE", "CEILING"));
     default: return {};
   }
 }
 
 }  // namespace
+
+// A period's end that the customer made a text, written 14/07/2021, is no day that Firebird reads, and 01/07/2021
+// one that it reads as the 7th of January; PostgreSQL reckons no days of a text at all. A moment's time of day is
+// no part of the limit, which is a day.
+void RecusarFinsDePeriodoQueOCalculoNaoLe(TnDMConvBase& dm) {
+  RecusarDiasQueAComparacaoNaoLe(dm, "PERIODOAQUIS", "DATAFINAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
+                                 "calcular a data limite do pagamento das férias", false);
+}
 
 void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

@@ -16,6 +16,9 @@ void ExcluirOperacaoFis120021(TnDMConvBase& dm);
 void CriarTabelaFILACAPTURAPGTOECAC(TnDMConvBase& dm);
 
 // folha.cpp
+/// Before the release's first change: the periods' ends that the customer made a text that the limit cannot be
+/// reckoned from.
+void RecusarFinsDePeriodoQueOCalculoNaoLe(TnDMConvBase& dm);
 void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm);
 void CriarCamposIDJYXAdmissao(TnDMConvBase& dm);
 

@@ -146,16 +146,19 @@ void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
              LinhasDoCodigo(codigo, " order by SEQ"))) {
       const Variant& inicio = linha["DATAINICIAL"];
       const Variant& fim = linha["DATAFINAL"];
-      if (!inicio.IsNull() && inicio.AsDate() == data) continue;
-      if (!fim.IsNull() && fim.AsDate() < data) {
+      // On PostgreSQL a start or an end may be endless: '-infinity' ends before any start, 'infinity' never ends,
+      // and neither is the start that the release gave.
+      const bool inicioNoCalendario = !inicio.IsNull() && !SemDiaNoCalendario(inicio);
+      if (inicioNoCalendario && inicio.AsDate() == data) continue;
+      if (!fim.IsNull() && FimDoRegistro(fim) < data) {
         mantidas.Incluir(Format("operação %d, sequência %s (de %s a %s; novo início %s)", operacao, linha["SEQ"],
-                                inicio.IsNull() ? std::string("sem início") : DateToStr(inicio.AsDate()),
-                                DateToStr(fim.AsDate()), DateToStr(data)));
+                                inicio.IsNull() ? std::string("sem início") : DataEscrita(inicio), DataEscrita(fim),
+                                DateToStr(data)));
         continue;
       }
-      if (inicio.IsNull() || inicio.AsDate() != criada.start) {
+      if (!inicioNoCalendario || inicio.AsDate() != criada.start) {
         movidas.Incluir(Format("operação %d, sequência %s (início %s; novo início %s)", operacao, linha["SEQ"],
-                               inicio.IsNull() ? std::string("nenhum") : DateToStr(inicio.AsDate()), DateToStr(data)));
+                               inicio.IsNull() ? std::string("nenhum") : DataEscrita(inicio), DateToStr(data)));
       }
       AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAINICIAL = %s", data),
                                  FormatSQL("and SEQ = %s", linha["SEQ"]));

@@ -1,6 +1,9 @@
 #include "frame/frame.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <regex>
 #include <set>
 
 #include "host/named_rows.h"
@@ -150,19 +153,79 @@ std::string DataEscrita(const Variant& valor) {
   return SemDiaNoCalendario(valor) ? valor.AsString() : DateToStr(valor.AsDate());
 }
 
+std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
+  if (const auto* momento = std::get_if<TDateTime>(&valor.Held()))
+    return TimeOf(*momento) == TTime::zero() ? std::nullopt : std::optional(valor.AsString());
+  const auto* texto = std::get_if<std::string>(&valor.Held());
+  if (texto == nullptr) return std::nullopt;
+  if (PegarTipoCon() == TTipoCon::PostgreSQL && SemDiaNoCalendario(Variant(Trim(*texto)))) return std::nullopt;
+  // PostgreSQL gives a moment with a time zone as its text in the session's zone, in which a cast takes its day: at
+  // midnight there it is the day, at another time it is a moment with a time of day.
+  static const std::regex comFuso(
+      R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2} ([0-9]{2}:[0-9]{2}:[0-9]{2})(\.[0-9]+)?[+-][0-9]{2}(:?[0-9]{2})?\s*$)re");
+  if (std::smatch momento; PegarTipoCon() == TTipoCon::PostgreSQL && std::regex_match(*texto, momento, comFuso)) {
+    const bool meiaNoite =
+        momento[1].str() == "00:00:00" && momento[2].str().find_first_not_of(".0") == std::string::npos;
+    return meiaNoite ? std::nullopt : std::optional(Trim(*texto));
+  }
+  static const std::regex escritoComoDia(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
+  std::smatch partes;
+  if (std::regex_match(*texto, partes, escritoComoDia)) {
+    const std::chrono::year_month_day dia{std::chrono::year{std::stoi(partes[1].str())},
+                                          std::chrono::month{static_cast<unsigned>(std::stoi(partes[2].str()))},
+                                          std::chrono::day{static_cast<unsigned>(std::stoi(partes[3].str()))}};
+    if (dia.ok() && dia.year() >= std::chrono::year{1}) return std::nullopt;
+  }
+  return Format("'%s'", *texto);
+}
+
+void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                    std::string_view chave, std::string_view oQue, bool comHora) {
+  const auto tipo = dm.TipoDoCampo(tabela, campo);
+  if (!tipo) return;
+  const bool texto = tipo->type == TFieldType::Varchar || tipo->type == TFieldType::Char;
+  if (!texto && (tipo->type != TFieldType::Timestamp || !comHora)) return;
+  if (texto && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    throw Exception(
+        Format("%s.%s: esta atualização compara a coluna com dias para %s, e ela, uma data da aplicação, é aqui um "
+               "texto, que o PostgreSQL não compara com uma data. Devolva-lhe o tipo de data, com os seus valores, e "
+               "converta novamente.",
+               tabela, campo, oQue));
+  }
+  Nomeados linhas;
+  for (const Registro& linha :
+       ExecutarSQL(Format("SELECT %0:s, %1:s FROM %2:s WHERE %1:s IS NOT NULL ORDER BY %0:s", chave, campo, tabela))) {
+    const auto naoGuarda = DiaQueADataNaoGuarda(linha[campo]);
+    if (!naoGuarda) continue;
+    std::vector<std::string> valores;
+    for (const std::string& coluna : Split(chave, ',')) valores.push_back(linha[Trim(coluna)].AsString());
+    linhas.Incluir(Format("(%s) %s", Join(valores, ", "), *naoGuarda));
+  }
+  if (linhas.Vazio()) return;
+  throw Exception(
+      Format("%s: %d registro(s) têm em %s, uma data da aplicação que aqui é %s, um valor que esta atualização, ao "
+             "compará-lo com dias para %s, tomaria por outro dia (%s: %s). Deixe-os à meia-noite, ou escritos como "
+             "2020-04-03, e converta novamente.",
+             tabela, linhas.Quantidade(), campo, texto ? "um texto" : "um momento", oQue, chave, linhas.Texto()));
+}
+
 void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
                                   std::string_view oQue) {
+  // The date is named once where it is the key, or a column of it.
+  const bool naChave =
+      std::ranges::any_of(Split(chave, ','), [&](const std::string& coluna) { return SameText(Trim(coluna), campo); });
+  const std::string colunas = naChave ? std::string(chave) : Format("%s, %s", chave, campo);
   // Written as a text, a day of the calendar is never one of these words, on any server.
   const Nomeados linhas =
-      NomearLinhas(Format("SELECT %0:s, %1:s FROM %2:s WHERE CAST(%1:s AS VARCHAR(24)) IN "
-                          "('infinity', '-infinity') ORDER BY %0:s",
-                          chave, campo, tabela));
+      NomearLinhas(Format("SELECT %0:s FROM %1:s WHERE CAST(%2:s AS VARCHAR(24)) IN ('infinity', '-infinity') "
+                          "ORDER BY %3:s",
+                          colunas, tabela, campo, chave));
   if (linhas.Vazio()) return;
   throw Exception(
       Format("%s: %d registro(s) têm em %s uma data fora do calendário (infinity ou -infinity), da qual "
-             "esta atualização calcula %s (%s, %s): %s. Dê a esses registros uma data do calendário e "
+             "esta atualização calcula %s (%s): %s. Dê a esses registros uma data do calendário e "
              "converta novamente.",
-             tabela, linhas.Quantidade(), campo, oQue, chave, campo, linhas.Texto()));
+             tabela, linhas.Quantidade(), campo, oQue, colunas, linhas.Texto()));
 }
 
 std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,

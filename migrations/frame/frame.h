@@ -111,6 +111,21 @@ TDate FimDoRegistro(const Variant& valor);
 /// day of the calendar, so that the customer finds the row by it.
 std::string DataEscrita(const Variant& valor);
 
+/// What a day that the customer made a moment or a text holds that a date would not keep as it is: the moment's time
+/// of day other than midnight, or a text not written as a day that every server reads alike (2020-04-03, blanks
+/// around it aside; on PostgreSQL its endless words too). Firebird reads 03/04/2020 as the 4th of March, and
+/// 15/04/2020 not at all. None where the value is a day, or empty. A text is given quoted; a moment (PostgreSQL gives
+/// one with a time zone as its text) is not.
+std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor);
+
+/// Stops the release before its first change where the customer made `campo` of `tabela`, a date of the application's
+/// that the release compares with days for `oQue`, a moment or a text, and rows hold there what the comparison would
+/// take for another day (`DiaQueADataNaoGuarda`): names the first rows by the columns `chave`. On PostgreSQL, which
+/// compares no text with a date, a text stops it whatever it holds. Nothing where the column is a date. Without
+/// `comHora`, a moment's time of day changes nothing of what the release makes of it, and only texts are asked.
+void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                    std::string_view chave, std::string_view oQue, bool comHora = true);
+
 /// Stops the release before its first change where rows of `tabela` hold in the date `campo` no day of the calendar,
 /// from which the release works out `oQue`: names the first rows by the columns `chave`. Nothing on a server that
 /// holds no such day.

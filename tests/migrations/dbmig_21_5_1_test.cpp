@@ -57,6 +57,24 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
   EXPECT_EQ(row(leaveReason), "Texto novo");
 }
 
+// A factor of the list keeps a start earlier than the list's: on PostgreSQL the customer may have given it the endless
+// '-infinity', which stays, where 'infinity' is no earlier start and takes the list's.
+TEST_P(Release_21_5_1, AnEndlessStartOfARiskFactorIsReadAsTheCustomerMeantIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  const PublishedTables tables({
+      {TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.002\tLuar\n01.01.018\tCalor\n"},
+  });
+  execute("update FATORRISCO set DATAINICIAL = '-infinity' where CODIGOFATORRISCO = '01.01.018'");
+  execute(
+      "insert into FATORRISCO (CODIGOFATORRISCO, DESCRFATORRISCO, SINTETICA, DATAINICIAL) values ('01.01.002', "
+      "'Luar', '0', 'infinity')");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DATAINICIAL from FATORRISCO order by 1"),
+            (Rows{"01.01.002|2021-01-01", "01.01.018|-infinity"}));
+}
+
 TEST_P(Release_21_5_1, TheRiskFactorsOfTheWorkEnvironmentsStayWhileTheNewListIsLacking) {
   const PublishedTables tables({
       {TabelaPublicada::ProcedimentosDiagnosticos, "code\tdescription\n0008\tOlhar a língua\n"},

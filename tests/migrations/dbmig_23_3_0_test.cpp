@@ -153,6 +153,30 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
                                       HasSubstr("operação 75022, sequência 1"))));
 }
 
+// On PostgreSQL a line of the release's operation may hold an endless start or end: one that ends at '-infinity'
+// ended before the new start and keeps its own, one that never ends ('infinity') takes the new start; each is named
+// with the day as the database holds it.
+TEST_P(Release_23_3_0, AnEndlessStartOrEndOfALineIsReadAsTheCustomerMeantIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{75022, debito75022, 20}});
+  const std::string line =
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, "
+      "SIGLAESTADO) values (75022, %d, 2, %s, %s, '001519', 'RS')";
+  execute(Format(line, 1, "'-infinity'", "date '2021-12-31'"));
+  execute(Format(line, 2, "'-infinity'", "'infinity'"));
+  execute(Format(line, 3, "date '2021-05-01'", "'-infinity'"));
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 75022 and SEQ "
+                 "<= 3 order by 1"),
+            (Rows{"1|-infinity|2021-12-31", "2|2022-05-01|infinity", "3|2021-05-01|-infinity"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("terminam antes do novo início"),
+                                      HasSubstr("sequência 1 (de -infinity a 31/12/2021"),
+                                      HasSubstr("sequência 3 (de 01/05/2021 a -infinity"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("tinham outro início"), HasSubstr("sequência 2 (início -infinity"))));
+}
+
 // The release gives the lines of some of its operations a new start. An operation of the customer's under one of the
 // codes, kept as it was, keeps its lines as they are; a line of the release's operation that the customer started on
 // another day takes the new start, and a notice names it with the start it had.

@@ -458,6 +458,44 @@ TEST_P(CustomerDatabaseTrials5, AVacationPeriodEndingInInfinityIsNamedByTheStopB
   });
 }
 
+// The same period with its end made a text: written 14/07/2021, as a day is written here, it is no day that Firebird
+// reads, and 01/07/2021 one that it reads as the 7th of January; PostgreSQL reckons no days of a text at all. The
+// release stops before its first change naming the period (on PostgreSQL the column); written as 2021-07-14 on
+// Firebird, or a date again on PostgreSQL, it goes through with the limit of its day.
+TEST_P(CustomerDatabaseTrials5, AVacationPeriodsEndMadeATextIsReadOnItsDayOrStopsTheRelease) {
+  const std::string period =
+      "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
+      "DIASABONO, DATALIMPGTO) values (1, 1, date '%s', '%s', 1, 10, 0, null)";
+  const auto trial = [&](const char* start, const char* end, const std::string& mend, const char* read,
+                         const char* carried) -> Trial {
+    return {"22.8.2",
+            "22.9.0",
+            {{"PERIODOAQUIS", "DATAFINAL", "varchar(20)"}},
+            {Format(period, start, end)},
+            {"PERIODOAQUIS", onFirebird() ? end : "PERIODOAQUIS.DATAFINAL"},
+            {},
+            {mend},
+            read,
+            {carried}};
+  };
+  const auto written = [](const char* day, const char* start) {
+    return Format("update PERIODOAQUIS set DATAFINAL = '%s' where DATAINICIAL = date '%s'", day, start);
+  };
+  const char* first = "select DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-15'";
+  if (!onFirebird()) {
+    tryEach({trial("2020-07-15", "2021-07-14",
+                   "alter table PERIODOAQUIS alter column DATAFINAL type date using cast(DATAFINAL as date)", first,
+                   "2021-07-14|2022-06-25")});
+    return;
+  }
+  tryEach({
+      trial("2020-07-15", "14/07/2021", written("2021-07-14", "2020-07-15"), first, "2021-07-14|2022-06-25"),
+      trial("2020-07-02", "01/07/2021", written("2021-07-01", "2020-07-02"),
+            "select DATAFINAL, DATALIMPGTO from PERIODOAQUIS where DATAINICIAL = date '2020-07-02'",
+            "2021-07-01|2022-06-12"),
+  });
+}
+
 // The same schedule with PostgreSQL's endless moment for its next run: the release keeps it endless, or stops before
 // its first change naming the configuration, not midway at the reading of the moment.
 TEST_P(CustomerDatabaseTrials5, AScheduleWhoseNextRunIsInfinityIsKeptOrStopsTheReleaseBeforeItsFirstChange) {
@@ -495,6 +533,113 @@ TEST_P(CustomerDatabaseTrials5, AnEndlessStartOfTheSimplifiedLayoutIsReplacedOrS
   EXPECT_THAT(output, HasSubstr("OPCAOSISTEMA")) << ending(output);
   EXPECT_EQ(release(), "21.4.1");
   EXPECT_EQ(difference(before, applicationsContents()), "");
+}
+
+// 22.2.0 numbers each calculation since 2016 from its period's latest pay day, which a customer on PostgreSQL may have
+// made endless: no number comes of 'infinity'. The release stops before its first change naming the employee's
+// period, not midway after retyping the number; with a pay day, it goes through.
+TEST_P(CustomerDatabaseTrials5, AnEndlessPayDayStopsTheNumberingOfTheCalculationsBeforeTheFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  tryEach({
+      {"22.1.1",
+       "22.2.0",
+       {},
+       {"update FUNCPERCALCULO set DATAPGTOFOLHA = 'infinity' where CODIGOPERCALCULO = 2102"},
+       {"FUNCPERCALCULO", "DATAPGTOFOLHA", "(1, 2102, 1, infinity)"},
+       {},
+       {"update FUNCPERCALCULO set DATAPGTOFOLHA = date '2021-02-19' where CODIGOPERCALCULO = 2102"},
+       "select SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO = 2102",
+       {"44247"}},
+  });
+}
+
+// 21.5.0 moves the start of the eSocial's reasons from 10/05/2021 to 17/05/2021, but for a reason that ends before,
+// and prolongs an end of 09/05/2021 to the 16th, by comparing their days. An end that the customer made a text,
+// written 12/05/2021, Firebird compares as the 5th of December, and would start the reason after its end; one made a
+// moment of the 9th at 18:00 is not the 9th, and would not be prolonged; PostgreSQL compares no text with a date at
+// all. The release stops before its first change naming the reason (or the column); mended, the dates are moved as
+// the application's.
+TEST_P(CustomerDatabaseTrials5, AReasonsEndMadeATextOrAMomentStopsTheDelayOfTheLayoutBeforeItsFirstChange) {
+  const std::string reason =
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO, "
+      "DATATERMINO) values (%d, 'Do cliente', date '%s', %s)";
+  const char* read =
+      "select CODIGOMOTIVOAFASTAMENTO, DATAINICIO, DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where "
+      "CODIGOMOTIVOAFASTAMENTO > 900 order by 1";
+  const Retyped text{"ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO", "varchar(20)"};
+  std::vector<Trial> trials{
+      {"21.4.1",
+       "21.5.0",
+       {{"ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO", "timestamp"}},
+       {Format(reason, 901, "2021-05-01", "timestamp '2021-05-09 18:00:00'"),
+        Format(reason, 902, "2021-05-01", "timestamp '2021-05-09 00:00:00'")},
+       {"ESOCIALMOTIVOAFASTAMENTO", "(901) 2021-05-09 18:00:00"},
+       {"(902)"},
+       {"update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = timestamp '2021-05-09 00:00:00' where "
+        "CODIGOMOTIVOAFASTAMENTO = 901"},
+       read,
+       {"901|2021-05-01|2021-05-16 00:00:00", "902|2021-05-01|2021-05-16 00:00:00"}},
+  };
+  if (onFirebird()) {
+    trials.push_back(
+        {"21.4.1",
+         "21.5.0",
+         {text},
+         {Format(reason, 903, "2021-05-10", "'12/05/2021'"), Format(reason, 904, "2021-05-10", "'2021-05-13'")},
+         {"ESOCIALMOTIVOAFASTAMENTO", "(903) '12/05/2021'"},
+         {"(904)"},
+         {"update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = '2021-05-12' where CODIGOMOTIVOAFASTAMENTO = 903"},
+         read,
+         {"903|2021-05-10|2021-05-12", "904|2021-05-10|2021-05-13"}});
+  } else {
+    trials.push_back(
+        {"21.4.1",
+         "21.5.0",
+         {text},
+         {Format(reason, 903, "2021-05-10", "'2021-05-12'")},
+         {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", "texto"},
+         {},
+         {"alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO type date using cast(DATATERMINO as "
+          "date)"},
+         read,
+         {"903|2021-05-10|2021-05-12"}});
+  }
+  tryEach(trials);
+}
+
+// A day that keys what a release makes of it, made endless on PostgreSQL: 21.7.1 makes of each period of the
+// uniprofessional table the bands in force from its day, and 21.12.0 of each Simples option the periods of its tables,
+// from its day to the day before the next option's. No day comes of 'infinity' or '-infinity': the release stops
+// before its first change naming the row, not midway at its reading; with a day, it goes through.
+TEST_P(CustomerDatabaseTrials5, AnEndlessDayThatKeysWhatTheReleaseMakesStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  std::vector<Trial> trials;
+  for (const char* endless : {"infinity", "-infinity"}) {
+    trials.push_back(
+        {"21.7.0",
+         "21.7.1",
+         {},
+         {Format("update TABELAUNIPROFISSIONAL set PERIODO = '%s' where PERIODO = date '2021-01-01'", endless)},
+         {"TABELAUNIPROFISSIONAL", Format("(%s)", endless)},
+         {},
+         {Format("update TABELAUNIPROFISSIONAL set PERIODO = date '2021-01-01' where PERIODO = '%s'", endless)},
+         "select DATAVIGENCIA, QUANTINICIALPROFISSIONAIS, VALORPORPROFISSIONAL from TABELAUNIPROFISSIONALNOVA order by 2",
+         {"2021-01-01|1|100.5", "2021-01-01|6|150", "2021-01-01|11|200"}});
+    trials.push_back({"21.11.1",
+                      "21.12.0",
+                      {},
+                      {Format("update OPCAOSSIMPLESFEDERALRED set DATASSIMPLESFEDERAL = '%s' where DATASSIMPLESFEDERAL "
+                              "= date '2020-07-01'",
+                              endless)},
+                      {"OPCAOSSIMPLESFEDERALRED", Format("(1, 1, %s)", endless)},
+                      {"2019-01-01"},
+                      {Format("update OPCAOSSIMPLESFEDERALRED set DATASSIMPLESFEDERAL = date '2020-07-01' where "
+                              "DATASSIMPLESFEDERAL = '%s'",
+                              endless)},
+                      "select CODIGO, DATAINICIAL, DATAFINAL from TABSSIMPLESEMPRESA order by 2, 1",
+                      {"1|2019-01-01|2020-06-30", "1|2020-07-01|2199-12-31", "2|2020-07-01|2199-12-31"}});
+  }
+  tryEach(trials);
 }
 
 // A text where the customer had a number, holding a number with places, that a release copies into a whole number of

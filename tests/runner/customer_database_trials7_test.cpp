@@ -663,10 +663,10 @@ TEST_P(CustomerDatabaseTrials7, AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDay
   tryEach(cases);
 }
 
-// The same of a situation's end, made a text on Firebird, that 21.9.1 carries into CATSITGERADORA through a case
-// expression, and then drops with its table.
-// Disabled: it goes through, exit 0, with 9001's end read back as 2020-03-04.
-TEST_P(CustomerDatabaseTrials7, DISABLED_ASituationsEndMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
+// The same of a situation's end made a text, that 21.9.1 carries into CATSITGERADORA through a case expression, and
+// then drops with its table: written 03/04/2020, Firebird would read the 4th of March, as would PostgreSQL in its
+// usual order of a day's parts.
+TEST_P(CustomerDatabaseTrials7, ASituationsEndMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
   tryEach({{"21.9.0",
             "21.9.1",
             {retyped("CATSITGERADORADOENCA", "DATAFINAL", "varchar(20)"),
@@ -676,8 +676,7 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ASituationsEndMadeATextIsCarriedOnItsDa
             {},
             {"update CATSITGERADORADOENCA set DATAFINAL = '2020-04-03' where CODIGOSITUACAO = 9001"},
             "select CODIGOSITUACAO, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001",
-            {"9001|2020-04-03"},
-            true}});
+            {"9001|2020-04-03"}}});
 }
 
 // 21.7.0 makes the quantity of the calculation base, QUANTBC, a numeric(15,3) where it was a double. A quantity of

@@ -90,8 +90,7 @@ TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsTold
 // Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird, and PostgreSQL in its month-first order of
 // dates, read as the 4th of March. The release carries it on its day, or stops before its first change naming 9001,
 // with every table as it was; written 2019-04-03, it is carried on its day.
-// Disabled: on both servers it goes through, exit 0, with 9001 starting on 2019-03-04, and its table dropped.
-TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "varchar(20)"));
   execute(
@@ -147,8 +146,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AWorkCardsDayMadeAMomentWithATimeZoneSt
 // made it a moment with a time of day: made a moment with a time zone on PostgreSQL, situation 9001 starts at 22:00
 // in Brasília on 2019-03-01, which is the 2nd in the server's zone. The release stops before its first change naming
 // 9001; at midnight, it is carried on its day.
-// Disabled: it goes through, exit 0, with 9001 starting on 2019-03-02, and its table dropped.
-TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsStartMadeAMomentWithATimeZoneStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeAMomentWithATimeZoneStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "timestamp with time zone"));
@@ -350,10 +348,8 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_HealthPlanExpensesOnMomentsOfOneMonthSh
 
 // The same of a situation's end, which 21.9.1 compares with the start of the situations' list: made a text on
 // PostgreSQL and written 03/04/2020, the release carries it on its day or stops before its first change naming 9001.
-// Disabled: it fails midway ("release 21.9.1 failed", its earlier steps done) with only the server's "operator does
-// not exist: character varying < date", naming no table or situation.
-TEST_P(CustomerDatabaseTrials9, DISABLED_ASituationsEndMadeATextOnPostgreSQLIsCarriedOrNamed) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird carries the end, on the wrong day: a trial of its own";
+TEST_P(CustomerDatabaseTrials9, ASituationsEndMadeATextOnPostgreSQLIsCarriedOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's end made a text is a trial of its own";
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAFINAL", "varchar(20)"));
   execute(
