@@ -356,32 +356,41 @@ bool statementsWatched(const Dialect& dialect) {
   return drops::loaded() && !drops::running().empty() && !drops::recording() && !dialect.digestKey({}).empty();
 }
 
-/// The table that the statement inserts into or updates (or, with `orMerges`, merges into, or inserts into or updates
-/// as its row is there or not), where it changes rows alone and is one statement; empty otherwise, and for the
-/// runner's own tables. Its text alone decides.
-Name tableChangedAlone(const StatementScan& scan, bool orMerges) {
+/// The table that the statement inserts into, updates or merges into, or inserts into or updates as its row is there
+/// or not, where it changes rows alone and is one statement; empty otherwise, and for the runner's own tables. Its
+/// text alone decides.
+Name tableChangedAlone(const StatementScan& scan) {
   const std::string verb = scan.firstWord();
-  if ((verb != "INSERT" && verb != "UPDATE" && (!orMerges || verb != "MERGE")) || !scan.changesRowsOnly() ||
-      scan.mayHoldSeveral())
+  if ((verb != "INSERT" && verb != "UPDATE" && verb != "MERGE") || !scan.changesRowsOnly() || scan.mayHoldSeveral())
     return {};
-  const std::vector<LeadingWord> leading = scan.leadingWords(2);
-  if (!orMerges && leading.size() > 1 && UpperCase(leading[1].word) == "OR") return {};
   Name table = scan.changedTable();
   if (table.starts_with("DBMIG_")) return {};
   return table;
 }
 
-/// The same, with merges, of a statement by its text: each of a batch's statements is asked about before the batch
-/// goes and again as it is sent, and read once.
-Name tableChangedAloneOf(std::string_view sql) {
-  static std::unordered_map<std::string, Name> known;
+/// The table that `tableChangedAlone` gives of a statement, with merges and without.
+struct TablesChanged {
+  Name withMerges;
+  Name without;
+};
+
+/// The same, of a statement by its text: each of a batch's statements is asked about before the batch goes and again
+/// as it is sent, and read once.
+TablesChanged tablesChangedOf(std::string_view sql) {
+  static std::unordered_map<std::string, TablesChanged> known;
   constexpr std::size_t mostKept = 4096;
   std::string text(sql);
   if (const auto found = known.find(text); found != known.end()) return found->second;
   if (known.size() >= mostKept) known.clear();
-  Name table = tableChangedAlone(StatementScan(sql), true);
-  known.emplace(std::move(text), table);
-  return table;
+  const StatementScan scan(sql);
+  TablesChanged tables{tableChangedAlone(scan), {}};
+  // Without merges, neither a merge nor an insert or update as the row is there or not.
+  if (!tables.withMerges.empty() && scan.firstWord() != "MERGE") {
+    const std::vector<LeadingWord> leading = scan.leadingWords(2);
+    if (leading.size() < 2 || UpperCase(leading[1].word) != "OR") tables.without = tables.withMerges;
+  }
+  known.emplace(std::move(text), tables);
+  return tables;
 }
 
 /// Of a connection, whether each table asked about exists and has an active trigger of the customer's, as its
@@ -416,7 +425,8 @@ bool customersTriggerOn(TnSQLConnection& connection, const Catalog& catalog, con
 
 std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
   if (!statementsWatched(dialect_)) return std::nullopt;
-  const Name table = tableChangedAlone(scan, orMerges);
+  const TablesChanged tables = tablesChangedOf(scan.sql());
+  const Name& table = orMerges ? tables.withMerges : tables.without;
   // Asked first, of what the catalogue holds already: a table without a trigger of the customer's is sent alone.
   if (table.empty() || withoutCustomersTriggers(table).value_or(false) ||
       !customersTriggerOn(connection_, catalog_, table))
@@ -1323,11 +1333,9 @@ void settleBefore(TnSQLConnection& connection, const StatementScan& scan, const 
 }  // namespace
 
 SchemaEditor::Watch SchemaEditor::watchOf(std::string_view sql, bool toleratesNothing) const {
-  // A statement into a table without a trigger of the customer's is not watched: most of a step's are of that kind.
-  if (!statementsWatched(dialect_)) return Watch::None;
-  if (const Name table = tableChangedAloneOf(sql); table.empty() || withoutCustomersTriggers(table).value_or(false) ||
-                                                   !customersTriggerOn(connection_, catalog_, table))
-    return Watch::None;
+  // A statement into a table without a trigger of the customer's is not watched (most of a step's are of that kind):
+  // neither of the two below finds one, without merges or with them.
+  if (!tableWithCustomersTriggers(StatementScan(sql), true)) return Watch::None;
   // Another table that a trigger may write is summed up around the statement alone.
   if (!writtenElsewhere(sql).empty()) return Watch::Statement;
   const std::unique_ptr<RestWatched> rest = restWatched(sql);
