@@ -2,6 +2,7 @@
 #include <cctype>
 #include <regex>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "conversion/codes_taken.h"
@@ -347,24 +348,88 @@ bool SchemaEditor::updatesReadBackBeforeTheRelease(const Name& table) const {
          !customersTriggersWriteOutsideTheTransaction(table) && dialect_.rulesOn(connection_, table, 'u').empty();
 }
 
-std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
-  if (!drops::loaded() || drops::running().empty() || drops::recording() || dialect_.digestKey({}).empty())
-    return std::nullopt;
+namespace {
+
+/// Whether the statements of the running release are watched at all: not while a model is made, nor where none is
+/// loaded or the server cannot sum a table up.
+bool statementsWatched(const Dialect& dialect) {
+  return drops::loaded() && !drops::running().empty() && !drops::recording() && !dialect.digestKey({}).empty();
+}
+
+/// The table that the statement inserts into, updates or merges into, or inserts into or updates as its row is there
+/// or not, where it changes rows alone and is one statement; empty otherwise, and for the runner's own tables. Its
+/// text alone decides.
+Name tableChangedAlone(const StatementScan& scan) {
   const std::string verb = scan.firstWord();
-  if ((verb != "INSERT" && verb != "UPDATE" && (!orMerges || verb != "MERGE")) || !scan.changesRowsOnly() ||
-      scan.mayHoldSeveral())
-    return std::nullopt;
-  const std::vector<LeadingWord> leading = scan.leadingWords(2);
-  if (!orMerges && leading.size() > 1 && UpperCase(leading[1].word) == "OR") return std::nullopt;
-  const Name table = scan.changedTable();
-  if (table.empty() || table.starts_with("DBMIG_") || withoutCustomersTriggers(table).value_or(false) ||
-      !catalog_.exists(ObjectKind::Table, table))
-    return std::nullopt;
+  if ((verb != "INSERT" && verb != "UPDATE" && verb != "MERGE") || !scan.changesRowsOnly() || scan.mayHoldSeveral())
+    return {};
+  Name table = scan.changedTable();
+  if (table.starts_with("DBMIG_")) return {};
+  return table;
+}
+
+/// The table that `tableChangedAlone` gives of a statement, with merges and without.
+struct TablesChanged {
+  Name withMerges;
+  Name without;
+};
+
+/// The same, of a statement by its text: each of a batch's statements is asked about before the batch goes and again
+/// as it is sent, and read once.
+TablesChanged tablesChangedOf(std::string_view sql) {
+  static std::unordered_map<std::string, TablesChanged> known;
+  constexpr std::size_t mostKept = 4096;
+  std::string text(sql);
+  if (const auto found = known.find(text); found != known.end()) return found->second;
+  if (known.size() >= mostKept) known.clear();
+  const StatementScan scan(sql);
+  TablesChanged tables{tableChangedAlone(scan), {}};
+  // Without merges, neither a merge nor an insert or update as the row is there or not.
+  if (!tables.withMerges.empty() && scan.firstWord() != "MERGE") {
+    const std::vector<LeadingWord> leading = scan.leadingWords(2);
+    if (leading.size() < 2 || UpperCase(leading[1].word) != "OR") tables.without = tables.withMerges;
+  }
+  known.emplace(std::move(text), tables);
+  return tables;
+}
+
+/// Of a connection, whether each table asked about exists and has an active trigger of the customer's, as its
+/// catalogue held them while the same release ran and no statement had changed the schema since.
+struct CustomersTriggersKnown {
+  std::uint64_t schemaChanges = 0;
+  std::string release;
+  std::unordered_map<Name, bool> tables;
+};
+
+bool customersTriggerOn(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
+  static std::map<std::uint64_t, CustomersTriggersKnown> known;
+  constexpr std::size_t mostConnections = 64;
+  const std::uint64_t changes = connection.KnownSchema().schemaChanges();
+  if (!known.contains(connection.Serial()) && known.size() >= mostConnections) known.clear();
+  const auto [at, made] = known.try_emplace(connection.Serial());
+  CustomersTriggersKnown& kept = at->second;
+  if (made || kept.schemaChanges != changes || kept.release != drops::running()) kept = {changes, drops::running(), {}};
+  if (const auto found = kept.tables.find(table); found != kept.tables.end()) return found->second;
+  bool on = false;
+  if (catalog.exists(ObjectKind::Table, table)) {
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    on = std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
+      return trigger.active && !theApplications.triggers.contains(trigger.name);
+    });
+  }
+  kept.tables.emplace(table, on);
+  return on;
+}
+
+}  // namespace
+
+std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
+  if (!statementsWatched(dialect_)) return std::nullopt;
+  const TablesChanged tables = tablesChangedOf(scan.sql());
+  const Name& table = orMerges ? tables.withMerges : tables.without;
   // Asked first, of what the catalogue holds already: a table without a trigger of the customer's is sent alone.
-  const drops::Expected theApplications = drops::theApplicationsOn(table);
-  if (std::ranges::none_of(catalog_.triggers(table), [&](const Trigger& trigger) {
-        return trigger.active && !theApplications.triggers.contains(trigger.name);
-      }))
+  if (table.empty() || withoutCustomersTriggers(table).value_or(false) ||
+      !customersTriggerOn(connection_, catalog_, table))
     return std::nullopt;
   return table;
 }
@@ -1268,6 +1333,9 @@ void settleBefore(TnSQLConnection& connection, const StatementScan& scan, const 
 }  // namespace
 
 SchemaEditor::Watch SchemaEditor::watchOf(std::string_view sql, bool toleratesNothing) const {
+  // A statement into a table without a trigger of the customer's is not watched (most of a step's are of that kind):
+  // neither of the two below finds one, without merges or with them.
+  if (!tableWithCustomersTriggers(StatementScan(sql), true)) return Watch::None;
   // Another table that a trigger may write is summed up around the statement alone.
   if (!writtenElsewhere(sql).empty()) return Watch::Statement;
   const std::unique_ptr<RestWatched> rest = restWatched(sql);

@@ -31,6 +31,8 @@ struct LeadingWord {
 class StatementScan {
  public:
   explicit StatementScan(std::string_view sql) : sql_(sql) {}
+  /// The statement as it was given.
+  std::string_view sql() const { return sql_; }
 
   /// Its first word, in upper case, after blanks, comments and opening parentheses; empty where it has none.
   std::string firstWord() const;
