@@ -115,8 +115,7 @@ TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeATextIsCarriedOnItsDayOrStop
 // contract 901 at 10:30 in Brasília (13:30 in the server's zone), 902 at 22:00 in Brasília on the 3rd, which is the
 // 4th in the server's zone. The release stops before its first change naming both, with every table as it was; at
 // midnight, they are carried on their day.
-// Disabled: it goes through, exit 0, with 901's time dropped and 902 issued on 2020-04-04, and the source dropped.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AWorkCardsDayMadeAMomentWithATimeZoneStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials9, AWorkCardsDayMadeAMomentWithATimeZoneStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
   startAt("21.10.1");
   execute(retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "timestamp with time zone"));
@@ -173,8 +172,9 @@ TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeAMomentWithATimeZoneStopsThe
 // configurations that 22.12.1 moves to the first of the next month (JOBCONFIGURACAO.DATAHORAPROXEXEC); on both
 // servers a text, that end written as Brazilians write a day. Each release works its rows out as for the application's
 // type, or stops before its first change naming the table and the rows it cannot read.
-// Disabled: each stops before its first change with only the reading of a value, `"2021-01-31 00:00:00+00" is not a
-// date` (a period of the sample's), `"14/07/2021" is not a date`, naming no table or row.
+// Disabled: 22.9.0 stops before its first change with only the reading of a value, `"14/07/2021" is not a date`,
+// and on PostgreSQL with only the server's "operator does not exist: timestamp with time zone + integer", naming no
+// table or row.
 TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) {
   struct Case {
     const char* before;
@@ -212,7 +212,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRo
                "13"},
               {"JOBCONFIGURACAO", "DATAHORAPROXEXEC", "configuração 3"},
               "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
-              {"2023-02-01 06:00:00+00"}}});
+              {"2023-02-01 06:00:00"}}});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
@@ -227,6 +227,49 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRo
     EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
     for (const std::string& each : c.named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
   }
+}
+
+// A moment with a time zone is the moment that the database's sessions show on their clock: in a database whose
+// sessions keep Brasília's time, 22.12.1 moves the next run of the e-CAC job configuration from 06:00 on the 15th to
+// 06:00 on the first of the next month, in Brasília; and 21.11.0 carries a work card's day at midnight in Brasília on
+// that day, and stops before its first change on one at 22:00 there (the 4th in UTC), naming it alone.
+TEST_P(CustomerDatabaseTrials9, AMomentWithATimeZoneIsReadOnTheClockOfTheDatabasesSessions) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  const char* inBrasilia =
+      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'America/Sao_Paulo'); "
+      "end $$";
+  startAt("22.12.0");
+  execute(inBrasilia);
+  execute(retyped("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "timestamp with time zone"));
+  execute("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00-03' where CODIGOJOB = 13");
+  const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
+  EXPECT_THAT(moved, HasSubstr("era 2023-01-15 06:00:00, passou a 2023-02-01 06:00:00")) << ending(moved);
+  EXPECT_EQ(rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
+            (std::vector<std::string>{"2023-02-01 09:00:00"}));
+
+  startAt("21.10.1");
+  execute(inBrasilia);
+  execute(retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "timestamp with time zone"));
+  const std::string card =
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, %d, "
+      "timestamptz '%s')";
+  execute(Format(card, 901, "2020-04-03 00:00:00-03"));
+  execute(Format(card, 902, "2020-04-03 22:00:00-03"));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.11.0 --without-tables"));
+  const char* read =
+      "select CODIGOFUNCCONTR, EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 order by 1";
+  ASSERT_NE(exitCode, 0) << "went through, and read: " << testing::PrintToString(rows(read)) << "\n" << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.11.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOFUNCCONTR = 902")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("CODIGOFUNCCONTR = 901"))) << ending(output);
+  EXPECT_EQ(release(), "21.10.1");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+  execute(
+      "update DADOSNAOOBRIGATORIOSADMISSAO set EXPEDCTPS = timestamptz '2020-04-04 00:00:00-03' where "
+      "CODIGOFUNCCONTR = 902");
+  succeeds("upgrade", "--to 21.11.0 --without-tables");
+  EXPECT_EQ(rows(read), (std::vector<std::string>{"901|2020-04-03", "902|2020-04-04"}));
 }
 
 // 21.4.1 makes room for a field of version 74 of the ISS layout by adding 1 to the ORDEM of every field after the
@@ -414,9 +457,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AnUpdateRefusedByAUniqueIndexWithCarrie
 // where it was another, and the end of the adjustment lines (OPERACAOFISAJUSTE.DATAFINAL), which 21.8.2 prolongs for
 // code 576. The customer made each a moment with a time zone. Each release goes through, or stops before its first
 // change naming the table, with every table as it was.
-// Disabled: each fails midway ("release 21.5.0 failed", "release 21.8.2 failed") with only `"2021-01-10 00:00:00+00"
-// is not a date` and `"2020-12-31 00:00:00+00" is not a date`.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneDoesNotFailAReleaseMidway) {
+TEST_P(CustomerDatabaseTrials9, AMomentWithATimeZoneDoesNotFailAReleaseMidway) {
   if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
   struct Case {
     const char* before;
@@ -439,7 +480,10 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AMomentWithATimeZoneDoesNotFailARelease
     for (const std::string& sql : c.setup) execute(sql);
     const auto contents = applicationsContents();
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
-    if (exitCode == 0) continue;
+    if (exitCode == 0) {
+      EXPECT_EQ(release(), c.release) << ending(output);
+      continue;
+    }
     EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
     EXPECT_THAT(output, HasSubstr(c.table)) << ending(output);
     EXPECT_EQ(release(), c.before);

@@ -1243,13 +1243,15 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
-  // A column of a domain has the domain's type and width.
+  // A column of a domain has the domain's type and width. A moment with a time zone is read as a moment, as the
+  // session's clock shows it.
   static std::string columnsOf(std::string_view relations) {
     return Format(R"(select )" + held("attname") + R"( as NAME,
   case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
     when 'real' then 6 when 'double precision' then 6 when 'date' then 9 when 'time without time zone' then 10
     when 'bytea' then 15 when 'text' then 16 when 'character' then 23 when 'bigint' then 25
-    when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
+    when 'timestamp without time zone' then 36 when 'timestamp with time zone' then 36 when 'numeric' then 37
+    else 0 end as FIELD_TYPE,
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
   (select )" + held("relname") +

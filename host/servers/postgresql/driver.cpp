@@ -43,6 +43,7 @@ enum class Type : Oid {
   Date = 1082,
   Time = 1083,
   Timestamp = 1114,
+  ZonedTimestamp = 1184,
   Numeric = 1700,
 };
 
@@ -52,6 +53,20 @@ Bytes unescaped(const char* text) {
       PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length), PQfreemem);
   if (!bytes) throw std::bad_alloc();
   return {std::string(bytes.get(), bytes.get() + length)};
+}
+
+/// A moment with a time zone as the server writes it, in the session's zone with that zone's offset after its time
+/// ("2019-03-01 22:00:00-03", "1900-01-01 00:00:00-03:06:28", "0044-03-15 00:00:00+00 BC"): the moment as the
+/// session's clock shows it, which the server reads back as the same moment (but in an hour that the zone's clock,
+/// set back, shows twice).
+std::string withoutOffset(std::string_view text) {
+  const std::size_t time = text.find(' ');
+  if (time == std::string_view::npos) return std::string(text);
+  const std::size_t offset = text.find_first_of("+-", time);
+  if (offset == std::string_view::npos) return std::string(text);
+  const std::size_t after = text.find_first_not_of("0123456789:", offset + 1);
+  return std::string(text.substr(0, offset)) +
+         std::string(after == std::string_view::npos ? std::string_view() : text.substr(after));
 }
 
 Variant valueOf(const PGresult* result, int row, int field) {
@@ -67,6 +82,7 @@ Variant valueOf(const PGresult* result, int row, int field) {
     case Type::Date: return parsedOrText(parseDate(text), text);
     case Type::Time: return parsedOrText(parseTime(text), text);
     case Type::Timestamp: return parsedOrText(parseDateTime(text), text);
+    case Type::ZonedTimestamp: return parsedOrText(parseDateTime(withoutOffset(text)), text);
     case Type::Char: return withoutPadding(text);
     case Type::Bytea: return unescaped(text);
   }
