@@ -661,17 +661,56 @@ bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Nam
          std::ranges::find(uniques->second, *name) != uniques->second.end();
 }
 
+std::string SchemaEditor::rowsMeetingInAUnique(const EDatabaseError& error, const Name& table,
+                                               const CustomersUnique& unique) const {
+  const StatementScan scan(error.Sql());
+  std::string rows;
+  try {
+    if (const auto condition = scan.updateCondition(table)) {
+      if (const std::string picked = firstRows(table, *condition); !picked.empty()) rows = ": " + picked;
+    }
+    // Where the update writes out every column of the index, the rows that hold those values now are the ones met.
+    const auto set = drops::valuesSetBy(error.Sql());
+    std::vector<std::string> same;
+    for (const Name& field : unique.fields) {
+      const auto value = std::ranges::find_if(set, [&](const auto& one) { return SameText(one.first, field); });
+      if (value == set.end() || UpperCase(Trim(value->second)) == "NULL") {
+        same.clear();
+        break;
+      }
+      same.push_back(Format("%s = %s", dialect_.reachable(connection_, table, field), value->second));
+    }
+    if (!same.empty()) {
+      if (const std::string held = firstRows(table, Join(same, " and ")); !held.empty())
+        rows +=
+            Format("%s, whose new values the rows %s hold already", rows.empty() ? ": the rows it picks" : "", held);
+    }
+  } catch (const std::exception&) {
+    // Over what the release has changed since: the server's words name the values that repeat.
+  }
+  if (const std::string values = repeatedValues(error.what());
+      !values.empty() && rows.find(", whose") == std::string::npos)
+    rows += Format("%s, where %s repeats", rows.empty() ? ":" : "", values);
+  return rows;
+}
+
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
-  // A row that a unique key or index of the customer's refuses, where the release inserts it: one that the release
-  // updates stays as it was, and is told so.
+  // A row that a unique key or index of the customer's refuses, where the release inserts it, or updates it by a
+  // statement that does not go on without it: one that the release updates tolerating the duplicate stays as it was,
+  // and is told so at the release's end.
   if (error.Kind() == neKeyViolation) {
-    const auto unique = scan.firstWord() == "INSERT" ? customersUniqueRefusing(error, table) : std::nullopt;
+    const std::string verb = scan.firstWord();
+    const bool refusesTheStep =
+        verb == "INSERT" || (verb == "UPDATE" && !drops::duplicatesToleratedByRunning(error.Sql()));
+    const auto unique = refusesTheStep ? customersUniqueRefusing(error, table) : std::nullopt;
     if (!unique) return std::nullopt;
-    return RowRefusal{
+    RowRefusal refusal{
         Format("the %s %s of %s%s", unique->what, unique->shown, table, overFields(unique->fields)), {}, unique->drop};
+    if (verb == "UPDATE") refusal.rows = rowsMeetingInAUnique(error, table, *unique);
+    return refusal;
   }
   const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;

@@ -276,6 +276,9 @@ class SchemaEditor {
     std::string mend;
   };
   std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
+  /// Of an update that `unique` refused, the rows that it picks and those that hold already the values that it writes
+  /// there, by their key, as `RowRefusal::rows` names them; the values that repeat where those cannot be asked.
+  std::string rowsMeetingInAUnique(const EDatabaseError& error, const Name& table, const CustomersUnique& unique) const;
   /// Where `sql` inserts into `table` what a select reads, the rows of it that the server refuses each alone, by the
   /// table's key, and how many (": (K = 1), (K = 2) (2 of 40 row(s) that it writes)"); empty where none is, or the
   /// select cannot be read again.
