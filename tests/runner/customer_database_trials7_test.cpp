@@ -435,6 +435,21 @@ TEST_P(CustomerDatabaseTrials7, AnUpdateThatACustomersUniqueIndexRefusesIsToldAt
   EXPECT_THAT(UpperCase(output), HasSubstr("UPDATE ECFOPERACAOFIS SET CODIGOLANCAMENTO = '9'")) << output;
 }
 
+// 22.6.1 gives every bank without a limit of electronic transfers 5000, in one update that goes on past a key's
+// refusal. A unique index of the customer's over the limit refuses it whole: one notice tells it, naming the index and
+// the banks left as they were, not a second one of the index alone.
+TEST_P(CustomerDatabaseTrials7, AnUpdateOfSeveralRowsThatACustomersUniqueIndexRefusesIsToldOnce) {
+  at("22.6.0");
+  execute("update BANCO set VALORTRANSFELETRONICA = null");
+  execute("create unique index CLI_UXLIMITE on BANCO (VALORTRANSFELETRONICA)");
+  const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from BANCO where VALORTRANSFELETRONICA is null"), "3");
+  EXPECT_THAT(output, HasSubstr("as 3 linha(s) que ela escolhe ficaram como estavam (CODIGOBANCO: (1), (85), (237))"));
+  EXPECT_THAT(UpperCase(output), HasSubstr("QUEM A RECUSOU FOI O ÍNDICE ÚNICO CLI_UXLIMITE (VALORTRANSFELETRONICA)"))
+      << output;
+  EXPECT_THAT(output, Not(HasSubstr("recusou uma alteração da versão"))) << output;
+}
+
 // The customer widened a source past any declared size: PostgreSQL's text and numeric without a precision, and a
 // double precision on both servers. 23.3.0's IPM code of 61 characters, 22.11.0's day of 10.5, copied into a
 // varchar(60) and an integer that the release makes, stop the release as a declared width does.
@@ -793,10 +808,11 @@ TEST_P(CustomerDatabaseTrials7, ASourceWidenedThroughADomainIsCheckedAsItsType) 
 }
 
 // The same of a code's official text: 21.9.1 gives nature 9932 of ESOCIALEVENTODOMESTMEI its official text, keeping
-// the one it had in DBMIG_TEXTOCLIENTE, and tells it. The customer has that text already under a code of its own, and
-// a unique index of the texts: the release stops before its first change naming the index, or goes through telling
-// that 9932 kept its text.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AnOfficialTextThatACustomersUniqueIndexRefusesIsNotToldAsGiven) {
+// the one it had in DBMIG_TEXTOCLIENTE, and tells it. The customer has that text already under a code of its own, 9999,
+// and a unique index of the texts, which would refuse the release's update at its step: the release stops before its
+// first change naming the index, the row that it writes and the one that holds the text; without the index, 9932 gets
+// its text.
+TEST_P(CustomerDatabaseTrials7, AnOfficialTextThatACustomersUniqueIndexRefusesIsNotToldAsGiven) {
   const char* official =
       "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
   startAt("21.9.0");
@@ -807,19 +823,19 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AnOfficialTextThatACustomersUniqueIndex
   execute("create unique index CLI_TEXTO on ESOCIALEVENTODOMESTMEI (DESCRICAODOMESTMEI)");
   const auto contents = applicationsContents();
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
-  const std::string text =
-      query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
-  if (exitCode == 0) {
-    if (text != official) {
-      EXPECT_THAT(output, Not(HasSubstr("ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: 1 código(s) receberam o texto")))
-          << text << "\n"
-          << ending(output);
-    }
-    return;
-  }
+  EXPECT_NE(exitCode, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIALDOMESTMEI = 9932)")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the rows (CODIGOEVENTOESOCIALDOMESTMEI = 9999) hold already")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("receberam o texto"))) << ending(output);
+  EXPECT_EQ(release(), "21.9.0");
   EXPECT_EQ(difference(contents, applicationsContents()), "");
+
+  execute("drop index CLI_TEXTO");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
+            official);
 }
 
 }  // namespace
