@@ -54,6 +54,8 @@ std::map<std::string, std::map<Name, std::set<std::string>>> knownSequences;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
 /// The updates that each release sends tolerating a duplicate, each on one line.
 std::map<std::string, std::set<std::string>> knownDuplicatesTolerated;
+/// The copies that each release sends into a table whose rows it changed before them.
+std::map<std::string, std::set<std::string>> knownCopiedAfterChanges;
 /// By release and table, its updates of values written out whose condition cannot be asked before it.
 std::map<std::string, std::map<Name, std::vector<UpdateAtItsStep>>> knownUpdatesAtTheirStep;
 /// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
@@ -429,6 +431,9 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '}') {
       knownDuplicatesTolerated[fields[0]].insert(fields[3]);
       continue;
+    } else if (kind == '{') {
+      knownCopiedAfterChanges[fields[0]].insert(fields[3]);
+      continue;
     } else if (kind == ':') {
       if (fields[3].size() < 3 || (fields[3][0] != 'n' && fields[3][0] != 'i') || fields[3][1] != ' ')
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -573,6 +578,7 @@ void unload() {
   knownSequences.clear();
   knownLiteralUpdates.clear();
   knownDuplicatesTolerated.clear();
+  knownCopiedAfterChanges.clear();
   knownUpdatesAtTheirStep.clear();
   knownEditorUpdates.clear();
   knownCompared.clear();
@@ -744,6 +750,12 @@ bool duplicatesToleratedByRunning(std::string_view sql) {
   settleServer();
   const auto found = knownDuplicatesTolerated.find(runningRelease);
   return found != knownDuplicatesTolerated.end() && found->second.contains(onOneLine(sql));
+}
+
+bool copiedAfterChangingItsTableByRunning(const std::string& statement) {
+  settleServer();
+  const auto found = knownCopiedAfterChanges.find(runningRelease);
+  return found != knownCopiedAfterChanges.end() && found->second.contains(statement);
 }
 
 std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning() {
@@ -2560,6 +2572,11 @@ void recordWrittenFromReads(std::string_view sql) {
                                                 : "w ")
                      .append(written.front().statement));
     lastCopyAskable = askable;
+    // One into a table whose rows the release deleted or updated before it meets them as the release left them.
+    if (changedByRunningSoFar.contains(table))
+      lossRecorder(table, '{',
+                   (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
+                       .append(written.front().statement));
     // The columns that it writes, at the types that they have as it runs: a table or a column that the release makes
     // is not there before it to be asked.
     const std::string alone = sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string();

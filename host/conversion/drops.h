@@ -418,7 +418,8 @@ bool duplicatesToleratedByRunning(std::string_view sql);
 /// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
 /// A line O is a table whose definition it changes, named with the index or trigger that it makes there, "-" and
 /// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set"). A line
-/// } is an update that it sends tolerating a duplicate: the statement, on one line.
+/// } is an update that it sends tolerating a duplicate: the statement, on one line; a line { a statement of a line !
+/// that writes into a table whose rows the release deleted or updated before it.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
@@ -503,6 +504,9 @@ std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();
+/// Whether the running release sends `statement`, one of those, into a table whose rows it deleted or updated before
+/// it (a line '{', the statement): the copy meets the rows there as the release left them, not as they are now.
+bool copiedAfterChangingItsTableByRunning(const std::string& statement);
 /// The columns of `table` that those write, each at the type that it had as the statement ran on the sample (a line
 /// T of the model, the column with its type as `typedName` writes it): also where the release makes the table or the
 /// column first.

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -692,6 +693,90 @@ std::string SchemaEditor::rowsMeetingInAUnique(const EDatabaseError& error, cons
       !values.empty() && rows.find(", whose") == std::string::npos)
     rows += Format("%s, where %s repeats", rows.empty() ? ":" : "", values);
   return rows;
+}
+
+std::vector<SchemaEditor::RowsRefused> SchemaEditor::copiesRefusedByTheCustomersUniques() const {
+  std::vector<RowsRefused> refused;
+  if (drops::recording()) return refused;
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<CustomersUnique>> uniquesOf;
+  std::set<std::pair<std::string, Name>> asked;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    // An update leaves the columns that it does not set as they are: only the rows that a copy adds are asked.
+    if (!copy.askable || copy.leavesTheOthers || copy.select.empty() || copy.columns.empty()) continue;
+    const Name table = UpperCase(copy.table);
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    const auto [found, fresh] = uniquesOf.try_emplace(table);
+    if (fresh) found->second = customersUniquesOn(table);
+    for (const CustomersUnique& unique : found->second) {
+      if (!asked.emplace(copy.statement, unique.name).second) continue;
+      // Over columns that the copy writes, each by its place there; an expression as the server writes it back, over
+      // the copied rows' columns by their names as over the table's. One over a column that the copy leaves to its
+      // default, or that the server does not give back, is met at the step.
+      static const std::regex column(R"(^[A-Za-z_][A-Za-z0-9_$]*$|^"[^"]+"$)");
+      std::vector<std::string> copied;
+      std::vector<std::string> there;
+      std::vector<std::string> keys;
+      for (const Name& field : unique.fields) {
+        const auto at = std::ranges::find_if(copy.columns, [&](const Name& one) { return SameText(one, field); });
+        const bool expression = at == copy.columns.end() && field.find('(') != std::string::npos;
+        if (at == copy.columns.end() && (!expression || std::regex_match(field, column))) break;
+        const std::string key = Format("K%d", static_cast<int>(keys.size()));
+        copied.push_back(expression ? Format("%s as %s", field, key) : Format("N.%s as %s", *at, key));
+        there.push_back(Format("%s as %s", expression ? field : dialect_.reachable(connection_, table, field), key));
+        keys.push_back(key);
+      }
+      if (keys.size() != unique.fields.size() || keys.empty()) continue;
+      // A null repeats in no unique index of either server.
+      std::vector<std::string> valued;
+      for (const std::string& key : keys) valued.push_back(key + " is not null");
+      std::vector<std::string> repeated;
+      try {
+        // A partial index holds the rows that meet its condition alone, which reads the copied rows' columns by their
+        // names as it reads the table's.
+        const std::string condition = dialect_.indexCondition(connection_, table, unique.name);
+        const std::string under = condition.empty() ? std::string() : Format(" where %s", condition);
+        // The rows there now meet the copy's where the release has not deleted or updated rows of the table before
+        // it: else its own rows are only asked against each other.
+        const std::string theRowsThere = drops::copiedAfterChangingItsTableByRunning(copy.statement)
+                                             ? std::string()
+                                             : Format(" union all select %s from %s%s", Join(there, ", "),
+                                                      dialect_.reachable(connection_, table), under);
+        const std::string question = dialect_.limitRows(
+            Format("select %s, count(*) as DBMIG_VEZES from (select %s from (%s) N (%s)%s%s) A where %s group by %s "
+                   "having count(*) > 1 order by %s",
+                   Join(keys, ", "), Join(copied, ", "), copy.select, Join(copy.columns, ", "), under, theRowsThere,
+                   Join(valued, " and "), Join(keys, ", "), Join(keys, ", ")),
+            "4");
+        for (const Registro& row : drops::asked(connection_, question)) {
+          std::vector<std::string> values;
+          for (std::size_t i = 0; i < keys.size(); ++i)
+            values.push_back(Format("%s = %s", unique.fields[i], row.Fields()[i].AsString()));
+          repeated.push_back(Format("(%s: %s rows)", Join(values, ", "), row["DBMIG_VEZES"].AsString()));
+        }
+      } catch (const EDatabaseError&) {
+        // A copy that this server does not take so, or a condition over what the copy leaves out, meets the index at
+        // its step.
+        continue;
+      }
+      if (repeated.empty()) continue;
+      if (repeated.size() > 3) {
+        repeated.resize(3);
+        repeated.back() += " and others";
+      }
+      const std::vector<std::string> lines = Split(Trim(copy.statement), '\n');
+      constexpr std::size_t shownCharacters = 200;
+      std::string first = Trim(lines.empty() ? std::string() : lines.front());
+      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      refused.push_back(
+          {Format("the %s %s of %s%s is the customer's, not this release's, and would refuse rows that this release "
+                  "copies into %s from what this database holds: with those there now, they would repeat in it %s "
+                  "(the copy: %s)",
+                  unique.what, unique.shown, table, overFields(unique.fields), table, Join(repeated, ", "), first),
+           Format("Drop it (%s) or make it not unique", unique.drop)});
+    }
+  }
+  return refused;
 }
 
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {

@@ -524,7 +524,7 @@ TEST_P(CustomerDatabaseTrials7, ATriggerMetOnlyBySomeOfTheReleasesOwnRowsStopsIt
 // history row for each pay item of a period under a unique index of its own, and contracts 1 and 2 both have item 1:
 // the index refuses the copy's second row. The release stops before its first change naming the index, with every
 // table as it was; without the index, both rows are carried.
-TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials7, ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
   for (const std::string& row : aFixedPayItemOfThisMonth("10")) execute(row);
@@ -540,6 +540,8 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesSt
   EXPECT_NE(exitCode, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UM_POR_EVENTO")) << ending(output);
+  // The key that the index would hold twice.
+  EXPECT_THAT(output, HasSubstr("(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOEVENTO = 1: 2 rows)")) << output;
   EXPECT_EQ(release(), "21.7.0");
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 
@@ -548,6 +550,52 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesSt
   EXPECT_EQ(
       rows("select CODIGOFUNCCONTR, SEQ, VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 order by 1"),
       (std::vector<std::string>{"1|91|10", "2|92|20"}));
+}
+
+// 22.8.2 copies the DIFAL rules of Acre's operation 120021 to its new code 120034, on both servers. The customer keeps
+// one rule a CFOP under a unique index of its own: the copy of CFOP 9901's rule would repeat in it. The release stops
+// before its first change naming the index and the CFOP; without the index, the rule is carried to 120034. On
+// PostgreSQL the same of an index over an expression, and of a partial index that holds the copied rule; a partial
+// index that leaves the copied rules out refuses nothing, and the release goes through.
+TEST_P(CustomerDatabaseTrials7, ACopyOfRulesThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* over;
+    const char* named;
+    bool refuses;
+  };
+  std::vector<Case> cases{{"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP)",
+                           "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOCFOP = 9901: 2 rows)", true}};
+  if (!onFirebird()) {
+    cases.push_back({"((CODIGOEMPRESA * 1000 + CODIGOESTAB), CODIGOCFOP)", "CODIGOCFOP = 9901: 2 rows", true});
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where TIPOCALCULOREGRA = 1",
+                     "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOCFOP = 9901: 2 rows)", true});
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where CODIGOOPERACAOFIS <> 120034", "", false});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    startAt("22.8.1");
+    execute("insert into CFOP (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) values (1, 1, 9901)");
+    execute(
+        "insert into CFOPDIFALST (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP, CODIGOOPERACAOFIS, TIPOCALCULOREGRA, "
+        "CODIGOANTECIPACAO) values (1, 1, 9901, 120021, 1, 1)");
+    execute(Format("create unique index CLI_UMA_POR_CFOP on CFOPDIFALST %s", c.over));
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.8.2 --without-tables"));
+    if (c.refuses) {
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 22.8.2 stopped before its first change")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UMA_POR_CFOP")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(c.named)) << ending(output);
+      EXPECT_EQ(release(), "22.8.1");
+      EXPECT_EQ(difference(contents, applicationsContents()), "");
+      execute("drop index CLI_UMA_POR_CFOP");
+      succeeds("upgrade", "--to 22.8.2 --without-tables");
+    } else {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+    }
+    EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOCALCULOREGRA from CFOPDIFALST where CODIGOCFOP = 9901 order by 1"),
+              (std::vector<std::string>{"120034|1"}));
+  }
 }
 
 // 22.11.0 copies SUBTRIBUTINSCRESTAD.DIAVENCIMENTO into the integer DIAVENCIMENTODIFAL that it adds. The customer made
