@@ -496,14 +496,15 @@ std::string overFields(const Names& fields) { return fields.empty() ? std::strin
 /// gives it back, or told for what it is.
 Names partsOf(const Dialect& dialect, TnSQLConnection& connection, const Index& index, const Name& table) {
   const auto expression = [](const Name& field) { return field.empty(); };
-  if (!index.fields.empty() && std::ranges::none_of(index.fields, expression)) return index.fields;
   Names parts;
   try {
     parts = dialect.indexParts(connection, table, index.name);
   } catch (const EDatabaseError&) {
     // Told without the expression's text.
   }
+  // The server's parts are the index's key alone: a PostgreSQL index's included columns are no part of what repeats.
   if (!parts.empty() && std::ranges::none_of(parts, expression)) return parts;
+  if (!index.fields.empty() && std::ranges::none_of(index.fields, expression)) return index.fields;
   parts = index.fields.empty() ? Names{Name()} : index.fields;
   for (Name& part : parts) {
     if (part.empty()) part = "an expression";

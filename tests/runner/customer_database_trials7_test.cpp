@@ -555,8 +555,9 @@ TEST_P(CustomerDatabaseTrials7, ACopyThatACustomersUniqueIndexRefusesStopsTheRel
 // 22.8.2 copies the DIFAL rules of Acre's operation 120021 to its new code 120034, on both servers. The customer keeps
 // one rule a CFOP under a unique index of its own: the copy of CFOP 9901's rule would repeat in it. The release stops
 // before its first change naming the index and the CFOP; without the index, the rule is carried to 120034. On
-// PostgreSQL the same of an index over an expression, and of a partial index that holds the copied rule; a partial
-// index that leaves the copied rules out refuses nothing, and the release goes through.
+// PostgreSQL the same of an index over an expression, of one with an included column (named by its key alone), and
+// of a partial index that holds the copied rule; a partial index that leaves the copied rules out refuses nothing, and
+// the release goes through.
 TEST_P(CustomerDatabaseTrials7, ACopyOfRulesThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
   struct Case {
     const char* over;
@@ -570,6 +571,9 @@ TEST_P(CustomerDatabaseTrials7, ACopyOfRulesThatACustomersUniqueIndexRefusesStop
     cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where TIPOCALCULOREGRA = 1",
                      "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOCFOP = 9901: 2 rows)", true});
     cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where CODIGOOPERACAOFIS <> 120034", "", false});
+    // Its included columns are no part of the key that repeats.
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) include (TIPOCALCULOREGRA)",
+                     "of CFOPDIFALST (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) is the customer's", true});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.over);
