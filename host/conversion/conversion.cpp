@@ -111,7 +111,7 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   host::SchemaEditor& editor = state_->finishCutOffChange();
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
   editor.checkStep(sql, refusalsTolerated);
-  const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
+  const host::drops::RefusalsTolerated tolerating(refusalsTolerated, tolerated.Contains(neKeyViolation));
   try {
     editor.sendWatchingTheRest(
         sql, [&] { editor.connection().ExecuteDirect(sql, tolerated); }, tolerated.IsEmpty());

@@ -52,6 +52,10 @@ std::map<std::string, std::map<Name, std::set<Name>>> knownAltered;
 /// By release, the sequences that its statements draw from or set, each with "draw", "set" or both.
 std::map<std::string, std::map<Name, std::set<std::string>>> knownSequences;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
+/// The updates that each release sends tolerating a duplicate, each on one line.
+std::map<std::string, std::set<std::string>> knownDuplicatesTolerated;
+/// The copies that each release sends into a table whose rows it changed before them.
+std::map<std::string, std::set<std::string>> knownCopiedAfterChanges;
 /// By release and table, its updates of values written out whose condition cannot be asked before it.
 std::map<std::string, std::map<Name, std::vector<UpdateAtItsStep>>> knownUpdatesAtTheirStep;
 /// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
@@ -108,6 +112,14 @@ const std::vector<SentOnFirebirdAlone>& sentOnFirebirdAlone() {
 
 /// Whether a line of the model came of what a release sends on Firebird alone: marked so as it was recorded, or under
 /// a table or of a name that only such statements of the release name.
+/// A statement as a line of the model holds it: its line ends and tabs made blanks.
+std::string onOneLine(std::string_view sql) {
+  std::string line(sql);
+  std::ranges::replace_if(
+      line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return line;
+}
+
 bool ofFirebirdAlone(const std::string& release, const Name& table, const std::string& name) {
   if (name.starts_with(firebirdAlone)) return true;
   const auto found = std::ranges::find(sentOnFirebirdAlone(), release, &SentOnFirebirdAlone::release);
@@ -175,6 +187,7 @@ std::set<std::string> namedBySchemaChanges;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
+int duplicatesTolerated = 0;
 bool modelLoaded = false;
 void settleServer();
 
@@ -415,6 +428,12 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
+    } else if (kind == '}') {
+      knownDuplicatesTolerated[fields[0]].insert(fields[3]);
+      continue;
+    } else if (kind == '{') {
+      knownCopiedAfterChanges[fields[0]].insert(fields[3]);
+      continue;
     } else if (kind == ':') {
       if (fields[3].size() < 3 || (fields[3][0] != 'n' && fields[3][0] != 'i') || fields[3][1] != ' ')
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -558,6 +577,8 @@ void unload() {
   knownAltered.clear();
   knownSequences.clear();
   knownLiteralUpdates.clear();
+  knownDuplicatesTolerated.clear();
+  knownCopiedAfterChanges.clear();
   knownUpdatesAtTheirStep.clear();
   knownEditorUpdates.clear();
   knownCompared.clear();
@@ -723,6 +744,18 @@ std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
   settleServer();
   const auto found = knownLiteralUpdates.find(runningRelease);
   return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
+}
+
+bool duplicatesToleratedByRunning(std::string_view sql) {
+  settleServer();
+  const auto found = knownDuplicatesTolerated.find(runningRelease);
+  return found != knownDuplicatesTolerated.end() && found->second.contains(onOneLine(sql));
+}
+
+bool copiedAfterChangingItsTableByRunning(const std::string& statement) {
+  settleServer();
+  const auto found = knownCopiedAfterChanges.find(runningRelease);
+  return found != knownCopiedAfterChanges.end() && found->second.contains(statement);
 }
 
 std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning() {
@@ -2025,6 +2058,9 @@ void recordStatement(std::string_view sql) {
           verb == "MERGE" ? scan.mergeChanges(table) : StatementScan::MergeChanges{true, false};
       if (!verb.starts_with("DELETE") && merged.updates) {
         lossRecorder(table, 'd', "u");
+        if (duplicatesTolerated > 0 && verb == "UPDATE")
+          lossRecorder(table, '}',
+                       (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(onOneLine(sql)));
         const auto columns = scan.columnsSet(table);
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
@@ -2068,11 +2104,13 @@ void recordStatement(std::string_view sql) {
 EditorAtWork::EditorAtWork() { ++editorAtWork; }
 EditorAtWork::~EditorAtWork() { --editorAtWork; }
 
-RefusalsTolerated::RefusalsTolerated(bool tolerated) : tolerated_(tolerated) {
+RefusalsTolerated::RefusalsTolerated(bool tolerated, bool duplicates) : tolerated_(tolerated), duplicates_(duplicates) {
   if (tolerated_) ++refusalsTolerated;
+  if (duplicates_) ++duplicatesTolerated;
 }
 RefusalsTolerated::~RefusalsTolerated() {
   if (tolerated_) --refusalsTolerated;
+  if (duplicates_) --duplicatesTolerated;
 }
 
 RowsAskedFirst::RowsAskedFirst() { ++rowsAskedFirst; }
@@ -2534,6 +2572,11 @@ void recordWrittenFromReads(std::string_view sql) {
                                                 : "w ")
                      .append(written.front().statement));
     lastCopyAskable = askable;
+    // One into a table whose rows the release deleted or updated before it meets them as the release left them.
+    if (changedByRunningSoFar.contains(table))
+      lossRecorder(table, '{',
+                   (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
+                       .append(written.front().statement));
     // The columns that it writes, at the types that they have as it runs: a table or a column that the release makes
     // is not there before it to be asked.
     const std::string alone = sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string();

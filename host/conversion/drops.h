@@ -367,14 +367,21 @@ class RowsAskedFirst {
 /// nothing, and the release goes on.
 class RefusalsTolerated {
  public:
-  explicit RefusalsTolerated(bool tolerated);
+  /// `duplicates` where it tolerates a duplicate in a unique key or index too: an update that one refuses then changes
+  /// no row, and the release goes on.
+  explicit RefusalsTolerated(bool tolerated, bool duplicates = false);
   ~RefusalsTolerated();
   RefusalsTolerated(const RefusalsTolerated&) = delete;
   RefusalsTolerated& operator=(const RefusalsTolerated&) = delete;
 
  private:
   bool tolerated_;
+  bool duplicates_;
 };
+/// Whether the running release sends the update `sql` tolerating a duplicate that a unique key or index refuses (a
+/// line '}' of the model, the statement on one line): where one of the customer's refuses it, the rows that it picks
+/// keep their values, and the release goes on by design.
+bool duplicatesToleratedByRunning(std::string_view sql);
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
@@ -410,7 +417,9 @@ class RefusalsTolerated {
 /// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line. A
 /// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
 /// A line O is a table whose definition it changes, named with the index or trigger that it makes there, "-" and
-/// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set").
+/// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set"). A line
+/// } is an update that it sends tolerating a duplicate: the statement, on one line; a line { a statement of a line !
+/// that writes into a table whose rows the release deleted or updated before it.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
@@ -495,6 +504,9 @@ std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();
+/// Whether the running release sends `statement`, one of those, into a table whose rows it deleted or updated before
+/// it (a line '{', the statement): the copy meets the rows there as the release left them, not as they are now.
+bool copiedAfterChangingItsTableByRunning(const std::string& statement);
 /// The columns of `table` that those write, each at the type that it had as the statement ran on the sample (a line
 /// T of the model, the column with its type as `typedName` writes it): also where the release makes the table or the
 /// column first.

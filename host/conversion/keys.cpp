@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -495,14 +496,15 @@ std::string overFields(const Names& fields) { return fields.empty() ? std::strin
 /// gives it back, or told for what it is.
 Names partsOf(const Dialect& dialect, TnSQLConnection& connection, const Index& index, const Name& table) {
   const auto expression = [](const Name& field) { return field.empty(); };
-  if (!index.fields.empty() && std::ranges::none_of(index.fields, expression)) return index.fields;
   Names parts;
   try {
     parts = dialect.indexParts(connection, table, index.name);
   } catch (const EDatabaseError&) {
     // Told without the expression's text.
   }
+  // The server's parts are the index's key alone: a PostgreSQL index's included columns are no part of what repeats.
   if (!parts.empty() && std::ranges::none_of(parts, expression)) return parts;
+  if (!index.fields.empty() && std::ranges::none_of(index.fields, expression)) return index.fields;
   parts = index.fields.empty() ? Names{Name()} : index.fields;
   for (Name& part : parts) {
     if (part.empty()) part = "an expression";
@@ -661,17 +663,140 @@ bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Nam
          std::ranges::find(uniques->second, *name) != uniques->second.end();
 }
 
+std::string SchemaEditor::rowsMeetingInAUnique(const EDatabaseError& error, const Name& table,
+                                               const CustomersUnique& unique) const {
+  const StatementScan scan(error.Sql());
+  std::string rows;
+  try {
+    if (const auto condition = scan.updateCondition(table)) {
+      if (const std::string picked = firstRows(table, *condition); !picked.empty()) rows = ": " + picked;
+    }
+    // Where the update writes out every column of the index, the rows that hold those values now are the ones met.
+    const auto set = drops::valuesSetBy(error.Sql());
+    std::vector<std::string> same;
+    for (const Name& field : unique.fields) {
+      const auto value = std::ranges::find_if(set, [&](const auto& one) { return SameText(one.first, field); });
+      if (value == set.end() || UpperCase(Trim(value->second)) == "NULL") {
+        same.clear();
+        break;
+      }
+      same.push_back(Format("%s = %s", dialect_.reachable(connection_, table, field), value->second));
+    }
+    if (!same.empty()) {
+      if (const std::string held = firstRows(table, Join(same, " and ")); !held.empty())
+        rows +=
+            Format("%s, whose new values the rows %s hold already", rows.empty() ? ": the rows it picks" : "", held);
+    }
+  } catch (const std::exception&) {
+    // Over what the release has changed since: the server's words name the values that repeat.
+  }
+  if (const std::string values = repeatedValues(error.what());
+      !values.empty() && rows.find(", whose") == std::string::npos)
+    rows += Format("%s, where %s repeats", rows.empty() ? ":" : "", values);
+  return rows;
+}
+
+std::vector<SchemaEditor::RowsRefused> SchemaEditor::copiesRefusedByTheCustomersUniques() const {
+  std::vector<RowsRefused> refused;
+  if (drops::recording()) return refused;
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<CustomersUnique>> uniquesOf;
+  std::set<std::pair<std::string, Name>> asked;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    // An update leaves the columns that it does not set as they are: only the rows that a copy adds are asked.
+    if (!copy.askable || copy.leavesTheOthers || copy.select.empty() || copy.columns.empty()) continue;
+    const Name table = UpperCase(copy.table);
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    const auto [found, fresh] = uniquesOf.try_emplace(table);
+    if (fresh) found->second = customersUniquesOn(table);
+    for (const CustomersUnique& unique : found->second) {
+      if (!asked.emplace(copy.statement, unique.name).second) continue;
+      // Over columns that the copy writes, each by its place there; an expression as the server writes it back, over
+      // the copied rows' columns by their names as over the table's. One over a column that the copy leaves to its
+      // default, or that the server does not give back, is met at the step.
+      static const std::regex column(R"(^[A-Za-z_][A-Za-z0-9_$]*$|^"[^"]+"$)");
+      std::vector<std::string> copied;
+      std::vector<std::string> there;
+      std::vector<std::string> keys;
+      for (const Name& field : unique.fields) {
+        const auto at = std::ranges::find_if(copy.columns, [&](const Name& one) { return SameText(one, field); });
+        const bool expression = at == copy.columns.end() && field.find('(') != std::string::npos;
+        if (at == copy.columns.end() && (!expression || std::regex_match(field, column))) break;
+        const std::string key = Format("K%d", static_cast<int>(keys.size()));
+        copied.push_back(expression ? Format("%s as %s", field, key) : Format("N.%s as %s", *at, key));
+        there.push_back(Format("%s as %s", expression ? field : dialect_.reachable(connection_, table, field), key));
+        keys.push_back(key);
+      }
+      if (keys.size() != unique.fields.size() || keys.empty()) continue;
+      // A null repeats in no unique index of either server.
+      std::vector<std::string> valued;
+      for (const std::string& key : keys) valued.push_back(key + " is not null");
+      std::vector<std::string> repeated;
+      try {
+        // A partial index holds the rows that meet its condition alone, which reads the copied rows' columns by their
+        // names as it reads the table's.
+        const std::string condition = dialect_.indexCondition(connection_, table, unique.name);
+        const std::string under = condition.empty() ? std::string() : Format(" where %s", condition);
+        // The rows there now meet the copy's where the release has not deleted or updated rows of the table before
+        // it: else its own rows are only asked against each other.
+        const std::string theRowsThere = drops::copiedAfterChangingItsTableByRunning(copy.statement)
+                                             ? std::string()
+                                             : Format(" union all select %s from %s%s", Join(there, ", "),
+                                                      dialect_.reachable(connection_, table), under);
+        const std::string question = dialect_.limitRows(
+            Format("select %s, count(*) as DBMIG_VEZES from (select %s from (%s) N (%s)%s%s) A where %s group by %s "
+                   "having count(*) > 1 order by %s",
+                   Join(keys, ", "), Join(copied, ", "), copy.select, Join(copy.columns, ", "), under, theRowsThere,
+                   Join(valued, " and "), Join(keys, ", "), Join(keys, ", ")),
+            "4");
+        for (const Registro& row : drops::asked(connection_, question)) {
+          std::vector<std::string> values;
+          for (std::size_t i = 0; i < keys.size(); ++i)
+            values.push_back(Format("%s = %s", unique.fields[i], row.Fields()[i].AsString()));
+          repeated.push_back(Format("(%s: %s rows)", Join(values, ", "), row["DBMIG_VEZES"].AsString()));
+        }
+      } catch (const EDatabaseError&) {
+        // A copy that this server does not take so, or a condition over what the copy leaves out, meets the index at
+        // its step.
+        continue;
+      }
+      if (repeated.empty()) continue;
+      if (repeated.size() > 3) {
+        repeated.resize(3);
+        repeated.back() += " and others";
+      }
+      const std::vector<std::string> lines = Split(Trim(copy.statement), '\n');
+      constexpr std::size_t shownCharacters = 200;
+      std::string first = Trim(lines.empty() ? std::string() : lines.front());
+      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      refused.push_back(
+          {Format("the %s %s of %s%s is the customer's, not this release's, and would refuse rows that this release "
+                  "copies into %s from what this database holds: with those there now, they would repeat in it %s "
+                  "(the copy: %s)",
+                  unique.what, unique.shown, table, overFields(unique.fields), table, Join(repeated, ", "), first),
+           Format("Drop it (%s) or make it not unique", unique.drop)});
+    }
+  }
+  return refused;
+}
+
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
-  // A row that a unique key or index of the customer's refuses, where the release inserts it: one that the release
-  // updates stays as it was, and is told so.
+  // A row that a unique key or index of the customer's refuses, where the release inserts it, or updates it by a
+  // statement that does not go on without it: one that the release updates tolerating the duplicate stays as it was,
+  // and is told so at the release's end.
   if (error.Kind() == neKeyViolation) {
-    const auto unique = scan.firstWord() == "INSERT" ? customersUniqueRefusing(error, table) : std::nullopt;
+    const std::string verb = scan.firstWord();
+    const bool refusesTheStep =
+        verb == "INSERT" || (verb == "UPDATE" && !drops::duplicatesToleratedByRunning(error.Sql()));
+    const auto unique = refusesTheStep ? customersUniqueRefusing(error, table) : std::nullopt;
     if (!unique) return std::nullopt;
-    return RowRefusal{
+    RowRefusal refusal{
         Format("the %s %s of %s%s", unique->what, unique->shown, table, overFields(unique->fields)), {}, unique->drop};
+    if (verb == "UPDATE") refusal.rows = rowsMeetingInAUnique(error, table, *unique);
+    return refusal;
   }
   const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;

@@ -1973,6 +1973,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
     }
   }
   std::ranges::move(rowsRefusedByTheCustomersColumns(), std::back_inserter(refused));
+  std::ranges::move(copiesRefusedByTheCustomersUniques(), std::back_inserter(refused));
   return refused;
 }
 

@@ -276,6 +276,9 @@ class SchemaEditor {
     std::string mend;
   };
   std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
+  /// Of an update that `unique` refused, the rows that it picks and those that hold already the values that it writes
+  /// there, by their key, as `RowRefusal::rows` names them; the values that repeat where those cannot be asked.
+  std::string rowsMeetingInAUnique(const EDatabaseError& error, const Name& table, const CustomersUnique& unique) const;
   /// Where `sql` inserts into `table` what a select reads, the rows of it that the server refuses each alone, by the
   /// table's key, and how many (": (K = 1), (K = 2) (2 of 40 row(s) that it writes)"); empty where none is, or the
   /// select cannot be read again.
@@ -451,6 +454,11 @@ class SchemaEditor {
   /// null. Told by the column, what the customer
   /// changed, the rows and what to do.
   std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// The copies of the running release (inserts of what a select reads, asked before its first change) whose rows a
+  /// unique key or index of the customer's over columns that they write would refuse: rows that repeat among those
+  /// that it copies, or a row there now. Each told by the index, its table, the values that would repeat and the
+  /// statement that takes the index away.
+  std::vector<RowsRefused> copiesRefusedByTheCustomersUniques() const;
   /// Whether those name the column as one that the customer made NOT NULL: a refusal of its null is told there.
   bool nullRefusedByTheCustomersColumn(const Name& table, const Name& column) const;
   /// Whether the column takes no null by a NOT NULL of its own, and by its domain's, where `hasDomain`.

@@ -131,7 +131,7 @@ void TConvBlockCommand::ExecutarCommands() {
   const host::SchemaEditor editor(connection);
   const bool refusalsTolerated = tolerated_.Contains(neForeignKey);
   for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
-  const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
+  const host::drops::RefusalsTolerated tolerating(refusalsTolerated, tolerated_.Contains(neKeyViolation));
   try {
     // A statement around which the table is summed up is sent alone; inserts summed up with the transaction go
     // together. Beside such inserts a batch holds inserts alone: a table summed up before the batch would be compared

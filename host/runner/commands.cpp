@@ -289,6 +289,83 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
   return std::nullopt;
 }
 
+/// An update of the release's that tolerates a duplicate does so for a key of the application's: the row that it would
+/// write is there already. A unique key or index of the customer's that refuses it keeps the rows that it picks as they
+/// were, which the release would pass over without a word: each is told at the release's end, naming the index. One
+/// that picks several rows is told once, with them, as a statement refused whole.
+class UpdatesKeptByTheCustomersUniques {
+ public:
+  void met(const EDatabaseError& error) {
+    if (error.Kind() != neKeyViolation || StatementScan(error.Sql()).firstWord() != "UPDATE") return;
+    met_.push_back(error);
+  }
+
+  void forget() {
+    met_.clear();
+    refusing_.reset();
+    toldElsewhere_.clear();
+  }
+
+  /// The customer's unique key or index that refused `sql`, as a notice names it ("o índice único X (A, B)"); none
+  /// where none of the customer's did. Asked once the release's statements have all run: the catalogue is read outside
+  /// the answers of what was held.
+  std::optional<std::string> refusing(TnSQLConnection& connection, const std::string& sql) {
+    if (!refusing_) {
+      refusing_.emplace();
+      const SchemaEditor editor(connection);
+      for (const EDatabaseError& error : met_) {
+        if (refusing_->contains(error.Sql())) continue;
+        const Name table = StatementScan(error.Sql()).changedTable();
+        if (table.empty()) continue;
+        const auto unique = editor.customersUniqueRefusing(error, table);
+        if (!unique) continue;
+        (*refusing_)[error.Sql()] =
+            Format("%s %s (%s)", unique->what == "unique key" ? "a chave única" : "o índice único", unique->shown,
+                   Join(unique->fields, ", "));
+      }
+    }
+    const auto found = refusing_->find(sql);
+    if (found == refusing_->end()) return std::nullopt;
+    return found->second;
+  }
+
+  /// `sql` was told with the rows that it picks: it is not told again.
+  void toldWithItsRows(const std::string& sql) { toldElsewhere_.insert(sql); }
+
+  void tell(TnSQLConnection& connection) {
+    if (met_.empty()) return;
+    // Asked while the statements met are there to ask of.
+    refusing(connection, {});
+    const std::vector<EDatabaseError> met = std::exchange(met_, {});
+    std::set<std::string> told = std::exchange(toldElsewhere_, {});
+    for (const EDatabaseError& error : met) {
+      if (!told.insert(error.Sql()).second) continue;
+      const auto index = refusing(connection, error.Sql());
+      if (!index) continue;
+      const Name table = StatementScan(error.Sql()).changedTable();
+      constexpr std::size_t shownCharacters = 300;
+      const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
+      std::string first = Trim(lines.empty() ? std::string() : lines.front());
+      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      Avisar(
+          Format("%s: %s, do cliente e não da aplicação, recusou uma alteração da versão, e a versão seguiu sem ela: "
+                 "as linhas que ela alteraria ficaram com os valores que tinham. Confira-as; a instrução: %s",
+                 table, *index, first));
+    }
+    refusing_.reset();
+  }
+
+ private:
+  std::vector<EDatabaseError> met_;
+  std::optional<std::map<std::string, std::string>> refusing_;
+  std::set<std::string> toldElsewhere_;
+};
+
+UpdatesKeptByTheCustomersUniques& updatesKeptByTheCustomersUniques() {
+  static UpdatesKeptByTheCustomersUniques kept;
+  return kept;
+}
+
 /// The statements of a release that the server refused whole while the release tolerated it: one that writes many rows
 /// then writes none of them, and the release goes on as if it had. Each is told once the release has ended, with the
 /// rows that it picks, which stayed as they were.
@@ -333,13 +410,19 @@ class RefusedWhole {
           // A condition over what the release has since dropped: the statement is told without its rows.
         }
       }
-      // The server's first lines name the key and the value that it refused.
+      // The server's first lines name the key and the value that it refused; a unique of the customer's that refused
+      // it is named here, with the rows, and not again.
       std::vector<std::string> lines = Split(why, '\n');
       lines.resize(std::min<std::size_t>(lines.size(), 2));
+      std::string whose;
+      if (const auto index = updatesKeptByTheCustomersUniques().refusing(nDMConexao.Conexao(), sql)) {
+        updatesKeptByTheCustomersUniques().toldWithItsRows(sql);
+        whose = Format(" Quem a recusou foi %s, do cliente e não da aplicação.", *index);
+      }
       Avisar(
           Format("%so servidor recusou uma instrução da versão que grava várias linhas (%s), e a versão seguiu sem "
-                 "ela: não gravou nenhuma das linhas%s. Confira-as; a instrução: %s",
-                 table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows,
+                 "ela: não gravou nenhuma das linhas%s.%s Confira-as; a instrução: %s",
+                 table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows, whose,
                  StringReplace(beginningOf(sql, logged), "\n", " ")));
     }
   }
@@ -361,51 +444,6 @@ class RefusedWhole {
 RefusedWhole& refusedWhole() {
   static RefusedWhole refused;
   return refused;
-}
-
-/// An update of the release's that tolerates a duplicate does so for a key of the application's: the row that it would
-/// write is there already. A unique key or index of the customer's that refuses it keeps the rows that it picks as they
-/// were, which the release would pass over without a word: each is told at the release's end, naming the index.
-class UpdatesKeptByTheCustomersUniques {
- public:
-  void met(const EDatabaseError& error) {
-    if (error.Kind() != neKeyViolation || StatementScan(error.Sql()).firstWord() != "UPDATE") return;
-    met_.push_back(error);
-  }
-
-  void forget() { met_.clear(); }
-
-  /// Asked once the release's statements have all run: the catalogue is read outside the answers of what was held.
-  void tell(TnSQLConnection& connection) {
-    const std::vector<EDatabaseError> met = std::exchange(met_, {});
-    if (met.empty()) return;
-    const SchemaEditor editor(connection);
-    std::set<std::string> told;
-    for (const EDatabaseError& error : met) {
-      if (!told.insert(error.Sql()).second) continue;
-      const Name table = StatementScan(error.Sql()).changedTable();
-      if (table.empty()) continue;
-      const auto unique = editor.customersUniqueRefusing(error, table);
-      if (!unique) continue;
-      constexpr std::size_t shownCharacters = 300;
-      const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
-      std::string first = Trim(lines.empty() ? std::string() : lines.front());
-      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
-      const std::string index = unique->what == "unique key" ? "a chave única" : "o índice único";
-      Avisar(
-          Format("%s: %s %s (%s), do cliente e não da aplicação, recusou uma alteração da versão, e a versão seguiu "
-                 "sem ela: as linhas que ela alteraria ficaram com os valores que tinham. Confira-as; a instrução: %s",
-                 table, index, unique->shown, Join(unique->fields, ", "), first));
-    }
-  }
-
- private:
-  std::vector<EDatabaseError> met_;
-};
-
-UpdatesKeptByTheCustomersUniques& updatesKeptByTheCustomersUniques() {
-  static UpdatesKeptByTheCustomersUniques kept;
-  return kept;
 }
 
 /// Whether `thrown` is the failure `met` of a statement held back, raised again with more words.

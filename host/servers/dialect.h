@@ -610,6 +610,12 @@ class Dialect {
   virtual Names indexParts(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*index*/) const {
     return {};
   }
+  /// The condition of a partial index `index` of `table` (both as the catalogue names them), as the server writes it
+  /// back over the table's columns: only the rows that meet it are under the index. Empty for one over every row.
+  virtual std::string indexCondition(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                     const Name& /*index*/) const {
+    return {};
+  }
 
   // Sequences, triggers and views.
 

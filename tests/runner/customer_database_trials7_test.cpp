@@ -435,6 +435,21 @@ TEST_P(CustomerDatabaseTrials7, AnUpdateThatACustomersUniqueIndexRefusesIsToldAt
   EXPECT_THAT(UpperCase(output), HasSubstr("UPDATE ECFOPERACAOFIS SET CODIGOLANCAMENTO = '9'")) << output;
 }
 
+// 22.6.1 gives every bank without a limit of electronic transfers 5000, in one update that goes on past a key's
+// refusal. A unique index of the customer's over the limit refuses it whole: one notice tells it, naming the index and
+// the banks left as they were, not a second one of the index alone.
+TEST_P(CustomerDatabaseTrials7, AnUpdateOfSeveralRowsThatACustomersUniqueIndexRefusesIsToldOnce) {
+  at("22.6.0");
+  execute("update BANCO set VALORTRANSFELETRONICA = null");
+  execute("create unique index CLI_UXLIMITE on BANCO (VALORTRANSFELETRONICA)");
+  const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from BANCO where VALORTRANSFELETRONICA is null"), "3");
+  EXPECT_THAT(output, HasSubstr("as 3 linha(s) que ela escolhe ficaram como estavam (CODIGOBANCO: (1), (85), (237))"));
+  EXPECT_THAT(UpperCase(output), HasSubstr("QUEM A RECUSOU FOI O ÍNDICE ÚNICO CLI_UXLIMITE (VALORTRANSFELETRONICA)"))
+      << output;
+  EXPECT_THAT(output, Not(HasSubstr("recusou uma alteração da versão"))) << output;
+}
+
 // The customer widened a source past any declared size: PostgreSQL's text and numeric without a precision, and a
 // double precision on both servers. 23.3.0's IPM code of 61 characters, 22.11.0's day of 10.5, copied into a
 // varchar(60) and an integer that the release makes, stop the release as a declared width does.
@@ -509,7 +524,7 @@ TEST_P(CustomerDatabaseTrials7, ATriggerMetOnlyBySomeOfTheReleasesOwnRowsStopsIt
 // history row for each pay item of a period under a unique index of its own, and contracts 1 and 2 both have item 1:
 // the index refuses the copy's second row. The release stops before its first change naming the index, with every
 // table as it was; without the index, both rows are carried.
-TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials7, ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
   at("21.7.0");
   for (const std::string& row : aFixedPayItemOfThisMonth("10")) execute(row);
@@ -525,6 +540,8 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesSt
   EXPECT_NE(exitCode, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UM_POR_EVENTO")) << ending(output);
+  // The key that the index would hold twice.
+  EXPECT_THAT(output, HasSubstr("(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOEVENTO = 1: 2 rows)")) << output;
   EXPECT_EQ(release(), "21.7.0");
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 
@@ -533,6 +550,56 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_ACopyThatACustomersUniqueIndexRefusesSt
   EXPECT_EQ(
       rows("select CODIGOFUNCCONTR, SEQ, VALOREVENTO from HISTEVENTOFIXO where CODIGOPERCALCULO = 9003 order by 1"),
       (std::vector<std::string>{"1|91|10", "2|92|20"}));
+}
+
+// 22.8.2 copies the DIFAL rules of Acre's operation 120021 to its new code 120034, on both servers. The customer keeps
+// one rule a CFOP under a unique index of its own: the copy of CFOP 9901's rule would repeat in it. The release stops
+// before its first change naming the index and the CFOP; without the index, the rule is carried to 120034. On
+// PostgreSQL the same of an index over an expression, of one with an included column (named by its key alone), and
+// of a partial index that holds the copied rule; a partial index that leaves the copied rules out refuses nothing, and
+// the release goes through.
+TEST_P(CustomerDatabaseTrials7, ACopyOfRulesThatACustomersUniqueIndexRefusesStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* over;
+    const char* named;
+    bool refuses;
+  };
+  std::vector<Case> cases{{"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP)",
+                           "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOCFOP = 9901: 2 rows)", true}};
+  if (!onFirebird()) {
+    cases.push_back({"((CODIGOEMPRESA * 1000 + CODIGOESTAB), CODIGOCFOP)", "CODIGOCFOP = 9901: 2 rows", true});
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where TIPOCALCULOREGRA = 1",
+                     "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOCFOP = 9901: 2 rows)", true});
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) where CODIGOOPERACAOFIS <> 120034", "", false});
+    // Its included columns are no part of the key that repeats.
+    cases.push_back({"(CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) include (TIPOCALCULOREGRA)",
+                     "of CFOPDIFALST (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) is the customer's", true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    startAt("22.8.1");
+    execute("insert into CFOP (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) values (1, 1, 9901)");
+    execute(
+        "insert into CFOPDIFALST (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP, CODIGOOPERACAOFIS, TIPOCALCULOREGRA, "
+        "CODIGOANTECIPACAO) values (1, 1, 9901, 120021, 1, 1)");
+    execute(Format("create unique index CLI_UMA_POR_CFOP on CFOPDIFALST %s", c.over));
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.8.2 --without-tables"));
+    if (c.refuses) {
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 22.8.2 stopped before its first change")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UMA_POR_CFOP")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(c.named)) << ending(output);
+      EXPECT_EQ(release(), "22.8.1");
+      EXPECT_EQ(difference(contents, applicationsContents()), "");
+      execute("drop index CLI_UMA_POR_CFOP");
+      succeeds("upgrade", "--to 22.8.2 --without-tables");
+    } else {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+    }
+    EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOCALCULOREGRA from CFOPDIFALST where CODIGOCFOP = 9901 order by 1"),
+              (std::vector<std::string>{"120034|1"}));
+  }
 }
 
 // 22.11.0 copies SUBTRIBUTINSCRESTAD.DIAVENCIMENTO into the integer DIAVENCIMENTODIFAL that it adds. The customer made
@@ -792,10 +859,11 @@ TEST_P(CustomerDatabaseTrials7, ASourceWidenedThroughADomainIsCheckedAsItsType) 
 }
 
 // The same of a code's official text: 21.9.1 gives nature 9932 of ESOCIALEVENTODOMESTMEI its official text, keeping
-// the one it had in DBMIG_TEXTOCLIENTE, and tells it. The customer has that text already under a code of its own, and
-// a unique index of the texts: the release stops before its first change naming the index, or goes through telling
-// that 9932 kept its text.
-TEST_P(CustomerDatabaseTrials7, DISABLED_AnOfficialTextThatACustomersUniqueIndexRefusesIsNotToldAsGiven) {
+// the one it had in DBMIG_TEXTOCLIENTE, and tells it. The customer has that text already under a code of its own, 9999,
+// and a unique index of the texts, which would refuse the release's update at its step: the release stops before its
+// first change naming the index, the row that it writes and the one that holds the text; without the index, 9932 gets
+// its text.
+TEST_P(CustomerDatabaseTrials7, AnOfficialTextThatACustomersUniqueIndexRefusesIsNotToldAsGiven) {
   const char* official =
       "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
   startAt("21.9.0");
@@ -806,19 +874,19 @@ TEST_P(CustomerDatabaseTrials7, DISABLED_AnOfficialTextThatACustomersUniqueIndex
   execute("create unique index CLI_TEXTO on ESOCIALEVENTODOMESTMEI (DESCRICAODOMESTMEI)");
   const auto contents = applicationsContents();
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
-  const std::string text =
-      query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
-  if (exitCode == 0) {
-    if (text != official) {
-      EXPECT_THAT(output, Not(HasSubstr("ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: 1 código(s) receberam o texto")))
-          << text << "\n"
-          << ending(output);
-    }
-    return;
-  }
+  EXPECT_NE(exitCode, 0) << ending(output);
   EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIALDOMESTMEI = 9932)")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the rows (CODIGOEVENTOESOCIALDOMESTMEI = 9999) hold already")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("receberam o texto"))) << ending(output);
+  EXPECT_EQ(release(), "21.9.0");
   EXPECT_EQ(difference(contents, applicationsContents()), "");
+
+  execute("drop index CLI_TEXTO");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
+            official);
 }
 
 }  // namespace

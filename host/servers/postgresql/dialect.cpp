@@ -392,6 +392,14 @@ class PostgreSQLDialect final : public Dialect {
       parts.push_back(row["PART"].AsString());
     return parts;
   }
+  std::string indexCondition(TnSQLConnection& connection, const Name& table, const Name& index) const override {
+    for (const Registro& row : connection.Query(
+             Format("select pg_get_expr(i.indpred, i.indrelid) as CONDITION from pg_index i join pg_class c on c.oid = "
+                    "i.indexrelid where i.indrelid = %s and %s and i.indpred is not null",
+                    relation(table), namedAs("c.relname", index))))
+      return row["CONDITION"].AsString();
+    return {};
+  }
   // A key has a comment of its own, and its index another.
   std::string indexNotesQuery(const Name& table, const std::string& written) const override {
     return Format(R"(select )" + held("c.relname") + R"( as NAME, 'the comment on its index ' || %2:s as WHAT,
