@@ -1049,6 +1049,18 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
              const std::function<void(std::size_t place, const EDatabaseError& error)>& refused) {
   const std::string savepoint = "savepoint DBMIG_PROVA";
   const std::string goBack = "rollback to savepoint DBMIG_PROVA";
+  // A try that stays in makes what a trigger of the customer's set for the transaction stay too (a try undone to its
+  // savepoint undoes that with it): the search path that the runner reads the tables by and the role whose rights it
+  // reads them with are put back after it, as they were before the tries.
+  std::string putBack;
+  if (!undone && !statements.empty() && connection.TipoCon() == TTipoCon::PostgreSQL) {
+    const TnClientDataSet found =
+        connection.Query("select current_setting('search_path') as P, current_setting('role') as R");
+    if (!found.IsEmpty())
+      putBack = Format("select set_config('search_path', %s, true) as P, set_config('role', %s, true) as R",
+                       connection.Dialect().textLiteral(found.First()["P"].AsString()),
+                       connection.Dialect().textLiteral(found.First()["R"].AsString()));
+  }
   for (std::size_t next = 0; next < statements.size();) {
     std::vector<std::string> series;
     std::map<std::string, std::size_t> placeOf;
@@ -1063,12 +1075,14 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
     try {
       connection.ExecuteAll(std::move(series));
       next = end;
+      if (!putBack.empty()) connection.Query(putBack);
     } catch (const EDatabaseError& error) {
       const auto failed = placeOf.find(error.Sql());
       if (failed == placeOf.end()) throw;
       // The way back goes out with what follows: the first question that judging the refusal asks, or else the next
       // series, which it then begins.
       connection.ExecuteWithTheNext(goBack);
+      if (!putBack.empty()) connection.Query(putBack);
       refused(failed->second, error);
       next = failed->second + 1;
     }

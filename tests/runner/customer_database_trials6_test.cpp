@@ -192,13 +192,7 @@ TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionsPathLeavesTheRunnersAl
 // The same trigger setting only the order of dates, for the transaction or the session, or a role of the customer's
 // for the transaction, and writing nothing: the release goes through. Setting the path for the transaction and then
 // writing public's ESOCIALCFG by its schema: the release stops before its first change naming the trigger.
-// Disabled: the order of dates stops the release before its first change, exit 1, saying that the trigger "changes
-// there what the release does not write (the column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds
-// DATAINICIAL 01/01/2014 (or 01.01.2014) where it held 2014-01-01", which the trigger does not: the tries read the
-// tried rows in the order that the trigger set. The role: 21.7.1 fails midway at "Alterando Natureza na Tabela
-// ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of the rest). The write by its
-// schema is stopped at the step, midway, with the step undone, not before the first change.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
+TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no order of dates or role of its session";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
