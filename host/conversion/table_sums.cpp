@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <tuple>
 
 #include "host/sql.h"
 #include "host/text.h"
@@ -10,58 +9,37 @@
 
 namespace host {
 
-namespace {
+SessionAsTheRunnerSetIt::SessionAsTheRunnerSetIt(TnSQLConnection& connection, AskTheTable ask)
+    : connection_(connection), ask_(ask) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL || !connection.InTransaction()) return;
+  const TnClientDataSet rows =
+      ask_(connection_, "select current_setting('DateStyle') as D, current_setting('IntervalStyle') as I");
+  if (rows.IsEmpty()) return;
+  const Registro& row = rows.First();
+  // The order of the day and the month is the customer's, and only a text read as a date follows it.
+  if (std::string dates = row["D"].AsString(); !dates.starts_with("ISO"))
+    set_.emplace_back("DateStyle", std::move(dates), "ISO, MDY");
+  if (std::string intervals = row["I"].AsString(); intervals != "postgres")
+    set_.emplace_back("IntervalStyle", std::move(intervals), "postgres");
+  if (!set_.empty()) ask_(connection_, configured(false));
+}
 
-/// While it lives, the session writes dates and intervals as the runner reads them (PostgreSQL: ISO, and the
-/// server's own style of intervals), for the text of a value, and so its digest, to be the same before and after what
-/// a trigger of the customer's sets for the session or the transaction (`set datestyle`, `set local intervalstyle`);
-/// what was set is put back after it.
-class SessionAsTheRunnerSetIt {
- public:
-  SessionAsTheRunnerSetIt(TnSQLConnection& connection, AskTheTable ask) : connection_(connection), ask_(ask) {
-    if (connection.TipoCon() != TTipoCon::PostgreSQL || !connection.InTransaction()) return;
-    const TnClientDataSet rows =
-        ask_(connection_, "select current_setting('DateStyle') as D, current_setting('IntervalStyle') as I");
-    if (rows.IsEmpty()) return;
-    const Registro& row = rows.First();
-    // The order of the day and the month is the customer's, and only a text read as a date follows it.
-    if (std::string dates = row["D"].AsString(); !dates.starts_with("ISO"))
-      set_.emplace_back("DateStyle", std::move(dates), "ISO, MDY");
-    if (std::string intervals = row["I"].AsString(); intervals != "postgres")
-      set_.emplace_back("IntervalStyle", std::move(intervals), "postgres");
-    if (!set_.empty()) ask_(connection_, configured(false));
+SessionAsTheRunnerSetIt::~SessionAsTheRunnerSetIt() {
+  if (set_.empty()) return;
+  try {
+    ask_(connection_, configured(true));
+  } catch (...) {
+    // A transaction that the server refused already ends with what was set in it, and its savepoint undoes that.
   }
-  ~SessionAsTheRunnerSetIt() {
-    if (set_.empty()) return;
-    try {
-      ask_(connection_, configured(true));
-    } catch (const std::exception&) {
-      // A transaction that the server refused already ends with what was set in it.
-    }
-  }
-  SessionAsTheRunnerSetIt(const SessionAsTheRunnerSetIt&) = delete;
-  SessionAsTheRunnerSetIt& operator=(const SessionAsTheRunnerSetIt&) = delete;
-  SessionAsTheRunnerSetIt(SessionAsTheRunnerSetIt&&) = delete;
-  SessionAsTheRunnerSetIt& operator=(SessionAsTheRunnerSetIt&&) = delete;
+}
 
- private:
-  /// The question that sets each setting for the transaction, as it was found where `back`, else as the runner reads.
-  std::string configured(bool back) const {
-    std::vector<std::string> each;
-    for (const auto& [name, found, runners] : set_)
-      each.push_back(Format("set_config(%s, %s, true) as %s", connection_.Dialect().textLiteral(name),
-                            connection_.Dialect().textLiteral(back ? found : runners),
-                            Format("S%d", static_cast<int>(each.size()))));
-    return "select " + Join(each, ", ");
-  }
-
-  TnSQLConnection& connection_;
-  AskTheTable ask_;
-  /// Each setting that differed: its name, its value as found, and as the runner reads.
-  std::vector<std::tuple<std::string, std::string, std::string>> set_;
-};
-
-}  // namespace
+std::string SessionAsTheRunnerSetIt::configured(bool back) const {
+  std::vector<std::string> each;
+  for (const auto& [name, found, runners] : set_)
+    each.push_back(Format("set_config(%s, %s, true) as S%d", connection_.Dialect().textLiteral(name),
+                          connection_.Dialect().textLiteral(back ? found : runners), static_cast<int>(each.size())));
+  return "select " + Join(each, ", ");
+}
 
 std::vector<std::string> inGroups(const std::vector<std::string>& each, std::size_t together) {
   std::vector<std::string> groups;
@@ -76,7 +54,6 @@ std::vector<std::string> inGroups(const std::vector<std::string>& each, std::siz
 std::vector<std::int64_t> tableSums(TnSQLConnection& connection, const TableSums& sums, std::size_t together,
                                     AskTheTable ask) {
   const Dialect& dialect = connection.Dialect();
-  const SessionAsTheRunnerSetIt asSet(connection, ask);
   std::vector<std::string> asked{"count(*) as N"};
   for (std::size_t i = 0; i < sums.compared.size(); ++i) {
     const auto& [column, outsidePicked] = sums.compared[i];
@@ -121,7 +98,6 @@ std::map<std::string, RowRead> rowsRead(TnSQLConnection& connection, const Table
                                         const std::vector<std::size_t>& which, const std::string& where,
                                         AskTheTable ask, bool* repeated) {
   const Dialect& dialect = connection.Dialect();
-  const SessionAsTheRunnerSetIt asSet(connection, ask);
   std::vector<std::string> asked;
   for (std::size_t i = 0; i < sums.key.size(); ++i)
     asked.push_back(

@@ -819,6 +819,7 @@ constexpr std::size_t insertedTogether = 50;
 
 /// The count of the rows and the sum of each column compared, leaving out the rows that the release inserts.
 std::vector<std::int64_t> digestOf(TnSQLConnection& connection, const Beside& beside) {
+  const SessionAsTheRunnerSetIt asSet(connection, drops::asked);
   return tableSums(connection, beside, insertedTogether, drops::asked);
 }
 
@@ -841,6 +842,7 @@ using RowBeside = RowRead;
 std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
                                             const std::vector<std::size_t>& which, const std::string& where = {},
                                             bool* repeated = nullptr) {
+  const SessionAsTheRunnerSetIt asSet(connection, drops::asked);
   return rowsRead(connection, beside, which, where, drops::asked, repeated);
 }
 
@@ -2464,8 +2466,8 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
     }
     return written;
   };
-  // The operators and casts of the customer's by the routines that they run (PostgreSQL): a symbol or the name of one
-  // of the types cast, as code writes them.
+  // The operators and casts of the customer's by the routines that they run (PostgreSQL): a symbol, or the name of a
+  // type of the customer's that is cast, as code writes them.
   struct RunBy {
     std::string written;
     bool symbol = false;
@@ -2482,7 +2484,8 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
       runBy.push_back({row["S"].AsString(), true, row["F"].AsString()});
     for (const Registro& row : drops::askedOfTheCatalogue(
              connection, Format("select upper(t.typname) as S, upper(p.proname) as F from pg_cast c join pg_type t on "
-                                "t.oid in (c.castsource, c.casttarget) " +
+                                "t.oid in (c.castsource, c.casttarget) and t.typnamespace <> "
+                                "'pg_catalog'::regnamespace " +
                                     theirs,
                                 "c.castfunc")))
       runBy.push_back({row["S"].AsString(), false, row["F"].AsString()});
