@@ -363,10 +363,11 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
 
 // The same trigger runs a block of code by execute, which writes ESOCIALCFG: on PostgreSQL a `do` through the link, in
 // the runner's own session (ESOCIALCFG, or ESOCIALEVENTO's row that the release renames), through the link from a
-// routine whose code runs the block, a block within a block, a block held in a variable or made by format(); or a
-// routine of SQL whose body is such a block. On Firebird a statement held in a variable, or a block (execute block)
-// run by execute statement. The release stops before its first change naming the trigger, with every row as it was, or
-// goes through with the application's rows as a run without the trigger leaves them.
+// routine whose code runs the block, a block within a block, a block held in a variable, made by format() or of pieces
+// joined by ||; or a routine of SQL whose body is such a block. On Firebird a statement held in a variable, or a block
+// (execute block) run by execute statement, written out or of pieces. The release stops before its first change
+// naming the trigger, with every row as it was, or goes through with the application's rows as a run without the
+// trigger leaves them. A block that writes only the customer's log lets the release through.
 TEST_P(CustomerDatabaseTrials6, AWriteWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
   const std::string linkInABlock =
       std::string("do $x$ begin perform dblink_exec(''{LINK}'', ''") + count + "''); end $x$";
@@ -416,6 +417,10 @@ TEST_P(CustomerDatabaseTrials6, AWriteWithinABlockOfCodeThatATriggerRunsIsNotLet
            Outcome::StopsOrLeavesTheRows,
            pgCounting(std::string("execute format('do $x$ begin %s; end $x$', '") + count + "')"),
            {fbCounting(std::string("execute statement 'execute block as begin ") + count + "; end'")}},
+          {"a block of pieces joined by ||, in the runner's session",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("execute 'do $x$ begin ' || '") + count + "' || '; end $x$'"),
+           {fbCounting(std::string("execute statement 'execute block as begin ' || '") + count + "' || '; end'")}},
           {"a block that writes only the customer's log", Outcome::GoesThrough,
            with(pgLink, pgCounting("execute 'do $x$ begin insert into CLI_LOG (EVENTO) values (1); end $x$'")),
            with(fbLog, {fbCounting("execute statement 'execute block as begin insert into CLI_LOG (EVENTO) values "
