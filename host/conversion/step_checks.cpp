@@ -1345,12 +1345,14 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
   Kept& kept = emplaced.first->second;
   // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers and keys
-  // run for its changes, and the role whose rights its statements have.
+  // run for its changes, the role whose rights its statements have, and the name that tells its session (its guard of
+  // the tables that it changes knows the upgrade's own writes by it).
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
       "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
-      "'default_transaction_read_only') union all select 'role', current_setting('role') order by 1";
+      "'default_transaction_read_only', 'application_name') union all select 'role', current_setting('role') order by "
+      "1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
       kept.mayChange =
@@ -1363,7 +1365,7 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                    "'\\mset\\s+(session\\s+|local\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
                    "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
                    "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only|"
-                   "role|session\\s+authorization)"
+                   "role|session\\s+authorization|application_name)"
                    "\\M') limit "
                    "1")
                .IsEmpty();

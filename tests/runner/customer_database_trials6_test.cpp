@@ -189,9 +189,10 @@ TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionsPathLeavesTheRunnersAl
       });
 }
 
-// The same trigger setting only the order of dates, for the transaction or the session, or a role of the customer's
-// for the transaction, and writing nothing: the release goes through. Setting the path for the transaction and then
-// writing public's ESOCIALCFG by its schema: the release stops before its first change naming the trigger.
+// The same trigger setting only the order of dates, for the transaction or the session, its session's name, or a role
+// of the customer's for the transaction, and writing nothing: the release goes through. Setting the path for the
+// transaction and then writing public's ESOCIALCFG by its schema: the release stops before its first change naming the
+// trigger.
 TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no order of dates or role of its session";
   eachLeavesTheApplicationsRows(
@@ -202,6 +203,10 @@ TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionLeavesTheRunnersAlone) 
            pgCounting("set local datestyle = 'SQL, DMY'"),
            {}},
           {"the order of dates, for the session", Outcome::GoesThrough, pgCounting("set datestyle = 'German'"), {}},
+          {"its session's name, for the session",
+           Outcome::GoesThrough,
+           pgCounting("perform set_config('application_name', 'Cliente', false)"),
+           {}},
           {"a role of the customer's for the transaction",
            Outcome::GoesThrough,
            {"do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role cli_leitor; "
