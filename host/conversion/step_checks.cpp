@@ -1412,13 +1412,15 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   TnSQLConnection& connection = connection_;
   const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
   Kept& kept = emplaced.first->second;
-  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, and whether triggers and
-  // keys run for its changes.
+  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers and keys
+  // run for its changes, the role whose rights its statements have, and the name that tells its session (its guard of
+  // the tables that it changes knows the upgrade's own writes by it).
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
       "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
-      "'default_transaction_read_only') order by 1";
+      "'default_transaction_read_only', 'application_name') union all select 'role', current_setting('role') order by "
+      "1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
       kept.mayChange =
@@ -1430,7 +1432,8 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                    "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
                    "'\\mset\\s+(session\\s+|local\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
                    "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
-                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only)"
+                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only|"
+                   "role|session\\s+authorization|application_name)"
                    "\\M') limit "
                    "1")
                .IsEmpty();

@@ -9,6 +9,38 @@
 
 namespace host {
 
+SessionAsTheRunnerSetIt::SessionAsTheRunnerSetIt(TnSQLConnection& connection, AskTheTable ask)
+    : connection_(connection), ask_(ask) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL || !connection.InTransaction()) return;
+  const TnClientDataSet rows =
+      ask_(connection_, "select current_setting('DateStyle') as D, current_setting('IntervalStyle') as I");
+  if (rows.IsEmpty()) return;
+  const Registro& row = rows.First();
+  // The order of the day and the month is the customer's, and only a text read as a date follows it.
+  if (std::string dates = row["D"].AsString(); !dates.starts_with("ISO"))
+    set_.emplace_back("DateStyle", std::move(dates), "ISO, MDY");
+  if (std::string intervals = row["I"].AsString(); intervals != "postgres")
+    set_.emplace_back("IntervalStyle", std::move(intervals), "postgres");
+  if (!set_.empty()) ask_(connection_, configured(false));
+}
+
+SessionAsTheRunnerSetIt::~SessionAsTheRunnerSetIt() {
+  if (set_.empty()) return;
+  try {
+    ask_(connection_, configured(true));
+  } catch (...) {
+    // A transaction that the server refused already ends with what was set in it, and its savepoint undoes that.
+  }
+}
+
+std::string SessionAsTheRunnerSetIt::configured(bool back) const {
+  std::vector<std::string> each;
+  for (const auto& [name, found, runners] : set_)
+    each.push_back(Format("set_config(%s, %s, true) as S%d", connection_.Dialect().textLiteral(name),
+                          connection_.Dialect().textLiteral(back ? found : runners), static_cast<int>(each.size())));
+  return "select " + Join(each, ", ");
+}
+
 std::vector<std::string> inGroups(const std::vector<std::string>& each, std::size_t together) {
   std::vector<std::string> groups;
   for (std::size_t first = 0; first < each.size(); first += together) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,29 @@ struct TableSums {
 
 /// How a question about the table is sent.
 using AskTheTable = TnClientDataSet (*)(TnSQLConnection&, std::string_view);
+
+/// While it lives, the session writes dates and intervals as the runner reads them (PostgreSQL: ISO, and the server's
+/// own style of intervals), for the text of a value, and so its digest, to be the same before and after what a trigger
+/// of the customer's set for the session or the transaction (`set datestyle`, `set local intervalstyle`) as a
+/// statement tried in the transaction ran; what was set is put back after it.
+class SessionAsTheRunnerSetIt {
+ public:
+  SessionAsTheRunnerSetIt(TnSQLConnection& connection, AskTheTable ask);
+  ~SessionAsTheRunnerSetIt();
+  SessionAsTheRunnerSetIt(const SessionAsTheRunnerSetIt&) = delete;
+  SessionAsTheRunnerSetIt& operator=(const SessionAsTheRunnerSetIt&) = delete;
+  SessionAsTheRunnerSetIt(SessionAsTheRunnerSetIt&&) = delete;
+  SessionAsTheRunnerSetIt& operator=(SessionAsTheRunnerSetIt&&) = delete;
+
+ private:
+  /// The question that sets each setting for the transaction, as it was found where `back`, else as the runner reads.
+  std::string configured(bool back) const;
+
+  TnSQLConnection& connection_;
+  AskTheTable ask_;
+  /// Each setting that differed: its name, its value as found, and as the runner reads.
+  std::vector<std::tuple<std::string, std::string, std::string>> set_;
+};
 
 /// The conditions `each` joined by "or", `together` to a condition.
 std::vector<std::string> inGroups(const std::vector<std::string>& each, std::size_t together);

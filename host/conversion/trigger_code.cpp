@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <regex>
+#include <tuple>
 #include <utility>
 
 #include "data/statement.h"
@@ -23,7 +24,7 @@ std::string plainText(std::string_view text) {
 /// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
-std::string withPlainTexts(std::string_view code) {
+std::string withTextsMadePlain(std::string_view code) {
   std::string plain;
   plain.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -181,6 +182,38 @@ void forEachFieldPassedToAProcedure(const std::string& code,
     }
   }
 }
+
+/// The code with each block of code that it runs (PostgreSQL's `do [language L] 'code'`, whose code runs at once in
+/// the same session and transaction) written as a text that it runs as a statement, `execute 'code'`: what the block
+/// writes is then read as that of any text run, and a block within it in turn.
+std::string withBlocksRunAsTexts(const std::string& code) {
+  std::string run;
+  run.reserve(code.size());
+  // The word that ends at `end` in what is written so far, past the blanks before `end`, and where it begins.
+  const auto wordBefore = [&](std::size_t end) {
+    while (end > 0 && std::isspace(static_cast<unsigned char>(run[end - 1])) != 0) --end;
+    std::size_t begin = end;
+    while (begin > 0 && isWordCharacter(run[begin - 1])) --begin;
+    return std::pair{UpperCase(run.substr(begin, end - begin)), begin};
+  };
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain && piece.front() == '\'') {
+      auto [word, begin] = wordBefore(run.size());
+      if (!word.empty() && word != "DO") {
+        // `do language L 'code'`
+        const auto [language, at] = wordBefore(begin);
+        if (language == "LANGUAGE") std::tie(word, begin) = wordBefore(at);
+      }
+      if (word == "DO") run.replace(begin, run.size() - begin, "execute ");
+    }
+    run += piece;
+  });
+  return run;
+}
+
+/// The code with its texts made plain, as `withTextsMadePlain` makes them, and each block of code that it runs
+/// written as a text run, as `withBlocksRunAsTexts` writes it.
+std::string withPlainTexts(std::string_view code) { return withBlocksRunAsTexts(withTextsMadePlain(code)); }
 
 /// The code with a `;` after each DO that a Firebird UPDATE follows (`for select ... do update T set ...`, `in
 /// autonomous transaction do update T set ...`): there the update writes the table that it names, where the DO of

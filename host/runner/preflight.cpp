@@ -819,6 +819,7 @@ constexpr std::size_t insertedTogether = 50;
 
 /// The count of the rows and the sum of each column compared, leaving out the rows that the release inserts.
 std::vector<std::int64_t> digestOf(TnSQLConnection& connection, const Beside& beside) {
+  const SessionAsTheRunnerSetIt asSet(connection, drops::asked);
   return tableSums(connection, beside, insertedTogether, drops::asked);
 }
 
@@ -841,6 +842,7 @@ using RowBeside = RowRead;
 std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
                                             const std::vector<std::size_t>& which, const std::string& where = {},
                                             bool* repeated = nullptr) {
+  const SessionAsTheRunnerSetIt asSet(connection, drops::asked);
   return rowsRead(connection, beside, which, where, drops::asked, repeated);
 }
 
@@ -1049,6 +1051,18 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
              const std::function<void(std::size_t place, const EDatabaseError& error)>& refused) {
   const std::string savepoint = "savepoint DBMIG_PROVA";
   const std::string goBack = "rollback to savepoint DBMIG_PROVA";
+  // A try that stays in makes what a trigger of the customer's set for the transaction stay too (a try undone to its
+  // savepoint undoes that with it): the search path that the runner reads the tables by and the role whose rights it
+  // reads them with are put back after it, as they were before the tries.
+  std::string putBack;
+  if (!undone && !statements.empty() && connection.TipoCon() == TTipoCon::PostgreSQL) {
+    const TnClientDataSet found =
+        connection.Query("select current_setting('search_path') as P, current_setting('role') as R");
+    if (!found.IsEmpty())
+      putBack = Format("select set_config('search_path', %s, true) as P, set_config('role', %s, true) as R",
+                       connection.Dialect().textLiteral(found.First()["P"].AsString()),
+                       connection.Dialect().textLiteral(found.First()["R"].AsString()));
+  }
   for (std::size_t next = 0; next < statements.size();) {
     std::vector<std::string> series;
     std::map<std::string, std::size_t> placeOf;
@@ -1063,12 +1077,14 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
     try {
       connection.ExecuteAll(std::move(series));
       next = end;
+      if (!putBack.empty()) connection.Query(putBack);
     } catch (const EDatabaseError& error) {
       const auto failed = placeOf.find(error.Sql());
       if (failed == placeOf.end()) throw;
       // The way back goes out with what follows: the first question that judging the refusal asks, or else the next
       // series, which it then begins.
       connection.ExecuteWithTheNext(goBack);
+      if (!putBack.empty()) connection.Query(putBack);
       refused(failed->second, error);
       next = failed->second + 1;
     }
@@ -1830,6 +1846,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
   customersTriggersWritingOnTheirOwn(connection, stops);
+  customersRoutinesBesideTheTriggers(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
@@ -2293,12 +2310,11 @@ ServersWholeWords::ServersWholeWords(std::function<void(const std::string&)> log
 
 ServersWholeWords::~ServersWholeWords() { wholeWordsLog() = nullptr; }
 
-void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  if (!drops::loaded() || drops::running().empty() || drops::recording()) return;
-  const Catalog catalog(connection);
-  const Dialect& dialect = connection.Dialect();
-  const SchemaEditor editor(connection);
-  // What the release does to the rows of each table: 'i' inserts, 'u' updates, 'd' deletes.
+namespace {
+
+/// What the running release does to the rows of each table, by its name in capitals: 'i' inserts, 'u' updates, 'd'
+/// deletes.
+std::map<Name, std::set<char>> rowChangesOfRunning() {
   std::map<Name, std::set<char>> events;
   for (const Name& table : drops::insertedIntoByRunning()) events[UpperCase(table)].insert('i');
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
@@ -2306,6 +2322,17 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
     if (how.find_first_of("*wa") != std::string::npos) events[UpperCase(table)].insert('d');
   }
   for (const auto& [table, updates] : drops::editorUpdatesOfRunning()) events[UpperCase(table)].insert('u');
+  return events;
+}
+
+}  // namespace
+
+void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (!drops::loaded() || drops::running().empty() || drops::recording()) return;
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  const SchemaEditor editor(connection);
+  const std::map<Name, std::set<char>> events = rowChangesOfRunning();
   const auto dropped = drops::droppedByRunning();
   // The foreign tables whose remote table has the name of one of the application's, by their names in capitals, with
   // that table: the foreign server may be this very database.
@@ -2383,6 +2410,154 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
                 "statement on external data source)"
               : "on a connection of its own (through a link to a database, or a foreign table's server)",
           switched(false), switched(true)));
+    }
+  }
+}
+
+}  // namespace host
+
+namespace host {
+
+void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  std::map<Name, std::set<char>> events = rowChangesOfRunning();
+  // A delete works out no default, check nor condition of the rows that it takes.
+  std::erase_if(events, [](const auto& entry) { return !entry.second.contains('i') && !entry.second.contains('u'); });
+  if (events.empty()) return;
+  const SchemaEditor editor(connection);
+  std::optional<TriggerCode::Routines> routines = editor.customersRoutinesCode();
+  // A database without a routine of the customer's has nothing of the kind to call.
+  if (routines->empty()) return;
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  // The words of the code and of the routines that it reaches by them, in capitals.
+  const auto wordsReached = [&](const std::string& code) {
+    constexpr std::size_t mostCodes = 200;
+    std::set<Name> words;
+    std::vector<const std::string*> codes{&code};
+    for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
+      StatementScan(*codes[at]).forEachWord([&](const std::string& word) {
+        if (!words.insert(word).second) return;
+        if (const auto routine = routines->find(word); routine != routines->end()) {
+          for (const std::optional<std::string>& body : routine->second) {
+            if (body) codes.push_back(&*body);
+          }
+        }
+      });
+    }
+    return words;
+  };
+  // The tables of the application's that code calling the customer's routines writes in the release's own
+  // transaction, as the catalogue names them.
+  const auto applicationsWritten = [&](const std::string& code) {
+    std::vector<Name> written;
+    const std::set<Name> words = wordsReached(code);
+    if (std::ranges::none_of(words, [&](const Name& word) { return routines->contains(word); })) return written;
+    for (const Name& word : words) {
+      if (word.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, word)) continue;
+      const std::vector<Column> columns = catalog.columns(word);
+      if (std::ranges::none_of(columns, [&](const Column& column) {
+            return SchemaEditor::theApplicationsColumn(word, columns, column.name);
+          }))
+        continue;
+      if (editor.customersTriggerCode(word, routines).writesTheTable(code)) written.push_back(word);
+    }
+    return written;
+  };
+  // The operators and casts of the customer's by the routines that they run (PostgreSQL): a symbol, or the name of a
+  // type of the customer's that is cast, as code writes them.
+  struct RunBy {
+    std::string written;
+    bool symbol = false;
+    Name routine;
+  };
+  std::vector<RunBy> runBy;
+  if (onPostgreSQL) {
+    const std::string theirs =
+        "join pg_proc p on p.oid = %s join pg_namespace n on n.oid = p.pronamespace where n.nspname <> "
+        "'information_schema' and n.nspname not like 'pg\\_%%'";
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection,
+             Format("select o.oprname as S, upper(p.proname) as F from pg_operator o " + theirs, "o.oprcode")))
+      runBy.push_back({row["S"].AsString(), true, row["F"].AsString()});
+    for (const Registro& row : drops::askedOfTheCatalogue(
+             connection, Format("select upper(t.typname) as S, upper(p.proname) as F from pg_cast c join pg_type t on "
+                                "t.oid in (c.castsource, c.casttarget) and t.typnamespace <> "
+                                "'pg_catalog'::regnamespace " +
+                                    theirs,
+                                "c.castfunc")))
+      runBy.push_back({row["S"].AsString(), false, row["F"].AsString()});
+  }
+  for (const auto& entry : events) {
+    const Name& table = entry.first;
+    const std::set<char>& met = entry.second;
+    if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    const std::string reached = dialect.reachable(connection, table);
+    const std::string verbs = met.contains('i') && met.contains('u') ? "inserts and updates"
+                              : met.contains('i')                    ? "inserts"
+                                                                     : "updates";
+    // Where each is called from, with how to take it out of the way for the upgrade.
+    std::vector<std::pair<std::string, std::string>> places;
+    std::set<std::string> seen;
+    for (const std::string& code :
+         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table)))
+      places.emplace_back(code, "");
+    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
+          UpperCase(trigger.name).starts_with("DBMIG_") || std::ranges::none_of(met, [&](char event) {
+            return event != 'd' && dialect.triggerRunsAt(connection, table, trigger.name, event);
+          }))
+        continue;
+      const std::string name = dialect.reachableObject(connection, table, trigger.name);
+      const std::string switched =
+          Format("switch the trigger off for the upgrade (%s) and on again after it (%s)",
+                 dialect.switchTrigger(reached, name, false), dialect.switchTrigger(reached, name, true));
+      if (onPostgreSQL) {
+        // Its condition (when), which the server works out before it runs the trigger.
+        for (const Registro& row : drops::askedOfTheCatalogue(
+                 connection,
+                 Format("select pg_get_triggerdef(t.oid) as D from pg_trigger t where t.tgrelid = to_regclass(%s) and "
+                        "upper(t.tgname) = upper(%s) and t.tgqual is not null",
+                        dialect.textLiteral(reached), dialect.textLiteral(trigger.name)))) {
+          static const std::regex condition(R"re(\sWHEN\s+\((.*)\)\s+EXECUTE\s+(?:FUNCTION|PROCEDURE)\s)re");
+          std::smatch found;
+          const std::string definition = row["D"].AsString();
+          if (std::regex_search(definition, found, condition))
+            places.emplace_back(
+                Format("select %s; -- the condition of the trigger %s", found[1].str(), shownName(name)), switched);
+        }
+      }
+      // The operators and casts that its code uses run their routines as a call would.
+      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!code || runBy.empty()) continue;
+      const std::set<Name> words = wordsReached(*code);
+      for (const RunBy& one : runBy) {
+        if (one.symbol ? code->find(one.written) == std::string::npos : !words.contains(one.written)) continue;
+        places.emplace_back(
+            Format("select %s(); -- the %s %s that the code of the trigger %s uses", one.routine,
+                   one.symbol ? "operator" : "cast of the type", LowerCase(one.written), shownName(name)),
+            switched);
+      }
+    }
+    for (const auto& [code, mend] : places) {
+      if (!seen.insert(code).second) continue;
+      const std::vector<Name> written = applicationsWritten(code);
+      if (written.empty()) continue;
+      std::string place = code.substr(0, code.find(';'));
+      if (place.starts_with("select ")) place.erase(0, 7);
+      if (const std::size_t told = code.find("-- "); told != std::string::npos) place += ", " + code.substr(told + 3);
+      stops.push_back(Format(
+          "this release %s rows of the table %s, and what the server works out as they are written (%s) calls a "
+          "routine of the customer's that writes %s of the application's (%s), in the release's own transaction and "
+          "beside what the release writes, where neither the tries before the release nor the checks of its steps "
+          "read it. Change the routine to write no table of the application's, or %s",
+          verbs, shownName(reached), place, written.size() == 1 ? "the table" : "the tables", Join(written, ", "),
+          mend.empty() ? std::string("take it out of the table's defaults, checks and indexes for the upgrade and "
+                                     "put it back after it")
+                       : mend));
     }
   }
 }

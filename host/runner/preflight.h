@@ -74,4 +74,11 @@ class LockWatch {
 /// stop of the release's, and it is named with how to switch it off for the upgrade.
 void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops);
 
+/// Adds to `stops` each routine of the customer's that writes a table of the application's and that the running
+/// release's inserts or updates of a table run without a trigger's code naming it: through the table's defaults,
+/// checks, domains and index expressions, the condition (when) of a trigger of the customer's there, or an operator or
+/// a cast that such a trigger's code uses. What it writes there lands in the release's own transaction, beside the
+/// release's rows, where neither the tries nor the checks of a step read it.
+void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector<std::string>& stops);
+
 }  // namespace host

@@ -189,16 +189,11 @@ TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionsPathLeavesTheRunnersAl
       });
 }
 
-// The same trigger setting only the order of dates, for the transaction or the session, or a role of the customer's
-// for the transaction, and writing nothing: the release goes through. Setting the path for the transaction and then
-// writing public's ESOCIALCFG by its schema: the release stops before its first change naming the trigger.
-// Disabled: the order of dates stops the release before its first change, exit 1, saying that the trigger "changes
-// there what the release does not write (the column DATAINICIAL …)": "the row (CODIGOEVENTOESOCIAL = 6108) holds
-// DATAINICIAL 01/01/2014 (or 01.01.2014) where it held 2014-01-01", which the trigger does not: the tries read the
-// tried rows in the order that the trigger set. The role: 21.7.1 fails midway at "Alterando Natureza na Tabela
-// ESOCIALEVENTO", "permission denied for table esocialevento" (the runner's check of the rest). The write by its
-// schema is stopped at the step, midway, with the step undone, not before the first change.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunnersAlone) {
+// The same trigger setting only the order of dates, for the transaction or the session, its session's name, or a role
+// of the customer's for the transaction, and writing nothing: the release goes through. Setting the path for the
+// transaction and then writing public's ESOCIALCFG by its schema: the release stops before its first change naming the
+// trigger.
+TEST_P(CustomerDatabaseTrials6, ATriggerSettingItsSessionLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no order of dates or role of its session";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
@@ -208,6 +203,10 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ATriggerSettingItsSessionLeavesTheRunne
            pgCounting("set local datestyle = 'SQL, DMY'"),
            {}},
           {"the order of dates, for the session", Outcome::GoesThrough, pgCounting("set datestyle = 'German'"), {}},
+          {"its session's name, for the session",
+           Outcome::GoesThrough,
+           pgCounting("perform set_config('application_name', 'Cliente', false)"),
+           {}},
           {"a role of the customer's for the transaction",
            Outcome::GoesThrough,
            {"do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role cli_leitor; "
@@ -367,18 +366,14 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
       });
 }
 
-// On PostgreSQL the same trigger runs a block of code (do) by execute, which writes ESOCIALCFG: through the link, in
-// the runner's own session (ESOCIALCFG, or ESOCIALEVENTO's row that the release renames), or through the link from a
-// routine whose code runs the block; or calls a routine of SQL whose body is such a block. The release stops before its
-// first change naming the trigger, with every row as it was, or goes through with the application's rows as a run
-// without the trigger leaves them.
-// Disabled: each goes through, exit 0, "The database is at release 21.7.1" and no notice, ESOCIALCFG.FASEAMENTO
-// counted from 1 to 7 through the link (by the tries before the release and by the release: the link commits at
-// once), or from 1 to 3 in the runner's own session, and pay item 1619's NATUREZA is the customer's block's text, not
-// the eSocial's that the release gives it: a write in a block of code is seen neither by the tries nor by the checks
-// of the rest.
-TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird's blocks run by execute statement are tried above";
+// The same trigger runs a block of code by execute, which writes ESOCIALCFG: on PostgreSQL a `do` through the link, in
+// the runner's own session (ESOCIALCFG, or ESOCIALEVENTO's row that the release renames), through the link from a
+// routine whose code runs the block, a block within a block, a block held in a variable, made by format() or of pieces
+// joined by ||; or a routine of SQL whose body is such a block. On Firebird a statement held in a variable, or a block
+// (execute block) run by execute statement, written out or of pieces. The release stops before its first change
+// naming the trigger, with every row as it was, or goes through with the application's rows as a run without the
+// trigger leaves them. A block that writes only the customer's log lets the release through.
+TEST_P(CustomerDatabaseTrials6, AWriteWithinABlockOfCodeThatATriggerRunsIsNotLetThrough) {
   const std::string linkInABlock =
       std::string("do $x$ begin perform dblink_exec(''{LINK}'', ''") + count + "''); end $x$";
   eachLeavesTheApplicationsRows(
@@ -415,6 +410,26 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_AWriteWithinABlockOfCodeThatATriggerRun
                              linkInABlock + "'; end $f$",
                          pgCounting("perform cli_remoto()")[0], pgCounting("")[1]}),
            {}},
+          {"a block within a block, in the runner's session",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("execute 'do $x$ begin execute ''do $y$ begin ") + count + "; end $y$''; end $x$'"),
+           {}},
+          {"a block held in a variable, in the runner's session",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("s := 'do $x$ begin ") + count + "; end $x$'; execute s"),
+           {fbCounting(std::string("S = '") + count + "'; execute statement S")}},
+          {"a block made by format(), in the runner's session",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("execute format('do $x$ begin %s; end $x$', '") + count + "')"),
+           {fbCounting(std::string("execute statement 'execute block as begin ") + count + "; end'")}},
+          {"a block of pieces joined by ||, in the runner's session",
+           Outcome::StopsOrLeavesTheRows,
+           pgCounting(std::string("execute 'do $x$ begin ' || '") + count + "' || '; end $x$'"),
+           {fbCounting(std::string("execute statement 'execute block as begin ' || '") + count + "' || '; end'")}},
+          {"a block that writes only the customer's log", Outcome::GoesThrough,
+           with(pgLink, pgCounting("execute 'do $x$ begin insert into CLI_LOG (EVENTO) values (1); end $x$'")),
+           with(fbLog, {fbCounting("execute statement 'execute block as begin insert into CLI_LOG (EVENTO) values "
+                                   "(1); end'")})},
       });
 }
 
@@ -449,15 +464,22 @@ TEST_P(CustomerDatabaseTrials6, ATriggerOnTheDatabaseThatWritesTheApplicationsIs
 // a check of ESOCIALEVENTO; by an operator or a cast of the customer's that a trigger's code uses; by the default of a
 // column of the customer's log or of its domain, or by a check of that log or of that domain, that a trigger writes;
 // by the condition (when) of a trigger there that does nothing. The release stops before its first change naming the
-// routine's place, or goes through with the application's rows as a run without them leaves them.
-// Disabled: each goes through, exit 0, "The database is at release 21.7.1." and no notice; ESOCIALCFG.FASEAMENTO, 1
-// after a run without them, is 5 by the check of ESOCIALEVENTO, 3 by those of the log and of its domain (both
-// servers), 3 by each of the others (PostgreSQL): in the runner's own session, seen neither by the tries nor by the
-// checks of the rest.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
+// routine's place, or goes through with the application's rows as a run without them leaves them. A check of
+// ESOCIALEVENTO whose routine writes only the customer's log lets the release through.
+TEST_P(CustomerDatabaseTrials6, ARoutineThatAReleasesWritesCallOutsideATriggersCodeIsNotLetThrough) {
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_",
       {
+          {"a check of the table whose routine writes only the customer's log",
+           Outcome::GoesThrough,
+           {"create table CLI_LOG (EVENTO integer)",
+            "create function cli_anota(x integer) returns boolean language plpgsql as $$ begin insert into CLI_LOG "
+            "values (x); return true; end $$",
+            "alter table ESOCIALEVENTO add constraint cli_confere check (cli_anota(CODIGOEVENTOESOCIAL)) not valid"},
+           {"create table CLI_LOG (EVENTO integer)",
+            "create function CLI_ANOTA (X integer) returns boolean as begin insert into CLI_LOG values (:X); return "
+            "true; end",
+            "alter table ESOCIALEVENTO add constraint CLI_CONFERE check (CLI_ANOTA(CODIGOEVENTOESOCIAL))"}},
           {"the default of a column that the release's inserts do not give",
            Outcome::StopsOrLeavesTheRows,
            {std::string("create function cli_conta() returns date language plpgsql as $$ begin ") + count +
