@@ -2118,6 +2118,88 @@ void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
       });
 }
 
+/// The tables whose keys, indices or NOT NULLs the running release makes, alters or refers to by a new foreign key,
+/// and those whose definition it changes in any way: the new key indexes every version of their rows that the server
+/// keeps, also those that another transaction has written and not ended.
+std::set<Name> tablesKeyedOrAlteredByRunning() {
+  std::set<Name> tables;
+  for (const auto& [table, names] : drops::alteredByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, keys] : drops::uniquesMadeByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!parts.keysMade.empty() || !parts.notNullMade.empty() || !parts.fillsAsked.empty() ||
+        !parts.madeAfterChanges.empty() || !parts.indicesMade.empty())
+      tables.insert(UpperCase(table));
+    for (const Key& key : parts.keysMade) {
+      if (key.kind == Key::Kind::Foreign && !key.refTable.empty()) tables.insert(UpperCase(key.refTable));
+    }
+    // A foreign key made after the release's changes is written "g NAME FIELDS TABLE FIELDS".
+    for (const std::string& made : parts.madeAfterChanges) {
+      const auto words = Split(made, ' ');
+      if (words.size() == 5 && words[0] == "g") tables.insert(UpperCase(words[3]));
+    }
+  }
+  return tables;
+}
+
+/// Whether the running release makes a key or a NOT NULL over rows of a table that it has changed by then, where the
+/// table holds rows now: the versions that its changes leave behind stay for as long as any transaction that began
+/// before them is open, and the key's check reads them.
+bool keysOverRowsThatTheReleaseChanges(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (parts.madeAfterChanges.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    if (!connection.Query(connection.Dialect().limitRows("select 1 as HELD from " + table, "1")).IsEmpty()) return true;
+  }
+  return false;
+}
+
+/// On Firebird a new key, or a NOT NULL, indexes or reads every version of a row that the server keeps. A session that
+/// has written in a transaction still open, begun before the release, keeps in sight both what it wrote to a table
+/// that the release keys or changes, and the versions of the rows that the release changes before it makes a key
+/// over them: the server would refuse the key on those versions, and the release fail midway. Such a session is
+/// waited for by name with the tables that it wrote to, for as long as a lock wait; the release stops before its
+/// first change where one is still there then. Those that wrote to a table whose columns the release fills, or that it
+/// keeps to itself, are waited for there.
+void awaitWritersInSightOfTheReleasesKeys(TnSQLConnection& connection) {
+  if (connection.Dialect().openWritersQuery({}).empty()) return;
+  std::set<Name> elsewhere;
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) elsewhere.insert(UpperCase(table));
+  for (const Name& table : keptout::keptByRunning()) elsewhere.insert(UpperCase(table));
+  Names keyed;
+  for (const Name& table : tablesKeyedOrAlteredByRunning()) {
+    if (!elsewhere.contains(table)) keyed.push_back(table);
+  }
+  const bool anyWriter = keysOverRowsThatTheReleaseChanges(connection);
+  if (keyed.empty() && !anyWriter) return;
+  const auto left = [&] {
+    std::string lines;
+    for (const keptout::OpenWriter& writer : keptout::openWriters(connection, keyed, anyWriter)) {
+      Names tables;
+      for (const Name& table : writer.tables) {
+        if (!elsewhere.contains(table)) tables.push_back(table);
+      }
+      if (!tables.empty())
+        lines += writer.session + ", wrote to " + Join(tables, ", ") + " in a transaction still open";
+    }
+    return lines;
+  };
+  const std::string first = left();
+  if (first.empty()) return;
+  keptout::awaitNoneLeft(
+      {.whom = "other sessions that have written in a transaction still open, which keeps what they wrote and old "
+               "versions of rows in sight of the keys that this release makes",
+       .goesOnOnce = "they end",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds())},
+      first, left, [](const std::string& sessions) {
+        throw Exception(
+            "another session has written in a transaction that has not ended, which keeps what it wrote and old "
+            "versions of rows in sight of the keys and NOT NULLs that this release makes: the server would refuse "
+            "them on those versions, and the release fail midway. Once that transaction ends (committed or rolled "
+            "back), upgrade again:" +
+            sessions);
+      });
+}
+
 /// Where the server takes a lock of a table for a change of its definition, which every other lock of it holds off, a
 /// session that holds one of a table whose definition the release changes, in a transaction still open, would make that
 /// step wait and, past the server's lock timeout, fail midway. Waited for by name with its tables, for as long as the
@@ -2169,6 +2251,7 @@ void checkNoOtherTransactionBeforeARelease() {
   // Where no one else was attached as the release began, and no one has begun a transaction since, none is open.
   if (connection.AloneSinceTheMark()) return;
   awaitChangedRowsOfTheRelease(connection);
+  awaitWritersInSightOfTheReleasesKeys(connection);
   // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
   // nothing, and the server shows the attachments as they were when it began.
   std::map<std::string, std::string> lasting = keptout::openTransactions(connection, query);
