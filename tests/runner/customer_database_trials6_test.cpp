@@ -706,10 +706,8 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
 
 // On Firebird a session of the application's changes rows of FUNCSALARIO as a run from 21.6.1 to 21.7.0 is in 21.6.2,
 // and the runner waits for it before 21.7.0's first change: `status`, asked then, tells that a run is upgrading the
-// database, not only that its connection is another session. Disabled: on Firebird `status` then gives
-// "Release: 21.6.2", the pending releases and "Other sessions:" with the runner's own connection ("program …/dbmig")
-// among them, and no "Running:" line.
-TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
+// database, not only that its connection is another session.
+TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's runner stops at the lock, and its status is tried above";
   at("21.6.1");
   overServer();
@@ -732,7 +730,7 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeARelea
   });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_FALSE(told.empty()) << "the runner never waited:\n" << ending(output);
-  EXPECT_THAT(told, HasSubstr("Running: release ")) << told;
+  EXPECT_THAT(told, HasSubstr("Running: release 21.7.0")) << told;
   other.reset();
   served.reset();
   password = database->params().password;
