@@ -585,10 +585,9 @@ TEST_P(CustomerDatabaseTrials4, TheStatementsThatAStopGivesForATriggerNamedInQuo
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO copies them through a link
 // into another database of the customer's on the same server, a mirror whose table has the application's name,
 // ESOCIALCFG: it writes nothing of this database, and the release goes through with ESOCIALCFG as it was and the
-// mirror written.
-// Disabled: the release stops before its first change: the trigger "writes the table of the application's
-// (ESOCIALCFG) on a connection of its own (through a link to a database)", which it does not; a stop for nothing.
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
+// mirror written. The same link to this very database, by another spelling of its address, stops the release before
+// its first change first.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's links to another database are tried with its own";
   at("21.7.0");
   const std::string mirror = Format("espelho_%d", static_cast<int>(getpid()));
@@ -597,13 +596,20 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
   asSuperuser("insert into ESOCIALCFG values (0)", mirror);
   TnConnectionParams there = params();
   there.database = mirror;
-  const std::string link =
-      Format("host=%s port=%d dbname=%s user=%s password=%s", there.host.empty() ? "127.0.0.1" : there.host, there.port,
-             mirror, there.user, there.password);
-  for (const std::string& sql : with(pgLink, pgCounting("perform dblink_exec('" + link +
-                                                        "', 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1')")))
-    execute(sql);
+  const auto counting = [&](const std::string& host, const std::string& named) {
+    return pgCounting(
+        Format("perform dblink_exec('host=%s port=%d dbname=%s user=%s password=%s', 'update ESOCIALCFG "
+               "set FASEAMENTO = FASEAMENTO + 1')",
+               host, there.port, named, there.user, there.password));
+  };
+  for (const std::string& sql : with(pgLink, counting("localhost", params().database))) execute(sql);
   const auto settings = rows("select * from ESOCIALCFG");
+  const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+  execute("drop trigger cli_conta on ESOCIALEVENTO");
+  execute("drop function cli_conta()");
+  for (const std::string& sql : counting(there.host.empty() ? "127.0.0.1" : there.host, mirror)) execute(sql);
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
@@ -619,20 +625,31 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
 
 // On Firebird the same mirror: a trigger of the customer's copies 21.7.1's updates of ESOCIALEVENTO into another
 // database of the customer's, whose table has the application's name, ESOCIALCFG, by a statement on an external data
-// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written.
-// Disabled: the release stops before its first change: the trigger "writes the table of the application's
-// (ESOCIALCFG) … on a connection of its own (execute statement on external data source)", which it does not.
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
+// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written. The
+// same statement on this very database, by another path to its file, stops the release before its first change first.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's mirror is tried above";
   at("21.7.0");
   const ScratchDatabase mirror(TTipoCon::Firebird);
   CurrentConnection(mirror).ExecuteDirect("create table ESOCIALCFG (FASEAMENTO integer)");
   CurrentConnection(mirror).ExecuteDirect("insert into ESOCIALCFG values (0)");
-  execute(
-      linked(fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
-                        "source '" +
-                        mirror.file() + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction")));
+  const auto counting = [&](const std::string& source) {
+    return linked(
+        fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
+                   "source '" +
+                   source + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction"));
+  };
+  const fs::path itsOwn = scratchFolder() / Format("mesmo_%d.fdb", static_cast<int>(getpid()));
+  fs::remove(itsOwn);
+  fs::create_symlink(database->file(), itsOwn);
+  execute(counting(itsOwn.string()));
   const auto settings = rows("select * from ESOCIALCFG");
+  const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+  fs::remove(itsOwn);
+  execute("drop trigger CLI_CONTA");
+  execute(counting(mirror.file()));
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);

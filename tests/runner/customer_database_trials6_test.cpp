@@ -333,15 +333,10 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
 }
 
 // The same trigger sending a link a statement that writes only the customer's own tables: its log, by a statement of
-// pieces written out and joined by ||, or cli's table of the application's name, after the remote session's own
-// search path or through a foreign table in cli, which the foreign server reaches in the schema of that name. The
-// release goes through with the application's rows as a run without the trigger leaves them.
-// Disabled: each stops before its first change (exit 1), for nothing. On Firebird the log's statement of pieces: the
-// trigger "runs statements whose writes cannot be told (a text made as it runs …)"; on PostgreSQL (where the log's
-// pieces go through) the remote path: the trigger "writes the table of the application's (ESOCIALCFG) on a
-// connection of its own (through a link to a database, …)", and the foreign table: "(ESOCIALCFG (through the foreign
-// table remota))", neither of which it does.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsTheReleaseThrough) {
+// pieces written out and joined by ||, or cli's table of the application's name through a foreign table in cli, which
+// the foreign server reaches in the schema of that name. The release goes through with the application's rows as a
+// run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials6, ALinkWritingOnlyTheCustomersTablesLetsTheReleaseThrough) {
   const std::string fbLinked = fbSent + " with autonomous transaction";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
@@ -351,11 +346,6 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
                                    "(' || new.CODIGOEVENTOESOCIAL || ')')")),
            with(fbLog,
                 {fbCounting("execute statement 'insert into ' || 'CLI_LOG' || ' (EVENTO) values (1)'" + fbLinked)})},
-          {"the customer's table of the application's name, after the remote session's own path",
-           Outcome::GoesThrough,
-           with(with(pgLink, pgTheirs),
-                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
-           {}},
           {"a foreign table in the customer's schema over the customer's table of the application's name, in the "
            "schema that it takes by default",
            Outcome::GoesThrough,
@@ -363,6 +353,23 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
                 {"create foreign table cli.remota (FASEAMENTO integer) server cli_remoto "
                  "options (table_name 'esocialcfg')",
                  pgCounting("update cli.remota set FASEAMENTO = FASEAMENTO + 1")[0], pgCounting("")[1]}),
+           {}},
+      });
+}
+
+// The same on PostgreSQL, the link's statement setting the remote session's own search path before it writes cli's
+// table of the application's name: the release goes through with the application's rows as a run without the trigger
+// leaves them.
+// Disabled: the release stops before its first change (exit 1), for nothing: the trigger "writes the table of the
+// application's (ESOCIALCFG) on a connection of its own (through a link to a database, …)", which it does not.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkSettingItsOwnPathBeforeItWritesTheCustomersTableLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"the customer's table of the application's name, after the remote session's own path",
+           Outcome::GoesThrough,
+           with(with(pgLink, pgTheirs),
+                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
            {}},
       });
 }
