@@ -745,8 +745,9 @@ TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsIt
 
 // As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
 // or for a lock that it holds on FUNCSALARIO (on PostgreSQL), `status` tells the release running. The runner is then
-// killed, or the Firebird server, with that session still there: `status` no longer tells a release running, and once
-// the session has ended the next upgrade finishes with the rows of a run that met none.
+// killed, or the Firebird server, with that session still there: `status` no longer tells a release running, also
+// while the killed runner's server process still ends its statement (PostgreSQL), and once the session has ended the
+// next upgrade finishes with the rows of a run that met none.
 TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseRunning) {
   at("21.6.2");
   std::vector<std::string> calm;
@@ -782,10 +783,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
       });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_FALSE(whileWaiting.empty()) << ending(output);
-      // On PostgreSQL the runner's server process waits on for the lock after the runner is gone, and is seen.
-      if (onFirebird()) {
-        EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
-      }
+      EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
       if (serverKilled) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
         FirebirdServer::instance().restart();
@@ -796,9 +794,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
       }
       const auto told = runShell(commandLine("status"));
       EXPECT_EQ(told.exitCode, 0) << told.output;
-      if (onFirebird()) {
-        EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
-      }
+      EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
       if (other) {
         if (other->InTransaction()) other->RollBack();
         other.reset();
