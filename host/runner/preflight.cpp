@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -2535,6 +2536,12 @@ std::string withoutLinksElsewhere(TnSQLConnection& connection, const std::string
       out[*begins] = ends;
     }
   }
+  // What is given to such a link may itself reach this database by a link of its own: it is kept.
+  std::erase_if(out, [&](const auto& piece) {
+    static const std::regex link(R"(DBLINK|EXTERNAL)");
+    const std::string given = UpperCase(code.substr(piece.first, piece.second - piece.first));
+    return std::distance(std::sregex_iterator(given.begin(), given.end(), link), std::sregex_iterator()) > 1;
+  });
   if (out.empty()) return code;
   std::string kept;
   std::size_t from = 0;

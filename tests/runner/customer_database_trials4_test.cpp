@@ -585,8 +585,8 @@ TEST_P(CustomerDatabaseTrials4, TheStatementsThatAStopGivesForATriggerNamedInQuo
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO copies them through a link
 // into another database of the customer's on the same server, a mirror whose table has the application's name,
 // ESOCIALCFG: it writes nothing of this database, and the release goes through with ESOCIALCFG as it was and the
-// mirror written. The same link to this very database, by another spelling of its address, stops the release before
-// its first change first.
+// mirror written. The same link to this very database by another spelling of its address, or to the mirror given a
+// statement that links back to this database, stops the release before its first change first.
 TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's links to another database are tried with its own";
   at("21.7.0");
@@ -596,20 +596,30 @@ TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherDatabaseThroughALinkLetsTh
   asSuperuser("insert into ESOCIALCFG values (0)", mirror);
   TnConnectionParams there = params();
   there.database = mirror;
-  const auto counting = [&](const std::string& host, const std::string& named) {
-    return pgCounting(
-        Format("perform dblink_exec('host=%s port=%d dbname=%s user=%s password=%s', 'update ESOCIALCFG "
-               "set FASEAMENTO = FASEAMENTO + 1')",
-               host, there.port, named, there.user, there.password));
+  asSuperuser("create extension dblink", mirror);
+  const auto linkTo = [&](const std::string& host, const std::string& named) {
+    return Format("host=%s port=%d dbname=%s user=%s password=%s", host, there.port, named, there.user, there.password);
   };
-  for (const std::string& sql : with(pgLink, counting("localhost", params().database))) execute(sql);
+  const std::string address = there.host.empty() ? "127.0.0.1" : there.host;
+  const auto counting = [&](const std::string& link, const std::string& statement) {
+    return pgCounting("perform dblink_exec('" + link + "', '" + StringReplace(statement, "'", "''") + "')");
+  };
+  const std::string update = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1";
+  for (const std::string& sql : pgLink) execute(sql);
   const auto settings = rows("select * from ESOCIALCFG");
-  const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
-  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
-  execute("drop trigger cli_conta on ESOCIALEVENTO");
-  execute("drop function cli_conta()");
-  for (const std::string& sql : counting(there.host.empty() ? "127.0.0.1" : there.host, mirror)) execute(sql);
+  for (const auto& [link, statement] :
+       {std::pair{linkTo("localhost", params().database), update},
+        std::pair{linkTo(address, mirror),
+                  "select dblink_exec('" + linkTo(address, params().database) + "', '" + update + "')"}}) {
+    SCOPED_TRACE(statement);
+    for (const std::string& sql : counting(link, statement)) execute(sql);
+    const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
+    EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+    execute("drop trigger cli_conta on ESOCIALEVENTO");
+    execute("drop function cli_conta()");
+  }
+  for (const std::string& sql : counting(linkTo(address, mirror), update)) execute(sql);
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
