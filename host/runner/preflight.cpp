@@ -2211,8 +2211,9 @@ void awaitWritersInSightOfTheReleasesKeys(TnSQLConnection& connection) {
 void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
   const Dialect& dialect = connection.Dialect();
   const std::string timeout = dialect.lockTimeoutQuery();
+  // A new foreign key takes a lock of the table that it refers to as well.
   Names tables;
-  for (const auto& [table, names] : drops::alteredByRunning()) tables.push_back(table);
+  for (const Name& table : tablesKeyedOrAlteredByRunning()) tables.push_back(table);
   if (timeout.empty() || tables.empty() || dialect.tablesInUseQuery(tables).empty()) return;
   const auto inUse = [&] {
     std::string lines;

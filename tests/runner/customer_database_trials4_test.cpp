@@ -941,11 +941,12 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
 // 21.7.0 gives RESCISAO and RESCISAOSIMUL a new column, filled in their rows of type 5, and FUNCSALARIO a new key; it
 // leaves EMPRESA alone. As a run from 21.6.1 is in 21.6.2, sessions change a row each and keep their transactions open:
 // of RESCISAO, which the customer made of type 1; of RESCISAO and, in another session, of RESCISAOSIMUL, of type 5;
-// or of EMPRESA. 21.7.0 stops before its first change, never midway, but on PostgreSQL where no session holds a table
-// that it changes: on Firebird naming by its key the row that the release fills, and the other session by the table it
-// wrote to (a transaction that wrote to EMPRESA keeps old versions of FUNCSALARIO's rows in sight of the new key);
-// on PostgreSQL, whose change of a table waits for every session that holds a row of it, naming the sessions with the
-// tables. Once the sessions have ended, every application table is as a run that met none leaves it.
+// or of EMPRESA; or of ESTAB, which a new foreign key of 21.7.0 refers to. 21.7.0 stops before its first change, never
+// midway, but on PostgreSQL where no session holds a table that it changes or refers to: on Firebird naming by its key
+// the row that the release fills, and the other session by the table it wrote to (a transaction that wrote to EMPRESA
+// keeps old versions of FUNCSALARIO's rows in sight of the new key); on PostgreSQL, whose change of a table, or new
+// key referring to it, waits for every session that holds a row of it, naming the sessions with the tables. Once the
+// sessions have ended, every application table is as a run that met none leaves it.
 TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleaseFillsIt) {
   at("21.6.1");
   execute("update RESCISAO set TIPORESCISAO = 1");
@@ -959,7 +960,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
     calm = applicationsContents();
   });
   if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  const std::vector<std::vector<std::string>> cases{{"RESCISAO"}, {"RESCISAO", "RESCISAOSIMUL"}, {"EMPRESA"}};
+  const std::vector<std::vector<std::string>> cases{
+      {"RESCISAO"}, {"RESCISAO", "RESCISAOSIMUL"}, {"EMPRESA"}, {"ESTAB"}};
   for (const std::vector<std::string>& held : cases) {
     SCOPED_TRACE("sessions holding a row of " + Join(held, " and "));
     const bool aFilledRow = held.size() > 1;
@@ -1000,7 +1002,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
               << ending(met.output);
         }
       } else if (aChangedTable) {
-        EXPECT_THAT(met.output, HasSubstr("which holds RESCISAO in a transaction still open")) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("which holds " + held.front() + " in a transaction still open"))
+            << ending(met.output);
       }
       met.other->RollBack();
       met.other.reset();
