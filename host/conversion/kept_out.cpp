@@ -214,9 +214,10 @@ std::string sessionOf(const Registro& row) {
                 shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
 }
 
-std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables) {
+std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables, bool anyTable) {
   std::vector<OpenWriter> writers;
-  const std::string query = tables.empty() ? std::string() : connection.Dialect().openWritersQuery(tables);
+  const std::string query =
+      tables.empty() && !anyTable ? std::string() : connection.Dialect().openWritersQuery(anyTable ? Names{} : tables);
   if (query.empty()) return writers;
   const auto listed = [](const Variant& value) {
     std::set<Name> names;

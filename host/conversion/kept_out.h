@@ -81,8 +81,8 @@ struct OpenWriter {
   std::set<Name> tables;
   std::set<Name> insertedInto;  ///< Those of `tables` that it has inserted rows into.
 };
-/// Those that have written to one of `tables`; none where the server cannot tell.
-std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables);
+/// Those that have written to one of `tables`, or to any table where `anyTable`; none where the server cannot tell.
+std::vector<OpenWriter> openWriters(TnSQLConnection& connection, const Names& tables, bool anyTable = false);
 /// The same, a line each with the tables.
 std::string openWritersOf(TnSQLConnection& connection, const Names& tables);
 

@@ -1098,9 +1098,9 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   // A customer's file, or one whose init --existing was cut off, has no release yet: what a killed run left in it is
   // told all the same, since the next init --existing mends it first, as an upgrade would.
   const bool recorded = hasRecordedRelease();
+  std::vector<std::string> pending;
   if (recorded) {
     const Release current = currentRelease();
-    std::vector<std::string> pending;
     for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
     std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
               << '\n';
@@ -1116,6 +1116,15 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   if (begun && running) {
     std::cout << "Running: release " << begun->release << ", begun at " << begun->begun
               << ", is being upgraded by another run now.\n";
+  } else if (running) {
+    // A run that waits for other sessions before a release's first change has not recorded the release yet.
+    if (pending.empty()) {
+      std::cout << "Running: another run is at work on this database now.\n";
+    } else {
+      std::cout << "Running: release " << pending.front()
+                << " is next for another run, which is at work on this database now and has not begun its changes "
+                   "yet.\n";
+    }
   } else if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
               << ", was cut off or failed, and the next upgrade goes on with it";

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -2135,6 +2138,88 @@ void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
       });
 }
 
+/// The tables whose keys, indices or NOT NULLs the running release makes, alters or refers to by a new foreign key,
+/// and those whose definition it changes in any way: the new key indexes every version of their rows that the server
+/// keeps, also those that another transaction has written and not ended.
+std::set<Name> tablesKeyedOrAlteredByRunning() {
+  std::set<Name> tables;
+  for (const auto& [table, names] : drops::alteredByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, keys] : drops::uniquesMadeByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!parts.keysMade.empty() || !parts.notNullMade.empty() || !parts.fillsAsked.empty() ||
+        !parts.madeAfterChanges.empty() || !parts.indicesMade.empty())
+      tables.insert(UpperCase(table));
+    for (const Key& key : parts.keysMade) {
+      if (key.kind == Key::Kind::Foreign && !key.refTable.empty()) tables.insert(UpperCase(key.refTable));
+    }
+    // A foreign key made after the release's changes is written "g NAME FIELDS TABLE FIELDS".
+    for (const std::string& made : parts.madeAfterChanges) {
+      const auto words = Split(made, ' ');
+      if (words.size() == 5 && words[0] == "g") tables.insert(UpperCase(words[3]));
+    }
+  }
+  return tables;
+}
+
+/// Whether the running release makes a key or a NOT NULL over rows of a table that it has changed by then, where the
+/// table holds rows now: the versions that its changes leave behind stay for as long as any transaction that began
+/// before them is open, and the key's check reads them.
+bool keysOverRowsThatTheReleaseChanges(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (parts.madeAfterChanges.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    if (!connection.Query(connection.Dialect().limitRows("select 1 as HELD from " + table, "1")).IsEmpty()) return true;
+  }
+  return false;
+}
+
+/// On Firebird a new key, or a NOT NULL, indexes or reads every version of a row that the server keeps. A session that
+/// has written in a transaction still open, begun before the release, keeps in sight both what it wrote to a table
+/// that the release keys or changes, and the versions of the rows that the release changes before it makes a key
+/// over them: the server would refuse the key on those versions, and the release fail midway. Such a session is
+/// waited for by name with the tables that it wrote to, for as long as a lock wait; the release stops before its
+/// first change where one is still there then. Those that wrote to a table whose columns the release fills, or that it
+/// keeps to itself, are waited for there.
+void awaitWritersInSightOfTheReleasesKeys(TnSQLConnection& connection) {
+  if (connection.Dialect().openWritersQuery({}).empty()) return;
+  std::set<Name> elsewhere;
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) elsewhere.insert(UpperCase(table));
+  for (const Name& table : keptout::keptByRunning()) elsewhere.insert(UpperCase(table));
+  Names keyed;
+  for (const Name& table : tablesKeyedOrAlteredByRunning()) {
+    if (!elsewhere.contains(table)) keyed.push_back(table);
+  }
+  const bool anyWriter = keysOverRowsThatTheReleaseChanges(connection);
+  if (keyed.empty() && !anyWriter) return;
+  const auto left = [&] {
+    std::string lines;
+    for (const keptout::OpenWriter& writer : keptout::openWriters(connection, keyed, anyWriter)) {
+      Names tables;
+      for (const Name& table : writer.tables) {
+        if (!elsewhere.contains(table)) tables.push_back(table);
+      }
+      if (!tables.empty())
+        lines += writer.session + ", wrote to " + Join(tables, ", ") + " in a transaction still open";
+    }
+    return lines;
+  };
+  const std::string first = left();
+  if (first.empty()) return;
+  keptout::awaitNoneLeft(
+      {.whom = "other sessions that have written in a transaction still open, which keeps what they wrote and old "
+               "versions of rows in sight of the keys that this release makes",
+       .goesOnOnce = "they end",
+       .until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds())},
+      first, left, [](const std::string& sessions) {
+        throw Exception(
+            "another session has written in a transaction that has not ended, which keeps what it wrote and old "
+            "versions of rows in sight of the keys and NOT NULLs that this release makes: the server would refuse "
+            "them on those versions, and the release fail midway. Once that transaction ends (committed or rolled "
+            "back), upgrade again:" +
+            sessions);
+      });
+}
+
 /// Where the server takes a lock of a table for a change of its definition, which every other lock of it holds off, a
 /// session that holds one of a table whose definition the release changes, in a transaction still open, would make that
 /// step wait and, past the server's lock timeout, fail midway. Waited for by name with its tables, for as long as the
@@ -2143,8 +2228,9 @@ void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
 void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
   const Dialect& dialect = connection.Dialect();
   const std::string timeout = dialect.lockTimeoutQuery();
+  // A new foreign key takes a lock of the table that it refers to as well.
   Names tables;
-  for (const auto& [table, names] : drops::alteredByRunning()) tables.push_back(table);
+  for (const Name& table : tablesKeyedOrAlteredByRunning()) tables.push_back(table);
   if (timeout.empty() || tables.empty() || dialect.tablesInUseQuery(tables).empty()) return;
   const auto inUse = [&] {
     std::string lines;
@@ -2186,6 +2272,7 @@ void checkNoOtherTransactionBeforeARelease() {
   // Where no one else was attached as the release began, and no one has begun a transaction since, none is open.
   if (connection.AloneSinceTheMark()) return;
   awaitChangedRowsOfTheRelease(connection);
+  awaitWritersInSightOfTheReleasesKeys(connection);
   // Each is known by its number. Asked outside a transaction, the question reads in one of its own that writes
   // nothing, and the server shows the attachments as they were when it began.
   std::map<std::string, std::string> lasting = keptout::openTransactions(connection, query);
@@ -2312,6 +2399,178 @@ ServersWholeWords::~ServersWholeWords() { wholeWordsLog() = nullptr; }
 
 namespace {
 
+/// The values of a connection string of `key=value` pairs (a value in quotes may hold blanks); none where it is
+/// written otherwise (as a URI) or cannot be read.
+std::optional<std::map<std::string, std::string>> connectionValues(const std::string& given) {
+  std::map<std::string, std::string> values;
+  std::size_t at = 0;
+  const auto blanks = [&] {
+    while (at < given.size() && std::isspace(static_cast<unsigned char>(given[at])) != 0) ++at;
+  };
+  for (blanks(); at < given.size(); blanks()) {
+    std::string key;
+    while (at < given.size() && (std::isalnum(static_cast<unsigned char>(given[at])) != 0 || given[at] == '_'))
+      key += given[at++];
+    blanks();
+    if (key.empty() || at >= given.size() || given[at] != '=') return std::nullopt;
+    ++at;
+    blanks();
+    std::string value;
+    if (at < given.size() && given[at] == '\'') {
+      for (++at; at < given.size() && given[at] != '\''; ++at) {
+        if (given[at] == '\\' && at + 1 < given.size()) ++at;
+        value += given[at];
+      }
+      if (at >= given.size()) return std::nullopt;
+      ++at;
+    } else {
+      while (at < given.size() && std::isspace(static_cast<unsigned char>(given[at])) == 0) value += given[at++];
+    }
+    values[LowerCase(key)] = value;
+  }
+  return values;
+}
+
+/// Whether a link of PostgreSQL given `values` (a connection string's, or a foreign server's options) plainly reaches
+/// another database than this one: one of this very server (its port, through no host, a loopback address or one of
+/// its own socket folders) that the server holds under another name. Any other link may reach this database by some
+/// other spelling (another address of this machine, a pooler's alias, a service), and is taken to.
+bool plainlyAnotherPostgreSQLDatabase(TnSQLConnection& connection, const std::map<std::string, std::string>& values) {
+  const auto value = [&](const std::string& key) {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
+  };
+  const std::string database = value("dbname");
+  if (database.empty() || values.contains("service")) return false;
+  const Registro here =
+      connection
+          .Query(Format("select current_database() as HERE, current_setting('port') as PORT, "
+                        "current_setting('unix_socket_directories') as SOCKETS, (select count(*) from pg_database "
+                        "where datname = %s) as FOUND",
+                        ValorParaSQL(Variant(database))))
+          .First();
+  if (database == here["HERE"].AsString() || here["FOUND"].AsInteger() == 0) return false;
+  if ((value("port").empty() ? std::string("5432") : value("port")) != here["PORT"].AsString()) return false;
+  std::set<std::string> local{"", "localhost", "127.0.0.1", "::1"};
+  for (const std::string& folder : Split(here["SOCKETS"].AsString(), ',')) local.insert(Trim(folder));
+  return local.contains(value("host")) && local.contains(value("hostaddr"));
+}
+
+/// The options of the foreign server `name` of this PostgreSQL database; none where there is no such server.
+std::optional<std::map<std::string, std::string>> foreignServersOptions(TnSQLConnection& connection,
+                                                                        const std::string& name) {
+  const TnClientDataSet servers = connection.Query(
+      Format("select coalesce(array_to_string(srvoptions, chr(1)), '') as OPTIONS from pg_foreign_server "
+             "where srvname = %s",
+             ValorParaSQL(Variant(name))));
+  if (servers.IsEmpty()) return std::nullopt;
+  std::map<std::string, std::string> options;
+  for (const std::string& option : Split(servers.First()["OPTIONS"].AsString(), '\1')) {
+    const auto equals = option.find('=');
+    if (equals != std::string::npos) options[LowerCase(option.substr(0, equals))] = option.substr(equals + 1);
+  }
+  return options;
+}
+
+/// Whether the source of a Firebird statement on an external data source plainly names another database than this
+/// one: a file of this machine, by its path (alone, or after a loopback address), that is not this database's file.
+/// Any other source (another machine's, an alias) is taken to reach this database.
+bool plainlyAnotherFirebirdDatabase(TnSQLConnection& connection, const std::string& source) {
+  static const std::regex local(R"(^(?:(?:localhost|127\.0\.0\.1)(?:/[0-9]+)?:)?(/.*)$)", std::regex::icase);
+  std::smatch path;
+  if (!std::regex_match(source, path, local)) return false;
+  const std::string own =
+      Trim(connection.Query("select mon$database_name as NAME from mon$database").First()["NAME"].AsString());
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  const fs::file_status theirs = fs::status(path[1].str(), failed);
+  if (failed || !fs::is_regular_file(theirs) || !fs::exists(own, failed) || failed) return false;
+  return !fs::equivalent(path[1].str(), own, failed) && !failed;
+}
+
+/// `code` without what it gives to links that plainly reach another database than this one, which cannot write this
+/// database's tables: each call of a link's function (PostgreSQL) whose connection, written out as one text, is such
+/// a database's or names a foreign server of one, and each `execute statement ... on external data source` (Firebird)
+/// whose source, written out as one text, is such a database. What is given to any other link is kept.
+std::string withoutLinksElsewhere(TnSQLConnection& connection, const std::string& code) {
+  // The code with its texts, names in quotes and comments made blanks, so that only what is plain is searched; and
+  // each text by where it begins.
+  std::string plain;
+  std::map<std::size_t, std::string> texts;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool isPlain) {
+    if (!isPlain && piece.size() >= 2 && piece.front() == '\'' && piece.back() == '\'')
+      texts[plain.size()] = StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'");
+    plain += isPlain ? UpperCase(std::string(piece)) : std::string(piece.size(), ' ');
+  });
+  if (plain.size() != code.size()) return code;
+  const auto textAt = [&](std::size_t at) -> std::optional<std::string> {
+    while (at < plain.size() && std::isspace(static_cast<unsigned char>(plain[at])) != 0 && !texts.contains(at)) ++at;
+    const auto found = texts.find(at);
+    if (found == texts.end()) return std::nullopt;
+    return found->second;
+  };
+  // Each piece to take out, by where it begins, with where it ends.
+  std::map<std::size_t, std::size_t> out;
+  if (connection.TipoCon() == TTipoCon::PostgreSQL) {
+    static const std::regex call(R"((?:\b[A-Z_][A-Z0-9_$]*\s*\.\s*)?\bDBLINK(?:_EXEC|_SEND_QUERY|_OPEN)?\s*\()");
+    for (auto found = std::sregex_iterator(plain.begin(), plain.end(), call); found != std::sregex_iterator();
+         ++found) {
+      const auto begins = static_cast<std::size_t>(found->position());
+      const std::size_t opened = begins + found->length();
+      const auto target = textAt(opened);
+      if (!target) continue;
+      const auto values = target->find('=') == std::string::npos ? foreignServersOptions(connection, *target)
+                                                                 : connectionValues(*target);
+      if (!values || !plainlyAnotherPostgreSQLDatabase(connection, *values)) continue;
+      int depth = 1;
+      std::size_t at = opened;
+      for (; at < plain.size() && depth > 0; ++at) {
+        if (plain[at] == '(') ++depth;
+        if (plain[at] == ')') --depth;
+      }
+      if (depth == 0) out[begins] = at;
+    }
+  } else if (connection.TipoCon() == TTipoCon::Firebird) {
+    static const std::regex external(R"(\bON\s+EXTERNAL(?:\s+DATA\s+SOURCE)?\b)");
+    static const std::regex execute(R"(\bEXECUTE\s+STATEMENT\b)");
+    static const std::regex loopOrInto(R"((^|[^A-Z0-9_$])(FOR|DO|INTO)\s*$|\bDO\b)");
+    for (auto found = std::sregex_iterator(plain.begin(), plain.end(), external); found != std::sregex_iterator();
+         ++found) {
+      const auto at = static_cast<std::size_t>(found->position());
+      const auto source = textAt(at + found->length());
+      if (!source || !plainlyAnotherFirebirdDatabase(connection, *source)) continue;
+      // The statement that it ends: from its EXECUTE STATEMENT to its `;`, where no loop is around it.
+      std::optional<std::size_t> begins;
+      const std::string before = plain.substr(0, at);
+      for (auto each = std::sregex_iterator(before.begin(), before.end(), execute); each != std::sregex_iterator();
+           ++each)
+        begins = static_cast<std::size_t>(each->position());
+      const std::size_t ends = plain.find(';', at);
+      if (!begins || ends == std::string::npos || plain.substr(*begins, at - *begins).find(';') != std::string::npos)
+        continue;
+      if (std::regex_search(plain.substr(0, *begins), std::regex(R"(\bFOR\s*$)")) ||
+          std::regex_search(plain.substr(at, ends - at), loopOrInto))
+        continue;
+      out[*begins] = ends;
+    }
+  }
+  // What is given to such a link may itself reach this database by a link of its own: it is kept.
+  std::erase_if(out, [&](const auto& piece) {
+    static const std::regex link(R"(DBLINK|EXTERNAL)");
+    const std::string given = UpperCase(code.substr(piece.first, piece.second - piece.first));
+    return std::distance(std::sregex_iterator(given.begin(), given.end(), link), std::sregex_iterator()) > 1;
+  });
+  if (out.empty()) return code;
+  std::string kept;
+  std::size_t from = 0;
+  for (const auto& [begins, ends] : out) {
+    if (begins < from) continue;
+    kept += code.substr(from, begins - from) + (connection.TipoCon() == TTipoCon::PostgreSQL ? "null" : "");
+    from = ends;
+  }
+  return kept + code.substr(from);
+}
+
 /// What the running release does to the rows of each table, by its name in capitals: 'i' inserts, 'u' updates, 'd'
 /// deletes.
 std::map<Name, std::set<char>> rowChangesOfRunning() {
@@ -2334,15 +2593,24 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
   const SchemaEditor editor(connection);
   const std::map<Name, std::set<char>> events = rowChangesOfRunning();
   const auto dropped = drops::droppedByRunning();
-  // The foreign tables whose remote table has the name of one of the application's, by their names in capitals, with
-  // that table: the foreign server may be this very database.
+  // The foreign tables whose remote table has the name of one of the application's in the application's schema, by
+  // their names in capitals, with that table: the foreign server may be this very database. The remote table is in the
+  // schema that the foreign table names, or else in one of the foreign table's own schema's name; one of a server that
+  // plainly reaches another database is none of this database's.
   std::map<Name, Name> foreignTables;
   if (connection.TipoCon() == TTipoCon::PostgreSQL && !events.empty()) {
     for (const Registro& row : drops::askedOfTheCatalogue(
              connection,
              "select c.relname as NAME, coalesce((select o.option_value from "
-             "pg_options_to_table(f.ftoptions) o where o.option_name = 'table_name'), c.relname) as OVER "
-             "from pg_foreign_table f join pg_class c on c.oid = f.ftrelid")) {
+             "pg_options_to_table(f.ftoptions) o where o.option_name = 'table_name'), c.relname) as OVER, "
+             "(coalesce((select o.option_value from pg_options_to_table(f.ftoptions) o where o.option_name = "
+             "'schema_name'), n.nspname) = current_schema())::int as HERE, s.srvname as SERVER "
+             "from pg_foreign_table f join pg_class c on c.oid = f.ftrelid join pg_namespace n on n.oid = "
+             "c.relnamespace join pg_foreign_server s on s.oid = f.ftserver")) {
+      if (row["HERE"].AsInteger() == 0) continue;
+      if (const auto options = foreignServersOptions(connection, row["SERVER"].AsString());
+          options && plainlyAnotherPostgreSQLDatabase(connection, *options))
+        continue;
       const Name over = dialect.catalogued(row["OVER"].AsString(), true);
       if (!catalog.exists(ObjectKind::Table, over)) continue;
       const std::vector<Column> columns = catalog.columns(over);
@@ -2368,7 +2636,9 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
       }
       if (runsAt.empty()) continue;
       if (!code) code = editor.customersTriggerCode(table, routines);
-      const auto written = code->tablesWrittenOnTheirOwn(dialect.triggerCode(connection, table, trigger.name));
+      std::optional<std::string> source = dialect.triggerCode(connection, table, trigger.name);
+      if (source) source = withoutLinksElsewhere(connection, *source);
+      const auto written = code->tablesWrittenOnTheirOwn(source);
       // The application's tables among them, each once, as the catalogue names them.
       std::set<Name> theirs;
       for (const StatementScan::WrittenTable& one : written.value_or(std::vector<StatementScan::WrittenTable>{})) {
@@ -2384,8 +2654,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
       // A foreign table over one of the application's tables (PostgreSQL) is written by the foreign server's
       // connection, in a transaction of that connection's own, which neither the tries nor the step's sums read.
       for (const auto& [foreign, over] : foreignTables) {
-        if (!theirs.contains(over) && editor.customersTriggerCode(foreign, routines)
-                                          .writesTheTable(dialect.triggerCode(connection, table, trigger.name)))
+        if (!theirs.contains(over) && editor.customersTriggerCode(foreign, routines).writesTheTable(source))
           theirs.insert(Format("%s (through the foreign table %s)", over, LowerCase(foreign)));
       }
       if (written && theirs.empty()) continue;

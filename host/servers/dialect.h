@@ -90,8 +90,8 @@ class Dialect {
   /// Takes away what the triggers of `keepOthersOut` need beside them, once none of them is left.
   virtual Statements afterTheLastKeeper(TnSQLConnection& /*connection*/) const { return {}; }
   /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM, TABLES: each session of another link whose transaction, still
-  /// open, has written to one of `tables`, with those of them that it wrote to. Empty where the making of a trigger of
-  /// `keepOthersOut` waits for such a transaction to end.
+  /// open, has written to one of `tables` (to any table where none is given), with those of them that it wrote to.
+  /// Empty where the making of a trigger of `keepOthersOut` waits for such a transaction to end.
   virtual std::string openWritersQuery(const Names& /*tables*/) const { return {}; }
   /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM, SQL_TEXT: each statement that another link holds prepared and
   /// whose text names one of `tables`. Empty where a statement prepared before a trigger of `keepOthersOut` meets it.

@@ -585,10 +585,9 @@ TEST_P(CustomerDatabaseTrials4, TheStatementsThatAStopGivesForATriggerNamedInQuo
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO copies them through a link
 // into another database of the customer's on the same server, a mirror whose table has the application's name,
 // ESOCIALCFG: it writes nothing of this database, and the release goes through with ESOCIALCFG as it was and the
-// mirror written.
-// Disabled: the release stops before its first change: the trigger "writes the table of the application's
-// (ESOCIALCFG) on a connection of its own (through a link to a database)", which it does not; a stop for nothing.
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
+// mirror written. The same link to this very database by another spelling of its address, or to the mirror given a
+// statement that links back to this database, stops the release before its first change first.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherDatabaseThroughALinkLetsTheReleaseThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's links to another database are tried with its own";
   at("21.7.0");
   const std::string mirror = Format("espelho_%d", static_cast<int>(getpid()));
@@ -597,13 +596,30 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
   asSuperuser("insert into ESOCIALCFG values (0)", mirror);
   TnConnectionParams there = params();
   there.database = mirror;
-  const std::string link =
-      Format("host=%s port=%d dbname=%s user=%s password=%s", there.host.empty() ? "127.0.0.1" : there.host, there.port,
-             mirror, there.user, there.password);
-  for (const std::string& sql : with(pgLink, pgCounting("perform dblink_exec('" + link +
-                                                        "', 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1')")))
-    execute(sql);
+  asSuperuser("create extension dblink", mirror);
+  const auto linkTo = [&](const std::string& host, const std::string& named) {
+    return Format("host=%s port=%d dbname=%s user=%s password=%s", host, there.port, named, there.user, there.password);
+  };
+  const std::string address = there.host.empty() ? "127.0.0.1" : there.host;
+  const auto counting = [&](const std::string& link, const std::string& statement) {
+    return pgCounting("perform dblink_exec('" + link + "', '" + StringReplace(statement, "'", "''") + "')");
+  };
+  const std::string update = "update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1";
+  for (const std::string& sql : pgLink) execute(sql);
   const auto settings = rows("select * from ESOCIALCFG");
+  for (const auto& [link, statement] :
+       {std::pair{linkTo("localhost", params().database), update},
+        std::pair{linkTo(address, mirror),
+                  "select dblink_exec('" + linkTo(address, params().database) + "', '" + update + "')"}}) {
+    SCOPED_TRACE(statement);
+    for (const std::string& sql : counting(link, statement)) execute(sql);
+    const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
+    EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+    execute("drop trigger cli_conta on ESOCIALEVENTO");
+    execute("drop function cli_conta()");
+  }
+  for (const std::string& sql : counting(linkTo(address, mirror), update)) execute(sql);
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
@@ -619,20 +635,31 @@ TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherDatabaseThroughAL
 
 // On Firebird the same mirror: a trigger of the customer's copies 21.7.1's updates of ESOCIALEVENTO into another
 // database of the customer's, whose table has the application's name, ESOCIALCFG, by a statement on an external data
-// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written.
-// Disabled: the release stops before its first change: the trigger "writes the table of the application's
-// (ESOCIALCFG) … on a connection of its own (execute statement on external data source)", which it does not.
-TEST_P(CustomerDatabaseTrials4, DISABLED_ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
+// source that names that database: the release goes through with ESOCIALCFG as it was and the mirror written. The
+// same statement on this very database, by another path to its file, stops the release before its first change first.
+TEST_P(CustomerDatabaseTrials4, ATriggerWritingAnotherFirebirdDatabaseLetsTheReleaseThrough) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's mirror is tried above";
   at("21.7.0");
   const ScratchDatabase mirror(TTipoCon::Firebird);
   CurrentConnection(mirror).ExecuteDirect("create table ESOCIALCFG (FASEAMENTO integer)");
   CurrentConnection(mirror).ExecuteDirect("insert into ESOCIALCFG values (0)");
-  execute(
-      linked(fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
-                        "source '" +
-                        mirror.file() + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction")));
+  const auto counting = [&](const std::string& source) {
+    return linked(
+        fbCounting("execute statement 'update ESOCIALCFG set FASEAMENTO = FASEAMENTO + 1' on external data "
+                   "source '" +
+                   source + "' as user '{USER}' password '{PASSWORD}' with autonomous transaction"));
+  };
+  const fs::path itsOwn = scratchFolder() / Format("mesmo_%d.fdb", static_cast<int>(getpid()));
+  fs::remove(itsOwn);
+  fs::create_symlink(database->file(), itsOwn);
+  execute(counting(itsOwn.string()));
   const auto settings = rows("select * from ESOCIALCFG");
+  const std::string stopped = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(stopped, HasSubstr("release 21.7.1 stopped before its first change")) << ending(stopped);
+  EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "");
+  fs::remove(itsOwn);
+  execute("drop trigger CLI_CONTA");
+  execute(counting(mirror.file()));
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(difference(settings, rows("select * from ESOCIALCFG")), "") << ending(output);
@@ -914,11 +941,12 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
 // 21.7.0 gives RESCISAO and RESCISAOSIMUL a new column, filled in their rows of type 5, and FUNCSALARIO a new key; it
 // leaves EMPRESA alone. As a run from 21.6.1 is in 21.6.2, sessions change a row each and keep their transactions open:
 // of RESCISAO, which the customer made of type 1; of RESCISAO and, in another session, of RESCISAOSIMUL, of type 5;
-// or, on PostgreSQL, of EMPRESA. 21.7.0 stops before its first change, never midway, but on PostgreSQL where no session
-// holds a table that it changes: on Firebird naming by its key the row that the release fills, and the other session
-// by the table it wrote to; on PostgreSQL, whose change of a table waits for every session that holds a row of it,
-// naming the sessions with the tables. Once the sessions have ended, every application table is as a run that met
-// none leaves it.
+// or of EMPRESA; or of ESTAB, which a new foreign key of 21.7.0 refers to. 21.7.0 stops before its first change, never
+// midway, but on PostgreSQL where no session holds a table that it changes or refers to: on Firebird naming by its key
+// the row that the release fills, and the other session by the table it wrote to (a transaction that wrote to EMPRESA
+// keeps old versions of FUNCSALARIO's rows in sight of the new key); on PostgreSQL, whose change of a table, or new
+// key referring to it, waits for every session that holds a row of it, naming the sessions with the tables. Once the
+// sessions have ended, every application table is as a run that met none leaves it.
 TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleaseFillsIt) {
   at("21.6.1");
   execute("update RESCISAO set TIPORESCISAO = 1");
@@ -932,8 +960,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
     calm = applicationsContents();
   });
   if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::vector<std::vector<std::string>> cases{{"RESCISAO"}, {"RESCISAO", "RESCISAOSIMUL"}};
-  if (!onFirebird()) cases.push_back({"EMPRESA"});
+  const std::vector<std::vector<std::string>> cases{
+      {"RESCISAO"}, {"RESCISAO", "RESCISAOSIMUL"}, {"EMPRESA"}, {"ESTAB"}};
   for (const std::vector<std::string>& held : cases) {
     SCOPED_TRACE("sessions holding a row of " + Join(held, " and "));
     const bool aFilledRow = held.size() > 1;
@@ -965,7 +993,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
       }
       if (onFirebird()) {
         EXPECT_THAT(met.output, testing::Not(HasSubstr("rows of RESCISAO that"))) << ending(met.output);
-        EXPECT_THAT(met.output, HasSubstr(", wrote to RESCISAO in a transaction still open")) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr(", wrote to " + held.front() + " in a transaction still open"))
+            << ending(met.output);
         if (aFilledRow) {
           EXPECT_THAT(met.output, HasSubstr("rows of RESCISAOSIMUL that this release fills, held by a transaction "
                                             "still open:\n    " +
@@ -973,7 +1002,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
               << ending(met.output);
         }
       } else if (aChangedTable) {
-        EXPECT_THAT(met.output, HasSubstr("which holds RESCISAO in a transaction still open")) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("which holds " + held.front() + " in a transaction still open"))
+            << ending(met.output);
       }
       met.other->RollBack();
       met.other.reset();

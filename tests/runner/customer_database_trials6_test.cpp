@@ -332,15 +332,10 @@ TEST_P(CustomerDatabaseTrials6, ALinkReachedByAnyNameOrBuiltStatementIsStoppedOn
 }
 
 // The same trigger sending a link a statement that writes only the customer's own tables: its log, by a statement of
-// pieces written out and joined by ||, or cli's table of the application's name, after the remote session's own
-// search path or through a foreign table in cli, which the foreign server reaches in the schema of that name. The
-// release goes through with the application's rows as a run without the trigger leaves them.
-// Disabled: each stops before its first change (exit 1), for nothing. On Firebird the log's statement of pieces: the
-// trigger "runs statements whose writes cannot be told (a text made as it runs …)"; on PostgreSQL (where the log's
-// pieces go through) the remote path: the trigger "writes the table of the application's (ESOCIALCFG) on a
-// connection of its own (through a link to a database, …)", and the foreign table: "(ESOCIALCFG (through the foreign
-// table remota))", neither of which it does.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsTheReleaseThrough) {
+// pieces written out and joined by ||, or cli's table of the application's name through a foreign table in cli, which
+// the foreign server reaches in the schema of that name. The release goes through with the application's rows as a
+// run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials6, ALinkWritingOnlyTheCustomersTablesLetsTheReleaseThrough) {
   const std::string fbLinked = fbSent + " with autonomous transaction";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
@@ -350,11 +345,6 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
                                    "(' || new.CODIGOEVENTOESOCIAL || ')')")),
            with(fbLog,
                 {fbCounting("execute statement 'insert into ' || 'CLI_LOG' || ' (EVENTO) values (1)'" + fbLinked)})},
-          {"the customer's table of the application's name, after the remote session's own path",
-           Outcome::GoesThrough,
-           with(with(pgLink, pgTheirs),
-                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
-           {}},
           {"a foreign table in the customer's schema over the customer's table of the application's name, in the "
            "schema that it takes by default",
            Outcome::GoesThrough,
@@ -362,6 +352,23 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkWritingOnlyTheCustomersTablesLetsT
                 {"create foreign table cli.remota (FASEAMENTO integer) server cli_remoto "
                  "options (table_name 'esocialcfg')",
                  pgCounting("update cli.remota set FASEAMENTO = FASEAMENTO + 1")[0], pgCounting("")[1]}),
+           {}},
+      });
+}
+
+// The same on PostgreSQL, the link's statement setting the remote session's own search path before it writes cli's
+// table of the application's name: the release goes through with the application's rows as a run without the trigger
+// leaves them.
+// Disabled: the release stops before its first change (exit 1), for nothing: the trigger "writes the table of the
+// application's (ESOCIALCFG) on a connection of its own (through a link to a database, …)", which it does not.
+TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkSettingItsOwnPathBeforeItWritesTheCustomersTableLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "21.7.0", "21.7.1", "CLI_CONTA",
+      {
+          {"the customer's table of the application's name, after the remote session's own path",
+           Outcome::GoesThrough,
+           with(with(pgLink, pgTheirs),
+                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
            {}},
       });
 }
@@ -728,10 +735,8 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
 
 // On Firebird a session of the application's changes rows of FUNCSALARIO as a run from 21.6.1 to 21.7.0 is in 21.6.2,
 // and the runner waits for it before 21.7.0's first change: `status`, asked then, tells that a run is upgrading the
-// database, not only that its connection is another session. Disabled: on Firebird `status` then gives
-// "Release: 21.6.2", the pending releases and "Other sessions:" with the runner's own connection ("program …/dbmig")
-// among them, and no "Running:" line.
-TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
+// database, not only that its connection is another session.
+TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's runner stops at the lock, and its status is tried above";
   at("21.6.1");
   overServer();
@@ -754,7 +759,7 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeARelea
   });
   ASSERT_TRUE(other) << ending(output);
   ASSERT_FALSE(told.empty()) << "the runner never waited:\n" << ending(output);
-  EXPECT_THAT(told, HasSubstr("Running: release ")) << told;
+  EXPECT_THAT(told, HasSubstr("Running: release 21.7.0")) << told;
   other.reset();
   served.reset();
   password = database->params().password;
@@ -762,8 +767,9 @@ TEST_P(CustomerDatabaseTrials6, DISABLED_StatusAskedAsTheRunnerWaitsBeforeARelea
 
 // As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
 // or for a lock that it holds on FUNCSALARIO (on PostgreSQL), `status` tells the release running. The runner is then
-// killed, or the Firebird server, with that session still there: `status` no longer tells a release running, and once
-// the session has ended the next upgrade finishes with the rows of a run that met none.
+// killed, or the Firebird server, with that session still there: `status` no longer tells a release running, also
+// while the killed runner's server process still ends its statement (PostgreSQL), and once the session has ended the
+// next upgrade finishes with the rows of a run that met none.
 TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseRunning) {
   at("21.6.2");
   std::vector<std::string> calm;
@@ -799,10 +805,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
       });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_FALSE(whileWaiting.empty()) << ending(output);
-      // On PostgreSQL the runner's server process waits on for the lock after the runner is gone, and is seen.
-      if (onFirebird()) {
-        EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
-      }
+      EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
       if (serverKilled) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
         FirebirdServer::instance().restart();
@@ -813,9 +816,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
       }
       const auto told = runShell(commandLine("status"));
       EXPECT_EQ(told.exitCode, 0) << told.output;
-      if (onFirebird()) {
-        EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
-      }
+      EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
       if (other) {
         if (other->InTransaction()) other->RollBack();
         other.reset();

@@ -95,15 +95,10 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1;";
   execute("create procedure CLI_REGISTRA as begin " + count + " end");
   execute("create procedure CLI_REGISTRA_A_PARTE as begin in autonomous transaction do " + count + " end");
-  // The database itself, reached as another connection would reach it.
-  const TnConnectionParams reached = params();
-  const std::string external = reached.host.empty() ? reached.database
-                                                    : Format("%s/%d:%s", reached.host,
-                                                             reached.port == 0 ? 3050 : reached.port, reached.database);
-  const std::string onExternal = Format(
-      "execute statement 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1' on external data source '%s' "
-      "as user '%s' password '%s' with autonomous transaction;",
-      external, reached.user, reached.password);
+  // The database itself (each copy), reached as another connection would reach it.
+  const std::string onExternal =
+      "execute statement 'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1' on external data source "
+      "'{LINK}' as user '{USER}' password '{PASSWORD}' with autonomous transaction;";
   const std::pair<const char*, std::string> stopping[] = {
       {"its own update", "in autonomous transaction do " + count},
       {"a statement on a connection of its own", onExternal},
@@ -119,7 +114,7 @@ TEST_P(DeferredAndAutonomous, ATriggerWritingInATransactionOfItsOwnStopsTheRelea
   for (const auto& [how, body] : stopping) {
     SCOPED_TRACE(how);
     onACopy([&] {
-      execute("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + body + " end");
+      execute(linked("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + body + " end"));
       const std::string output = stopsBeforeItsFirstChange("21.7.1", "CLI_CONTA");
       EXPECT_THAT(output, HasSubstr("in autonomous transaction")) << ending(output);
       EXPECT_THAT(output, HasSubstr("alter trigger CLI_CONTA inactive")) << ending(output);
@@ -247,10 +242,8 @@ TEST_P(DeferredAndAutonomous, ATriggerRunningAStatementMadeAsItRunsStopsTheRelea
           "'ESOCIALCFG'; begin execute statement 'update ' || :T || '" +
           set + "'; end"}});
   } else {
-    const TnConnectionParams reached = params();
-    const std::string link =
-        Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
-               reached.port, reached.database, reached.user, reached.password);
+    // The database itself (each copy).
+    const std::string link = "{LINK}";
     cases.push_back({"execute",
                      {"create function cli_conta() returns trigger language plpgsql as $$ declare t text := "
                       "'ESOCIALCFG'; begin execute 'update ' || t || '" +
@@ -287,7 +280,7 @@ TEST_P(DeferredAndAutonomous, ATriggerRunningAStatementMadeAsItRunsStopsTheRelea
   for (const auto& [how, statements] : cases) {
     SCOPED_TRACE(how);
     onACopy([&] {
-      for (const std::string& sql : statements) execute(sql);
+      for (const std::string& sql : statements) execute(linked(sql));
       const std::string output = stopsBeforeItsFirstChange("21.7.1", "THE TRIGGER CLI_CONTA");
       // The link commits what it is given at once: the trigger is switched off for the upgrade.
       if (std::string_view(how) == "a link to a database") {

@@ -39,7 +39,10 @@ class KillsAndSessions : public CustomersTriggersFixture {
     EXPECT_THAT(met.output,
                 HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
         << ending(met.output);
-    EXPECT_THAT(met.output, HasSubstr(Format("holds rows of %s that this release writes", table)))
+    // On Firebird a session that has written is met before the tries: its transaction keeps old versions of rows in
+    // sight of the release's new keys.
+    EXPECT_THAT(met.output, testing::AnyOf(HasSubstr(Format("holds rows of %s that this release writes", table)),
+                                           HasSubstr(Format(", wrote to %s in a transaction still open", table))))
         << ending(met.output);
     EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);

@@ -1333,10 +1333,10 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
         "as INSERTED from mon$attachments a join mon$transactions t on t.mon$attachment_id = a.mon$attachment_id "
         "join mon$table_stats s on s.mon$stat_group = 2 and s.mon$stat_id = t.mon$stat_id "
         "join mon$record_stats r on r.mon$stat_id = s.mon$record_stat_id "
-        "where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and s.mon$table_name in (%s) and "
+        "where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and %s"
         "r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0 "
         "group by a.mon$attachment_id, 1, 2, 3, 4 order by a.mon$attachment_id",
-        Join(listed, ", "));
+        listed.empty() ? std::string() : "s.mon$table_name in (" + Join(listed, ", ") + ") and ");
   }
 
   // A statement is bound to the triggers of its tables as it is prepared, and one that was prepared before a keeper

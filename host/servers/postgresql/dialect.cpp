@@ -164,10 +164,22 @@ class PostgreSQLDialect final : public Dialect {
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
-  // The claim ends with its session, so that one held is a runner's that is still there. Taken here, it is let go at
-  // once.
+  // The claim ends with its session, so that one held is a runner's that is still there, but where the runner of this
+  // computer that holds it is gone: its server process ends the statement that it was at, and then the claim, once
+  // it notices. Taken here, it is let go at once.
   bool upgradeRunning(const std::function<TnClientDataSet(const std::string& sql)>& query) const override {
-    if (query("select 1 as TAKEN where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty()) return true;
+    if (query("select 1 as TAKEN where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty()) {
+      const TnClientDataSet holders = query(
+          "select substr(s.application_name, 15)::bigint as PROCESS_ID from pg_locks l join pg_stat_activity s on "
+          "s.pid = l.pid where l.locktype = 'advisory' and l.granted and l.objsubid = 1 and l.database = (select oid "
+          "from pg_database where datname = current_database()) and l.classid::bigint = "
+          "((hashtext('DBMIG_UPGRADE')::bigint >> 32) & 4294967295) and l.objid::bigint = "
+          "(hashtext('DBMIG_UPGRADE')::bigint & 4294967295) and s.application_name ~ '^dbmig upgrade [0-9]+$' and "
+          "s.client_addr is not distinct from (select client_addr from pg_stat_activity where pid = pg_backend_pid())");
+      if (holders.IsEmpty()) return true;
+      const auto process = static_cast<pid_t>(holders.First()["PROCESS_ID"].AsInteger());
+      return !(process > 0 && kill(process, 0) != 0 && errno == ESRCH);
+    }
     query("select pg_advisory_unlock(hashtext('DBMIG_UPGRADE')) as LET_GO");
     return false;
   }
