@@ -100,6 +100,48 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
     }
   }
 
+  /// On the database at 21.6.1, a session of the application's comes, at `cue`, as a run to 21.7.0 is in 21.6.2, and
+  /// sends each statement of a case in a transaction that it keeps open, where the database gives a lock timeout of 5
+  /// seconds on PostgreSQL. 21.7.0 goes through, or stops before its first change with 21.6.2 done; never midway. Once
+  /// the session has rolled back, the next upgrade finishes with the rows of a run that met none.
+  void eachSessionMeetingTheRunTo2170(std::string_view cue, const std::vector<std::vector<std::string>>& cases) {
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      calm = applicationsContents();
+    });
+    if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+    for (const std::vector<std::string>& held : cases) {
+      SCOPED_TRACE(Join(held, "; "));
+      onACopy([&] {
+        overServer();
+        MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables", cue, [&](TnSQLConnection& other) {
+          other.StartTransaction();
+          for (const std::string& sql : held) {
+            if (sql.starts_with("select")) {
+              other.Query(sql);
+            } else {
+              other.ExecuteDirect(sql);
+            }
+          }
+        });
+        ASSERT_TRUE(met.other);
+        ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+        if (WEXITSTATUS(met.status) != 0) {
+          EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
+          EXPECT_EQ(release(), "21.6.2") << ending(met.output);
+        }
+        met.other->RollBack();
+        met.other.reset();
+        if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(release(), "21.7.0");
+        EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
+        served.reset();
+        password = database->params().password;
+      });
+    }
+  }
+
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
 
   /// The PostgreSQL trigger function cli_conta, `options` between its language and its body, of `body`; and its
@@ -755,52 +797,19 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNam
 // does not otherwise change, where the database gives a lock timeout of 5 seconds on PostgreSQL. The release goes
 // through, or stops before its first change naming the session, with 21.6.2 done; never midway. Once the session has
 // ended, the next upgrade finishes with the rows of a run that met none.
-// Disabled: on PostgreSQL 21.7.0 fails midway, exit 1, "release 21.7.0 failed; once the cause is removed, upgrade
-// again to finish it", its steps up to AMBTRABOUTRAEMPRESA kept (FUNCSALARIO's new key among them), at "alter table
-// AMBTRABOUTRAEMPRESA add constraint FKAMBTRABOUTRAEMPRESAESTAB foreign key … references ESTAB …": "canceling statement
-// due to lock timeout". A new foreign key locks the table that it references too, which is not among those whose
-// holders are waited for before the release. On Firebird it fails midway at "Criando PK PKFUNCSALARIO": "another
-// session has a transaction open that began before this step, and keeps old versions of rows in sight of the check of
-// the step's new key", the session having written only ESTAB.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionHoldingARowOfATableThatANewKeyReferencesStopsNoReleaseMidway) {
+// (It once failed midway: on PostgreSQL at the new foreign key's lock on ESTAB, whose holders were not waited for; on
+// Firebird at FUNCSALARIO's new key, whose check the session's open transaction kept old rows in sight of.)
+TEST_P(CustomerDatabaseTrials8, ASessionHoldingARowOfATableThatANewKeyReferencesStopsNoReleaseMidway) {
   at("21.6.1");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
-    calm = applicationsContents();
-  });
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  overServer();
-  MetASession met =
-      upgradeMeetingASession("--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
-                             [](TnSQLConnection& other) {
-                               other.StartTransaction();
-                               other.ExecuteDirect("update ESTAB set CODIGOEMPRESA = CODIGOEMPRESA");
-                               other.Query("select count(*) from ESTAB");
-                             });
-  ASSERT_TRUE(met.other);
-  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-  if (WEXITSTATUS(met.status) != 0) {
-    EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
-    EXPECT_EQ(release(), "21.6.2") << ending(met.output);
-  }
-  met.other->RollBack();
-  met.other.reset();
-  if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
-  served.reset();
-  password = database->params().password;
+  eachSessionMeetingTheRunTo2170("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                                 {{"update ESTAB set CODIGOEMPRESA = CODIGOEMPRESA", "select count(*) from ESTAB"}});
 }
 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO names its session for the
 // customer's log (application_name), writing nothing. The release goes through, its own writes taken as the upgrade's.
-// Disabled: 21.7.1 fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish
-// it", its steps up to OPCAOSPEDCTBDET kept, at its own "delete from ESTABHISTORICOSOC where exists (…)": "an upgrade
-// of this database to release 21.7.1 is changing the table ESTABHISTORICOSOC, and takes no writes of other sessions to
-// it until the release ends". The runner's guard of the tables that a release changes tells the upgrade's session by
-// its name, which the customer's trigger changed.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionNamedByATriggerOfTheCustomersIsStillTheUpgrades) {
+// (It once failed midway, the runner's guard of the tables that a release changes telling the upgrade's session by its
+// name, which the customer's trigger changed.)
+TEST_P(CustomerDatabaseTrials8, ASessionNamedByATriggerOfTheCustomersIsStillTheUpgrades) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's sessions are not named by their code";
   const std::string names =
       "create function cli_conta() returns trigger language plpgsql as $$ begin perform "
@@ -815,44 +824,15 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ASessionNamedByATriggerOfTheCustomersIs
 // back), the next upgrade finishes with the rows of a run that met none.
 TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheReleaseFillsStopsNoReleaseMidway) {
   at("21.6.1");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
-    calm = applicationsContents();
-  });
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
   const std::string columns = Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
                                                        "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
                                                      : "select column_name from information_schema.columns where "
                                                        "table_name = 'rescisaosimul' order by ordinal_position"),
                                    ", ");
-  for (const std::string& held : {std::string("delete from RESCISAOSIMUL"),
-                                  Format("insert into RESCISAOSIMUL (%s) select %s from RESCISAOSIMUL", columns,
-                                         StringReplace(columns, "CODIGOPERCALCULO", "CODIGOPERCALCULO + 1"))}) {
-    SCOPED_TRACE(held);
-    onACopy([&] {
-      overServer();
-      MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables",
-                                               "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
-                                               [&](TnSQLConnection& other) {
-                                                 other.StartTransaction();
-                                                 other.ExecuteDirect(held);
-                                               });
-      ASSERT_TRUE(met.other);
-      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-      if (WEXITSTATUS(met.status) != 0) {
-        EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
-        EXPECT_EQ(release(), "21.6.2") << ending(met.output);
-      }
-      met.other->RollBack();
-      met.other.reset();
-      if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(release(), "21.7.0");
-      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
-      served.reset();
-      password = database->params().password;
-    });
-  }
+  eachSessionMeetingTheRunTo2170("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+                                 {{"delete from RESCISAOSIMUL"},
+                                  {Format("insert into RESCISAOSIMUL (%s) select %s from RESCISAOSIMUL", columns,
+                                          StringReplace(columns, "CODIGOPERCALCULO", "CODIGOPERCALCULO + 1"))}});
 }
 
 // A report of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, once 21.6.2 has made the view
@@ -867,32 +847,8 @@ TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheRelea
 // runner's own trigger there. On Firebird it goes through.
 TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
   at("21.6.1");
-  std::vector<std::string> calm;
-  onACopy([&] {
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
-    calm = applicationsContents();
-  });
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  overServer();
-  MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables",
-                                           "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
-                                           [](TnSQLConnection& other) {
-                                             other.StartTransaction();
-                                             other.Query("select count(*) from FUNCIONARIO");
-                                           });
-  ASSERT_TRUE(met.other);
-  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-  if (WEXITSTATUS(met.status) != 0) {
-    EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(met.output);
-    EXPECT_EQ(release(), "21.6.2") << ending(met.output);
-  }
-  met.other->RollBack();
-  met.other.reset();
-  if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(met.output);
-  served.reset();
-  password = database->params().password;
+  eachSessionMeetingTheRunTo2170("21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+                                 {{"select count(*) from FUNCIONARIO"}});
 }
 
 // On PostgreSQL a rule of the customer's on the runner's own table of the releases done, not a trigger: one that
