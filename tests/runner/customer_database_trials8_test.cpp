@@ -684,18 +684,17 @@ TEST_P(CustomerDatabaseTrials8, ATriggerRefusingTheRecordOfAReleaseStopsItBefore
 
 // On PostgreSQL the customer's schema cli has a table of the application's name, esocialdadoss1299, to which 21.7.1
 // gives a column, and a trigger of the customer's on the runner's own table of the releases done sets the session's
-// path to cli before public, writing nothing. A run from 21.6.2 records 21.7.0 done before 21.7.1 begins: 21.7.1 goes
-// through, its changes reaching the application's tables as before.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but public's
-// ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and CENTRALCONFIGIMPORTACAO and CENTRALCONFIGIMPORTACAOESTAB, which
-// 21.7.1 makes, are not in public: 21.7.1's changes of the schema went where the path set at 21.7.0's record puts them.
-TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAsAReleaseIsRecordedLeavesTheNextReleaseAlone) {
+// path to cli before public, writing nothing. A run from 21.6.2 stops before its first change naming the trigger, which
+// would set the path as the runner records each release, with every row as it was.
+// (It once went through, exit 0, untold, 21.7.1's changes of the schema made where the path set at 21.7.0's record put
+// them: in cli, not public.)
+TEST_P(CustomerDatabaseTrials8, APathSetAsAReleaseIsRecordedLeavesTheNextReleaseAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
       "CLI_DDL",
       {
           {"by set_config() in a trigger on the table of the releases done",
-           true,
+           false,
            {"create schema cli", "create table cli.esocialdadoss1299 (CODIGOEMPRESA integer)",
             "create function cli_ddl() returns trigger language plpgsql as $$ begin perform "
             "set_config('search_path', 'cli, public', false); return null; end $$",

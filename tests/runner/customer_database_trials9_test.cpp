@@ -437,8 +437,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_HalfDaysOfAVacationPeriodAreNamedWithTh
 // The same refusal by a PostgreSQL unique index that carries a column beside its key (include): the notice names the
 // columns that the index keeps apart, CODIGOLANCAMENTO and COMPETENCIA, not the one it only carries, over which
 // 45045's line would not have repeated another.
-// Disabled: the notice names the index as over (CODIGOLANCAMENTO, COMPETENCIA, VERSAOVALIDADOR).
-TEST_P(CustomerDatabaseTrials9, DISABLED_AnUpdateRefusedByAUniqueIndexWithCarriedColumnsIsToldByItsKey) {
+TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAUniqueIndexWithCarriedColumnsIsToldByItsKey) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's indices carry no columns beside their key";
   startAt("21.2.1");
   execute(
