@@ -101,6 +101,23 @@ void onCrash(int signal) {
   std::raise(signal);
 }
 
+/// The signals of a crash, each told by `onCrash`.
+constexpr std::array crashSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+/// Gives each signal of a crash to `onCrash`, also where code of a library in this process has put another handler, or
+/// the default, in its place since.
+void armCrashHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (const int signal : crashSignals) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == onCrash) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 void reportCrashes(const Address& address) {
@@ -112,14 +129,13 @@ void reportCrashes(const Address& address) {
       std::ranges::copy(database, databasePath.begin());
     }
   }
-  struct sigaction action {};
-  action.sa_handler = onCrash;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
+  armCrashHandlers();
 }
 
 void noteCrashMoment(std::string_view message) {
+  // A library of this process, the database engine among them, may put a handler of its own or the default in the
+  // place of a crash's as it works: each step arms them again.
+  armCrashHandlers();
   // A crash meanwhile tells no step rather than half of one.
   momentLength = 0;
   const std::size_t length = std::min(message.size(), moment.size());
