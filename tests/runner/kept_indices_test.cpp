@@ -90,18 +90,20 @@ TEST_P(KeptIndices, AnIndexOverAColumnThatAnEarlierReleaseRetypesComesBackAsTheC
   }
 }
 
-// 21.10.0 writes the history of the pay items again, a line of each from 01/01/1900: a unique index of the customer's
-// over the start and the sequence refuses those rows at the step. The stop names the index as the customer's, the
-// values that repeat and the drop; nothing of the step was kept, and once the index is gone the release finishes.
-TEST_P(KeptIndices, AUniqueIndexOfTheCustomersThatTheReleasesOwnRowsBreakStopsItsStepNamingIt) {
+// 21.10.0 writes the history of the pay items again, a line of each from 01/01/1900, copied from the pay items: a
+// unique index of the customer's over the start and the sequence would refuse those rows. The release stops before its
+// first change naming the index as the customer's, the values that repeat and the drop, and once the index is gone
+// the release finishes.
+TEST_P(KeptIndices, AUniqueIndexOfTheCustomersThatTheReleasesOwnRowsBreakStopsItNamingIt) {
   at("21.9.1");
   const std::string lines = query("select count(*) from EVENTOHISTORICO");
   execute("create unique index CLI_UX_EVH on EVENTOHISTORICO (SEQUENCIA, DATAINICIAL)");
 
   const std::string output = UpperCase(fails("upgrade", "--to 21.10.0 --without-tables"));
   EXPECT_EQ(release(), "21.9.1");
-  for (const char* said : {"THE UNIQUE INDEX CLI_UX_EVH OF EVENTOHISTORICO (SEQUENCIA, DATAINICIAL) IS THE CUSTOMER'S",
-                           "1900-01-01", "NOTHING OF THIS STEP WAS KEPT", "DROP INDEX CLI_UX_EVH"}) {
+  for (const char* said : {"RELEASE 21.10.0 STOPPED BEFORE ITS FIRST CHANGE",
+                           "THE UNIQUE INDEX CLI_UX_EVH OF EVENTOHISTORICO (SEQUENCIA, DATAINICIAL) IS THE CUSTOMER'S",
+                           "1900-01-01", "DROP INDEX CLI_UX_EVH"}) {
     EXPECT_THAT(output, HasSubstr(said)) << ending(output);
   }
   EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), lines);

@@ -40,9 +40,11 @@ class KillsAndSessions : public CustomersTriggersFixture {
                 HasSubstr(Format("release %s stopped before its first change, and changed nothing", release)))
         << ending(met.output);
     // On Firebird a session that has written is met before the tries: its transaction keeps old versions of rows in
-    // sight of the release's new keys.
+    // sight of the release's new keys. On PostgreSQL one that holds a table which a new key of the release refers to
+    // is met by the wait for its lock.
     EXPECT_THAT(met.output, testing::AnyOf(HasSubstr(Format("holds rows of %s that this release writes", table)),
-                                           HasSubstr(Format(", wrote to %s in a transaction still open", table))))
+                                           HasSubstr(Format(", wrote to %s in a transaction still open", table)),
+                                           HasSubstr(Format("which holds %s in a transaction still open", table))))
         << ending(met.output);
     EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
     EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
