@@ -248,5 +248,39 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrou
   });
 }
 
+// A trigger of the customer's on one of the upgrade's own tables that refuses what the upgrade writes there at a write
+// that the try of its records does not make: the removal of the mark of the run begun, which the try makes where there
+// is none to remove; the notices kept for the release's end; the ends that rows had before the release. The release
+// stops before its first change naming the trigger, with every row as it was.
+// Disabled: each fails after changes of 21.7.1's, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
+// again to finish it", on both servers: at the release's record, after all its steps, "refused a row that this
+// release writes to DBMIG_EXECUCAO" at "delete from DBMIG_EXECUCAO"; midway at the first notice, (SEQ = 1) of
+// DBMIG_AVISO, after the columns TRANSDCTFWEB were made; midway at the end kept of ESOCIALMOTIVOAFASTAMENTO's row 8 in
+// DBMIG_FIMREGISTRO. Only the inserts into DBMIG_VERSAO and DBMIG_EXECUCAO are tried before the release.
+TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerRefusingAWriteThatTheTryDoesNotMakeStopsTheRelease) {
+  const std::string pgRefuses =
+      "create function cli_recusa() returns trigger language plpgsql as $f$ begin raise exception 'Fora do horário'; "
+      "end $f$";
+  const std::string fbRefuses = "create exception CLI_ERRO 'Fora do horário'";
+  const auto pgOn = [&](const std::string& when, const std::string& table) {
+    return std::vector<std::string>{pgRefuses,
+                                    Format("create trigger cli_recusa %s on %s for each row execute function "
+                                           "cli_recusa()",
+                                           when, table)};
+  };
+  const auto fbOn = [&](const std::string& when, const std::string& table) {
+    return std::vector<std::string>{
+        fbRefuses, Format("create trigger CLI_RECUSA for %s %s as begin exception CLI_ERRO; end", table, when)};
+  };
+  eachLeavesTheApplicationsRows({
+      {"the removal of the mark of the run begun", false, "cli_recusa", pgOn("before delete", "DBMIG_EXECUCAO"),
+       fbOn("before delete", "DBMIG_EXECUCAO")},
+      {"the notices kept", false, "cli_recusa", pgOn("before insert", "DBMIG_AVISO"),
+       fbOn("before insert", "DBMIG_AVISO")},
+      {"the ends kept", false, "cli_recusa", pgOn("before insert", "DBMIG_FIMREGISTRO"),
+       fbOn("before insert", "DBMIG_FIMREGISTRO")},
+  });
+}
+
 }  // namespace
 }  // namespace tests
