@@ -282,5 +282,27 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerRefusingAWriteThatTheTryDoesNo
   });
 }
 
+// A trigger of the customer's on the upgrade's record of the releases done that writes the customer's log outside
+// the transaction (through a link on PostgreSQL, in a transaction of its own on Firebird) and then refuses the record.
+// The release stops before its first change naming the trigger, with every row as it was.
+// Disabled: a table whose trigger writes outside the transaction is not tried, and nothing else stops it: every step
+// of 21.7.1 runs and the release fails at its record, exit 1, "refused a row that this release writes to DBMIG_VERSAO:
+// (VERSAO = '21.7.1')", on both servers.
+TEST_P(CustomerDatabaseTrials10, DISABLED_ARefusingTriggerWritingOutsideTheTransactionStopsTheRelease) {
+  const std::string fbRefuses = "create exception CLI_ERRO 'Fora do horário'";
+  eachLeavesTheApplicationsRows({
+      {"a refusal after a write outside the transaction",
+       false,
+       "cli_recusa",
+       {"create extension if not exists dblink", "create table CLI_LOG (EVENTO integer)",
+        "create function cli_recusa() returns trigger language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
+        "'insert into CLI_LOG values (1)'); raise exception 'Fora do horário'; end $f$",
+        "create trigger cli_recusa before insert on DBMIG_VERSAO for each row execute function cli_recusa()"},
+       {"create table CLI_LOG (EVENTO integer)", fbRefuses,
+        "create trigger CLI_RECUSA for DBMIG_VERSAO before insert as begin in autonomous transaction do insert into "
+        "CLI_LOG values (1); exception CLI_ERRO; end"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
