@@ -257,7 +257,7 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrou
 // release writes to DBMIG_EXECUCAO" at "delete from DBMIG_EXECUCAO"; midway at the first notice, (SEQ = 1) of
 // DBMIG_AVISO, after the columns TRANSDCTFWEB were made; midway at the end kept of ESOCIALMOTIVOAFASTAMENTO's row 8 in
 // DBMIG_FIMREGISTRO. Only the inserts into DBMIG_VERSAO and DBMIG_EXECUCAO are tried before the release.
-TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerRefusingAWriteThatTheTryDoesNotMakeStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials10, ATriggerRefusingAWriteThatTheTryDoesNotMakeStopsTheRelease) {
   const std::string pgRefuses =
       "create function cli_recusa() returns trigger language plpgsql as $f$ begin raise exception 'Fora do horário'; "
       "end $f$";
@@ -288,7 +288,7 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerRefusingAWriteThatTheTryDoesNo
 // Disabled: a table whose trigger writes outside the transaction is not tried, and nothing else stops it: every step
 // of 21.7.1 runs and the release fails at its record, exit 1, "refused a row that this release writes to DBMIG_VERSAO:
 // (VERSAO = '21.7.1')", on both servers.
-TEST_P(CustomerDatabaseTrials10, DISABLED_ARefusingTriggerWritingOutsideTheTransactionStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials10, ARefusingTriggerWritingOutsideTheTransactionStopsTheRelease) {
   const std::string fbRefuses = "create exception CLI_ERRO 'Fora do horário'";
   eachLeavesTheApplicationsRows({
       {"a refusal after a write outside the transaction",
