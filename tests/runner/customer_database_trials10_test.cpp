@@ -304,5 +304,66 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ARefusingTriggerWritingOutsideTheTrans
   });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO sets its session's order
+// of dates, its role or its name: by set_config() for the transaction alone, by `set local`, by a statement made by
+// format() of the setting's name, or to a role of the customer's that the upgrade's user is a member of. The run goes
+// on to 21.9.1, whose releases read and write days: it goes through with every row of the application's tables as a
+// run without the trigger leaves them, or, for a statement made as it runs, stops before its first change naming the
+// trigger.
+TEST_P(CustomerDatabaseTrials10, ASettingThatATriggerChangesLeavesTheReleasesDaysAlone) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's sessions have no order of dates or name to set";
+  role("cli_papel");
+  execute("grant cli_papel to current_user");
+  eachLeavesTheApplicationsRows(
+      {
+          {"the order of dates by set_config() for the transaction",
+           true,
+           "cli_conta",
+           pgCounting("perform set_config('DateStyle', 'SQL, DMY', true)"),
+           {}},
+          {"the order of dates by set local", true, "cli_conta", pgCounting("set local datestyle to 'German'"), {}},
+          {"the order of dates by a statement made by format()",
+           false,
+           "cli_conta",
+           pgCounting("execute format('set %s to %L', 'datestyle', 'SQL, DMY')"),
+           {}},
+          {"the session's name by a statement made by format()",
+           false,
+           "cli_conta",
+           pgCounting("execute format('set %s = %L', 'application_name', 'Cliente')"),
+           {}},
+          {"a role of the customer's", true, "cli_conta", pgCounting("set role cli_papel"), {}},
+      },
+      "21.7.0", "21.9.1");
+}
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO reaches plainly another
+// database (the server's postgres, for a count it reads), or writes the customer's log through a foreign table over
+// it that the customer's own server takes to this database. Neither writes a table of the application's: the release
+// goes through with the application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "the same of Firebird's links is tried with its external data sources elsewhere";
+  eachLeavesTheApplicationsRows({
+      {"another database, read",
+       true,
+       "cli_conta",
+       with({"create extension if not exists dblink"},
+            pgCounting("perform * from dblink('host={HOST} port={PORT} dbname=postgres user={USER} password="
+                       "{PASSWORD}', 'select count(*) from pg_class') as t(n bigint)")),
+       {}},
+      {"a foreign table over the customer's own log",
+       true,
+       "cli_conta",
+       with({"create table CLI_LOG (EVENTO integer)", "create extension if not exists postgres_fdw",
+             "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', "
+             "dbname '{DB}')",
+             "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
+             "create foreign table cli_log_remoto (EVENTO integer) server cli_remoto options (schema_name 'public', "
+             "table_name 'cli_log')"},
+            pgCounting("insert into cli_log_remoto values (1)")),
+       {}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
