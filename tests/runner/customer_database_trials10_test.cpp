@@ -4,6 +4,7 @@
 // ends with every row of the application's tables as a run that met none of it leaves them, or as they were before a
 // stop that names the customer's object and says what to do.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,51 @@ class CustomerDatabaseTrials10 : public CustomersTriggersFixture {
         "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); declare T varchar(31) = "
         "'esocialcfg'; begin %s; end",
         body);
+  }
+
+  /// A database of its own at `before`, from the sample.
+  void startAt(const std::string& before) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+  }
+
+  /// The statement that gives the customer's `table.column` the type `type`.
+  std::string retyped(const char* table, const char* column, const char* type) const {
+    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
+                  column, type);
+  }
+
+  /// A release that reads a day of a row that the customer made otherwise, and what it must leave.
+  struct DayCase {
+    const char* before;
+    const char* release;
+    std::vector<std::string> setup;
+    std::vector<std::string> named;  ///< What a stop must name.
+    const char* read;
+    std::vector<std::string> carried;  ///< What `read` reads after a run that goes through.
+  };
+
+  /// Runs each case's release on a database of its own at the release before it, with the case's setup: the release
+  /// goes through leaving what the case carries, or stops before its first change naming what the case names, with
+  /// every table as it was.
+  void eachDayReadAsWrittenOrNamed(const std::vector<DayCase>& cases) {
+    for (const DayCase& c : cases) {
+      SCOPED_TRACE(c.release);
+      startAt(c.before);
+      for (const std::string& sql : c.setup) execute(sql);
+      const auto contents = applicationsContents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+      RecordProperty(c.release, ending(output));
+      if (exitCode == 0) {
+        EXPECT_EQ(rows(c.read), c.carried) << ending(output);
+        continue;
+      }
+      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
+      for (const std::string& each : c.named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
+      EXPECT_EQ(release(), c.before);
+      EXPECT_EQ(difference(contents, applicationsContents()), "");
+    }
   }
 
   /// `statements` and `more` after them.
@@ -363,6 +409,39 @@ TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableI
             pgCounting("insert into cli_log_remoto values (1)")),
        {}},
   });
+}
+
+// A day of the application's that the customer made a text, written as Brazilians write a day: 21.11.0 carries the
+// work card's day of issue (03/04/2020, the 3rd of April) into a date. The release reads the day as written, or stops
+// before its first change naming the table, with every table as it was.
+TEST_P(CustomerDatabaseTrials10, AWorkCardsDayMadeATextIsReadAsWrittenOrNamed) {
+  eachDayReadAsWrittenOrNamed({
+      {"21.10.1",
+       "21.11.0",
+       {retyped("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", "varchar(20)"),
+        "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS) values (1, 901, "
+        "'03/04/2020')"},
+       {"DADOSNAOOBRIGATORIOSADMISSAO"},
+       "select CODIGOFUNCCONTR, EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR = 901",
+       {"901|2020-04-03"}},
+  });
+}
+
+// On PostgreSQL a moment with a time zone that the customer made of the next run of the e-CAC job configuration, in a
+// database whose sessions keep the time of India, half an hour off the hour: 22.12.1 moves it from 06:00 on the 15th to
+// 06:00 on the first of the next month on that clock, 00:30 in UTC.
+TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatabasesSessionsOffTheHour) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  at("22.12.0");
+  execute(
+      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'Asia/Kolkata'); end "
+      "$$");
+  execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp with time zone");
+  execute("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00+05:30' where CODIGOJOB = 13");
+  const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
+  EXPECT_EQ(rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
+            (std::vector<std::string>{"2023-02-01 00:30:00"}))
+      << ending(moved);
 }
 
 }  // namespace
