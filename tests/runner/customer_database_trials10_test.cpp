@@ -427,6 +427,32 @@ TEST_P(CustomerDatabaseTrials10, AWorkCardsDayMadeATextIsReadAsWrittenOrNamed) {
   });
 }
 
+// The same of 22.6.0, which gives each health-plan expense the month of its day (SEQ 1's made 10/03/2020), and of
+// 21.7.1, which sets the start of the simplified eSocial layout where it was another (17/05/2021).
+// Disabled: each fails midway on both servers, exit 1, "failed; once the cause is removed, upgrade again to finish it",
+// with the server's words alone: 22.6.0 at "Alimentando tabela FUNCPLANOSAUDEDESPESAMASTER", "Specified EXTRACT part
+// does not exist in input datatype" on Firebird and "function pg_catalog.extract(unknown, character varying) does not
+// exist" on PostgreSQL, after its first steps; 21.7.1 after six steps, at its own reading of the days that it tells,
+// "conversion error from string "17/05/2021"" and "operator does not exist: character varying <> date".
+TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextDoesNotFailAReleaseMidway) {
+  eachDayReadAsWrittenOrNamed({
+      {"22.5.1",
+       "22.6.0",
+       {retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(20)"),
+        "update FUNCPLANOSAUDEDESPESA set DATA = '10/03/2020' where SEQ = 1"},
+       {"FUNCPLANOSAUDEDESPESA", "DATA"},
+       "select SEQ, COMPET from FUNCPLANOSAUDEDESPESA order by 1",
+       {"1|2020-03-01", "2|2020-03-01"}},
+      {"21.7.0",
+       "21.7.1",
+       {retyped("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "varchar(20)"),
+        "update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = '17/05/2021'"},
+       {"OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+       "select ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA",
+       {"2021-07-19"}},
+  });
+}
+
 // On PostgreSQL a moment with a time zone that the customer made of the next run of the e-CAC job configuration, in a
 // database whose sessions keep the time of India, half an hour off the hour: 22.12.1 moves it from 06:00 on the 15th to
 // 06:00 on the first of the next month on that clock, 00:30 in UTC.
