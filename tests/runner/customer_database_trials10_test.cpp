@@ -453,6 +453,22 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextDoesNotFailAReleaseMidway
   });
 }
 
+// The same of 22.12.1, which moves the next run of the e-CAC job configuration from the 15th to the first of the next
+// month, made a text and written 15/01/2023 06:00:00.
+// Disabled: it stops before its first change on both servers, as it should, but with only `"15/01/2023 06:00:00" is
+// not a date`, naming no table, column or configuration.
+TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextThatStopsAReleaseIsNamedWithItsRow) {
+  eachDayReadAsWrittenOrNamed({
+      {"22.12.0",
+       "22.12.1",
+       {retyped("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "varchar(30)"),
+        "update JOBCONFIGURACAO set DATAHORAPROXEXEC = '15/01/2023 06:00:00' where CODIGOJOB = 13"},
+       {"JOBCONFIGURACAO", "DATAHORAPROXEXEC", "13"},
+       "select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOB = 13",
+       {"2023-02-01 06:00:00"}},
+  });
+}
+
 // On PostgreSQL a moment with a time zone that the customer made of the next run of the e-CAC job configuration, in a
 // database whose sessions keep the time of India, half an hour off the hour: 22.12.1 moves it from 06:00 on the 15th to
 // 06:00 on the first of the next month on that clock, 00:30 in UTC.
