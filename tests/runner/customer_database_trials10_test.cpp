@@ -486,5 +486,42 @@ TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatab
       << ending(moved);
 }
 
+// On Firebird 21.7.1 copies the fixed pay items of the periods of this month into HISTEVENTOFIXO. A unique index of the
+// customer's there keeps one row for each contract's item: two periods of this month for contract 1 would give its
+// item 91 twice from the copy itself; or a row of the customer's for an older period holds the item already. The
+// release stops before its first change naming the index, its table, the values that would repeat and its drop, with
+// every table as it was.
+TEST_P(CustomerDatabaseTrials10, ACopyThatACustomersUniqueIndexRefusesStopsTheReleaseNamingIt) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's chain copies no pay items at 21.7.1";
+  const std::vector<std::string> twice = with(
+      aFixedPayItemOfThisMonth(),
+      {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9004, 1, " +
+           thisMonth() + ")",
+       "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, 9004, "
+       "1, 1)"});
+  const std::vector<std::string> held = with(
+      aFixedPayItemOfThisMonth(),
+      {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9001, 1, "
+       "date '2020-01-01')",
+       "insert into HISTEVENTOFIXO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) "
+       "values (1, 9001, 1, 91, 1, 10.5)"});
+  for (const auto& [name, setup] : {std::pair{"twice from the copy", twice}, std::pair{"held already", held}}) {
+    SCOPED_TRACE(name);
+    startAt("21.7.0");
+    for (const std::string& sql : setup) execute(sql);
+    execute("create unique index CLI_UNICO on HISTEVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ)");
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    RecordProperty(name, ending(output));
+    ASSERT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("CLI_UNICO of HISTEVENTOFIXO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("(CODIGOEMPRESA = 1, CODIGOFUNCCONTR = 1, SEQ = 91: 2 rows)")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("drop index CLI_UNICO")) << ending(output);
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests
