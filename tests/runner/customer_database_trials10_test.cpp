@@ -523,5 +523,60 @@ TEST_P(CustomerDatabaseTrials10, ACopyThatACustomersUniqueIndexRefusesStopsTheRe
   }
 }
 
+// PostgreSQL's endless days in the days that 21.7.1 closes or replaces: the eSocial pay item 1801 that it closes on
+// 2021-06-30, ending in 'infinity' or starting there (after the closing day, so left as it is); the dismissal reason
+// 15 that it closes at the end of the old layout, starting at '-infinity'; the start of the simplified layout, which
+// it replaces, at 'infinity'. The release goes through, each row closed on the earlier day as one without an end is,
+// or left and told, and the day it replaces told; or it stops before its first change naming the table.
+TEST_P(CustomerDatabaseTrials10, AnEndlessDayThatAReleaseClosesOrReplacesIsKeptOrTold) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no endless day";
+  struct Case {
+    const char* setup;
+    const char* table;
+    const char* read;
+    std::vector<std::string> carried;
+    const char* told;  ///< What a run that goes through must tell, where it leaves or replaces the day.
+  };
+  const Case cases[]{
+      {"update ESOCIALEVENTO set DATAINICIAL = date '2014-01-01', DATAFINAL = 'infinity' where CODIGOEVENTOESOCIAL = "
+       "1801",
+       "ESOCIALEVENTO",
+       "select DATAINICIAL, DATAFINAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1801",
+       {"2014-01-01|2021-06-30"},
+       ""},
+      {"update ESOCIALEVENTO set DATAINICIAL = 'infinity' where CODIGOEVENTOESOCIAL = 1801",
+       "ESOCIALEVENTO",
+       "select DATAINICIAL, DATAFINAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1801",
+       {"infinity|NULL"},
+       "1801"},
+      {"update ESOCIALMOTIVODESLIG set DATAINICIO = '-infinity' where CODIGOMOTIVODESLIG = 15",
+       "ESOCIALMOTIVODESLIG",
+       "select DATAINICIO from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 15",
+       {"-infinity"},
+       ""},
+      {"update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = 'infinity'",
+       "OPCAOSISTEMA",
+       "select ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA",
+       {"2021-07-19"},
+       "infinity"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    startAt("21.7.0");
+    execute(c.setup);
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    RecordProperty(c.setup, ending(output));
+    if (exitCode == 0) {
+      EXPECT_EQ(rows(c.read), c.carried) << ending(output);
+      EXPECT_THAT(output, HasSubstr(c.told)) << ending(output);
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr(c.table)) << ending(output);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests
