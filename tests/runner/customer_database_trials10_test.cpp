@@ -578,5 +578,58 @@ TEST_P(CustomerDatabaseTrials10, AnEndlessDayThatAReleaseClosesOrReplacesIsKeptO
   }
 }
 
+// A trigger of the customer's on the upgrade's own tables or on the database's changes of its schema that counts in
+// ESOCIALCFG by another road than a statement on that table: through an updatable view of the customer's over it, at
+// the upgrade's record of a release; through the customer's log whose own trigger counts, at its mark of a run begun;
+// on PostgreSQL at each object that the release's changes drop (sql_drop), or through a procedure of SQL that an event
+// trigger calls; on Firebird after any change of the schema through a selectable procedure that it reads. 21.7.1
+// stops before its first change naming the trigger, with every row as it was.
+TEST_P(CustomerDatabaseTrials10, ATriggerOfTheUpgradesOrOfTheDatabasesWritingByAnotherRoadIsNotLetThrough) {
+  const std::vector<std::string> pgView = {"create view cli_cfg as select * from ESOCIALCFG"};
+  const std::vector<std::string> fbView = {"create view CLI_CFG as select * from ESOCIALCFG"};
+  const std::vector<std::string> pgLog = {
+      "create table CLI_LOG (EVENTO integer)",
+      std::string("create function cli_log_conta() returns trigger language plpgsql as $f$ begin ") + count +
+          "; return null; end $f$",
+      "create trigger cli_log_conta after insert on CLI_LOG for each row execute function cli_log_conta()"};
+  const std::vector<std::string> fbLog = {
+      "create table CLI_LOG (EVENTO integer)",
+      std::string("create trigger CLI_LOG_CONTA for CLI_LOG after insert as begin ") + count + "; end"};
+  const auto pgOn = [](const std::string& table, const std::string& body) {
+    return std::vector<std::string>{
+        Format("create function cli_registro() returns trigger language plpgsql as $f$ begin %s; return null; end $f$",
+               body),
+        Format("create trigger cli_registro after insert on %s for each row execute function cli_registro()", table)};
+  };
+  const auto fbOn = [](const std::string& table, const std::string& body) {
+    return Format("create trigger CLI_REGISTRO for %s after insert as begin %s; end", table, body);
+  };
+  eachLeavesTheApplicationsRows({
+      {"through a view of the customer's, at the record of a release", false, "cli_registro",
+       with(pgView, pgOn("DBMIG_VERSAO", "update cli_cfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")),
+       with(fbView, {fbOn("DBMIG_VERSAO", "update CLI_CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1")})},
+      {"through the customer's log whose trigger counts, at the mark of a run begun", false, "cli_registro",
+       with(pgLog, pgOn("DBMIG_EXECUCAO", "insert into CLI_LOG values (1)")),
+       with(fbLog, {fbOn("DBMIG_EXECUCAO", "insert into CLI_LOG values (1)")})},
+      {"at each object that the release's changes drop",
+       false,
+       "cli_ddl",
+       {std::string("create function cli_ddl() returns event_trigger language plpgsql as $f$ begin ") + count +
+            "; end $f$",
+        "create event trigger cli_ddl on sql_drop execute function cli_ddl()"},
+       {}},
+      {"through a procedure of SQL that an event trigger calls",
+       false,
+       "cli_ddl",
+       {std::string("create procedure cli_conta_ddl() language sql as $f$ ") + count + " $f$",
+        "create function cli_ddl() returns event_trigger language plpgsql as $f$ begin call cli_conta_ddl(); end $f$",
+        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+       {std::string("create procedure CLI_CONTA_DDL returns (FEITO integer) as begin ") + count +
+            "; FEITO = 1; suspend; end",
+        "create trigger CLI_DDL after any ddl statement as declare F integer; begin select first 1 FEITO from "
+        "CLI_CONTA_DDL into :F; end"}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
