@@ -82,20 +82,20 @@ class CustomerDatabaseTrials10 : public CustomersTriggersFixture {
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
 
   /// The PostgreSQL trigger function cli_conta of `body`, with a variable s of text in sight, and its trigger after
-  /// each update of ESOCIALEVENTO, which 21.7.1 updates.
-  static std::vector<std::string> pgCounting(const std::string& body) {
+  /// each update of `table` (ESOCIALEVENTO, which 21.7.1 updates).
+  static std::vector<std::string> pgCounting(const std::string& body, const std::string& table = "ESOCIALEVENTO") {
     return {Format("create function cli_conta() returns trigger language plpgsql as $$ declare s text; begin %s; "
                    "return null; end $$",
                    body),
-            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
+            Format("create trigger cli_conta after update on %s for each row execute function cli_conta()", table)};
   }
-  /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `body`, with a variable S of 300 characters
-  /// and T of 'esocialcfg' in sight.
-  static std::string fbCounting(const std::string& body) {
+  /// The Firebird trigger CLI_CONTA after each update of `table` (ESOCIALEVENTO), of `body`, with a variable S of 300
+  /// characters and T of 'esocialcfg' in sight.
+  static std::string fbCounting(const std::string& body, const std::string& table = "ESOCIALEVENTO") {
     return Format(
-        "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare S varchar(300); declare T varchar(31) = "
+        "create trigger CLI_CONTA for %s after update as declare S varchar(300); declare T varchar(31) = "
         "'esocialcfg'; begin %s; end",
-        body);
+        table, body);
   }
 
   /// A database of its own at `before`, from the sample.
@@ -629,6 +629,34 @@ TEST_P(CustomerDatabaseTrials10, ATriggerOfTheUpgradesOrOfTheDatabasesWritingByA
         "create trigger CLI_DDL after any ddl statement as declare F integer; begin select first 1 FEITO from "
         "CLI_CONTA_DDL into :F; end"}},
   });
+}
+
+// The same blocks and routines met by another release: 21.3.0 updates the ECF entry codes of ECFOPERACAOFIS, on which
+// a trigger of the customer's runs a `do` block or an `execute block` joined from pieces that counts in ESOCIALCFG, or
+// a check of the customer's calls a routine that counts. The release stops before its first change naming them.
+TEST_P(CustomerDatabaseTrials10, ABlockOrARoutineMetByAnotherReleaseIsNotLetThrough) {
+  eachLeavesTheApplicationsRows(
+      {
+          {"a block joined from pieces",
+           false,
+           "cli_conta",
+           pgCounting("execute 'do $b$ begin ' || 'update ' || 'esocialcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) "
+                      "+ 1; end $b$'",
+                      "ECFOPERACAOFIS"),
+           {fbCounting("execute statement 'execute block as begin update ' || T || ' set FASEAMENTO = "
+                       "coalesce(FASEAMENTO, 0) + 1; end'",
+                       "ECFOPERACAOFIS")}},
+          {"a check through a routine",
+           false,
+           "cli_confere",
+           {std::string("create function cli_confere(x text) returns boolean language plpgsql as $f$ begin ") + count +
+                "; return true; end $f$",
+            "alter table ECFOPERACAOFIS add constraint CLI_CHECA check (cli_confere(CODIGOLANCAMENTO)) not valid"},
+           {std::string("create function CLI_CONFERE (X varchar(100)) returns integer as begin ") + count +
+                "; return 1; end",
+            "alter table ECFOPERACAOFIS add constraint CLI_CHECA check (CLI_CONFERE(CODIGOLANCAMENTO) = 1)"}},
+      },
+      "21.2.1", "21.3.0");
 }
 
 }  // namespace
