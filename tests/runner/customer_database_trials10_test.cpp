@@ -143,6 +143,37 @@ class CustomerDatabaseTrials10 : public CustomersTriggersFixture {
     }
   }
 
+  /// On the database at 21.7.0 with a trigger of the customer's, CLI_FORA, that deletes each row inserted into `table`
+  /// again, 21.7.1 stops before its first change naming it, with every table as it was; or it goes through telling
+  /// that 1619 of ESOCIALEVENTO lost the customer's text, which DBMIG_TEXTOCLIENTE keeps.
+  void eachRowTakenOutAgainOf(const char* table) {
+    startAt("21.7.0");
+    if (onFirebird()) {
+      execute(Format("create trigger CLI_FORA for %s after insert as begin delete from %s where SEQ = new.SEQ; end",
+                     table, table));
+    } else {
+      execute(
+          Format("create function cli_fora() returns trigger language plpgsql as $f$ begin delete from %s where "
+                 "SEQ = new.SEQ; return null; end $f$",
+                 table));
+      execute(Format("create trigger cli_fora after insert on %s for each row execute function cli_fora()", table));
+    }
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    RecordProperty(table, ending(output));
+    if (exitCode == 0) {
+      EXPECT_THAT(output, HasSubstr("1619 (era \"Ajuda compensatória\")")) << ending(output);
+      EXPECT_EQ(rows("select TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'ESOCIALEVENTO' and VERSAO = '21.7.1'"),
+                (std::vector<std::string>{"Ajuda compensatória"}))
+          << ending(output);
+      return;
+    }
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FORA")) << ending(output);
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+
   /// `statements` and `more` after them.
   static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
     statements.insert(statements.end(), more.begin(), more.end());
@@ -657,6 +688,14 @@ TEST_P(CustomerDatabaseTrials10, ABlockOrARoutineMetByAnotherReleaseIsNotLetThro
             "alter table ECFOPERACAOFIS add constraint CLI_CHECA check (CLI_CONFERE(CODIGOLANCAMENTO) = 1)"}},
       },
       "21.2.1", "21.3.0");
+}
+
+// A trigger of the customer's after each insert into the upgrade's notices that takes the row out again: the run
+// prints at its end, and keeps for a run that finishes it, what each release tells. 21.7.1 gives code 1619 of
+// ESOCIALEVENTO the official text over the customer's "Ajuda compensatória". The release stops before its first change
+// naming the trigger, or goes through telling the text replaced and keeping the customer's.
+TEST_P(CustomerDatabaseTrials10, ATriggerTakingOutTheUpgradesNoticesIsNotLetThrough) {
+  eachRowTakenOutAgainOf("DBMIG_AVISO");
 }
 
 }  // namespace
