@@ -465,7 +465,7 @@ TEST_P(CustomerDatabaseTrials10, AWorkCardsDayMadeATextIsReadAsWrittenOrNamed) {
 // does not exist in input datatype" on Firebird and "function pg_catalog.extract(unknown, character varying) does not
 // exist" on PostgreSQL, after its first steps; 21.7.1 after six steps, at its own reading of the days that it tells,
 // "conversion error from string "17/05/2021"" and "operator does not exist: character varying <> date".
-TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextDoesNotFailAReleaseMidway) {
+TEST_P(CustomerDatabaseTrials10, ADayMadeATextDoesNotFailAReleaseMidway) {
   eachDayReadAsWrittenOrNamed({
       {"22.5.1",
        "22.6.0",
@@ -488,7 +488,7 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextDoesNotFailAReleaseMidway
 // month, made a text and written 15/01/2023 06:00:00.
 // Disabled: it stops before its first change on both servers, as it should, but with only `"15/01/2023 06:00:00" is
 // not a date`, naming no table, column or configuration.
-TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextThatStopsAReleaseIsNamedWithItsRow) {
+TEST_P(CustomerDatabaseTrials10, ADayMadeATextThatStopsAReleaseIsNamedWithItsRow) {
   eachDayReadAsWrittenOrNamed({
       {"22.12.0",
        "22.12.1",
