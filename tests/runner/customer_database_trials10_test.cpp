@@ -4,8 +4,10 @@
 // ends with every row of the application's tables as a run that met none of it leaves them, or as they were before a
 // stop that names the customer's object and says what to do.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/customers_triggers_fixture.h"
@@ -705,6 +707,53 @@ TEST_P(CustomerDatabaseTrials10, ATriggerTakingOutTheUpgradesNoticesIsNotLetThro
 // of the notice. The upgrade's own tables but its records of releases and of a run begun are not tried.
 TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerTakingOutTheCustomersKeptTextsIsNotLetThrough) {
   eachRowTakenOutAgainOf("DBMIG_TEXTOCLIENTE");
+}
+
+// On PostgreSQL a session of the application's comes as a run from 21.6.0 to 21.7.1 begins 21.6.1, names itself,
+// updates one of ESOCIALEVENTO's rows, which 21.7.1 updates, and keeps its transaction open, where the database gives
+// a lock timeout of 5 seconds. 21.6.1, 21.6.2 and 21.7.0 go through; `status`, asked as the run is before 21.7.1,
+// says that 21.7.1 is next for another run and names the session; 21.7.1 stops before its first change naming the
+// session. Once the session has rolled back, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials10, ASessionThatWroteATableOfTheNextReleaseIsNamedAndStopsIt) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird session open as a release changes a key is waited for at that step";
+  at("21.6.0");
+  const std::string options = "--to 21.7.1 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::string status;
+  MetASession met = upgradeMeetingASession(
+      options, "21.6.1:",
+      [&](TnSQLConnection& other) {
+        other.ExecuteDirect("set application_name = 'Folha do cliente'");
+        other.ExecuteDirect("set lock_timeout = '2s'");
+        other.StartTransaction();
+        other.ExecuteDirect("update ESOCIALEVENTO set DESCRICAO = DESCRICAO where CODIGOEVENTOESOCIAL = 1619");
+        // The link holds a transaction's statements until it reads: the read sends the update first.
+        other.Query("select count(*) from ESOCIALEVENTO");
+      },
+      [&](std::string_view line, pid_t, TnSQLConnection&) {
+        if (!line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        status = succeeds("status");
+      });
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+  RecordProperty("run", ending(met.output));
+  RecordProperty("told meanwhile", status);
+  EXPECT_THAT(status, HasSubstr("Running: release 21.7.1 is next for another run")) << status;
+  EXPECT_THAT(status, HasSubstr("Folha do cliente")) << status;
+  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("program Folha do cliente")) << ending(met.output);
+  EXPECT_EQ(release(), "21.7.0") << ending(met.output);
+  met.other->RollBack();
+  met.other.reset();
+  succeeds("upgrade", options);
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
 }  // namespace
