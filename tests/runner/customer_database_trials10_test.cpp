@@ -243,11 +243,11 @@ TEST_P(CustomerDatabaseTrials10, ABlockOfCodeThatATriggerRunsIsReadAsWhatItRuns)
 
 // A routine of the customer's that counts in ESOCIALCFG, which the server calls for 21.7.1's own inserts into MOTIVO
 // without a trigger's code naming it: on PostgreSQL a check through an SQL routine whose body is the update, a domain's
-// check added to the column's domain later, the default of a column of the customer's, a check through a routine that
-// calls one of the customer's schema, or an index over a routine that writes through a link to the database itself; on
-// Firebird a check through a function of a package, a domain's check, an index over a function, or a check through a
-// function that calls a procedure. The release stops before its first change naming the routine, with every row as it
-// was.
+// check added to the column's domain later, a routine in a trigger's `when`, the default of a column of the customer's,
+// a check through a routine that calls one of the customer's schema, or an index over a routine that writes through a
+// link to the database itself; on Firebird a check through a function of a package, a domain's check, an index over a
+// function, or a check through a function that calls a procedure. The release stops before its first change naming
+// the routine, with every row as it was.
 TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsNotLetThrough) {
   const std::string pgConfere =
       std::string("create function cli_confere(x text) returns boolean language plpgsql as $f$ begin ") + count +
@@ -273,6 +273,13 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
         "alter domain cli_texto add constraint cli_checa check (cli_confere(value)) not valid"},
        {fbConfere, "create domain CLI_TEXTO as varchar(100) check (CLI_CONFERE(value) = 1)",
         "alter table MOTIVO alter DESCRMOTIVO type CLI_TEXTO"}},
+      {"a routine in a trigger's when",
+       false,
+       "cli_confere",
+       {pgConfere, "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+        "create trigger cli_quando after insert on MOTIVO for each row when (cli_confere(new.DESCRMOTIVO)) execute "
+        "function cli_nada()"},
+       {}},
       {"the default of a column of the customer's",
        false,
        "cli_marca",
@@ -310,7 +317,7 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
 // operator's routine counts in ESOCIALCFG as the server works the condition out for each row. The release stops
 // before its first change naming the routine, with every row as it was.
 // Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
-// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped.
+// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped, above.
 TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's triggers have no condition of their own";
   eachLeavesTheApplicationsRows({
@@ -422,6 +429,12 @@ TEST_P(CustomerDatabaseTrials10, ASettingThatATriggerChangesLeavesTheReleasesDay
 // goes through with the application's rows as a run without the trigger leaves them.
 TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableIsLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "the same of Firebird's links is tried with its external data sources elsewhere";
+  const std::string server =
+      "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', dbname "
+      "'{DB}')";
+  const std::string foreign =
+      "create foreign table cli_log_remoto (EVENTO integer) server cli_remoto options (schema_name 'public', "
+      "table_name 'cli_log')";
   eachLeavesTheApplicationsRows({
       {"another database, read",
        true,
@@ -433,13 +446,10 @@ TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableI
       {"a foreign table over the customer's own log",
        true,
        "cli_conta",
-       with({"create table CLI_LOG (EVENTO integer)", "create extension if not exists postgres_fdw",
-             "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', "
-             "dbname '{DB}')",
-             "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
-             "create foreign table cli_log_remoto (EVENTO integer) server cli_remoto options (schema_name 'public', "
-             "table_name 'cli_log')"},
-            pgCounting("insert into cli_log_remoto values (1)")),
+       with(
+           {"create table CLI_LOG (EVENTO integer)", "create extension if not exists postgres_fdw", server,
+            "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')", foreign},
+           pgCounting("insert into cli_log_remoto values (1)")),
        {}},
   });
 }
