@@ -513,20 +513,32 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_ADayMadeATextThatStopsAReleaseIsNamedW
 }
 
 // On PostgreSQL a moment with a time zone that the customer made of the next run of the e-CAC job configuration, in a
-// database whose sessions keep the time of India, half an hour off the hour: 22.12.1 moves it from 06:00 on the 15th to
-// 06:00 on the first of the next month on that clock, 00:30 in UTC.
-TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatabasesSessionsOffTheHour) {
+// database whose sessions keep the time of India, half an hour off the hour, or of New York, whose clock goes forward
+// between the run's day and the first of the next month: 22.12.1 moves it to 06:00 on the first of the next month on
+// that clock, 00:30 in UTC for India, and 10:00 in UTC for New York's summer time.
+TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatabasesSessions) {
   if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
-  at("22.12.0");
-  execute(
-      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'Asia/Kolkata'); end "
-      "$$");
-  execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp with time zone");
-  execute("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00+05:30' where CODIGOJOB = 13");
-  const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
-  EXPECT_EQ(rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
-            (std::vector<std::string>{"2023-02-01 00:30:00"}))
-      << ending(moved);
+  struct Case {
+    const char* zone;
+    const char* moment;
+    const char* moved;  ///< In UTC.
+  };
+  for (const Case& c : {Case{"Asia/Kolkata", "2023-01-15 06:00:00+05:30", "2023-02-01 00:30:00"},
+                        Case{"America/New_York", "2023-03-05 06:00:00-05", "2023-04-01 10:00:00"}}) {
+    SCOPED_TRACE(c.zone);
+    startAt("22.12.0");
+    execute(
+        Format("do $$ begin execute format('alter database %%I set timezone to %%L', current_database(), '%s'); "
+               "end $$",
+               c.zone));
+    execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp with time zone");
+    execute(Format("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '%s' where CODIGOJOB = 13", c.moment));
+    const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
+    EXPECT_EQ(
+        rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
+        (std::vector<std::string>{c.moved}))
+        << ending(moved);
+  }
 }
 
 // On Firebird 21.7.1 copies the fixed pay items of the periods of this month into HISTEVENTOFIXO. A unique index of the
