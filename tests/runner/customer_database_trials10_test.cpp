@@ -778,5 +778,23 @@ TEST_P(CustomerDatabaseTrials10, ASessionThatWroteATableOfTheNextReleaseIsNamedA
   EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
+// On PostgreSQL the start of the simplified eSocial layout that the customer made a moment with a time zone, in a
+// database whose sessions keep Brasília's time, at midnight there on 2021-05-17: 21.7.1 puts the start of 2021-07-19
+// in its place at midnight on the same clock (03:00 in UTC), and tells the day that it had, 17/05/2021.
+TEST_P(CustomerDatabaseTrials10, AZonedStartOfTheSimplifiedLayoutIsReplacedOnTheClockOfTheDatabasesSessions) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  startAt("21.7.0");
+  execute(
+      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'America/Sao_Paulo'); "
+      "end $$");
+  execute(retyped("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "timestamp with time zone"));
+  execute("update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = timestamptz '2021-05-17 00:00:00-03'");
+  const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows("select cast(ESOCIALDATAPRODSIMPLIFICADO at time zone 'UTC' as text) from OPCAOSISTEMA"),
+            (std::vector<std::string>{"2021-07-19 03:00:00"}))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("que tinham outra: 17/05/2021 (CODIGOOPCAOSISTEMA: 1)")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
