@@ -813,5 +813,19 @@ TEST_P(CustomerDatabaseTrials10, AZonedStartOfTheSimplifiedLayoutIsReplacedOnThe
   EXPECT_THAT(output, HasSubstr("que tinham outra: 17/05/2021 (CODIGOOPCAOSISTEMA: 1)")) << ending(output);
 }
 
+// On PostgreSQL a rule of the customer's on the table where the customer's whole texts are kept, that keeps the
+// upgrade's rows out of it (do instead nothing). 21.7.1, which keeps 1619's text there, stops before its first change
+// naming the rule, with every row as it was.
+TEST_P(CustomerDatabaseTrials10, ARuleOnTheCustomersKeptTextsStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no rules";
+  eachLeavesTheApplicationsRows({
+      {"a rule keeping the texts out",
+       false,
+       "cli_fora",
+       {"create rule cli_fora as on insert to DBMIG_TEXTOCLIENTE do instead nothing"},
+       {}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
