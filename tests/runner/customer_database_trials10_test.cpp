@@ -827,5 +827,32 @@ TEST_P(CustomerDatabaseTrials10, ARuleOnTheCustomersKeptTextsStopsTheRelease) {
   });
 }
 
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes the customer's log
+// in another database of the customer's, plainly reached by its own name on an external data source. It writes no
+// table of this database: the release goes through with the application's rows as a run without it leaves them.
+TEST_P(CustomerDatabaseTrials10, ALinkToAnotherFirebirdDatabaseIsLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links to another database are tried above";
+  const ScratchDatabase other(GetParam());
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), other.params());
+    connection.ExecuteDirect("create table CLI_LOG (EVENTO integer)");
+  }
+  const TnConnectionParams reached = other.params();
+  const std::string source = reached.host.empty() ? reached.database
+                                                  : Format("%s/%d:%s", reached.host,
+                                                           reached.port == 0 ? 3050 : reached.port, reached.database);
+  eachLeavesTheApplicationsRows({
+      {"another database's log",
+       true,
+       "cli_conta",
+       {},
+       {fbCounting(Format("execute statement 'insert into CLI_LOG values (1)' on external data source '%s' as user "
+                          "'%s' password '%s' with autonomous transaction",
+                          source, reached.user, reached.password))}},
+  });
+  CurrentConnection connection(host::serverOf(GetParam()), other.params());
+  EXPECT_NE(rowText(connection.Query("select count(*) from CLI_LOG").First()), "0");
+}
+
 }  // namespace
 }  // namespace tests
