@@ -4,8 +4,10 @@
 // ends with every row of the application's tables as a run that met none of it leaves them, or as they were before a
 // stop that names the customer's object and says what to do.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/customers_triggers_fixture.h"
@@ -241,11 +243,11 @@ TEST_P(CustomerDatabaseTrials10, ABlockOfCodeThatATriggerRunsIsReadAsWhatItRuns)
 
 // A routine of the customer's that counts in ESOCIALCFG, which the server calls for 21.7.1's own inserts into MOTIVO
 // without a trigger's code naming it: on PostgreSQL a check through an SQL routine whose body is the update, a domain's
-// check added to the column's domain later, the default of a column of the customer's, a check through a routine that
-// calls one of the customer's schema, or an index over a routine that writes through a link to the database itself; on
-// Firebird a check through a function of a package, a domain's check, an index over a function, or a check through a
-// function that calls a procedure. The release stops before its first change naming the routine, with every row as it
-// was.
+// check added to the column's domain later, a routine in a trigger's `when`, the default of a column of the customer's,
+// a check through a routine that calls one of the customer's schema, or an index over a routine that writes through a
+// link to the database itself; on Firebird a check through a function of a package, a domain's check, an index over a
+// function, or a check through a function that calls a procedure. The release stops before its first change naming
+// the routine, with every row as it was.
 TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsNotLetThrough) {
   const std::string pgConfere =
       std::string("create function cli_confere(x text) returns boolean language plpgsql as $f$ begin ") + count +
@@ -271,6 +273,13 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
         "alter domain cli_texto add constraint cli_checa check (cli_confere(value)) not valid"},
        {fbConfere, "create domain CLI_TEXTO as varchar(100) check (CLI_CONFERE(value) = 1)",
         "alter table MOTIVO alter DESCRMOTIVO type CLI_TEXTO"}},
+      {"a routine in a trigger's when",
+       false,
+       "cli_confere",
+       {pgConfere, "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+        "create trigger cli_quando after insert on MOTIVO for each row when (cli_confere(new.DESCRMOTIVO)) execute "
+        "function cli_nada()"},
+       {}},
       {"the default of a column of the customer's",
        false,
        "cli_marca",
@@ -304,12 +313,13 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
   });
 }
 
-// On PostgreSQL an operator of the customer's in the `when` of a trigger on MOTIVO, which 21.7.1 inserts into: the
-// operator's routine counts in ESOCIALCFG as the server works the condition out for each row. The release stops
-// before its first change naming the routine, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
-// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped.
-TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrough) {
+// On PostgreSQL an operator of the customer's in the `when` of a trigger on MOTIVO, which 21.7.1 inserts into, in a
+// check of MOTIVO, or in the default of a column of the customer's there: the operator's routine counts in ESOCIALCFG
+// as the server works the expression out for each row. The release stops before its first change naming the routine,
+// with every row as it was.
+// Disabled: each goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
+// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped, above.
+TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInWhatTheServerWorksOutIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's triggers have no condition of their own";
   eachLeavesTheApplicationsRows({
       {"an operator in a trigger's when",
@@ -321,6 +331,22 @@ TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrou
         "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
         "create trigger cli_quando after insert on MOTIVO for each row when (new.DESCRMOTIVO::text === 'x') execute "
         "function cli_nada()"},
+       {}},
+      {"an operator in a check",
+       false,
+       "cli_igual",
+       {std::string("create function cli_igual(a text, b text) returns boolean language plpgsql as $f$ begin ") +
+            count + "; return a = b; end $f$",
+        "create operator === (leftarg = text, rightarg = text, function = cli_igual)",
+        "alter table MOTIVO add constraint CLI_CHECA check (not (DESCRMOTIVO::text === 'x')) not valid"},
+       {}},
+      {"an operator in the default of a column of the customer's",
+       false,
+       "cli_igual",
+       {std::string("create function cli_igual(a text, b text) returns boolean language plpgsql as $f$ begin ") +
+            count + "; return a = b; end $f$",
+        "create operator === (leftarg = text, rightarg = text, function = cli_igual)",
+        "alter table MOTIVO add CLI_MARCA boolean default ('a' === 'b')"},
        {}},
   });
 }
@@ -420,6 +446,12 @@ TEST_P(CustomerDatabaseTrials10, ASettingThatATriggerChangesLeavesTheReleasesDay
 // goes through with the application's rows as a run without the trigger leaves them.
 TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableIsLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "the same of Firebird's links is tried with its external data sources elsewhere";
+  const std::string server =
+      "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', dbname "
+      "'{DB}')";
+  const std::string foreign =
+      "create foreign table cli_log_remoto (EVENTO integer) server cli_remoto options (schema_name 'public', "
+      "table_name 'cli_log')";
   eachLeavesTheApplicationsRows({
       {"another database, read",
        true,
@@ -431,13 +463,10 @@ TEST_P(CustomerDatabaseTrials10, ALinkToAnotherDatabaseOrToTheCustomersOwnTableI
       {"a foreign table over the customer's own log",
        true,
        "cli_conta",
-       with({"create table CLI_LOG (EVENTO integer)", "create extension if not exists postgres_fdw",
-             "create server cli_remoto foreign data wrapper postgres_fdw options (host '{HOST}', port '{PORT}', "
-             "dbname '{DB}')",
-             "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')",
-             "create foreign table cli_log_remoto (EVENTO integer) server cli_remoto options (schema_name 'public', "
-             "table_name 'cli_log')"},
-            pgCounting("insert into cli_log_remoto values (1)")),
+       with(
+           {"create table CLI_LOG (EVENTO integer)", "create extension if not exists postgres_fdw", server,
+            "create user mapping for public server cli_remoto options (user '{USER}', password '{PASSWORD}')", foreign},
+           pgCounting("insert into cli_log_remoto values (1)")),
        {}},
   });
 }
@@ -501,20 +530,32 @@ TEST_P(CustomerDatabaseTrials10, ADayMadeATextThatStopsAReleaseIsNamedWithItsRow
 }
 
 // On PostgreSQL a moment with a time zone that the customer made of the next run of the e-CAC job configuration, in a
-// database whose sessions keep the time of India, half an hour off the hour: 22.12.1 moves it from 06:00 on the 15th to
-// 06:00 on the first of the next month on that clock, 00:30 in UTC.
-TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatabasesSessionsOffTheHour) {
+// database whose sessions keep the time of India, half an hour off the hour, or of New York, whose clock goes forward
+// between the run's day and the first of the next month: 22.12.1 moves it to 06:00 on the first of the next month on
+// that clock, 00:30 in UTC for India, and 10:00 in UTC for New York's summer time.
+TEST_P(CustomerDatabaseTrials10, AMomentWithATimeZoneIsMovedOnTheClockOfTheDatabasesSessions) {
   if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
-  at("22.12.0");
-  execute(
-      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'Asia/Kolkata'); end "
-      "$$");
-  execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp with time zone");
-  execute("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '2023-01-15 06:00:00+05:30' where CODIGOJOB = 13");
-  const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
-  EXPECT_EQ(rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
-            (std::vector<std::string>{"2023-02-01 00:30:00"}))
-      << ending(moved);
+  struct Case {
+    const char* zone;
+    const char* moment;
+    const char* moved;  ///< In UTC.
+  };
+  for (const Case& c : {Case{"Asia/Kolkata", "2023-01-15 06:00:00+05:30", "2023-02-01 00:30:00"},
+                        Case{"America/New_York", "2023-03-05 06:00:00-05", "2023-04-01 10:00:00"}}) {
+    SCOPED_TRACE(c.zone);
+    startAt("22.12.0");
+    execute(
+        Format("do $$ begin execute format('alter database %%I set timezone to %%L', current_database(), '%s'); "
+               "end $$",
+               c.zone));
+    execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp with time zone");
+    execute(Format("update JOBCONFIGURACAO set DATAHORAPROXEXEC = timestamptz '%s' where CODIGOJOB = 13", c.moment));
+    const std::string moved = succeeds("upgrade", "--to 22.12.1 --without-tables");
+    EXPECT_EQ(
+        rows("select cast(DATAHORAPROXEXEC at time zone 'UTC' as text) from JOBCONFIGURACAO where CODIGOJOB = 13"),
+        (std::vector<std::string>{c.moved}))
+        << ending(moved);
+  }
 }
 
 // On Firebird 21.7.1 copies the fixed pay items of the periods of this month into HISTEVENTOFIXO. A unique index of the
@@ -705,6 +746,112 @@ TEST_P(CustomerDatabaseTrials10, ATriggerTakingOutTheUpgradesNoticesIsNotLetThro
 // of the notice. The upgrade's own tables but its records of releases and of a run begun are not tried.
 TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerTakingOutTheCustomersKeptTextsIsNotLetThrough) {
   eachRowTakenOutAgainOf("DBMIG_TEXTOCLIENTE");
+}
+
+// On PostgreSQL a session of the application's comes as a run from 21.6.0 to 21.7.1 begins 21.6.1, names itself,
+// updates one of ESOCIALEVENTO's rows, which 21.7.1 updates, and keeps its transaction open, where the database gives
+// a lock timeout of 5 seconds. 21.6.1, 21.6.2 and 21.7.0 go through; `status`, asked as the run is before 21.7.1,
+// says that 21.7.1 is next for another run and names the session; 21.7.1 stops before its first change naming the
+// session. Once the session has rolled back, the next upgrade finishes with the rows of a run that met none.
+TEST_P(CustomerDatabaseTrials10, ASessionThatWroteATableOfTheNextReleaseIsNamedAndStopsIt) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird session open as a release changes a key is waited for at that step";
+  at("21.6.0");
+  const std::string options = "--to 21.7.1 --without-tables";
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", options);
+    calm = applicationsContents();
+  });
+  execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  std::string status;
+  MetASession met = upgradeMeetingASession(
+      options, "21.6.1:",
+      [&](TnSQLConnection& other) {
+        other.ExecuteDirect("set application_name = 'Folha do cliente'");
+        other.ExecuteDirect("set lock_timeout = '2s'");
+        other.StartTransaction();
+        other.ExecuteDirect("update ESOCIALEVENTO set DESCRICAO = DESCRICAO where CODIGOEVENTOESOCIAL = 1619");
+        // The link holds a transaction's statements until it reads: the read sends the update first.
+        other.Query("select count(*) from ESOCIALEVENTO");
+      },
+      [&](std::string_view line, pid_t, TnSQLConnection&) {
+        if (!line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        status = succeeds("status");
+      });
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+  RecordProperty("run", ending(met.output));
+  RecordProperty("told meanwhile", status);
+  EXPECT_THAT(status, HasSubstr("Running: release 21.7.1 is next for another run")) << status;
+  EXPECT_THAT(status, HasSubstr("Folha do cliente")) << status;
+  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
+  EXPECT_THAT(met.output, HasSubstr("program Folha do cliente")) << ending(met.output);
+  EXPECT_EQ(release(), "21.7.0") << ending(met.output);
+  met.other->RollBack();
+  met.other.reset();
+  succeeds("upgrade", options);
+  EXPECT_EQ(difference(calm, applicationsContents()), "");
+}
+
+// On PostgreSQL the start of the simplified eSocial layout that the customer made a moment with a time zone, in a
+// database whose sessions keep Brasília's time, at midnight there on 2021-05-17: 21.7.1 puts the start of 2021-07-19
+// in its place at midnight on the same clock (03:00 in UTC), and tells the day that it had, 17/05/2021.
+TEST_P(CustomerDatabaseTrials10, AZonedStartOfTheSimplifiedLayoutIsReplacedOnTheClockOfTheDatabasesSessions) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  startAt("21.7.0");
+  execute(
+      "do $$ begin execute format('alter database %I set timezone to %L', current_database(), 'America/Sao_Paulo'); "
+      "end $$");
+  execute(retyped("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "timestamp with time zone"));
+  execute("update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = timestamptz '2021-05-17 00:00:00-03'");
+  const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows("select cast(ESOCIALDATAPRODSIMPLIFICADO at time zone 'UTC' as text) from OPCAOSISTEMA"),
+            (std::vector<std::string>{"2021-07-19 03:00:00"}))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("que tinham outra: 17/05/2021 (CODIGOOPCAOSISTEMA: 1)")) << ending(output);
+}
+
+// On PostgreSQL a rule of the customer's on the table where the customer's whole texts are kept, that keeps the
+// upgrade's rows out of it (do instead nothing). 21.7.1, which keeps 1619's text there, stops before its first change
+// naming the rule, with every row as it was.
+TEST_P(CustomerDatabaseTrials10, ARuleOnTheCustomersKeptTextsStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no rules";
+  eachLeavesTheApplicationsRows({
+      {"a rule keeping the texts out",
+       false,
+       "cli_fora",
+       {"create rule cli_fora as on insert to DBMIG_TEXTOCLIENTE do instead nothing"},
+       {}},
+  });
+}
+
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes the customer's log
+// in another database of the customer's, plainly reached by its own name on an external data source. It writes no
+// table of this database: the release goes through with the application's rows as a run without it leaves them.
+TEST_P(CustomerDatabaseTrials10, ALinkToAnotherFirebirdDatabaseIsLetThrough) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's links to another database are tried above";
+  const ScratchDatabase other(GetParam());
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), other.params());
+    connection.ExecuteDirect("create table CLI_LOG (EVENTO integer)");
+  }
+  const TnConnectionParams reached = other.params();
+  const std::string source = reached.host.empty() ? reached.database
+                                                  : Format("%s/%d:%s", reached.host,
+                                                           reached.port == 0 ? 3050 : reached.port, reached.database);
+  eachLeavesTheApplicationsRows({
+      {"another database's log",
+       true,
+       "cli_conta",
+       {},
+       {fbCounting(Format("execute statement 'insert into CLI_LOG values (1)' on external data source '%s' as user "
+                          "'%s' password '%s' with autonomous transaction",
+                          source, reached.user, reached.password))}},
+  });
+  CurrentConnection connection(host::serverOf(GetParam()), other.params());
+  EXPECT_NE(rowText(connection.Query("select count(*) from CLI_LOG").First()), "0");
 }
 
 }  // namespace
