@@ -741,10 +741,10 @@ TEST_P(CustomerDatabaseTrials10, ATriggerTakingOutTheUpgradesNoticesIsNotLetThro
 
 // The same of the table where the customer's whole texts are kept, where a release puts the official text in their
 // place, as its notice says.
-// Disabled: 21.7.1 goes through on both servers, exit 0, its notice saying "Os textos que tinham estão inteiros em
-// DBMIG_TEXTOCLIENTE", where the trigger left no row of them: "Ajuda compensatória" is kept nowhere but in the words
-// of the notice. The upgrade's own tables but its records of releases and of a run begun are not tried.
-TEST_P(CustomerDatabaseTrials10, DISABLED_ATriggerTakingOutTheCustomersKeptTextsIsNotLetThrough) {
+// (It once went through on both servers, exit 0, its notice saying "Os textos que tinham estão inteiros em
+// DBMIG_TEXTOCLIENTE", where the trigger left no row of them: "Ajuda compensatória" was kept nowhere but in the words
+// of the notice.)
+TEST_P(CustomerDatabaseTrials10, ATriggerTakingOutTheCustomersKeptTextsIsNotLetThrough) {
   eachRowTakenOutAgainOf("DBMIG_TEXTOCLIENTE");
 }
 
