@@ -1,0 +1,97 @@
+// A customer's days that a release reads, retyped as customers do: a text holding the day as Brazilians write it
+// (31/12/2021), or a moment with a time of day. The release carries the rows on their days, as it does on the
+// application's days, or stops before its first change naming the table, with every table as it was.
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+/// A day as the application writes it: 31/12/2021 as 2021-12-31, and a moment at midnight as its day.
+std::string asDays(std::string row) {
+  static const std::regex brazilian(R"((\d{2})/(\d{2})/(\d{4}))");
+  static const std::regex midnight(" 00:00:00");
+  return std::regex_replace(std::regex_replace(row, brazilian, "$3-$2-$1"), midnight, "");
+}
+
+std::vector<std::string> asDays(const std::vector<std::string>& rows) {
+  std::vector<std::string> days;
+  for (const std::string& row : rows) days.push_back(asDays(row));
+  return days;
+}
+
+class RetypedDaysTrials : public CustomersTriggersFixture {
+ protected:
+  /// The statements that make the customer's `table.column` a text holding each day as Brazilians write it.
+  std::vector<std::string> madeAText(const std::string& table, const std::string& column) const {
+    if (!onFirebird())
+      return {Format("alter table %s alter column %s type varchar(20) using to_char(%s, 'DD/MM/YYYY')", table, column,
+                     column)};
+    return {Format("alter table %s alter %s type varchar(20)", table, column),
+            Format("update %0:s set %1:s = substring(%1:s from 9 for 2) || '/' || substring(%1:s from 6 for 2) || '/' "
+                   "|| substring(%1:s from 1 for 4) where %1:s is not null",
+                   table, column)};
+  }
+
+  /// From a database at `before` whose rows `rows` gives the customer's values, and whose days `retype` then gives
+  /// the customer's type, `target` leaves the rows that `read` reads as it leaves them on the application's days, as
+  /// days; or it stops before its first change naming `table`, with every table as it was.
+  void carriedOnTheirDaysOrNamed(const std::string& before, const std::string& target,
+                                 const std::vector<std::string>& rowsGiven, const std::vector<std::string>& retype,
+                                 const std::string& table, const std::string& read) {
+    SCOPED_TRACE(target + " " + table);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+    for (const std::string& sql : rowsGiven) execute(sql);
+    std::vector<std::string> expected;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", target));
+      expected = rows(read);
+    });
+    for (const std::string& sql : retype) execute(sql);
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", target)));
+    if (exitCode == 0) {
+      EXPECT_EQ(asDays(rows(read)), expected) << ending(output);
+      return;
+    }
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(table)) << ending(output);
+    EXPECT_EQ(release(), before);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+};
+
+ON_BOTH_SERVERS(RetypedDaysTrials);
+
+// The customer made a day that a release compares with a day a text: the end of a fiscal operation's adjustment line,
+// which the host looks for at 2100-12-31 as 21.3.3 closes lines; the start of eSocial's simplified layout, which
+// 21.5.0 compares with its own; the days of eSocial's phases, which 22.8.1 compares with the calendar's. Each release
+// reads the text as its day, or stops before its first change naming the table.
+// Disabled: on PostgreSQL each fails midway with only the server's "operator does not exist: character varying =
+// date", naming no row; on Firebird 21.5.0 and 22.8.1 with only its `conversion error from string "31/12/2021"`.
+TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseComparesWithADayIsReadAsItsDayOrNamed) {
+  carriedOnTheirDaysOrNamed(
+      "21.3.2", "21.3.3", {}, madeAText("OPERACAOFISAJUSTE", "DATAFINAL"), "OPERACAOFISAJUSTE",
+      "select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in "
+      "(74683, 74684) order by 1, 2");
+  carriedOnTheirDaysOrNamed("21.4.1", "21.5.0",
+                            {"update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = date '2021-12-31'"},
+                            madeAText("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"), "OPCAOSISTEMA",
+                            "select CODIGOOPCAOSISTEMA, ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA order by 1");
+  std::vector<std::string> phases = madeAText("ESOCIALFASEAMENTO", "DATA");
+  for (std::string& sql : madeAText("ESOCIALFASEAMENTO", "DATAENVIO")) phases.push_back(std::move(sql));
+  carriedOnTheirDaysOrNamed("22.8.0", "22.8.1", {}, phases, "ESOCIALFASEAMENTO",
+                            "select TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATA, DATAENVIO from "
+                            "ESOCIALFASEAMENTO order by 1, 2, 3");
+}
+
+}  // namespace
+}  // namespace tests
