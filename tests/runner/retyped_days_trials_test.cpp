@@ -93,5 +93,18 @@ TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseComparesWithADayIsReadAsI
                             "ESOCIALFASEAMENTO order by 1, 2, 3");
 }
 
+// The customer made both days of fiscal operation 576's adjustment lines a text, which 21.8.2 closes: the host reads
+// each line's days before it closes it. The release closes the lines as on the application's days, or stops before
+// its first change naming the table.
+// Disabled: on both servers it fails midway, after its first changes, with only the reading of a value,
+// `"31/12/2020" is not a date`.
+TEST_P(RetypedDaysTrials, DISABLED_TheTextDaysOfALineThatAReleaseClosesAreReadAsDaysOrNamed) {
+  std::vector<std::string> bothDays = madeAText("OPERACAOFISAJUSTE", "DATAINICIAL");
+  for (std::string& sql : madeAText("OPERACAOFISAJUSTE", "DATAFINAL")) bothDays.push_back(std::move(sql));
+  carriedOnTheirDaysOrNamed("21.8.1", "21.8.2", {}, bothDays, "OPERACAOFISAJUSTE",
+                            "select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where "
+                            "CODIGOOPERACAOFIS = 576 order by 2");
+}
+
 }  // namespace
 }  // namespace tests
