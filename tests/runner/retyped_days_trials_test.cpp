@@ -117,5 +117,15 @@ TEST_P(RetypedDaysTrials, DISABLED_APayItemsStartMadeAMomentIsStartedOnItsDayOrN
                             "EVENTO", "select CODIGOEVENTO, INCIDESOCIALIRRF, DATAINICIAL from EVENTO order by 1");
 }
 
+// The customer made the start of a salary adjustment's configuration a text. 21.7.0 gives its day of effect, a date,
+// the start. The release writes the day, or stops before its first change naming REAJUSTESALCONF.
+// Disabled: on Firebird it goes through and writes the sample's start, 01/05/2020 (the 1st of May), as 2020-01-05,
+// untold; on PostgreSQL it fails midway with only the server's "column \"dataefeito\" is of type date but expression
+// is of type character varying".
+TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseWritesIntoADayIsWrittenAsItsDayOrNamed) {
+  carriedOnTheirDaysOrNamed("21.6.2", "21.7.0", {}, madeAText("REAJUSTESALCONF", "DATAINICIAL"), "REAJUSTESALCONF",
+                            "select * from REAJUSTESALCONF order by 1, 2");
+}
+
 }  // namespace
 }  // namespace tests
