@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -92,15 +93,10 @@ const std::vector<Known> unmendedDays{
      "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
     {"22.2.1", Retype::Moment, "EVENTO", RawStop, TTipoCon::Firebird,
      "Firebird's \"Datatypes are not comparable in expression CASE\""},
-    {"21.5.0", Retype::Moment, "ESOCIALMOTIVOAFASTAMENTO", StopMidway, std::nullopt, "a stop after changes"},
-    {"21.5.0", Retype::Moment, "ESOCIALMOTIVODESLIG", StopMidway, std::nullopt, "a stop after changes"},
     {"22.6.0", Retype::Moment, "FUNCPLANOSAUDEDESPESA", StopMidway, std::nullopt,
      "the key to the months fails midway: two expenses of one month at different times"},
     {"21.11.0", Retype::ZonedMoment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
      "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
-    {"21.5.0", Retype::ZonedMoment, "ESOCIALMOTIVOAFASTAMENTO", StopMidway, TTipoCon::PostgreSQL,
-     "a stop after changes"},
-    {"21.5.0", Retype::ZonedMoment, "ESOCIALMOTIVODESLIG", StopMidway, TTipoCon::PostgreSQL, "a stop after changes"},
     {"22.6.0", Retype::ZonedMoment, "FUNCPLANOSAUDEDESPESA", StopMidway, TTipoCon::PostgreSQL,
      "the key to the months fails midway: two expenses of one month at different times"},
     {"22.5.0", Retype::Text, "", RawStop, TTipoCon::PostgreSQL,
@@ -184,18 +180,18 @@ const std::vector<Known> unmendedDays{
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
     {"21.7.0", Retype::Text, "ESOCIALFASEAMENTO", StopMidway, TTipoCon::Firebird,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.5.0 22.7.0", Retype::Text, "ESOCIALMOTIVOAFASTAMENTO", StopMidway, std::nullopt,
+    {"22.7.0", Retype::Text, "ESOCIALMOTIVOAFASTAMENTO", StopMidway, std::nullopt,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.5.0 21.7.1", Retype::Text, "ESOCIALMOTIVODESLIG", StopMidway, std::nullopt,
+    {"21.7.1", Retype::Text, "ESOCIALMOTIVODESLIG", StopMidway, std::nullopt,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
     {"21.12.0 22.4.0", Retype::Text, "OPERACAOFISAJUSTE", StopMidway, TTipoCon::Firebird,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.8.2 21.8.3 22.3.0 22.10.1", Retype::Text, "OPERACAOFISAJUSTE", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.9.0", Retype::Text, "PERIODOAQUIS", StopMidway, std::nullopt,
+    {"21.8.2 21.8.3 22.3.0", Retype::Text, "OPERACAOFISAJUSTE", StopMidway, std::nullopt,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
     {"22.7.0", Retype::Text, "TREINAMENTO", StopMidway, std::nullopt,
      "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
+    {"22.10.1", Retype::Text, "OPERACAOFISAJUSTE", StopUnnamed, std::nullopt,
+     "a stop before the first change that names no table: only \"30/09/2022\" is not a date"},
 };
 
 /// A copy of a row of the customer's, found by the condition, and which of the copies it is.
@@ -408,6 +404,9 @@ class RetypedDays : public testing::TestWithParam<TTipoCon> {
   void disconnect() { connection_.reset(); }
   bool onPostgreSQL() const { return GetParam() == TTipoCon::PostgreSQL; }
 
+  /// Runs the chain, each release also on a copy of its start with the days retyped `how`, and fails on each finding
+  /// that no entry declares, and on each entry that no longer happens.
+  void walk(Retype how);
   /// Plants the copies of the table's first row, with their days.
   void plantCopies(const Name& table);
   /// Gives the days of the tables the customer's type, and the copies their times of day: the columns retyped.
@@ -583,6 +582,12 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
     retyped += static_cast<int>(columns.size());
     if (columns.empty()) return disconnect();
     const Rows began = read(tables);
+    host::Names applications;
+    for (const Name& table : tables) {
+      if (!table.starts_with("DBMIG_")) applications.push_back(table);
+    }
+    // As the customer sees the database: its objects, and the rows of the tables that the release names.
+    const std::vector<std::string> asItWas = dump(applications);
     host::notices::take();
     std::vector<std::string> statements;
     const auto stop = run(plugin, statements);
@@ -604,7 +609,9 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
       }
       return disconnect();
     }
-    const auto& [text, raw, last] = *stop;
+    const std::string& text = stop->text;
+    const std::string& last = stop->at;
+    const bool raw = stop->raw;
     // The retyped tables that the stop names, or else those of the statement that it stopped at.
     std::set<Name> named;
     for (const auto& [table, column] : columns) {
@@ -617,15 +624,16 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
     }
     const Name table = named.empty() ? Name() : *named.begin();
     const std::string detail = Format("%s\nat: %s", text.substr(0, 400), last.substr(0, 300));
+    // A stop in the release's words, where nothing changed, came before the first change, whatever step it came at.
+    const std::string changed = raw ? std::string() : difference(asItWas, dump(applications));
     if (raw) {
       tell(table, RawStop, detail);
-    } else if (text.find("Nothing was changed") == std::string::npos) {
-      tell(table, StopMidway, detail);
+    } else if (!changed.empty()) {
+      tell(table, text.find("Nothing was changed") == std::string::npos ? StopMidway : StopChanged,
+           Format("%s\nchanged: %s", detail, changed.substr(0, 300)));
     } else {
       if (!std::ranges::any_of(columns, [&](const auto& column) { return namesWord(text, column.first); }))
         tell(table, StopUnnamed, detail);
-      for (const Difference& changed : differences(began, read(tables), began))
-        tell(changed.table, StopChanged, changed.detail);
       std::cout << release << " with the days " << nameOf(how)
                 << " stopped before its first change: " << text.substr(0, 300) << '\n';
     }
@@ -635,13 +643,18 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
   }
 }
 
-TEST_P(RetypedDays, EveryReleaseReadsACustomersRetypedDayAsItsDayOrStopsNamingItOrTellsIt) {
+/// The releases that `DBMIG_TEST_RETYPED_RELEASES` names, between blanks, to run on retyped days: all where it is not
+/// set. The chain runs whole on the application's days all the same.
+bool isTried(const std::string& release) {
+  const char* releases = std::getenv("DBMIG_TEST_RETYPED_RELEASES");
+  return releases == nullptr || *releases == '\0' || namesWord(releases, release);
+}
+
+void RetypedDays::walk(Retype how) {
   const ModelRead model;
   const auto began = std::chrono::steady_clock::now();
-  std::vector<Retype> ways{Retype::Moment, Retype::Text};
-  if (onPostgreSQL()) ways.push_back(Retype::ZonedMoment);
-  auto walk = databaseBefore(GetParam(), Sample::With, plugins().front());
-  connect(*walk);
+  auto chain = databaseBefore(GetParam(), Sample::With, plugins().front());
+  connect(*chain);
   std::set<Name> met;
   int releasesRetyped = 0;
   for (const host::Plugin& plugin : plugins()) {
@@ -656,8 +669,8 @@ TEST_P(RetypedDays, EveryReleaseReadsACustomersRetypedDayAsItsDayOrStopsNamingIt
       }
     }
     disconnect();
-    auto start = walk->copy();
-    connect(*walk);
+    auto start = chain->copy();
+    connect(*chain);
     host::notices::take();
     std::vector<std::string> statements;
     // A release that stops at the made-up rows on the application's days is the row audit's to follow: the copies
@@ -689,8 +702,8 @@ TEST_P(RetypedDays, EveryReleaseReadsACustomersRetypedDayAsItsDayOrStopsNamingIt
         those.clear();
       }
       disconnect();
-      walk = start->copy();
-      connect(*walk);
+      chain = start->copy();
+      connect(*chain);
       host::notices::take();
     }
     const std::vector<std::string> notices = host::notices::take();
@@ -711,22 +724,25 @@ TEST_P(RetypedDays, EveryReleaseReadsACustomersRetypedDayAsItsDayOrStopsNamingIt
       }
       disconnect();
     }
-    if (!days.empty()) {
+    if (!days.empty() && isTried(release)) {
       ++releasesRetyped;
-      for (const Retype how : ways) tryRetyped(plugin, *start, days, how, tables, untyped, notices);
+      tryRetyped(plugin, *start, days, how, tables, untyped, notices);
     }
-    connect(*walk);
+    connect(*chain);
   }
   disconnect();
-  std::cout << releasesRetyped << " releases run with retyped days, " << retyped << " columns retyped, " << runs
-            << " runs in " << duration_cast<seconds>(std::chrono::steady_clock::now() - began).count() << " s\n";
+  std::cout << releasesRetyped << " releases run with the days " << nameOf(how) << ", " << retyped
+            << " columns retyped, " << runs << " runs in "
+            << duration_cast<seconds>(std::chrono::steady_clock::now() - began).count() << " s\n";
 
   std::set<std::pair<const Known*, std::string>> seen;
+  const auto due = [&](const Known& entry) {
+    return entry.retype == how && entry.server.value_or(GetParam()) == GetParam();
+  };
   for (const Finding& finding : findings) {
     const auto known = std::ranges::find_if(unmendedDays, [&](const Known& entry) {
-      return namesWord(entry.releases, finding.release) && entry.retype == finding.retype &&
-             entry.table == finding.table && entry.outcome == finding.outcome &&
-             entry.server.value_or(GetParam()) == GetParam();
+      return due(entry) && namesWord(entry.releases, finding.release) && entry.table == finding.table &&
+             entry.outcome == finding.outcome;
     });
     const std::string text =
         Format("%s with the days %s: %s%s%s: %s", finding.release, nameOf(finding.retype), finding.table,
@@ -739,14 +755,27 @@ TEST_P(RetypedDays, EveryReleaseReadsACustomersRetypedDayAsItsDayOrStopsNamingIt
     ADD_FAILURE() << text;
   }
   for (const Known& entry : unmendedDays) {
-    if (entry.server.value_or(GetParam()) != GetParam()) continue;
+    if (!due(entry)) continue;
     for (const std::string& release : Split(entry.releases, ' ')) {
-      if (!seen.contains({&entry, release}))
+      if (isTried(release) && !seen.contains({&entry, release}))
         ADD_FAILURE() << release << " with the days " << nameOf(entry.retype) << " " << entry.table
                       << " no longer gives " << nameOf(entry.outcome) << " (" << entry.fault
                       << "): the release goes from the entry";
     }
   }
+}
+
+TEST_P(RetypedDays, EveryReleaseReadsADayThatTheCustomerMadeAMomentAsItsDayOrStopsNamingItOrTellsIt) {
+  walk(Retype::Moment);
+}
+
+TEST_P(RetypedDays, EveryReleaseReadsADayThatTheCustomerMadeAMomentWithATimeZoneAsItsDayOrStopsNamingItOrTellsIt) {
+  if (!onPostgreSQL()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  walk(Retype::ZonedMoment);
+}
+
+TEST_P(RetypedDays, EveryReleaseReadsADayThatTheCustomerMadeATextAsItsDayOrStopsNamingItOrTellsIt) {
+  walk(Retype::Text);
 }
 
 }  // namespace

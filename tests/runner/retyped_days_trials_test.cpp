@@ -14,7 +14,7 @@ namespace {
 using testing::HasSubstr;
 
 /// A day as the application writes it: 31/12/2021 as 2021-12-31, and a moment at midnight as its day.
-std::string asDays(std::string row) {
+std::string asDays(const std::string& row) {
   static const std::regex brazilian(R"((\d{2})/(\d{2})/(\d{4}))");
   static const std::regex midnight(" 00:00:00");
   return std::regex_replace(std::regex_replace(row, brazilian, "$3-$2-$1"), midnight, "");
