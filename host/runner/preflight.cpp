@@ -1803,6 +1803,35 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
+/// A day or a moment of the application's that the customer made a text, named by a statement of the release: the
+/// release reads it as a day, which PostgreSQL refuses to compare with one, and which Firebird reads as the text has
+/// it, a day written as 03/04/2019 as March 4 and one as 14/07/2021 not at all, midway either way.
+void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& catalog,
+                                  std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const auto& [table, days] : drops::daysNamedByRunning()) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    const std::vector<Column> columns = catalog.columns(table);
+    const std::optional<Key> primary = catalog.primaryKey(table);
+    for (const auto& [name, application] : days) {
+      const auto column = findNamed(columns, name);
+      if (!column) continue;
+      const TFieldType type = column->type.type;
+      if (type != TFieldType::Varchar && type != TFieldType::Char && type != TFieldType::Clob) continue;
+      const bool day = application.type == TFieldType::Date;
+      const std::string reached = dialect.reachable(connection, table, name);
+      const std::string held = primary ? keysOfRows(connection, table, *primary, reached + " is not null") : "";
+      stops.push_back(Format(
+          "%s.%s, %s of the application's, is a text here (%s)%s: this release reads it as %s, which the server would "
+          "refuse to compare with one, or take a text such as 03/04/2019 for another day, midway. Make it %s again "
+          "(%s), each value as the %s it means, and upgrade again",
+          dialect.reachable(connection, table), name, day ? "a day" : "a moment", dialect.typeName(column->type),
+          held.empty() ? "" : ", with values in the rows " + held, day ? "a day" : "a moment",
+          day ? "a day" : "a moment", dialect.typeName(application), day ? "day" : "moment"));
+    }
+  }
+}
+
 /// The release's own checks that the codes of its new rows after the highest fit their column, made now where its step
 /// would make them on the rows as they are: the same stop, before the release's first change.
 void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& catalog,
@@ -1835,6 +1864,9 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // hides rows from it, the server would refuse them in its own words.
   rightsTheReleaseLacks(connection, stops);
   policiesHidingRowsFromTheRelease(connection, stops);
+  if (!stops.empty()) return stops;
+  // The checks after these would meet such a day as the release does.
+  daysThatTheCustomerMadeTexts(connection, catalog, stops);
   if (!stops.empty()) return stops;
   publicationsMeetingTheRelease(connection, stops);
   keysWiderThanTheRelease(connection, catalog, stops);
