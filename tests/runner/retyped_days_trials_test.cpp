@@ -75,9 +75,7 @@ ON_BOTH_SERVERS(RetypedDaysTrials);
 // which the host looks for at 2100-12-31 as 21.3.3 closes lines; the start of eSocial's simplified layout, which
 // 21.5.0 compares with its own; the days of eSocial's phases, which 22.8.1 compares with the calendar's. Each release
 // reads the text as its day, or stops before its first change naming the table.
-// Disabled: on PostgreSQL each fails midway with only the server's "operator does not exist: character varying =
-// date", naming no row; on Firebird 21.5.0 and 22.8.1 with only its `conversion error from string "31/12/2021"`.
-TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseComparesWithADayIsReadAsItsDayOrNamed) {
+TEST_P(RetypedDaysTrials, ATextDayThatAReleaseComparesWithADayIsReadAsItsDayOrNamed) {
   carriedOnTheirDaysOrNamed(
       "21.3.2", "21.3.3", {}, madeAText("OPERACAOFISAJUSTE", "DATAFINAL"), "OPERACAOFISAJUSTE",
       "select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in "
@@ -96,9 +94,7 @@ TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseComparesWithADayIsReadAsI
 // The customer made both days of fiscal operation 576's adjustment lines a text, which 21.8.2 closes: the host reads
 // each line's days before it closes it. The release closes the lines as on the application's days, or stops before
 // its first change naming the table.
-// Disabled: on both servers it fails midway, after its first changes, with only the reading of a value,
-// `"31/12/2020" is not a date`.
-TEST_P(RetypedDaysTrials, DISABLED_TheTextDaysOfALineThatAReleaseClosesAreReadAsDaysOrNamed) {
+TEST_P(RetypedDaysTrials, TheTextDaysOfALineThatAReleaseClosesAreReadAsDaysOrNamed) {
   std::vector<std::string> bothDays = madeAText("OPERACAOFISAJUSTE", "DATAINICIAL");
   for (std::string& sql : madeAText("OPERACAOFISAJUSTE", "DATAFINAL")) bothDays.push_back(std::move(sql));
   carriedOnTheirDaysOrNamed("21.8.1", "21.8.2", {}, bothDays, "OPERACAOFISAJUSTE",
@@ -119,10 +115,7 @@ TEST_P(RetypedDaysTrials, DISABLED_APayItemsStartMadeAMomentIsStartedOnItsDayOrN
 
 // The customer made the start of a salary adjustment's configuration a text. 21.7.0 gives its day of effect, a date,
 // the start. The release writes the day, or stops before its first change naming REAJUSTESALCONF.
-// Disabled: on Firebird it goes through and writes the sample's start, 01/05/2020 (the 1st of May), as 2020-01-05,
-// untold; on PostgreSQL it fails midway with only the server's "column \"dataefeito\" is of type date but expression
-// is of type character varying".
-TEST_P(RetypedDaysTrials, DISABLED_ATextDayThatAReleaseWritesIntoADayIsWrittenAsItsDayOrNamed) {
+TEST_P(RetypedDaysTrials, ATextDayThatAReleaseWritesIntoADayIsWrittenAsItsDayOrNamed) {
   carriedOnTheirDaysOrNamed("21.6.2", "21.7.0", {}, madeAText("REAJUSTESALCONF", "DATAINICIAL"), "REAJUSTESALCONF",
                             "select * from REAJUSTESALCONF order by 1, 2");
 }
