@@ -85,9 +85,8 @@ struct Known {
 };
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-// Mostly the days made a text: on PostgreSQL a release, or the host's own question about the application's rows,
-// compares the text with a day and the server refuses it; on both servers the host reads the text as a day and
-// refuses "31/12/2100" as none, at a step after the release's first changes.
+// A text day that a release's new foreign key refers to with a date, which PostgreSQL refuses; moments that a release
+// compares as moments where the application holds days.
 const std::vector<Known> unmendedDays{
     {"21.11.0", Retype::Moment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
      "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
@@ -100,98 +99,19 @@ const std::vector<Known> unmendedDays{
     {"22.6.0", Retype::ZonedMoment, "FUNCPLANOSAUDEDESPESA", StopMidway, TTipoCon::PostgreSQL,
      "the key to the months fails midway: two expenses of one month at different times"},
     {"22.5.0", Retype::Text, "", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.8.0", Retype::Text, "ANUIDADEHIST", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.9.0", Retype::Text, "CFGPPPSST", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.3.0 21.9.0 23.2.1 23.3.0", Retype::Text, "ECFOPERACAOFIS", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.12.0", Retype::Text, "ESOCIALCFG", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.3.2 21.7.1", Retype::Text, "ESOCIALEVENTO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.12.0", Retype::Text, "ESOCIALFASEAMENTO", RawStop, TTipoCon::Firebird,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.5.0 21.7.0 23.1.0", Retype::Text, "ESOCIALFASEAMENTO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"22.8.1", Retype::Text, "ESOCIALFASEAMENTO", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.3.2", Retype::Text, "ESOCIALINCIRRF", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.9.1", Retype::Text, "ESOCIALMOTIVOAFASTAMENTO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"22.7.0 22.10.0", Retype::Text, "ESOCIALMOTIVODESLIG", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.8.0", Retype::Text, "ESTABHISTORICOSOC", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.5.1 21.10.0 22.2.1 22.10.1", Retype::Text, "EVENTO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.8.0", Retype::Text, "FAIXAVALORADICIONALHIST", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.7.0", Retype::Text, "FUNCCATSST", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "the view VESTABHISTORICOATUAL, made again, compares a text day of the establishments' history with a day"},
     {"21.5.1", Retype::Text, "FUNCEXAMEMED", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"22.6.0", Retype::Text, "FUNCPLANOSAUDEDESPESA", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.12.1", Retype::Text, "LAUDOMEDICOSSTFUNC", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"23.1.0", Retype::Text, "MOTIVORESTCOMPLSPED", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.5.0 21.7.1", Retype::Text, "OPCAOSISTEMA", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.3.0 21.3.3 21.4.1 21.7.2 21.8.1 21.12.0 22.1.0 22.1.1 22.3.1 22.4.0 22.4.1 22.4.2 22.5.0 22.5.1 22.6.0 22.7.0 22.7.1 22.8.2 22.9.0 22.11.0 22.12.0 23.1.0 23.2.0 23.2.1 23.3.0",
-     Retype::Text, "OPERACAOFISAJUSTE", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.6.2 23.1.0 23.2.1 23.3.0", Retype::Text, "OPERACAOFISORDEM", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
     {"21.8.2", Retype::Text, "OUTRAOPERACAOFIS", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.10.0", Retype::Text, "OUTRAOPERACAOICMSGO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
     {"23.1.0", Retype::Text, "OUTRAOPERACAOICMSMG", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
     {"21.8.0", Retype::Text, "OUTRAOPERACAOICMSMS", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
     {"23.1.0", Retype::Text, "OUTRAOPERACAOSUBTRIBUT", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.7.0", Retype::Text, "REAJUSTESALCONF", RawStop, std::nullopt,
-     "the server's refusal of a text day compared with a day or written into one"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
     {"22.3.0", Retype::Text, "SIMPLESNACIONALFILATRANSMIT", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.8.0", Retype::Text, "SINDCONTRIB", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.8.0", Retype::Text, "SINDCONVENCAO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.12.1 22.4.0", Retype::Text, "SINDDISSIDIO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"21.12.1", Retype::Text, "SINDICATO", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"22.5.0", Retype::Text, "TABELASPEDVIGENCIA", RawStop, TTipoCon::PostgreSQL,
-     "the server's refusal of a text day compared with a day or written into one"},
-    {"22.2.0 22.12.1", Retype::Text, "", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.6.0 22.12.0 23.3.0", Retype::Text, "CODIGOAJUSTE", StopMidway, TTipoCon::Firebird,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.10.0", Retype::Text, "CODIGOAJUSTE", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.7.1", Retype::Text, "ESOCIALEVENTO", StopMidway, TTipoCon::Firebird,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.7.0", Retype::Text, "ESOCIALFASEAMENTO", StopMidway, TTipoCon::Firebird,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.7.0", Retype::Text, "ESOCIALMOTIVOAFASTAMENTO", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.7.1", Retype::Text, "ESOCIALMOTIVODESLIG", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.12.0 22.4.0", Retype::Text, "OPERACAOFISAJUSTE", StopMidway, TTipoCon::Firebird,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"21.8.2 21.8.3 22.3.0", Retype::Text, "OPERACAOFISAJUSTE", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.7.0", Retype::Text, "TREINAMENTO", StopMidway, std::nullopt,
-     "a stop after changes: mostly the reading of the text, \"31/12/2100\" is not a date"},
-    {"22.10.1", Retype::Text, "OPERACAOFISAJUSTE", StopUnnamed, std::nullopt,
-     "a stop before the first change that names no table: only \"30/09/2022\" is not a date"},
+     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
 };
 
 /// A copy of a row of the customer's, found by the condition, and which of the copies it is.
@@ -314,6 +234,13 @@ bool fromTheClock(const std::string& value) {
   if (std::sscanf(moment->day.c_str(), "%d-%u-%u", &y, &m, &d) != 3) return false;
   const auto day = std::chrono::local_days(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));
   return std::chrono::abs(today - day) < std::chrono::days(2);
+}
+
+/// The database as the customer sees it: its objects, and the rows of the tables, but the host's own journal.
+std::vector<std::string> asTheCustomerSees(const host::Names& tables) {
+  std::vector<std::string> lines = dump(tables);
+  std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
+  return lines;
 }
 
 struct Difference {
@@ -586,8 +513,7 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
     for (const Name& table : tables) {
       if (!table.starts_with("DBMIG_")) applications.push_back(table);
     }
-    // As the customer sees the database: its objects, and the rows of the tables that the release names.
-    const std::vector<std::string> asItWas = dump(applications);
+    const std::vector<std::string> asItWas = asTheCustomerSees(applications);
     host::notices::take();
     std::vector<std::string> statements;
     const auto stop = run(plugin, statements);
@@ -625,7 +551,7 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
     const Name table = named.empty() ? Name() : *named.begin();
     const std::string detail = Format("%s\nat: %s", text.substr(0, 400), last.substr(0, 300));
     // A stop in the release's words, where nothing changed, came before the first change, whatever step it came at.
-    const std::string changed = raw ? std::string() : difference(asItWas, dump(applications));
+    const std::string changed = raw ? std::string() : difference(asItWas, asTheCustomerSees(applications));
     if (raw) {
       tell(table, RawStop, detail);
     } else if (!changed.empty()) {
