@@ -8,7 +8,6 @@
 // or it stops before its first change naming the table, or a notice of its own tells what it did.
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,19 +113,24 @@ const std::vector<Known> unmendedDays{
      "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
 };
 
-/// A copy of a row of the customer's, found by the condition, and which of the copies it is.
+/// A copy of a row of the customer's, found by the condition.
 struct Copy {
   std::string row;
-  int n = 0;
 };
 
 // The copies' days: the first keeps its original's, the second is a month's last day, the third a leap day, and the
-// fourth has none where its column takes none. As moments they hold a time of day: a quarter to two in the afternoon,
-// the day's last second, half past six in the morning.
+// fourth has none where its column takes none. As moments they hold a time of day that the day gives, so that the
+// copies of one day in tables that go together are at one moment, as one event is: the month's last day at its last
+// second, the leap day at half past six in the morning, any other at a quarter to two in the afternoon.
 using namespace std::chrono;
 constexpr TDate monthsLastDay = 2021y / 12 / 31;
 constexpr TDate leapDay = 2020y / 2 / 29;
-constexpr std::array<int, 5> secondsInto{0, 13 * 3600 + 45 * 60, 86399, 6 * 3600 + 30 * 60, 13 * 3600 + 45 * 60};
+
+/// The seconds past midnight of a copy's moment on the day that `column` holds.
+std::string secondsInto(const Name& column) {
+  return Format("case when %0:s = %1:s then 86399 when %0:s = %2:s then 23400 else 49500 end", column,
+                ValorParaSQL(Variant(monthsLastDay)), ValorParaSQL(Variant(leapDay)));
+}
 
 bool isWhole(const TipoCampo& type) {
   return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint ||
@@ -412,7 +416,7 @@ void RetypedDays::plantCopies(const Name& table) {
     if (!fits) continue;
     try {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-      copies[table].push_back({Join(key, " and "), n});
+      copies[table].push_back({Join(key, " and ")});
     } catch (const EDatabaseError&) {
       // A unique key, a check or a trigger of the table does not take it: the others still meet the release.
     }
@@ -448,9 +452,8 @@ std::vector<std::pair<Name, Name>> RetypedDays::retype(const std::map<Name, host
       done.emplace_back(table, column);
       if (retype == Retype::Text) continue;
       for (const Copy& copy : copies[table]) {
-        const int seconds = secondsInto.at(static_cast<std::size_t>(copy.n));
-        const std::string later = firebird ? Format("dateadd(second, %d, %s)", seconds, column)
-                                           : Format("%s + interval '%d seconds'", column, seconds);
+        const std::string later = firebird ? Format("dateadd(second, %s, %s)", secondsInto(column), column)
+                                           : Format("%s + (%s) * interval '1 second'", column, secondsInto(column));
         try {
           ExecutarSQLDireto(
               Format("update %s set %s = %s where %s and %s is not null", table, column, later, copy.row, column));
