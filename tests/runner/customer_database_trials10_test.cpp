@@ -227,5 +227,26 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
   });
 }
 
+// On PostgreSQL an operator of the customer's in the `when` of a trigger on MOTIVO, which 21.7.1 inserts into: the
+// operator's routine counts in ESOCIALCFG as the server works the condition out for each row. The release stops
+// before its first change naming the routine, with every row as it was.
+// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
+// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped.
+TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's triggers have no condition of their own";
+  eachLeavesTheApplicationsRows({
+      {"an operator in a trigger's when",
+       false,
+       "cli_igual",
+       {std::string("create function cli_igual(a text, b text) returns boolean language plpgsql as $f$ begin ") +
+            count + "; return a = b; end $f$",
+        "create operator === (leftarg = text, rightarg = text, function = cli_igual)",
+        "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+        "create trigger cli_quando after insert on MOTIVO for each row when (new.DESCRMOTIVO::text === 'x') execute "
+        "function cli_nada()"},
+       {}},
+  });
+}
+
 }  // namespace
 }  // namespace tests
