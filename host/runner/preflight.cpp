@@ -2746,9 +2746,22 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
     // Where each is called from, with how to take it out of the way for the upgrade.
     std::vector<std::pair<std::string, std::string>> places;
     std::set<std::string> seen;
-    for (const std::string& code :
-         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table)))
+    // The operators and casts that code uses run their routines as a call would: each is a place of its own.
+    const auto throughOperators = [&](const std::string& code, const std::string& user, const std::string& mend) {
+      if (runBy.empty()) return;
+      const std::set<Name> words = wordsReached(*routines, code);
+      for (const RunBy& one : runBy) {
+        if (one.symbol ? code.find(one.written) == std::string::npos : !words.contains(one.written)) continue;
+        places.emplace_back(Format("select %s(); -- the %s %s that %s uses", one.routine,
+                                   one.symbol ? "operator" : "cast of the type", LowerCase(one.written), user),
+                            mend);
+      }
+    };
+    for (const std::string& code : editor.expressionsWorkedOutAt(
+             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table))) {
       places.emplace_back(code, "");
+      throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
+    }
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
@@ -2770,22 +2783,14 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
           static const std::regex condition(R"re(\sWHEN\s+\((.*)\)\s+EXECUTE\s+(?:FUNCTION|PROCEDURE)\s)re");
           std::smatch found;
           const std::string definition = row["D"].AsString();
-          if (std::regex_search(definition, found, condition))
-            places.emplace_back(
-                Format("select %s; -- the condition of the trigger %s", found[1].str(), shownName(name)), switched);
+          if (!std::regex_search(definition, found, condition)) continue;
+          places.emplace_back(Format("select %s; -- the condition of the trigger %s", found[1].str(), shownName(name)),
+                              switched);
+          throughOperators(found[1].str(), "the condition of the trigger " + shownName(name), switched);
         }
       }
-      // The operators and casts that its code uses run their routines as a call would.
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-      if (!code || runBy.empty()) continue;
-      const std::set<Name> words = wordsReached(*routines, *code);
-      for (const RunBy& one : runBy) {
-        if (one.symbol ? code->find(one.written) == std::string::npos : !words.contains(one.written)) continue;
-        places.emplace_back(
-            Format("select %s(); -- the %s %s that the code of the trigger %s uses", one.routine,
-                   one.symbol ? "operator" : "cast of the type", LowerCase(one.written), shownName(name)),
-            switched);
-      }
+      if (const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name))
+        throughOperators(*code, "the code of the trigger " + shownName(name), switched);
     }
     for (const auto& [code, mend] : places) {
       if (!seen.insert(code).second) continue;

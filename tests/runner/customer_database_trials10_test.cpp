@@ -230,9 +230,9 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
 // On PostgreSQL an operator of the customer's in the `when` of a trigger on MOTIVO, which 21.7.1 inserts into: the
 // operator's routine counts in ESOCIALCFG as the server works the condition out for each row. The release stops
 // before its first change naming the routine, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
-// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped.
-TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInATriggersWhenIsNotLetThrough) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up: only the trigger's code was read for the
+// customer's operators, not its condition.)
+TEST_P(CustomerDatabaseTrials10, AnOperatorInATriggersWhenIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's triggers have no condition of their own";
   eachLeavesTheApplicationsRows({
       {"an operator in a trigger's when",
