@@ -127,7 +127,7 @@ std::string writeMayBeRefused(TnSQLConnection& connection, const std::string& co
 /// not show.
 std::string mayRaise(TnSQLConnection& connection,
                      const std::map<Name, std::vector<std::optional<std::string>>>& routines,
-                     const Dialect::DatabaseTrigger& trigger) {
+                     std::optional<TriggerCode::Routines>& routinesRead, const Dialect::DatabaseTrigger& trigger) {
   const Dialect& dialect = connection.Dialect();
   if (!trigger.code) return "runs code that the server does not show, which may raise an error";
   if (dialect.codeMayRaise(*trigger.code)) return "may raise an error";
@@ -138,6 +138,15 @@ std::string mayRaise(TnSQLConnection& connection,
       if (dialect.codeMayRaise(*body)) return Format("calls %s, which may raise an error", name);
       if (const std::string refused = writeMayBeRefused(connection, *body); !refused.empty())
         return Format("calls %s, which %s", name, refused);
+    }
+  }
+  // Or by roads that no statement names: a view that it writes through, the trigger of a table that it writes.
+  if (const auto written = tablesWrittenByCode(connection, *trigger.code, routinesRead, true)) {
+    for (const Name& table : *written) {
+      if (const std::string refuser = refuserOfAWrite(connection, dialect.reachable(connection, table));
+          !refuser.empty())
+        return Format("writes rows to %s, through what it writes or calls, whose constraint %s may refuse them", table,
+                      refuser);
     }
   }
   return {};
@@ -216,7 +225,7 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
       }
     }
     if (trigger.code && !trigger.statements.empty()) trigger.code = withoutBranchesForOthers(*trigger.code, touched);
-    const std::string raises = mayRaise(connection, routines, trigger);
+    const std::string raises = mayRaise(connection, routines, routinesRead, trigger);
     if (raises.empty()) continue;
     if (!trigger.statements.empty()) {
       const auto met = firstMet;
