@@ -331,10 +331,9 @@ TEST_P(CustomerDatabaseTrials8, ALinkReachedByTheLogsOwnTriggerIsNotLetThrough) 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO refreshes a materialized
 // view of the customer's whose query calls a link to the database itself that counts in ESOCIALCFG. The release stops
 // before its first change naming the trigger, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 7 where a run without it leaves 1: the query of a materialized view that the trigger
-// refreshes is not followed, as a view's is.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up: the query of a materialized view that the trigger
+// refreshes was not followed, as a view's is.)
+TEST_P(CustomerDatabaseTrials8, ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
