@@ -508,8 +508,9 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
 
 TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
   TriggerCode::Routines routines = dialect_.routinesCode(connection_);
-  // Reading a view runs what its definition calls, and reading a Firebird table works out its computed columns: each
-  // that calls a routine of the database's, itself or through another such, is followed as a routine by its name.
+  // Reading a view (refreshing a materialized one) runs what its definition calls, and reading a Firebird table works
+  // out its computed columns: each that calls a routine of the database's, itself or through another such, is
+  // followed as a routine by its name.
   std::map<Name, std::vector<std::string>> reading;
   if (dialect_.kind() == TTipoCon::PostgreSQL) {
     for (const Registro& row : drops::askedOfTheCatalogue(
@@ -521,7 +522,7 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
              "pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = "
              "'pg_class'::regclass join v on v.oid = d.refobjid where r.rulename = '_RETURN') "
              "select upper(c.relname) as NAME, pg_get_viewdef(c.oid) as C from v join pg_class c on c.oid = v.oid "
-             "where c.relkind = 'v'")) {
+             "where c.relkind in ('v', 'm')")) {
       if (!row["C"].IsNull()) routines[row["NAME"].AsString()].emplace_back(row["C"].AsString());
     }
     return routines;

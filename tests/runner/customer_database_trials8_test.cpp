@@ -331,10 +331,9 @@ TEST_P(CustomerDatabaseTrials8, ALinkReachedByTheLogsOwnTriggerIsNotLetThrough) 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO refreshes a materialized
 // view of the customer's whose query calls a link to the database itself that counts in ESOCIALCFG. The release stops
 // before its first change naming the trigger, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 7 where a run without it leaves 1: the query of a materialized view that the trigger
-// refreshes is not followed, as a view's is.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up: the query of a materialized view that the trigger
+// refreshes was not followed, as a view's is.)
+TEST_P(CustomerDatabaseTrials8, ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
@@ -738,6 +737,52 @@ TEST_P(CustomerDatabaseTrials8, AWriteInATransactionOfItsOwnReachedThroughAPacka
       });
 }
 
+// A check of ESOCIALEVENTO, which 21.7.1 updates, calls a routine of the customer's that counts in ESOCIALCFG by
+// another road than its name: through a view of the customer's over it, through the customer's log whose own trigger
+// counts, or by a statement that it makes as it runs. The release stops before its first change naming the routine's
+// place, with every row as it was. One that writes only the customer's log through a view over it lets the release
+// through.
+// (They once went through untold: the routine was taken to write only the tables that its code names.)
+TEST_P(CustomerDatabaseTrials8, ARoutineThatACheckCallsWritingByAnotherRoadIsNotLetThrough) {
+  const auto pgChecked = [](const std::string& body, std::vector<std::string> before = {}) {
+    before.push_back("create function cli_confere(x integer) returns boolean language plpgsql as $$ begin " + body +
+                     "; return true; end $$");
+    before.emplace_back(
+        "alter table ESOCIALEVENTO add constraint cli_confere check (cli_confere(CODIGOEVENTOESOCIAL)) not valid");
+    return before;
+  };
+  const auto fbChecked = [](const std::string& body, std::vector<std::string> before = {}) {
+    before.push_back("create function CLI_CONFERE (X integer) returns boolean as begin " + body + "; return true; end");
+    before.emplace_back(
+        "alter table ESOCIALEVENTO add constraint CLI_CONFERE check (CLI_CONFERE(CODIGOEVENTOESOCIAL))");
+    return before;
+  };
+  const std::string overTheCfg = "create view CLI_CFG as select * from ESOCIALCFG";
+  const std::string counted = "update CLI_CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const std::string log = "create table CLI_LOG (EVENTO integer)";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONFERE",
+      {
+          {"through a view of the customer's", false, pgChecked(counted, {overTheCfg}),
+           fbChecked(counted, {overTheCfg})},
+          {"through the log, whose own trigger counts", false,
+           pgChecked("insert into CLI_LOG values (x)",
+                     {log,
+                      std::string("create function cli_grava() returns trigger language plpgsql as $$ begin ") + count +
+                          "; return null; end $$",
+                      "create trigger cli_grava after insert on CLI_LOG for each row execute function cli_grava()"}),
+           fbChecked(
+               "insert into CLI_LOG values (:X)",
+               {log, std::string("create trigger CLI_GRAVA for CLI_LOG after insert as begin ") + count + "; end"})},
+          {"by a statement made as it runs", false,
+           pgChecked("execute 'update ' || 'ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'"),
+           fbChecked("execute statement 'update ' || 'ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'")},
+          {"only the log, through a view over it", true,
+           pgChecked("insert into CLI_DIARIO values (x)", {log, "create view CLI_DIARIO as select * from CLI_LOG"}),
+           fbChecked("insert into CLI_DIARIO values (:X)", {log, "create view CLI_DIARIO as select * from CLI_LOG"})},
+      });
+}
+
 // On Firebird a trigger of the customer's at each connection, or at each transaction's commit, counts them in
 // ESOCIALCFG by a statement of its own. It runs at the upgrade's connections and transactions as at the application's:
 // 21.7.1 goes through, and where an application table's rows are not as a run without it leaves them, the run names the
@@ -749,10 +794,9 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionThatWritesIsTold) {
 }
 
 // The same triggers counting through a function of the customer's that they call, which writes.
-// Disabled: 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 4 (5 in another run) at each connection, 50 at each commit, where a run without it leaves
-// 1: such a trigger is taken to write only where its own code has a statement that writes.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up at each connection and commit: such a trigger was
+// taken to write only where its own code had a statement that writes.)
+TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
   const std::string registers =
       std::string("create function CLI_REGISTRA returns integer as begin ") + count + "; return 1; end";
