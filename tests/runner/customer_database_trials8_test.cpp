@@ -191,15 +191,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials8);
 // (begin atomic) that the trigger calls, or by a view that it reads; or it sets the session's transactions read-only
 // by the standard's words, writing nothing. It writes only the customer's table: the release goes through, its own
 // statements reaching the application's tables as before.
-// Disabled: each fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish it",
-// with its first eight steps kept (TRANSDCTFWEB made, OPCAOSISTEMA's date moved): at "Alterando Natureza na Tabela
-// ESOCIALEVENTO", the runner's own sums meet the customer's table, "relation "esocialevento" does not exist" (set
-// schema) or "column "codigoempresa" does not exist" (the others); read-only, "cannot execute INSERT in a read-only
-// transaction" at the runner's own insert into DBMIG_FIMREGISTRO. The runner puts its settings back only where a
-// routine's source names set_config, reset or `set [session|local] <setting>`: none of these spellings, nor a view's
-// or a routine of the standard's body's code, is looked for. (A routine of SQL whose body is a string, calling
-// set_config, is put back.)
-TEST_P(CustomerDatabaseTrials8, DISABLED_ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
+// (Each once failed midway, its first eight steps kept, at the runner's own sums of ESOCIALEVENTO meeting the
+// customer's table, or read-only at the runner's own insert: only some spellings of a setting's change were looked for
+// in routines, and none in views or routines of the standard's body.)
+TEST_P(CustomerDatabaseTrials8, ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path of its session";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
