@@ -1399,12 +1399,36 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
+namespace {
+
+/// Whether a routine's code may set a setting of the session that runs it, in whatever words: every statement that
+/// does begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
+/// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, and a text that
+/// the code runs as a statement may be any of those. The SET of an update (`update t [as] a set`, `do update set`)
+/// sets columns.
+bool maySetTheSession(const std::string& code) {
+  static const std::regex updateSet(
+      R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
+      std::regex::icase);
+  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
+  return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
+}
+
+}  // namespace
+
 void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
-  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // Its own questions are asked of the connection as any statement is.
+  static thread_local bool asking = false;
+  if (dialect_.kind() != TTipoCon::PostgreSQL || asking) return;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+  } const whileAsking;
   // Per release and connection: whether code of the customer's may set one of them for the session or the
-  // transaction (set_config, `set` or `set local`, which a routine without a `set` clause of its own leaves to the
-  // transaction, `reset`, `discard`), and then their values as the runner set them, read before its first statement
-  // there.
+  // transaction, and then their values as the runner set them, read before its first statement there. The settings
+  // are compared, not the code's words: code that may set one is told by what every such statement has.
   struct Kept {
     bool mayChange = false;
     std::vector<std::pair<std::string, std::string>> settings;
@@ -1413,34 +1437,52 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   TnSQLConnection& connection = connection_;
   const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
   Kept& kept = emplaced.first->second;
-  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers and keys
-  // run for its changes, the role whose rights its statements have, and the name that tells its session (its guard of
-  // the tables that it changes knows the upgrade's own writes by it).
+  // As the runner set them: read at the connection's first call, before any code of the customer's ran there.
+  static std::map<std::uint64_t, std::vector<std::pair<std::string, std::string>>> atTheStart;
+  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers, keys
+  // and row policies run for its changes, whether its transactions may write and how they wait and are isolated,
+  // where its tables are made, the role whose rights its statements have, and the name that tells its session (its
+  // guard of the tables that it changes knows the upgrade's own writes by it).
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
       "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
-      "'default_transaction_read_only', 'application_name') union all select 'role', current_setting('role') order by "
-      "1";
+      "'default_transaction_read_only', 'default_transaction_isolation', 'default_transaction_deferrable', "
+      "'statement_timeout', 'lock_timeout', 'idle_in_transaction_session_timeout', 'row_security', "
+      "'default_tablespace', 'default_table_access_method', 'application_name') union all select 'role', "
+      "current_setting('role') order by 1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
-      kept.mayChange =
-          !connection
-               .Query(
-                   "select 1 as F from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname "
-                   "not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and not exists (select "
-                   "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
-                   "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
-                   "'\\mset\\s+(session\\s+|local\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
-                   "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
-                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only|"
-                   "role|session\\s+authorization|application_name)"
-                   "\\M') limit "
-                   "1")
-               .IsEmpty();
+      // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
+      // in its stored tree by the function's number, however it is written; routines are read for their words, and
+      // one in another language may do anything.
+      for (const Registro& row : connection.Query(
+               "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
+               "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where ev_action::text "
+               "like s.f) or exists (select 1 from pg_attrdef where adbin::text like s.f) or exists (select 1 from "
+               "pg_constraint where conbin::text like s.f) or exists (select 1 from pg_index where indexprs::text "
+               "like s.f or indpred::text like s.f) or exists (select 1 from pg_policy where polqual::text like s.f "
+               "or polwithcheck::text like s.f) or exists (select 1 from pg_trigger where tgqual::text like s.f) "
+               "union all (select 2, case when l.lanname "
+               "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
+               "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+               "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
+               "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
+               "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
+               "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
+               "p.prosrc ~ '^\\s*$')))")) {
+        if (row["C"].IsNull() || maySetTheSession(row["C"].AsString())) {
+          kept.mayChange = true;
+          break;
+        }
+      }
       if (!kept.mayChange) return;
-      for (const Registro& row : connection.Query(settings))
-        kept.settings.emplace_back(row["N"].AsString(), row["V"].AsString());
+      const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
+      if (unread) {
+        for (const Registro& row : connection.Query(settings))
+          first->second.emplace_back(row["N"].AsString(), row["V"].AsString());
+      }
+      kept.settings = first->second;
     });
     return;
   }

@@ -191,15 +191,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials8);
 // (begin atomic) that the trigger calls, or by a view that it reads; or it sets the session's transactions read-only
 // by the standard's words, writing nothing. It writes only the customer's table: the release goes through, its own
 // statements reaching the application's tables as before.
-// Disabled: each fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish it",
-// with its first eight steps kept (TRANSDCTFWEB made, OPCAOSISTEMA's date moved): at "Alterando Natureza na Tabela
-// ESOCIALEVENTO", the runner's own sums meet the customer's table, "relation "esocialevento" does not exist" (set
-// schema) or "column "codigoempresa" does not exist" (the others); read-only, "cannot execute INSERT in a read-only
-// transaction" at the runner's own insert into DBMIG_FIMREGISTRO. The runner puts its settings back only where a
-// routine's source names set_config, reset or `set [session|local] <setting>`: none of these spellings, nor a view's
-// or a routine of the standard's body's code, is looked for. (A routine of SQL whose body is a string, calling
-// set_config, is put back.)
-TEST_P(CustomerDatabaseTrials8, DISABLED_ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
+// (Each once failed midway, its first eight steps kept, at the runner's own sums of ESOCIALEVENTO meeting the
+// customer's table, or read-only at the runner's own insert: only some spellings of a setting's change were looked for
+// in routines, and none in views or routines of the standard's body.)
+TEST_P(CustomerDatabaseTrials8, ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path of its session";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
@@ -559,13 +554,10 @@ TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheC
 // gives a column, and an event trigger of the customer's at the end of each change of the schema sets the session's
 // path to cli before public, or its transactions read-only, writing nothing. The release goes through, its changes
 // reaching the application's tables as before.
-// Disabled: the path goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but
-// public's ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and the tables that 21.7.1 makes (CENTRALCONFIGIMPORTACAO,
-// CENTRALCONFIGIMPORTACAOESTAB, …) are not in public: the release's changes of the schema after its first went where
-// the customer's path puts them. The settings are put back around the release's writes of rows, not after its changes
-// of the schema. Read-only: it stops before its first change, exit 1, at "alter table FILPROCAMBIENTEDISTINTO add
-// TRANSDCTFWEB char(1)": "cannot execute ALTER TABLE in a read-only transaction", naming no trigger.
-TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRunnersAlone) {
+// (The path once went through untold, the release's changes of the schema after its first made in cli, and the
+// read-only stopped it at its first change of the schema: the settings were put back around the release's writes of
+// rows alone.)
+TEST_P(CustomerDatabaseTrials8, APathSetAtTheSchemasChangesLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
       "CLI_DDL", {
@@ -583,6 +575,25 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRun
                        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
                       {}},
                  });
+}
+
+// On PostgreSQL a database that its owner made read-only for its sessions (default_transaction_read_only) is not
+// written: the upgrade stops at its start, naming the setting and how to lift it for the upgrade, with every row as it
+// was. (The runner's own transactions are begun read-write, so that a trigger of the customer's that makes the
+// session's read-only leaves them alone.)
+TEST_P(CustomerDatabaseTrials8, ADatabaseMadeReadOnlyByItsOwnerIsNotWritten) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's read-only databases are refused by the server itself";
+  at("21.7.0");
+  onACopy([&] {
+    execute(Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database));
+    const auto before = applicationsRows();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("default_transaction_read_only = on: the database gives it")) << output;
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << output;
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(before, applicationsRows()), "");
+  });
 }
 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's
