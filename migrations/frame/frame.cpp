@@ -150,7 +150,15 @@ TDate FimDoRegistro(const Variant& valor) {
 }
 
 std::string DataEscrita(const Variant& valor) {
-  return SemDiaNoCalendario(valor) ? valor.AsString() : DateToStr(valor.AsDate());
+  if (SemDiaNoCalendario(valor)) return valor.AsString();
+  // A day that the customer made a moment is written with its time of day, where it holds one: the row is found by
+  // what it holds, and a notice that a release moved it shows the time that went.
+  if (const auto* momento = std::get_if<TDateTime>(&valor.Held());
+      momento != nullptr && TimeOf(*momento) != TTime::zero()) {
+    const std::string texto = valor.AsString();
+    return DateToStr(DateOf(*momento)) + texto.substr(texto.find(' '));
+  }
+  return DateToStr(valor.AsDate());
 }
 
 std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {

@@ -107,8 +107,9 @@ bool SemDiaNoCalendario(const Variant& valor);
 /// '-infinity' the first day there is.
 TDate FimDoRegistro(const Variant& valor);
 
-/// A date or moment of a row as a notice or a stop writes it: "31/12/2021", or the server's own word where it holds no
-/// day of the calendar, so that the customer finds the row by it.
+/// A date or moment of a row as a notice or a stop writes it: "31/12/2021", "31/12/2021 10:30:00" for a moment with a
+/// time of day, or the server's own word where it holds no day of the calendar, so that the customer finds the row by
+/// it.
 std::string DataEscrita(const Variant& valor);
 
 /// What a day that the customer made a moment or a text holds that a date would not keep as it is: the moment's time
