@@ -330,6 +330,26 @@ TEST_P(CustomerDatabaseTrials9, AVacationLimitMadeAMomentDoesNotLoseItsTimeUntol
   }
 }
 
+// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01, and tells each line that the customer had ended later with
+// the end it had. The customer made the ends moments: line 1 of 66015 ended on 2024-12-31 at 18:00. The notice gives
+// that end with its time of day, which the release's day replaces.
+TEST_P(CustomerDatabaseTrials9, AnEndMadeAMomentIsToldWithItsTimeWhereTheReleaseEndsItEarlier) {
+  startAt("22.11.1");
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66015");
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 66015");
+  execute(
+      "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, LANCAOPECOMPL, "
+      "LANCAOUTRAOPE) values (66015, 'Ajuste PR', 16, '0', '0', '0')");
+  execute(retyped("OPERACAOFISAJUSTE", "DATAFINAL", "timestamp"));
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values (66015, 1, 1, "
+      "date '2020-01-01', timestamp '2024-12-31 18:00:00')");
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66015 and SEQ = 1"),
+            "2023-01-01 00:00:00");
+  EXPECT_THAT(output, HasSubstr("(66015, 1) até 31/12/2024 18:00:00")) << output;
+}
+
 // The same release on a period's end that the customer made a moment: contract 2's ends on 2021-07-14 at 10:30,
 // contract 3's at 23:30 on the day before a leap day. Firebird works both limits out from their days (2022-06-25,
 // 2025-02-09); on PostgreSQL the release does so too, or stops before its first change naming the periods.
