@@ -330,6 +330,39 @@ TEST_P(CustomerDatabaseTrials9, AVacationLimitMadeAMomentDoesNotLoseItsTimeUntol
   }
 }
 
+// 21.11.0 numbers each risk factor of a work environment by the first row that the environment's report has for it,
+// found by the report's day, and 0 where the report has none. The customer made the factors' day a moment: factor T1 of
+// environment 901 is of the report of 2020-08-01, at 10:30. The release numbers it 3, as the report has it, or stops
+// before its first change naming it, with every table as it was.
+TEST_P(CustomerDatabaseTrials9, ARiskFactorsReportDayMadeAMomentIsFoundOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key";
+  startAt("21.10.1");
+  execute("insert into FATORRISCO (CODIGOFATORRISCO) values ('T1')");
+  execute("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) values (1, 901, 'Forno')");
+  execute(
+      "insert into LAUDOMEDICOSST (CODIGOEMPRESA, CODIGOESTAB, DATALAUDO, CODIGOFATORRISCO, SEQ, TIPOAVALIACAO, "
+      "UTILIZAEPI, MEDIDAPROTECAOEPC, EPIEFICAZ) values (1, 1, date '2020-08-01', 'T1', 3, 1, 0, 0, '0')");
+  for (const char* table : {"LAUDOMEDICOSSTAMBIENTE", "LAUDOMEDICOSSTAMBFATRISCO"})
+    execute(retyped(table, "DATALAUDO", "timestamp"));
+  execute(
+      "insert into LAUDOMEDICOSSTAMBIENTE (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO) values (1, 1, "
+      "901, timestamp '2020-08-01 10:30:00')");
+  execute(
+      "insert into LAUDOMEDICOSSTAMBFATRISCO (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, "
+      "CODIGOFATORRISCO) values (1, 1, 901, timestamp '2020-08-01 10:30:00', 'T1')");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.11.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select SEQ from LAUDOMEDICOSSTAMBFATRISCO where CODIGOAMBIENTETRAB = 901"), "3") << output;
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.11.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("DATALAUDO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(1, 1, 901, 2020-08-01 10:30:00)")) << ending(output);
+  EXPECT_EQ(release(), "21.10.1");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 // 22.12.0 ends Paraná's old adjustment codes on 2023-01-01, and tells each line that the customer had ended later with
 // the end it had. The customer made the ends moments: line 1 of 66015 ended on 2024-12-31 at 18:00. The notice gives
 // that end with its time of day, which the release's day replaces.
