@@ -363,6 +363,26 @@ TEST_P(CustomerDatabaseTrials9, ARiskFactorsReportDayMadeAMomentIsFoundOrNamed) 
   EXPECT_EQ(difference(contents, applicationsContents()), "");
 }
 
+// 22.2.1 gives the pay items of a group the IRRF incidence 9 from the month of the simplified layout, and their start
+// that month unless they hold a version ahead, choosing in one statement between their start and the month's. The
+// customer made the items' start a moment, which Firebird does not choose with a date. The release stops before its
+// first change naming the column, with every table as it was; on PostgreSQL it goes through.
+TEST_P(CustomerDatabaseTrials9, APayItemsStartMadeAMomentIsChosenOrStopsTheRelease) {
+  startAt("22.2.0");
+  execute(retyped("EVENTO", "DATAINICIAL", "timestamp"));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.1 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(release(), "22.2.1");
+    EXPECT_FALSE(onFirebird()) << ending(output);
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 22.2.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("EVENTO.DATAINICIAL")) << ending(output);
+  EXPECT_EQ(release(), "22.2.0");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
 // 22.12.0 ends Paraná's old adjustment codes on 2023-01-01, and tells each line that the customer had ended later with
 // the end it had. The customer made the ends moments: line 1 of 66015 ended on 2024-12-31 at 18:00. The notice gives
 // that end with its time of day, which the release's day replaces.
