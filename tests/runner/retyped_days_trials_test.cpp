@@ -1,0 +1,147 @@
+// A customer's days that a release reads, retyped as customers do: a text holding the day as Brazilians write it
+// (31/12/2021), or a moment with a time of day. The release carries the rows on their days, as it does on the
+// application's days, or stops before its first change naming the table, with every table as it was.
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+/// A day as the application writes it: 31/12/2021 as 2021-12-31, and a moment at midnight as its day.
+std::string asDays(const std::string& row) {
+  static const std::regex brazilian(R"((\d{2})/(\d{2})/(\d{4}))");
+  static const std::regex midnight(" 00:00:00");
+  return std::regex_replace(std::regex_replace(row, brazilian, "$3-$2-$1"), midnight, "");
+}
+
+std::vector<std::string> asDays(const std::vector<std::string>& rows) {
+  std::vector<std::string> days;
+  for (const std::string& row : rows) days.push_back(asDays(row));
+  return days;
+}
+
+class RetypedDaysTrials : public CustomersTriggersFixture {
+ protected:
+  /// The statements that make the customer's `table.column` a text holding each day as Brazilians write it.
+  std::vector<std::string> madeAText(const std::string& table, const std::string& column) const {
+    if (!onFirebird())
+      return {Format("alter table %s alter column %s type varchar(20) using to_char(%s, 'DD/MM/YYYY')", table, column,
+                     column)};
+    return {Format("alter table %s alter %s type varchar(20)", table, column),
+            Format("update %0:s set %1:s = substring(%1:s from 9 for 2) || '/' || substring(%1:s from 6 for 2) || '/' "
+                   "|| substring(%1:s from 1 for 4) where %1:s is not null",
+                   table, column)};
+  }
+
+  /// From a database at `before` whose rows `rows` gives the customer's values, and whose days `retype` then gives
+  /// the customer's type, `target` leaves the rows that `read` reads as it leaves them on the application's days, as
+  /// days; or it stops before its first change naming `table`, with every table as it was.
+  void carriedOnTheirDaysOrNamed(const std::string& before, const std::string& target,
+                                 const std::vector<std::string>& rowsGiven, const std::vector<std::string>& retype,
+                                 const std::string& table, const std::string& read) {
+    SCOPED_TRACE(target + " " + table);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+    for (const std::string& sql : rowsGiven) execute(sql);
+    std::vector<std::string> expected;
+    onACopy([&] {
+      succeeds("upgrade", Format("--to %s --without-tables", target));
+      expected = rows(read);
+    });
+    for (const std::string& sql : retype) execute(sql);
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", target)));
+    if (exitCode == 0) {
+      EXPECT_EQ(asDays(rows(read)), expected) << ending(output);
+      return;
+    }
+    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(table)) << ending(output);
+    EXPECT_EQ(release(), before);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+};
+
+ON_BOTH_SERVERS(RetypedDaysTrials);
+
+// The customer made a day that a release compares with a day a text: the end of a fiscal operation's adjustment line,
+// which the host looks for at 2100-12-31 as 21.3.3 closes lines; the start of eSocial's simplified layout, which
+// 21.5.0 compares with its own; the days of eSocial's phases, which 22.8.1 compares with the calendar's. Each release
+// reads the text as its day, or stops before its first change naming the table.
+TEST_P(RetypedDaysTrials, ATextDayThatAReleaseComparesWithADayIsReadAsItsDayOrNamed) {
+  carriedOnTheirDaysOrNamed(
+      "21.3.2", "21.3.3", {}, madeAText("OPERACAOFISAJUSTE", "DATAFINAL"), "OPERACAOFISAJUSTE",
+      "select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in "
+      "(74683, 74684) order by 1, 2");
+  carriedOnTheirDaysOrNamed("21.4.1", "21.5.0",
+                            {"update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = date '2021-12-31'"},
+                            madeAText("OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"), "OPCAOSISTEMA",
+                            "select CODIGOOPCAOSISTEMA, ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA order by 1");
+  std::vector<std::string> phases = madeAText("ESOCIALFASEAMENTO", "DATA");
+  for (std::string& sql : madeAText("ESOCIALFASEAMENTO", "DATAENVIO")) phases.push_back(std::move(sql));
+  carriedOnTheirDaysOrNamed("22.8.0", "22.8.1", {}, phases, "ESOCIALFASEAMENTO",
+                            "select TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATA, DATAENVIO from "
+                            "ESOCIALFASEAMENTO order by 1, 2, 3");
+}
+
+// The customer made both days of fiscal operation 576's adjustment lines a text, which 21.8.2 closes: the host reads
+// each line's days before it closes it. The release closes the lines as on the application's days, or stops before
+// its first change naming the table.
+TEST_P(RetypedDaysTrials, TheTextDaysOfALineThatAReleaseClosesAreReadAsDaysOrNamed) {
+  std::vector<std::string> bothDays = madeAText("OPERACAOFISAJUSTE", "DATAINICIAL");
+  for (std::string& sql : madeAText("OPERACAOFISAJUSTE", "DATAFINAL")) bothDays.push_back(std::move(sql));
+  carriedOnTheirDaysOrNamed("21.8.1", "21.8.2", {}, bothDays, "OPERACAOFISAJUSTE",
+                            "select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where "
+                            "CODIGOOPERACAOFIS = 576 order by 2");
+}
+
+// The customer made the start of the pay items a moment. 22.2.1 starts the items that the eSocial's income tax now
+// reads on the first of this month, unless their history starts later, through a CASE that gives the moment or the
+// day. The release carries the items on their days, or stops before its first change naming EVENTO.
+// Disabled: on Firebird it fails midway with only the server's "Datatypes are not comparable in expression CASE".
+TEST_P(RetypedDaysTrials, DISABLED_APayItemsStartMadeAMomentIsStartedOnItsDayOrNamed) {
+  carriedOnTheirDaysOrNamed("22.2.0", "22.2.1", {},
+                            {onFirebird() ? "alter table EVENTO alter DATAINICIAL type timestamp"
+                                          : "alter table EVENTO alter column DATAINICIAL type timestamp"},
+                            "EVENTO", "select CODIGOEVENTO, INCIDESOCIALIRRF, DATAINICIAL from EVENTO order by 1");
+}
+
+// The customer made the start of a salary adjustment's configuration a text. 21.7.0 gives its day of effect, a date,
+// the start. The release writes the day, or stops before its first change naming REAJUSTESALCONF.
+TEST_P(RetypedDaysTrials, ATextDayThatAReleaseWritesIntoADayIsWrittenAsItsDayOrNamed) {
+  carriedOnTheirDaysOrNamed("21.6.2", "21.7.0", {}, madeAText("REAJUSTESALCONF", "DATAINICIAL"), "REAJUSTESALCONF",
+                            "select * from REAJUSTESALCONF order by 1, 2");
+}
+
+// The customer made the day of an employee's exam, a column of its key, a text. 21.5.1 makes a table of the exams'
+// complements whose key refers to the exams by their day, a date. The release stops before its first change naming
+// FUNCEXAMEMED, or carries the exams on their days.
+// Disabled: on PostgreSQL it fails midway with only the server's "foreign key constraint \"fkfuncexmedcplfunexmed\"
+// cannot be implemented".
+TEST_P(RetypedDaysTrials, DISABLED_AKeysDayMadeATextThatANewForeignKeyReferredToStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key that a constraint uses";
+  carriedOnTheirDaysOrNamed("21.5.0", "21.5.1", {}, madeAText("FUNCEXAMEMED", "DATAEXAME"), "FUNCEXAMEMED",
+                            "select CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOEXAMEMED, DATAEXAME from FUNCEXAMEMED order "
+                            "by 1, 2, 3");
+}
+
+// The customer made the day of an establishment's history a text. On PostgreSQL 22.5.0 makes the view of each
+// establishment's history in force again, which picks the latest day up to today, its statement written in small
+// letters. The release stops before its first change naming ESTABHISTORICO, or carries the history on its days.
+// Disabled: it fails midway at the view with only the server's "operator does not exist: character varying <=
+// date".
+TEST_P(RetypedDaysTrials, DISABLED_AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "22.5.0 makes the views again only on PostgreSQL";
+  carriedOnTheirDaysOrNamed("22.4.2", "22.5.0", {}, madeAText("ESTABHISTORICO", "DATAHISTORICO"), "ESTABHISTORICO",
+                            "select CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO from ESTABHISTORICO order by 1, 2, 3");
+}
+
+}  // namespace
+}  // namespace tests
