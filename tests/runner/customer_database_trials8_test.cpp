@@ -839,12 +839,10 @@ TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheRelea
 // database gives a lock timeout of 5 seconds on PostgreSQL. 21.6.2 and 21.7.0 go through, or 21.7.0 stops before its
 // first change naming the session, with 21.6.2 done; never midway. Once the session has ended, the next upgrade
 // finishes with the rows of a run that met none.
-// Disabled: on PostgreSQL 21.6.2 makes every change of its own, waits ("The upgrade is waiting for a lock that another
-// session holds", naming it) and fails, exit 1, "release 21.6.2 failed; once the cause is removed, upgrade again to
-// finish it", the database at 21.6.1, at the runner's own "drop trigger DBMIG_BLOQUEIO_3 on FUNCCONTRATO": "canceling
-// statement due to lock timeout". The report's read of the view holds FUNCCONTRATO, under it, against the drop of the
-// runner's own trigger there. On Firebird it goes through.
-TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
+// (It once failed midway on PostgreSQL, 21.6.2 made and unrecorded, at the runner's own "drop trigger
+// DBMIG_BLOQUEIO_3 on FUNCCONTRATO" in the record's transaction: the report's read of the view holds FUNCCONTRATO under
+// it, which the drop of the trigger that kept other sessions' writes out waited for past the lock timeout.)
+TEST_P(CustomerDatabaseTrials8, AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
   at("21.6.1");
   eachSessionMeetingTheRunTo2170("21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
                                  {{"select count(*) from FUNCIONARIO"}});
