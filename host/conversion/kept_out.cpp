@@ -29,7 +29,7 @@ struct Keeping {
   std::set<Name> tables;
   int last = 0;       ///< The number of the last trigger made.
   bool made = false;  ///< Whether the release has made one.
-  /// Whether the release was recorded with its keepers left, for its end to drop them.
+  /// Whether the release is recorded with its keepers left, for its end to drop them, and to tell where it cannot.
   bool recordedWithThem = false;
   /// The statements that made its keepers: one that a keeper shares with the others, as what they all call, is made
   /// once a release.
@@ -459,6 +459,7 @@ void letInWithTheRecord(TnSQLConnection& connection) {
     connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
   } catch (const EDatabaseError&) {
     connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");
+    state.recordedWithThem = true;
     return;
   }
   state.made = false;
