@@ -161,6 +161,28 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
         body);
   }
 
+  /// On PostgreSQL, triggers of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that make a temporary
+  /// table of their session of an application table's name, which the server looks in before any schema of the path:
+  /// ESOCIALCFG, which it then counts in, or ESOCIALEVENTO, which it leaves empty. Each writes only its own temporary
+  /// table; `goesThrough` as given.
+  static std::vector<Trial> temporaryTablesOfTheApplicationsNames(bool goesThrough) {
+    return {
+        {"of ESOCIALCFG, counted in",
+         goesThrough,
+         pgCounting(
+             std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into esocialcfg "
+                         "select 0 where not exists (select 1 from esocialcfg); ") +
+             count),
+         {}},
+        {"of ESOCIALEVENTO, left empty",
+         goesThrough,
+         pgCounting(
+             "create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA varchar(500), "
+             "DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
+         {}},
+    };
+  }
+
   /// `statements` and `more` after them.
   static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
     statements.insert(statements.end(), more.begin(), more.end());
@@ -817,33 +839,22 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionWritingThroughAFunctionI
         "create trigger CLI_ACESSO on transaction commit as declare X integer; begin X = CLI_REGISTRA(); end"}});
 }
 
-// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of
-// its session of an application table's name, which the server looks in before any schema of the path: ESOCIALCFG,
-// which it then counts in, or ESOCIALEVENTO, which it leaves empty. It writes only its own temporary table: the release
-// goes through, its own statements reaching the application's tables as before.
-// Disabled: of ESOCIALCFG, 21.7.1 fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
-// again to finish it", its first eight steps kept, at "Alterando Natureza na Tabela ESOCIALEVENTO": "column
-// "codigoempresa" does not exist", the runner's own sums reading the temporary table. Of ESOCIALEVENTO, it stops before
-// its first change (exit 1), for nothing, saying that the trigger "changes there what the release does not write" and
-// that, tried and undone, "the row (CODIGOEVENTOESOCIAL = 1619) is gone; the row (CODIGOEVENTOESOCIAL = 1801) is gone;
-// the row (CODIGOEVENTOESOCIAL = 6108) is gone", where the tries read the empty temporary table.
+// Such a trigger stops 21.7.1 before its first change, naming it, with every row as it was; or 21.7.1 goes through
+// with the rows of a run without it.
+// (Of ESOCIALCFG it once failed midway, exit 1, its first eight steps kept, at "Alterando Natureza na Tabela
+// ESOCIALEVENTO": "column "codigoempresa" does not exist", the runner's own sums reading the temporary table.)
+TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameStopsNoReleaseMidway) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
+  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(false));
+}
+
+// The release goes through, its own statements reaching the application's tables as before.
+// Disabled: each stops before its first change (exit 1), naming the trigger and its temporary table. The runner's
+// statements and the release's name the application's tables bare, which the temporary table shadows; a path with
+// pg_temp last would move the customer's own bare names to the application's tables instead.
 TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
-  eachLeavesTheApplicationsRows(
-      "CLI_CONTA",
-      {
-          {"of ESOCIALCFG, counted in",
-           true,
-           pgCounting(std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into "
-                                  "esocialcfg select 0 where not exists (select 1 from esocialcfg); ") +
-                      count),
-           {}},
-          {"of ESOCIALEVENTO, left empty",
-           true,
-           pgCounting("create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA "
-                      "varchar(500), DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
-           {}},
-      });
+  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(true));
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
@@ -894,12 +905,10 @@ TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheRelea
 // database gives a lock timeout of 5 seconds on PostgreSQL. 21.6.2 and 21.7.0 go through, or 21.7.0 stops before its
 // first change naming the session, with 21.6.2 done; never midway. Once the session has ended, the next upgrade
 // finishes with the rows of a run that met none.
-// Disabled: on PostgreSQL 21.6.2 makes every change of its own, waits ("The upgrade is waiting for a lock that another
-// session holds", naming it) and fails, exit 1, "release 21.6.2 failed; once the cause is removed, upgrade again to
-// finish it", the database at 21.6.1, at the runner's own "drop trigger DBMIG_BLOQUEIO_3 on FUNCCONTRATO": "canceling
-// statement due to lock timeout". The report's read of the view holds FUNCCONTRATO, under it, against the drop of the
-// runner's own trigger there. On Firebird it goes through.
-TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
+// (It once failed midway on PostgreSQL, 21.6.2 made and unrecorded, at the runner's own "drop trigger
+// DBMIG_BLOQUEIO_3 on FUNCCONTRATO" in the record's transaction: the report's read of the view holds FUNCCONTRATO under
+// it, which the drop of the trigger that kept other sessions' writes out waited for past the lock timeout.)
+TEST_P(CustomerDatabaseTrials8, AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
   at("21.6.1");
   eachSessionMeetingTheRunTo2170("21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
                                  {{"select count(*) from FUNCIONARIO"}});
