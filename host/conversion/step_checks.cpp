@@ -452,8 +452,33 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
 std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {
   std::vector<std::string> codes;
   std::set<std::string> seen;
-  const auto take = [&](const TnClientDataSet& rows) {
-    for (const Registro& row : rows) {
+  // Asked at each statement that changes the relation's rows, and answered as before while no statement named the
+  // relation, the types and domains of its columns, its indexes of expressions, the tables it inherits from, what the
+  // expressions depend on, or a schema, an extension or what a role owns, whose drop takes what is in them (W names
+  // those, or is # where a trigger on changes of the schema may change the answer unnamed).
+  const auto take = [&](const std::string& question) {
+    CatalogCache& cache = connection_.KnownSchema();
+    const TnClientDataSet* kept = cache.relationAnswered(question);
+    TnClientDataSet asked;
+    if (kept == nullptr) {
+      asked = drops::askedOfTheCatalogue(connection_, question);
+      std::string words = written + " SEARCH_PATH SCHEMA OWNED EXTENSION";
+      // On PostgreSQL what the expressions call, read, convert to and sort by are named in W, as the server keeps
+      // them; Firebird keeps no such list, and the code itself names them.
+      const char* named = dialect_.kind() == TTipoCon::PostgreSQL ? "W" : nullptr;
+      for (const Registro& row : asked) {
+        for (const char* field : {"C", "W"}) {
+          if ((named == nullptr || field == std::string_view(named)) && !row[field].IsNull())
+            words += " " + row[field].AsString();
+        }
+      }
+      // A trigger of the customer's on changes of the schema may change what no statement names: then each
+      // statement asks again.
+      if (std::ranges::none_of(asked, [](const Registro& row) { return row["W"].AsString() == "#"; }))
+        cache.noteRelationAnswer(question, asked, words);
+      kept = &asked;
+    }
+    for (const Registro& row : *kept) {
       if (row["C"].IsNull()) continue;
       std::string code = "select " + Trim(row["C"].AsString()) + ";";
       if (seen.insert(code).second) codes.push_back(std::move(code));
@@ -465,44 +490,66 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
     // columns (and the domains that those are made over), with their defaults, the expressions and conditions of its
     // indexes, and its policies where the table applies them. The children of a table, which share its changes, are
     // followed as relations of their own.
-    take(drops::askedOfTheCatalogue(
-        connection_,
-        Format("with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
-               "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
-               "y join t on y.oid = t.oid where y.typtype = 'd') "
-               "select pg_get_expr(d.adbin, d.adrelid) as C from pg_attrdef d join r on d.adrelid = r.oid "
-               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join r on c.conrelid = r.oid where "
-               "c.contype = 'c' "
-               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join t on c.contypid = t.oid where "
-               "c.contype = 'c' "
-               "union all select pg_get_expr(y.typdefaultbin, 0) from pg_type y join t on y.oid = t.oid where "
-               "y.typtype = 'd' "
-               "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
-               "i.indrelid)) from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
-               "is not null "
-               "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
-               "p.polrelid)) from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
-               "k.relrowsecurity",
-               relation)));
+    take(Format(
+        "with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
+        "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
+        "y join t on y.oid = t.oid where y.typtype = 'd') "
+        "select pg_get_expr(d.adbin, d.adrelid) as C, null::text as W from pg_attrdef d join r on d.adrelid = r.oid "
+        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join r on c.conrelid = r.oid where "
+        "c.contype = 'c' "
+        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join t on c.contypid = t.oid where "
+        "c.contype = 'c' "
+        "union all select pg_get_expr(y.typdefaultbin, 0), null from pg_type y join t on y.oid = t.oid where "
+        "y.typtype = 'd' "
+        "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
+        "i.indrelid)), null from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
+        "is not null "
+        "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
+        "p.polrelid)), null from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
+        "k.relrowsecurity "
+        "union all select null, format('%%I', y.typname) from pg_type y join t on y.oid = t.oid where y.oid >= 16384 "
+        "union all select null, format('%%I', k.relname) from pg_index i join r on i.indrelid = r.oid join pg_class "
+        "k on k.oid = i.indexrelid where i.indexprs is not null or i.indpred is not null "
+        "union all select null, format('%%I', k.relname) from pg_inherits h join r on h.inhrelid = r.oid join "
+        "pg_class k on k.oid = h.inhparent "
+        "union all select null, quote_ident(coalesce(p.proname, y.typname, k.relname, o.collname)) from pg_depend e "
+        "left join pg_proc p on e.refclassid = 'pg_proc'::regclass and p.oid = e.refobjid left join pg_type y on "
+        "e.refclassid = 'pg_type'::regclass and y.oid = e.refobjid left join pg_class k on e.refclassid = "
+        "'pg_class'::regclass and k.oid = e.refobjid left join pg_collation o on e.refclassid = "
+        "'pg_collation'::regclass and o.oid = e.refobjid where e.refobjid >= 16384 and (e.classid = "
+        "'pg_attrdef'::regclass and e.objid in (select d.oid from pg_attrdef d join r on d.adrelid = r.oid) or "
+        "e.classid = 'pg_constraint'::regclass and e.objid in (select c.oid from pg_constraint c where c.conrelid in "
+        "(select oid from r) or c.contypid in (select oid from t)) or e.classid = 'pg_type'::regclass and e.objid in "
+        "(select oid from t) or e.classid = 'pg_class'::regclass and e.objid in (select i.indexrelid from pg_index i "
+        "join r on i.indrelid = r.oid) or e.classid = 'pg_policy'::regclass and e.objid in (select p.oid from "
+        "pg_policy p join r on p.polrelid = r.oid)) "
+        "union all select null, '#' from pg_event_trigger where evtenabled <> 'D'",
+        relation));
     return codes;
   }
   if (dialect_.kind() != TTipoCon::Firebird) return codes;
   // Each column's default, its own or its domain's, its domain's check, a computed column's expression, each check of
   // the table (which the server keeps as the code of triggers of its own) and the expressions of its indexes.
   const std::string relation = dialect_.textLiteral(written);
-  take(drops::askedOfTheCatalogue(
-      connection_,
-      Format("select coalesce(rf.rdb$default_source, f.rdb$default_source) as C from rdb$relation_fields rf join "
-             "rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select f.rdb$validation_source from rdb$relation_fields rf join rdb$fields f on "
-             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select f.rdb$computed_source from rdb$relation_fields rf join rdb$fields f on "
-             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select t.rdb$trigger_source from rdb$relation_constraints c join rdb$check_constraints k on "
-             "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
-             "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
-             "union all select i.rdb$expression_source from rdb$indices i where i.rdb$relation_name = %s",
-             relation, relation, relation, relation, relation)));
+  take(Format(
+      "select coalesce(rf.rdb$default_source, f.rdb$default_source) as C, cast(null as varchar(63)) as W from "
+      "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+      "rf.rdb$relation_name = %s "
+      "union all select f.rdb$validation_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+      "union all select f.rdb$computed_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+      "union all select t.rdb$trigger_source, null from rdb$relation_constraints c join rdb$check_constraints k on "
+      "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
+      "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
+      "union all select i.rdb$expression_source, null from rdb$indices i where i.rdb$relation_name = %s "
+      "union all select null, trim(rf.rdb$field_source) from rdb$relation_fields rf where "
+      "rf.rdb$relation_name = %s "
+      "union all select null, trim(i.rdb$index_name) from rdb$indices i where "
+      "i.rdb$relation_name = %s and i.rdb$expression_source is not null "
+      "union all select null, '#' from rdb$triggers where rdb$trigger_type >= 16384 and "
+      "coalesce(rdb$trigger_inactive, 0) = 0",
+      relation, relation, relation, relation, relation, relation, relation));
   return codes;
 }
 
