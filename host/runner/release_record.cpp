@@ -9,6 +9,7 @@
 #include "data/catalog.h"
 #include "data/transaction.h"
 #include "host/code_texts.h"
+#include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -171,6 +172,21 @@ std::string mayGiveTo(std::string_view owner) {
       owner);
 }
 
+/// Sends `give`, which gives what the release made to its owner, or tells it with the statement where another session
+/// holds what it gives in a transaction still open (a report reading a view made again): past the server's lock
+/// timeout the statement changes nothing, and the release goes on to its record rather than fail after its changes.
+void givenOrToldHeld(const std::string& what, const std::string& owner, const std::string& give) {
+  try {
+    sentAsIs(give);
+  } catch (const EDatabaseError& error) {
+    if (error.Kind() != neLockConflict) throw;
+    Avisar(
+        Format("%s fica do papel que faz a atualização (%s), e não do papel %s: outra sessão a tinha numa transação "
+               "aberta, e o servidor não esperou mais por ela. Quando essa sessão terminar, %s.",
+               what, nDMConexao.Conexao().Settings().user, owner, give));
+  }
+}
+
 /// Gives each view of `owners` that the release made again, which the upgrading role now owns, back to its owner, or
 /// names it in a notice with the statement where the upgrading role may not.
 void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners) {
@@ -185,11 +201,12 @@ void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners)
            "c.relowner = (select oid from pg_roles where rolname = current_user) order by c.relname",
            mayGiveTo("o.OWNER"), Join(pairs, ", ")))) {
     const std::string give = row["GIVE"].AsString();
+    const std::string owner = row["OWNER"].AsString();
     if (row["MAY"].AsInteger() != 0) {
-      sentAsIs(give);
+      givenOrToldHeld(Format("%s: a visão, que esta versão faz de novo,", UpperCase(row["NAME"].AsString())), owner,
+                      give);
       continue;
     }
-    const std::string owner = row["OWNER"].AsString();
     Avisar(
         Format("%s: a visão, que esta versão faz de novo, fica do papel que faz a atualização (%s), e não do papel "
                "%s, que era o seu dono, que ele não pode lhe dar: como superusuário, ou como membro de %s que pode "
@@ -302,7 +319,11 @@ void giveTheTablesMade() {
     const std::string give =
         Format("alter %s %s owner to %s", kind, row["WRITTEN"].AsString(), row["OWNER"].AsString());
     if (row["MAY"].AsInteger() != 0) {
-      sentAsIs(give);
+      givenOrToldHeld(Format("%s: %s, que esta versão cria,", UpperCase(name),
+                             kind == "table"  ? "a tabela"
+                             : kind == "view" ? "a visão"
+                                              : "a sequência"),
+                      row["SHOWN"].AsString(), give);
       continue;
     }
     Avisar(

@@ -103,5 +103,40 @@ TEST_P(ApplicationOwner, EverythingThatTheChainMakesBelongsToTheGroup) {
             "");
 }
 
+// A report of the application's comes as 21.6.2 has made the view FUNCIONARIO again, reads it and keeps its
+// transaction open, where the database gives a lock timeout of 5 seconds: the view cannot be given back to the group
+// then. 21.6.2 is recorded all the same, with a notice that names the view and gives the statement, which does once
+// the report has ended.
+// (It once failed after all of 21.6.2's changes, exit 1, at the runner's own "alter view funcionario owner to …":
+// "canceling statement due to lock timeout".)
+TEST_P(ApplicationOwner, AViewThatAReportHoldsAsTheReleaseGivesItBackIsToldAndTheReleaseRecorded) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.1 --without-tables");
+  const std::string group = groupOwning(role);
+  asSuperuser(Format("grant create on schema public to %s", group));
+  asSuperuser(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  MetASession met = upgradeMeetingASession("--to 21.6.2 --without-tables",
+                                           "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+                                           [](TnSQLConnection& other) {
+                                             other.StartTransaction();
+                                             other.Query("select count(*) from FUNCIONARIO");
+                                           });
+  ASSERT_TRUE(met.other);
+  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+  EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
+  EXPECT_EQ(release(), "21.6.2") << met.output;
+  const std::string give = Format("alter view funcionario owner to %s", group);
+  EXPECT_THAT(met.output, AllOf(HasSubstr("FUNCIONARIO: a visão, que esta versão faz de novo, fica do papel que faz a "
+                                          "atualização (" +
+                                          role + ")"),
+                                HasSubstr(give)))
+      << met.output;
+  met.other->RollBack();
+  met.other.reset();
+  asSuperuser(give);
+  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'"), group);
+}
+
 }  // namespace
 }  // namespace tests
