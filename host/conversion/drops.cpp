@@ -2030,9 +2030,12 @@ void recordCodesChecked(const Name& table, const Name& field, std::int64_t count
 }
 
 /// While a model is built: the names that a statement which reads or writes rows uses, as 'y' of no table ("*"), the
-/// recorder keeping those that are a day or a moment of the application's on a table that the statement names.
-void recordDaysNamed(const StatementScan& scan) {
-  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+/// recorder keeping those that are a day or a moment of the application's on a table that the statement names. Of a
+/// change of the schema, a foreign key compares its columns with those that it refers to, and a view reads its own.
+void recordDaysNamed(const StatementScan& scan, std::string_view sql) {
+  if (scan.definesCodeOnly()) return;
+  static const std::regex comparesItsColumns(R"re(\b(references|view)\b)re", std::regex::icase);
+  if (scan.changesSchema() && !std::regex_search(sql.begin(), sql.end(), comparesItsColumns)) return;
   std::vector<std::string> words;
   scan.forEachNameUsed([&](const std::string& word) {
     if (!word.starts_with("DBMIG_")) words.push_back(word);
@@ -2051,7 +2054,7 @@ void recordStatement(std::string_view sql) {
   if (editorAtWork > 0) {
     const StatementScan scan(sql);
     recordRowInserted(scan, sql, /*byTheEditor=*/true);
-    recordDaysNamed(scan);
+    recordDaysNamed(scan, sql);
     if (!scan.changesSchema()) recordComparedAndWritten(scan, sql);
     // Its updates of the rows (a new column's fill, a copy between columns) write them as the release's own updates
     // do, at the step, where no try before the release ran them: as '@', the statement on one line.
@@ -2077,7 +2080,7 @@ void recordStatement(std::string_view sql) {
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
-  recordDaysNamed(scan);
+  recordDaysNamed(scan, sql);
   recordInsertWrittenOut(sql);
   recordWrittenFromReads(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");

@@ -1836,22 +1836,12 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       const bool day = application.type == TFieldType::Date;
       const std::string what = day ? "a day" : "a moment";
       const std::string reached = dialect.reachable(connection, table, name);
-      if (!onFirebird) {
-        const std::string held = primary ? keysOfRows(connection, table, *primary, reached + " is not null") : "";
-        stops.push_back(Format(
-            "%s.%s, %s of the application's, is a text here (%s)%s: this release reads it as %s, which PostgreSQL "
-            "does not compare with one, midway. Make it %s again (%s), each value as the %s it means, and upgrade "
-            "again",
-            reachedTable, name, what, dialect.typeName(column->type),
-            held.empty() ? "" : ", with values in the rows " + held, what, what, dialect.typeName(application),
-            day ? "day" : "moment"));
-        continue;
-      }
       Names shown;
       if (primary) {
         for (const Name& field : primary->fields) shown.push_back(dialect.reachable(connection, table, field));
       }
       shown.push_back(reached);
+      // The rows that hold another text than a day written as the servers read one, by their key, with the text.
       constexpr int named = 5;
       int found = 0;
       std::vector<std::string> rows;
@@ -1865,16 +1855,28 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         for (std::size_t i = 0; i + 1 < shown.size(); ++i) key.push_back(row.Fields()[i].AsString());
         rows.push_back(Format("%s'%s'", key.empty() ? "" : "(" + Join(key, ", ") + ") ", WithControlsShown(value)));
       }
-      if (found == 0) continue;
       if (found > named) rows.push_back(Format("and %d more", found - named));
-      stops.push_back(Format(
-          "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; Firebird reads a text "
-          "as that %s only where it is written as %s, and %d %s another%s: %s. Write %s so, or make the column %s "
-          "again (%s), and upgrade again",
-          reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment",
-          day ? "2021-07-14" : "2021-07-14 10:30:00", found, found == 1 ? "row holds" : "rows hold",
-          primary ? Format(" (%s)", Join(primary->fields, ", ")) : "", Join(rows, ", "), found == 1 ? "it" : "them",
-          what, dialect.typeName(application)));
+      const std::string held =
+          found == 0 ? std::string()
+                     : Format("%d %s another text than %s written as %s%s: %s", found,
+                              found == 1 ? "row holds" : "rows hold", what, day ? "2021-07-14" : "2021-07-14 10:30:00",
+                              primary ? Format(" (%s)", Join(primary->fields, ", ")) : "", Join(rows, ", "));
+      if (!onFirebird) {
+        stops.push_back(
+            Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: "
+                   "PostgreSQL compares no text with one, and would refuse it midway%s. Make it %s again "
+                   "(%s), each value as the %s it means, and upgrade again",
+                   reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held,
+                   what, dialect.typeName(application), day ? "day" : "moment"));
+        continue;
+      }
+      if (found == 0) continue;
+      stops.push_back(
+          Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; "
+                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s so, or "
+                 "make the column %s again (%s), and upgrade again",
+                 reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment", held,
+                 found == 1 ? "it" : "them", what, dialect.typeName(application)));
     }
   }
 }

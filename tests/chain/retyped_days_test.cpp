@@ -8,7 +8,6 @@
 // or it stops before its first change naming the table, or a notice of its own tells what it did.
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,12 +89,16 @@ struct Known {
 const std::vector<Known> unmendedDays{
     {"21.11.0", Retype::Moment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
      "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
+    {"21.9.0", Retype::Moment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
+     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
     {"22.2.1", Retype::Moment, "EVENTO", RawStop, TTipoCon::Firebird,
      "Firebird's \"Datatypes are not comparable in expression CASE\""},
     {"22.6.0", Retype::Moment, "FUNCPLANOSAUDEDESPESA", StopMidway, std::nullopt,
      "the key to the months fails midway: two expenses of one month at different times"},
     {"21.11.0", Retype::ZonedMoment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
      "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
+    {"21.9.0", Retype::ZonedMoment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
+     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
     {"22.6.0", Retype::ZonedMoment, "FUNCPLANOSAUDEDESPESA", StopMidway, TTipoCon::PostgreSQL,
      "the key to the months fails midway: two expenses of one month at different times"},
     {"22.5.0", Retype::Text, "", RawStop, TTipoCon::PostgreSQL,
@@ -114,19 +117,24 @@ const std::vector<Known> unmendedDays{
      "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
 };
 
-/// A copy of a row of the customer's, found by the condition, and which of the copies it is.
+/// A copy of a row of the customer's, found by the condition.
 struct Copy {
   std::string row;
-  int n = 0;
 };
 
 // The copies' days: the first keeps its original's, the second is a month's last day, the third a leap day, and the
-// fourth has none where its column takes none. As moments they hold a time of day: a quarter to two in the afternoon,
-// the day's last second, half past six in the morning.
+// fourth has none where its column takes none. As moments they hold a time of day that the day gives, so that the
+// copies of one day in tables that go together are at one moment, as one event is: the month's last day at its last
+// second, the leap day at half past six in the morning, any other at a quarter to two in the afternoon.
 using namespace std::chrono;
 constexpr TDate monthsLastDay = 2021y / 12 / 31;
 constexpr TDate leapDay = 2020y / 2 / 29;
-constexpr std::array<int, 5> secondsInto{0, 13 * 3600 + 45 * 60, 86399, 6 * 3600 + 30 * 60, 13 * 3600 + 45 * 60};
+
+/// The seconds past midnight of a copy's moment on the day that `column` holds.
+std::string secondsInto(const Name& column) {
+  return Format("case when %0:s = %1:s then 86399 when %0:s = %2:s then 23400 else 49500 end", column,
+                ValorParaSQL(Variant(monthsLastDay)), ValorParaSQL(Variant(leapDay)));
+}
 
 bool isWhole(const TipoCampo& type) {
   return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint ||
@@ -247,6 +255,7 @@ struct Difference {
   Outcome outcome;
   Name table;
   std::string detail;
+  std::set<std::string> keys = {};  ///< The rows, by the values of their key between bars.
 };
 
 /// What the retyped run left otherwise than the run on the application's days: `typed` held against `untyped`, with
@@ -266,10 +275,13 @@ std::vector<Difference> differences(const Rows& untyped, const Rows& typed, cons
     const auto began = start.find(table);
     std::vector<std::string> other;
     std::vector<std::string> lost;
+    std::set<std::string> otherKeys;
+    std::set<std::string> lostKeys;
     for (const auto& [key, values] : there->second.rows) {
       const auto row = here->second.rows.find(key);
       if (row == here->second.rows.end()) {
         other.push_back(Format("row %s went", key));
+        otherKeys.insert(key);
         continue;
       }
       for (const auto& [column, was] : values) {
@@ -280,6 +292,7 @@ std::vector<Difference> differences(const Rows& untyped, const Rows& typed, cons
         const auto held = momentIn(now);
         if (!day || !held || day->day != held->day) {
           other.push_back(Format("row %s %s: %s, not %s", key, column, now, was));
+          otherKeys.insert(key);
           continue;
         }
         // On its day: the customer's time of day stays where the release left the day as it was.
@@ -289,20 +302,25 @@ std::vector<Difference> differences(const Rows& untyped, const Rows& typed, cons
         const auto first = startRow->second.find(column);
         if (first == startRow->second.end()) continue;
         const auto then = momentIn(first->second);
-        if (then && !then->time.empty() && then->day == held->day && then->time != held->time)
+        if (then && !then->time.empty() && then->day == held->day && then->time != held->time) {
           lost.push_back(Format("row %s %s: %s, the customer's %s", key, column, now, first->second));
+          lostKeys.insert(key);
+        }
       }
     }
     for (const auto& [key, values] : here->second.rows) {
-      if (!there->second.rows.contains(key)) other.push_back(Format("row %s came", key));
+      if (!there->second.rows.contains(key)) {
+        other.push_back(Format("row %s came", key));
+        otherKeys.insert(key);
+      }
     }
     const auto listed = [](const std::vector<std::string>& lines) {
       std::string text = Format("%d: ", lines.size());
       for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 4); ++i) text += (i ? "; " : "") + lines[i];
       return text;
     };
-    if (!other.empty()) found.push_back({OtherRows, table, listed(other)});
-    if (!lost.empty()) found.push_back({TimeLost, table, listed(lost)});
+    if (!other.empty()) found.push_back({OtherRows, table, listed(other), otherKeys});
+    if (!lost.empty()) found.push_back({TimeLost, table, listed(lost), lostKeys});
   }
   return found;
 }
@@ -412,7 +430,7 @@ void RetypedDays::plantCopies(const Name& table) {
     if (!fits) continue;
     try {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-      copies[table].push_back({Join(key, " and "), n});
+      copies[table].push_back({Join(key, " and ")});
     } catch (const EDatabaseError&) {
       // A unique key, a check or a trigger of the table does not take it: the others still meet the release.
     }
@@ -448,9 +466,8 @@ std::vector<std::pair<Name, Name>> RetypedDays::retype(const std::map<Name, host
       done.emplace_back(table, column);
       if (retype == Retype::Text) continue;
       for (const Copy& copy : copies[table]) {
-        const int seconds = secondsInto.at(static_cast<std::size_t>(copy.n));
-        const std::string later = firebird ? Format("dateadd(second, %d, %s)", seconds, column)
-                                           : Format("%s + interval '%d seconds'", column, seconds);
+        const std::string later = firebird ? Format("dateadd(second, %s, %s)", secondsInto(column), column)
+                                           : Format("%s + (%s) * interval '1 second'", column, secondsInto(column));
         try {
           ExecutarSQLDireto(
               Format("update %s set %s = %s where %s and %s is not null", table, column, later, copy.row, column));
@@ -524,9 +541,18 @@ void RetypedDays::tryRetyped(const host::Plugin& plugin, const ScratchDatabase& 
         if (!host::contains(compared, table)) compared.push_back(table);
       }
       for (const Difference& found : differences(untyped, read(compared), began)) {
-        const bool told = std::ranges::any_of(notices, [&](const std::string& notice) {
-          return !host::contains(untypedNotices, notice) && namesWord(notice, found.table);
-        });
+        // A notice of this run's own names the table, and each of the rows by the values of its key.
+        const auto names = [&](const std::string& notice, const std::string& key) {
+          return std::ranges::all_of(Split(key, '|'),
+                                     [&](const std::string& value) { return notice.find(value) != std::string::npos; });
+        };
+        const auto toldOf = [&](const std::string& key) {
+          return std::ranges::any_of(notices, [&](const std::string& notice) {
+            return !host::contains(untypedNotices, notice) && namesWord(notice, found.table) &&
+                   (key.empty() || names(notice, key));
+          });
+        };
+        const bool told = found.keys.empty() ? toldOf({}) : std::ranges::all_of(found.keys, toldOf);
         if (told) {
           std::cout << release << " with the days " << nameOf(how) << " told what it did to " << found.table << '\n';
           continue;

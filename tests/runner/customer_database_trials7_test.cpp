@@ -732,8 +732,13 @@ TEST_P(CustomerDatabaseTrials7, AWorkCardsDayMadeAMomentOrATextIsCarriedOnItsDay
 
 // The same of a situation's end made a text, that 21.9.1 carries into CATSITGERADORA through a case expression, and
 // then drops with its table: written 03/04/2020, Firebird would read the 4th of March, as would PostgreSQL in its
-// usual order of a day's parts.
+// usual order of a day's parts. Written 2020-04-03 (on PostgreSQL, which compares no text with a day, and made a day
+// again), it is carried on its day.
 TEST_P(CustomerDatabaseTrials7, ASituationsEndMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
+  std::vector<std::string> mend{"update CATSITGERADORADOENCA set DATAFINAL = '2020-04-03' where CODIGOSITUACAO = 9001"};
+  if (!onFirebird())
+    mend.emplace_back(
+        "alter table CATSITGERADORADOENCA alter column DATAFINAL type date using cast(DATAFINAL as date)");
   tryEach({{"21.9.0",
             "21.9.1",
             {retyped("CATSITGERADORADOENCA", "DATAFINAL", "varchar(20)"),
@@ -741,7 +746,7 @@ TEST_P(CustomerDatabaseTrials7, ASituationsEndMadeATextIsCarriedOnItsDayOrStopsT
              "cliente', date '2019-03-01', '03/04/2020')"},
             {"CATSITGERADORADOENCA", "9001"},
             {},
-            {"update CATSITGERADORADOENCA set DATAFINAL = '2020-04-03' where CODIGOSITUACAO = 9001"},
+            mend,
             "select CODIGOSITUACAO, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001",
             {"9001|2020-04-03"}}});
 }

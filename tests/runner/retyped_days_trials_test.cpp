@@ -123,9 +123,9 @@ TEST_P(RetypedDaysTrials, ATextDayThatAReleaseWritesIntoADayIsWrittenAsItsDayOrN
 // The customer made the day of an employee's exam, a column of its key, a text. 21.5.1 makes a table of the exams'
 // complements whose key refers to the exams by their day, a date. The release stops before its first change naming
 // FUNCEXAMEMED, or carries the exams on their days.
-// Disabled: on PostgreSQL it fails midway with only the server's "foreign key constraint \"fkfuncexmedcplfunexmed\"
-// cannot be implemented".
-TEST_P(RetypedDaysTrials, DISABLED_AKeysDayMadeATextThatANewForeignKeyReferredToStopsTheRelease) {
+// (On PostgreSQL it once failed midway with only the server's "foreign key constraint \"fkfuncexmedcplfunexmed\"
+// cannot be implemented".)
+TEST_P(RetypedDaysTrials, AKeysDayMadeATextThatANewForeignKeyReferredToStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key that a constraint uses";
   carriedOnTheirDaysOrNamed("21.5.0", "21.5.1", {}, madeAText("FUNCEXAMEMED", "DATAEXAME"), "FUNCEXAMEMED",
                             "select CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOEXAMEMED, DATAEXAME from FUNCEXAMEMED order "
