@@ -1200,8 +1200,10 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   SchemaEditor(connection).sessionKeptAsTheRunnerSetIt();
   // The way back from a refused statement comes where the transaction takes nothing else.
   connection.BeforeSending = [&connection](std::string_view sql) -> std::function<void()> {
-    const std::string first = StatementScan(sql).firstWord();
-    if (first != "ROLLBACK" && first != "RELEASE" && first != "SAVEPOINT" && first != "COMMIT")
+    const std::size_t start = sql.find_first_not_of(" \t\r\n");
+    const std::string first = UpperCase(std::string(sql.substr(std::min(start, sql.size()), 9)));
+    if (!first.starts_with("ROLLBACK") && !first.starts_with("RELEASE") && !first.starts_with("SAVEPOINT") &&
+        !first.starts_with("COMMIT"))
       SchemaEditor(connection).sessionKeptAsTheRunnerSetIt();
     return nullptr;
   };
