@@ -64,6 +64,8 @@ std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdat
 std::map<std::string, std::map<Name, std::map<Name, std::string>>> knownCompared;
 /// By release and table, the characters beyond ASCII that it writes into each column.
 std::map<std::string, std::map<Name, std::map<Name, std::vector<CharacterWritten>>>> knownCharacters;
+/// By release and table, the application's days and moments that its statements name, each with its type.
+std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownDaysNamed;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -442,6 +444,14 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '@') {
       knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
+    } else if (kind == 'y') {
+      // The column and its type, "D" for a day, "T" for a moment.
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos || space + 2 != fields[3].size())
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownDaysNamed[fields[0]][fields[1]].try_emplace(fields[3].substr(0, space),
+                                                       fields[3].back() == 'D' ? Date : Timestamp);
+      continue;
     } else if (kind == '~') {
       const auto space = fields[3].find(' ');
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -583,6 +593,7 @@ void unload() {
   knownEditorUpdates.clear();
   knownCompared.clear();
   knownCharacters.clear();
+  knownDaysNamed.clear();
   knownCodesChecked.clear();
   knownInserted.clear();
   knownAtStart.clear();
@@ -718,6 +729,12 @@ std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenB
   const auto found = knownCharacters.find(runningRelease);
   return found == knownCharacters.end() ? std::map<Name, std::map<Name, std::vector<CharacterWritten>>>{}
                                         : found->second;
+}
+
+std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning() {
+  settleServer();
+  const auto found = knownDaysNamed.find(runningRelease);
+  return found == knownDaysNamed.end() ? std::map<Name, std::map<Name, TipoCampo>>{} : found->second;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
@@ -2012,6 +2029,19 @@ void recordCodesChecked(const Name& table, const Name& field, std::int64_t count
   lossRecorder(table, '|', line);
 }
 
+/// While a model is built: the names that a statement which reads or writes rows uses, as 'y' of no table ("*"), the
+/// recorder keeping those that are a day or a moment of the application's on a table that the statement names.
+void recordDaysNamed(const StatementScan& scan) {
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  std::vector<std::string> words;
+  scan.forEachNameUsed([&](const std::string& word) {
+    if (!word.starts_with("DBMIG_")) words.push_back(word);
+  });
+  if (words.size() < 2) return;
+  const std::string alone(sentOnFirebirdAloneByRunning(scan) ? firebirdAlone : std::string_view());
+  lossRecorder("*", 'y', alone + Join(words, " "));
+}
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;
   recordAltered(sql);
@@ -2021,6 +2051,7 @@ void recordStatement(std::string_view sql) {
   if (editorAtWork > 0) {
     const StatementScan scan(sql);
     recordRowInserted(scan, sql, /*byTheEditor=*/true);
+    recordDaysNamed(scan);
     if (!scan.changesSchema()) recordComparedAndWritten(scan, sql);
     // Its updates of the rows (a new column's fill, a copy between columns) write them as the release's own updates
     // do, at the step, where no try before the release ran them: as '@', the statement on one line.
@@ -2046,6 +2077,7 @@ void recordStatement(std::string_view sql) {
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
+  recordDaysNamed(scan);
   recordInsertWrittenOut(sql);
   recordWrittenFromReads(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");

@@ -176,6 +176,11 @@ struct CharacterWritten {
 /// holds those of texts that it writes into the table where the column cannot be told.
 std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning();
 
+/// The application's days and moments (DATE and TIMESTAMP columns as the running release began) that its statements
+/// name, by the table that a statement names beside them, each with that type: a column that the customer made a text
+/// meets them as one.
+std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning();
+
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
 /// Each column that a table has at the end of a release and had not as the release began, by release and table: the

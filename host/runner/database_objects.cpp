@@ -352,18 +352,21 @@ void rulesOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::s
   }
 }
 
-/// The upgrade's records of a release done and of a run begun, as it writes them at each release.
+/// The upgrade's records of a release done and of a run begun, as it writes them at each release: the mark of a run
+/// begun is removed and written again at each release, and removed once the release is recorded.
 struct OwnRecord {
   std::string_view table;
   std::string_view key;
   std::vector<std::string> statements;
 };
 
-/// A trigger of the customer's on the upgrade's own tables meets each of its records. One that refuses a record would
-/// fail the release after all its changes; one that keeps it out would leave the release unrecorded, to be run again
-/// over its own changes; one that sets the session's settings would send the next statements where its code points.
-/// Where such a trigger is, the records are written as the upgrade writes them, and taken back, before the release's
-/// first change.
+/// A trigger of the customer's on the upgrade's own tables meets what the upgrade writes there. One that refuses a
+/// record would fail the release after all its changes; one that keeps it out would leave the release unrecorded, to
+/// be run again over its own changes; one that sets the session's settings would send the next statements where its
+/// code points. Where such a trigger is on the records, they are written as the upgrade writes them, and taken back,
+/// before the release's first change. The upgrade's other tables take rows as the release goes (its notices, the ends
+/// that rows had before it), which a try before the release cannot write as the release will; a trigger there, or one
+/// on the records whose writes a try would not take back, stops the release.
 void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
@@ -372,7 +375,8 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
       {"DBMIG_VERSAO", "VERSAO", {MontarInsert("DBMIG_VERSAO", "VERSAO, DATAHORA", {release, Now()})}},
       {"DBMIG_EXECUCAO",
        "VERSAO",
-       {"delete from DBMIG_EXECUCAO", MontarInsert("DBMIG_EXECUCAO", "VERSAO, INICIO", {release, Now()})}},
+       {"delete from DBMIG_EXECUCAO", MontarInsert("DBMIG_EXECUCAO", "VERSAO, INICIO", {release, Now()}),
+        "delete from DBMIG_EXECUCAO", MontarInsert("DBMIG_EXECUCAO", "VERSAO, INICIO", {release, Now()})}},
   };
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const std::string settingsQuery =
@@ -384,62 +388,78 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
       read[row["NAME"].AsString()] = row["SETTING"].AsString();
     return read;
   };
-  for (const OwnRecord& record : records) {
-    const Name table(std::string(record.table));
-    if (!catalog.exists(ObjectKind::Table, table)) continue;
+  const SchemaEditor editor(connection);
+  std::optional<TriggerCode::Routines> reader;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    const auto record = std::find_if(records.begin(), records.end(),
+                                     [&](const OwnRecord& each) { return Name(std::string(each.table)) == table; });
     std::vector<Name> triggers;
-    // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
-    // back: such a table's records are not tried.
-    bool tried = true;
-    const SchemaEditor editor(connection);
-    std::optional<TriggerCode::Routines> reader;
+    bool writesOutside = false;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || UpperCase(trigger.name).starts_with("DBMIG_")) continue;
       triggers.push_back(trigger.name);
       const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-      if (!code || editor.customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(code)) tried = false;
+      // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
+      // back.
+      if (!code || editor.customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(code)) writesOutside = true;
     }
-    if (triggers.empty() || !tried) continue;
+    if (triggers.empty()) continue;
     std::string met;
-    connection.AskUnannounced([&] {
-      // Outside a transaction each statement would commit at once: the try gets one of its own.
-      const bool own = !connection.InTransaction();
-      if (own) {
-        connection.StartTransaction();
-      } else {
-        connection.ExecuteDirect("savepoint DBMIG_PROVA_REGISTRO");
-      }
-      try {
-        const auto before = settings();
-        for (const std::string& sql : record.statements) connection.ExecuteDirect(sql);
-        if (connection
-                .Query(Format("select 1 as X from %s where %s = %s", record.table, record.key,
-                              dialect.textLiteral(release)))
-                .IsEmpty()) {
-          met = "keep the record out";
+    if (record == records.end()) {
+      met =
+          "refuse or change a row that the upgrade writes there, which a try before the release cannot write as the "
+          "release will: one refused would fail the release midway";
+    } else if (writesOutside) {
+      met =
+          "write outside the upgrade's transaction, so that its records cannot be tried through them before the "
+          "release without keeping what they write: one that refused a record would fail the release after all "
+          "its changes";
+    } else {
+      connection.AskUnannounced([&] {
+        // Outside a transaction each statement would commit at once: the try gets one of its own.
+        const bool own = !connection.InTransaction();
+        if (own) {
+          connection.StartTransaction();
         } else {
-          std::vector<std::string> changed;
-          const auto after = settings();
-          // A setting that a module defines as it is first loaded, as the procedural language's, was not set.
-          for (const auto& [name, value] : after) {
-            if (const auto was = before.find(name); was != before.end() && was->second != value)
-              changed.push_back(Format("%s from '%s' to '%s'", name, was->second, value));
-          }
-          if (!changed.empty())
-            met = "set the session's " + Join(changed, ", ") + ", which the upgrade's next statements would follow";
+          connection.ExecuteDirect("savepoint DBMIG_PROVA_REGISTRO");
         }
-      } catch (const EDatabaseError& error) {
-        std::string first = error.what();
-        if (const auto end = first.find('\n'); end != std::string::npos) first.resize(end);
-        met = "refuse the record: " + first;
-      }
-      if (own) {
-        connection.RollBack();
-      } else {
-        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_REGISTRO");
-        connection.ExecuteDirect("release savepoint DBMIG_PROVA_REGISTRO");
-      }
-    });
+        try {
+          const auto before = settings();
+          for (const std::string& sql : record->statements) connection.ExecuteDirect(sql);
+          if (connection
+                  .Query(Format("select 1 as X from %s where %s = %s", record->table, record->key,
+                                dialect.textLiteral(release)))
+                  .IsEmpty()) {
+            met = "keep the record out";
+          } else {
+            std::vector<std::string> changed;
+            const auto after = settings();
+            // A setting that a module defines as it is first loaded, as the procedural language's, was not set.
+            for (const auto& [name, value] : after) {
+              if (const auto was = before.find(name); was != before.end() && was->second != value)
+                changed.push_back(Format("%s from '%s' to '%s'", name, was->second, value));
+            }
+            if (!changed.empty())
+              met = "set the session's " + Join(changed, ", ") + ", which the upgrade's next statements would follow";
+          }
+        } catch (const std::exception& error) {
+          // The server's refusal, or the runner's own account of a refused row: its first line says what.
+          std::string first = error.what();
+          if (const auto end = first.find('\n'); end != std::string::npos) first.resize(end);
+          met = "refuse the record: " + first;
+        }
+        if (own) {
+          connection.RollBack();
+          // The try's refusal is answered here, and is no failure for the release to be reported by.
+          static_cast<void>(takeFailureMetAtRollBack());
+        } else {
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_REGISTRO");
+          connection.ExecuteDirect("release savepoint DBMIG_PROVA_REGISTRO");
+        }
+      });
+      if (!met.empty()) met.insert(0, ", as the upgrade writes there, ");
+    }
     if (met.empty()) continue;
     const std::string reached = dialect.reachable(connection, table);
     std::vector<std::string> names;
@@ -451,12 +471,15 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
       off.push_back(dialect.switchTrigger(reached, name, false));
       on.push_back(dialect.switchTrigger(reached, name, true));
     }
+    const bool one = triggers.size() == 1;
+    if (!met.starts_with(",")) met.insert(0, " ");
     stops.push_back(
-        Format("the customer's %s %s on the upgrade's own table %s, where the upgrade records where the "
-               "database is, would %s as the upgrade writes there. Switch %s off for the upgrade (%s) and "
-               "on again after it (%s)",
-               triggers.size() == 1 ? "trigger" : "triggers", Join(names, ", "), reached, met,
-               triggers.size() == 1 ? "it" : "them", Join(off, "; "), Join(on, "; ")));
+        Format("the customer's %s %s on the upgrade's own table %s, %s, would%s. Switch %s off for the "
+               "upgrade (%s) and on again after it (%s)",
+               one ? "trigger" : "triggers", Join(names, ", "), reached,
+               record == records.end() ? "where the upgrade keeps its notices and what rows held as a release goes"
+                                       : "where the upgrade records where the database is",
+               met, one ? "it" : "them", Join(off, "; "), Join(on, "; ")));
   }
 }
 

@@ -1071,6 +1071,21 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         typed[{kind, table}].insert(name);
         at->second = name;
       }
+    } else if (kind == 'y') {
+      // The names that a statement uses: each day or moment of the application's on a table among them.
+      const std::size_t server = name.starts_with(drops::firebirdAlone) ? drops::firebirdAlone.size() : 0;
+      const std::vector<std::string> words = Split(name.substr(server), ' ');
+      for (const std::string& word : words) {
+        const auto has = atStart.find(word);
+        if (has == atStart.end()) continue;
+        for (const std::string& other : words) {
+          const auto type = has->second.typed.find(other);
+          if (type == has->second.typed.end()) continue;
+          if (type->second.type == TFieldType::Date || type->second.type == TFieldType::Timestamp)
+            typed[{kind, has->first}].insert(
+                Format("%s%s %s", name.substr(0, server), other, type->second.type == TFieldType::Date ? "D" : "T"));
+        }
+      }
     } else {
       throw Exception(Format("a part of kind %s cannot be told in the model", std::string(1, kind)));
     }

@@ -1803,6 +1803,82 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00.
+bool writtenAsADay(const std::string& text, bool moment) {
+  static const std::regex day(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
+  static const std::regex time(
+      R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9](\.[0-9]{1,4})?)?)?\s*$)re");
+  std::smatch parts;
+  if (!std::regex_match(text, parts, moment ? time : day)) return false;
+  const std::chrono::year_month_day written{std::chrono::year{std::stoi(parts[1].str())},
+                                            std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
+                                            std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
+  return written.ok() && written.year() >= std::chrono::year{1};
+}
+
+/// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
+/// reads it as a day: PostgreSQL compares no text with a day, and Firebird reads a text as a day only where it is
+/// written as one, 2021-07-14 (03/04/2019 it reads as March 4, 14/07/2021 not at all), midway either way.
+void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& catalog,
+                                  std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const bool onFirebird = connection.TipoCon() == TTipoCon::Firebird;
+  for (const auto& [table, days] : drops::daysNamedByRunning()) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    const std::vector<Column> columns = catalog.columns(table);
+    const std::optional<Key> primary = catalog.primaryKey(table);
+    const std::string reachedTable = dialect.reachable(connection, table);
+    for (const auto& [name, application] : days) {
+      const auto column = findNamed(columns, name);
+      if (!column) continue;
+      const TFieldType type = column->type.type;
+      if (type != TFieldType::Varchar && type != TFieldType::Char && type != TFieldType::Clob) continue;
+      const bool day = application.type == TFieldType::Date;
+      const std::string what = day ? "a day" : "a moment";
+      const std::string reached = dialect.reachable(connection, table, name);
+      if (!onFirebird) {
+        const std::string held = primary ? keysOfRows(connection, table, *primary, reached + " is not null") : "";
+        stops.push_back(Format(
+            "%s.%s, %s of the application's, is a text here (%s)%s: this release reads it as %s, which PostgreSQL "
+            "does not compare with one, midway. Make it %s again (%s), each value as the %s it means, and upgrade "
+            "again",
+            reachedTable, name, what, dialect.typeName(column->type),
+            held.empty() ? "" : ", with values in the rows " + held, what, what, dialect.typeName(application),
+            day ? "day" : "moment"));
+        continue;
+      }
+      Names shown;
+      if (primary) {
+        for (const Name& field : primary->fields) shown.push_back(dialect.reachable(connection, table, field));
+      }
+      shown.push_back(reached);
+      constexpr int named = 5;
+      int found = 0;
+      std::vector<std::string> rows;
+      for (const Registro& row :
+           drops::asked(connection, Format("select %s from %s where %s is not null order by %s", Join(shown, ", "),
+                                           reachedTable, reached, Join(shown, ", ")))) {
+        const std::string value = row[name].AsString();
+        if (writtenAsADay(value, !day)) continue;
+        if (++found > named) continue;
+        std::vector<std::string> key;
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i) key.push_back(row.Fields()[i].AsString());
+        rows.push_back(Format("%s'%s'", key.empty() ? "" : "(" + Join(key, ", ") + ") ", WithControlsShown(value)));
+      }
+      if (found == 0) continue;
+      if (found > named) rows.push_back(Format("and %d more", found - named));
+      stops.push_back(Format(
+          "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; Firebird reads a text "
+          "as that %s only where it is written as %s, and %d %s another%s: %s. Write %s so, or make the column %s "
+          "again (%s), and upgrade again",
+          reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment",
+          day ? "2021-07-14" : "2021-07-14 10:30:00", found, found == 1 ? "row holds" : "rows hold",
+          primary ? Format(" (%s)", Join(primary->fields, ", ")) : "", Join(rows, ", "), found == 1 ? "it" : "them",
+          what, dialect.typeName(application)));
+    }
+  }
+}
+
 /// The release's own checks that the codes of its new rows after the highest fit their column, made now where its step
 /// would make them on the rows as they are: the same stop, before the release's first change.
 void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& catalog,
@@ -1835,6 +1911,9 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // hides rows from it, the server would refuse them in its own words.
   rightsTheReleaseLacks(connection, stops);
   policiesHidingRowsFromTheRelease(connection, stops);
+  if (!stops.empty()) return stops;
+  // The checks after these would meet such a day as the release does.
+  daysThatTheCustomerMadeTexts(connection, catalog, stops);
   if (!stops.empty()) return stops;
   publicationsMeetingTheRelease(connection, stops);
   keysWiderThanTheRelease(connection, catalog, stops);

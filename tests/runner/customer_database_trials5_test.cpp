@@ -597,7 +597,7 @@ TEST_P(CustomerDatabaseTrials5, AReasonsEndMadeATextOrAMomentStopsTheDelayOfTheL
          "21.5.0",
          {text},
          {Format(reason, 903, "2021-05-10", "'2021-05-12'")},
-         {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", "texto"},
+         {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", "is a text here"},
          {},
          {"alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO type date using cast(DATATERMINO as "
           "date)"},

@@ -89,7 +89,8 @@ TEST_P(CustomerDatabaseTrials9, AnUpdateRefusedByAnyKindOfACustomersUniqueIsTold
 // start, and drops CATSITGERADORADOENCA with them. The customer made the start a text and wrote situation 9001's as
 // Brazilians write a day, 03/04/2019, the 3rd of April, which Firebird, and PostgreSQL in its month-first order of
 // dates, read as the 4th of March. The release carries it on its day, or stops before its first change naming 9001,
-// with every table as it was; written 2019-04-03, it is carried on its day.
+// with every table as it was; written 2019-04-03 (on PostgreSQL, which compares no text with a day, and made a day
+// again), it is carried on its day.
 TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeATextIsCarriedOnItsDayOrStopsTheRelease) {
   startAt("21.9.0");
   execute(retyped("CATSITGERADORADOENCA", "DATAINICIAL", "varchar(20)"));
@@ -105,6 +106,8 @@ TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeATextIsCarriedOnItsDayOrStop
     EXPECT_EQ(release(), "21.9.0");
     EXPECT_EQ(difference(contents, applicationsContents()), "");
     execute("update CATSITGERADORADOENCA set DATAINICIAL = '2019-04-03' where CODIGOSITUACAO = 9001");
+    if (!onFirebird())
+      execute("alter table CATSITGERADORADOENCA alter column DATAINICIAL type date using cast(DATAINICIAL as date)");
     succeeds("upgrade", "--to 21.9.1 --without-tables");
   }
   EXPECT_EQ(rows(read), (std::vector<std::string>{"9001|2019-04-03|NULL"})) << ending(output);
