@@ -174,7 +174,8 @@ TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeAMomentWithATimeZoneStopsThe
 // periods that 22.9.0 works the payment limit from (PERIODOAQUIS.DATAFINAL) and the next run of the job
 // configurations that 22.12.1 moves to the first of the next month (JOBCONFIGURACAO.DATAHORAPROXEXEC); on both
 // servers a text, that end written as Brazilians write a day. Each release works its rows out as for the application's
-// type, or stops before its first change naming the table and the rows it cannot read, by their key.
+// type, or stops before its first change naming the table and the rows it cannot read, by their key (contract 2's
+// period is the one of 2020-07-15).
 TEST_P(CustomerDatabaseTrials9, ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) {
   struct Case {
     const char* before;
@@ -190,7 +191,7 @@ TEST_P(CustomerDatabaseTrials9, ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) 
        {retyped("PERIODOAQUIS", "DATAFINAL", "varchar(20)"),
         "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
         "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', '14/07/2021', 1, 10, 0, 0, null)"},
-       {"PERIODOAQUIS", "DATAFINAL", "(1, 2, 2020-07-15)"},
+       {"PERIODOAQUIS", "DATAFINAL", "2020-07-15"},
        "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
        {"2022-06-25"}}};
   if (!onFirebird()) {
