@@ -173,7 +173,20 @@ std::string othersHolding(TnSQLConnection& connection, const Names& tables) {
 struct Keepers {
   Names tables;
   Names keepers;
+  Names keepersTables;  ///< The table of each of `keepers`.
   std::vector<Statements> dropping;
+  /// Those of them whose tables are not among `held`.
+  Keepers without(const std::set<Name>& held) const {
+    Keepers left;
+    for (std::size_t at = 0; at < keepers.size(); ++at) {
+      if (held.contains(UpperCase(keepersTables[at]))) continue;
+      left.keepers.push_back(keepers[at]);
+      left.keepersTables.push_back(keepersTables[at]);
+      left.dropping.push_back(dropping[at]);
+      if (!contains(left.tables, keepersTables[at])) left.tables.push_back(keepersTables[at]);
+    }
+    return left;
+  }
 };
 Keepers keepersNow(TnSQLConnection& connection) {
   Keepers found;
@@ -184,9 +197,35 @@ Keepers keepersNow(TnSQLConnection& connection) {
     const Name table = keeper["TABLE_NAME"].AsString();
     found.dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
     found.keepers.push_back(keeper["NAME"].AsString());
+    found.keepersTables.push_back(table);
     if (!contains(found.tables, table)) found.tables.push_back(table);
   }
   return found;
+}
+
+/// Drops `found`, and where they are the `last`, what they need beside them.
+void dropKeepers(TnSQLConnection& connection, const Keepers& found, bool last) {
+  passOver(connection, found.tables, found.keepers, [&] {
+    for (const Statements& statements : found.dropping) {
+      for (const std::string& statement : statements) connection.ExecuteDirect(statement);
+    }
+  });
+  if (!last) return;
+  for (const std::string& statement : connection.Dialect().afterTheLastKeeper(connection))
+    connection.ExecuteDirect(statement);
+}
+
+/// Those of `tables` that another session holds a lock on in a transaction still open, in capitals.
+std::set<Name> heldByOthers(TnSQLConnection& connection, const Names& tables) {
+  std::set<Name> held;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().tablesInUseQuery(tables);
+  if (query.empty()) return held;
+  for (const Registro& holder : connection.Query(query)) {
+    for (const std::string& name : Split(holder["TABLES"].AsString(), ',')) {
+      if (!Trim(name).empty()) held.insert(UpperCase(Trim(name)));
+    }
+  }
+  return held;
 }
 
 }  // namespace
@@ -426,14 +465,7 @@ Names letInAgain(TnSQLConnection& connection) {
     if (std::uncaught_exceptions() > 0) return statements();
     together(connection, statements);
   };
-  droppingAll([&] {
-    passOver(connection, found.tables, found.keepers, [&] {
-      for (const Statements& statements : found.dropping) {
-        for (const std::string& statement : statements) connection.ExecuteDirect(statement);
-      }
-    });
-    for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
-  });
+  droppingAll([&] { dropKeepers(connection, found, true); });
   return found.tables;
 }
 
@@ -441,20 +473,21 @@ void letInWithTheRecord(TnSQLConnection& connection) {
   Keeping& state = keeping();
   if (state.release.empty() || !state.made || !connection.InTransaction()) return;
   // The drop of a keeper waits for every lock of its table, even a reader's, as a report's through a view: it would
-  // hold the record back and, past the server's lock timeout, fail it with all of the release's changes made. While
-  // another session holds one, the release is recorded with its keepers, which are dropped once it is.
-  if (!othersHolding(connection, keptOut(connection)).empty()) {
-    state.recordedWithThem = true;
-    return;
-  }
+  // hold the record back and, past the server's lock timeout, fail it with all of the release's changes made. Those
+  // of a table that another session holds stay with the record, and are dropped once it is committed.
+  const Keepers found = keepersNow(connection);
+  const std::set<Name> held = heldByOthers(connection, found.tables);
+  const Keepers dropped = found.without(held);
+  if (!held.empty()) state.recordedWithThem = true;
+  if (dropped.keepers.empty()) return;
   // A drop that fails all the same, as where the lock is taken just now, is met at once and undone to the savepoint
   // alone: one held back would fail the record's commit.
   const SendingAtOnce atOnce;
   connection.ExecuteDirect("savepoint DBMIG_ABERTURA");
   try {
-    letInAgain(connection);
+    dropKeepers(connection, dropped, held.empty());
     // Sent and answered here, also where the server takes statements held back to the next round trip.
-    if (!connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
+    if (held.empty() && !connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
       throw EDatabaseError("a keeper is left");
     connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
   } catch (const EDatabaseError&) {
@@ -462,7 +495,7 @@ void letInWithTheRecord(TnSQLConnection& connection) {
     state.recordedWithThem = true;
     return;
   }
-  state.made = false;
+  if (held.empty()) state.made = false;
 }
 
 }  // namespace host::keptout
