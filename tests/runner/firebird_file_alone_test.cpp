@@ -2,6 +2,7 @@
 // name; the engine of the tests shares the file with the tools that they run.
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 
 #include "platform/native_files.h"
@@ -49,8 +50,16 @@ TEST_P(FirebirdFileAlone, TheRunnerTakesTheFileAloneUnderSettingsThatShareIt) {
   EXPECT_EQ(release(), sample);
   EXPECT_EQ(contents(), before);
 
-  const auto [exitCode, output] = runShell(upgrade);
-  EXPECT_EQ(exitCode, 0) << output;
+  // And while the runner has the file, no other program's engine gets in.
+  const std::string testsEngine = std::getenv("FIREBIRD");
+  setenv("FIREBIRD", engine.c_str(), /*replace=*/1);
+  const int status = upgradeAnd("--to 21.3.0 --without-tables", "21.3.0: ", [&](pid_t runner) {
+    kill(runner, SIGSTOP);
+    EXPECT_THROW(CurrentConnection{*database}.Query("select count(*) from BANCO"), std::exception);
+    kill(runner, SIGCONT);
+  });
+  setenv("FIREBIRD", testsEngine.c_str(), /*replace=*/1);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(release(), "21.3.0");
 }
 
