@@ -889,11 +889,12 @@ TEST_P(CustomerDatabaseTrials8, ASessionNamedByATriggerOfTheCustomersIsStillTheU
 // back), the next upgrade finishes with the rows of a run that met none.
 TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheReleaseFillsStopsNoReleaseMidway) {
   at("21.6.1");
-  const std::string columns = Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
-                                                       "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
-                                                     : "select column_name from information_schema.columns where "
-                                                       "table_name = 'rescisaosimul' order by ordinal_position"),
-                                   ", ");
+  const std::string columns =
+      Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
+                               "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
+                             : "select upper(column_name) from information_schema.columns where "
+                               "table_name = 'rescisaosimul' order by ordinal_position"),
+           ", ");
   eachSessionMeetingTheRunTo2170("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
                                  {{"delete from RESCISAOSIMUL"},
                                   {Format("insert into RESCISAOSIMUL (%s) select %s from RESCISAOSIMUL", columns,
