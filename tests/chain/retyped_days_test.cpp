@@ -84,37 +84,15 @@ struct Known {
 };
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-// A text day that a release's new foreign key refers to with a date, which PostgreSQL refuses; moments that a release
-// compares as moments where the application holds days.
+// Moments that a release compares as moments where the application holds days; a view that a release makes on
+// PostgreSQL alone, which the model of the chain does not see, comparing a text day.
 const std::vector<Known> unmendedDays{
-    {"21.11.0", Retype::Moment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
-     "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
     {"21.9.0", Retype::Moment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
      "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-    {"22.2.1", Retype::Moment, "EVENTO", RawStop, TTipoCon::Firebird,
-     "Firebird's \"Datatypes are not comparable in expression CASE\""},
-    {"22.6.0", Retype::Moment, "FUNCPLANOSAUDEDESPESA", StopMidway, std::nullopt,
-     "the key to the months fails midway: two expenses of one month at different times"},
-    {"21.11.0", Retype::ZonedMoment, "LAUDOMEDICOSSTAMBFATRISCO", OtherRows, TTipoCon::PostgreSQL,
-     "the copies on 2020-02-29 and 2021-12-31 get SEQ 0, not their own 9004 and 9003"},
     {"21.9.0", Retype::ZonedMoment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
      "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-    {"22.6.0", Retype::ZonedMoment, "FUNCPLANOSAUDEDESPESA", StopMidway, TTipoCon::PostgreSQL,
-     "the key to the months fails midway: two expenses of one month at different times"},
     {"22.5.0", Retype::Text, "", RawStop, TTipoCon::PostgreSQL,
      "the view VESTABHISTORICOATUAL, made again, compares a text day of the establishments' history with a day"},
-    {"21.5.1", Retype::Text, "FUNCEXAMEMED", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
-    {"21.8.2", Retype::Text, "OUTRAOPERACAOFIS", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
-    {"23.1.0", Retype::Text, "OUTRAOPERACAOICMSMG", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
-    {"21.8.0", Retype::Text, "OUTRAOPERACAOICMSMS", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
-    {"23.1.0", Retype::Text, "OUTRAOPERACAOSUBTRIBUT", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
-    {"22.3.0", Retype::Text, "SIMPLESNACIONALFILATRANSMIT", RawStop, TTipoCon::PostgreSQL,
-     "a new foreign key between the customer's text day and a date: the server's \"cannot be implemented\""},
 };
 
 /// A copy of a row of the customer's, found by the condition.
