@@ -105,8 +105,8 @@ TEST_P(RetypedDaysTrials, TheTextDaysOfALineThatAReleaseClosesAreReadAsDaysOrNam
 // The customer made the start of the pay items a moment. 22.2.1 starts the items that the eSocial's income tax now
 // reads on the first of this month, unless their history starts later, through a CASE that gives the moment or the
 // day. The release carries the items on their days, or stops before its first change naming EVENTO.
-// Disabled: on Firebird it fails midway with only the server's "Datatypes are not comparable in expression CASE".
-TEST_P(RetypedDaysTrials, DISABLED_APayItemsStartMadeAMomentIsStartedOnItsDayOrNamed) {
+// (On Firebird it once failed midway with only the server's "Datatypes are not comparable in expression CASE".)
+TEST_P(RetypedDaysTrials, APayItemsStartMadeAMomentIsStartedOnItsDayOrNamed) {
   carriedOnTheirDaysOrNamed("22.2.0", "22.2.1", {},
                             {onFirebird() ? "alter table EVENTO alter DATAINICIAL type timestamp"
                                           : "alter table EVENTO alter column DATAINICIAL type timestamp"},
