@@ -28,8 +28,9 @@ constexpr std::string_view given = "DBMIG_FIMDADO";
 /// Rows named in a notice; more are counted.
 constexpr std::size_t named = 10;
 
-/// A row's end as a notice gives it; `held` is an endless end as the database holds it, where the day read for it is no
-/// day to write ("-infinity", read as the first day there is). 'infinity' is no end at all.
+/// A row's end as a notice gives it; `held` is the end as the database holds it, where the day read for it is not all
+/// that it holds: an endless one ("-infinity", read as the first day there is), or a moment with a time of day that
+/// the customer made of it. 'infinity' is no end at all.
 std::string endText(TDate date, const std::string& held = {}) {
   if (date == SemDataFinal) return "sem data final";
   return "até " + (held.empty() ? DateToStr(date) : held);
@@ -48,9 +49,15 @@ TDate dayOf(const Variant& value) {
   }
 }
 
-/// "infinity" or "-infinity" where a row's date holds one of PostgreSQL's endless days; empty for any other value.
-std::string endlessHeld(const Variant& value) {
+/// "infinity" or "-infinity" where a row's date holds one of PostgreSQL's endless days, "31/12/2024 10:30:00" where the
+/// customer made it a moment that holds a time of day; empty for any other value.
+std::string heldOtherwise(const Variant& value) {
   if (value.IsNull()) return {};
+  if (const auto* moment = std::get_if<TDateTime>(&value.Held())) {
+    if (TimeOf(*moment) == TTime::zero()) return {};
+    const std::string text = value.AsString();
+    return DateToStr(DateOf(*moment)) + text.substr(text.find(' '));
+  }
   try {
     value.AsDate();
     return {};
@@ -74,7 +81,7 @@ struct Row {
   bool hasStart;
   TDate current;
   TDate original;
-  std::string originalHeld;  ///< The original end as the database holds it, where it is endless.
+  std::string originalHeld;  ///< The original end as the database holds it, where the day read is not all of it.
   /// The end that the application gave the row, where it is one of the application's own.
   std::optional<TDate> applications;
   bool customers = false;  ///< Under a code of the customer's own.
@@ -152,7 +159,7 @@ struct Pending {
   /// ", do código de (66035, 1)", the row whose code it shares, for one left open.
   std::string detail;
   std::string codeColumns = {};   ///< "CODIGOOPERACAOFIS, SIGLAESTADO, CODIGOAJUSTE", for one left open.
-  std::string originalHeld = {};  ///< The original end as the database holds it, where it is endless.
+  std::string originalHeld = {};  ///< The original end as the database holds it, where the day read is not all of it.
 };
 
 std::vector<Pending>& pending() {
@@ -506,7 +513,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     }
     row.code = Join(code, " and ");
     row.current = endOf(each["DBMIG_FIM"]);
-    row.originalHeld = endlessHeld(each["DBMIG_FIM"]);
+    row.originalHeld = heldOtherwise(each["DBMIG_FIM"]);
     if (closing && each["DBMIG_DATADO"].AsInteger() == 0) {
       others.push_back(std::move(row));
       return;

@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -28,6 +29,8 @@ struct Keeping {
   std::set<Name> tables;
   int last = 0;       ///< The number of the last trigger made.
   bool made = false;  ///< Whether the release has made one.
+  /// Whether the release is recorded with its keepers left, for its end to drop them, and to tell where it cannot.
+  bool recordedWithThem = false;
   /// The statements that made its keepers: one that a keeper shares with the others, as what they all call, is made
   /// once a release.
   std::set<std::string> run;
@@ -153,6 +156,76 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
                             : "This run changed nothing more of the release's than the earlier run that began it",
                    writers));
       });
+}
+
+/// The other sessions that hold a lock on one of `tables` in a transaction still open, a line each; none where the
+/// server takes no such lock, or where `tables` is empty.
+std::string othersHolding(TnSQLConnection& connection, const Names& tables) {
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().tablesInUseQuery(tables);
+  std::string lines;
+  if (query.empty()) return lines;
+  for (const Registro& holder : connection.Query(query))
+    lines += sessionOf(holder) + ", holding " + holder["TABLES"].AsString();
+  return lines;
+}
+
+/// The keepers that the database has, with their tables and the statements that drop each.
+struct Keepers {
+  Names tables;
+  Names keepers;
+  Names keepersTables;  ///< The table of each of `keepers`.
+  std::vector<Statements> dropping;
+  /// Those of them whose tables are not among `held`.
+  Keepers without(const std::set<Name>& held) const {
+    Keepers left;
+    for (std::size_t at = 0; at < keepers.size(); ++at) {
+      if (held.contains(UpperCase(keepersTables[at]))) continue;
+      left.keepers.push_back(keepers[at]);
+      left.keepersTables.push_back(keepersTables[at]);
+      left.dropping.push_back(dropping[at]);
+      if (!contains(left.tables, keepersTables[at])) left.tables.push_back(keepersTables[at]);
+    }
+    return left;
+  }
+};
+Keepers keepersNow(TnSQLConnection& connection) {
+  Keepers found;
+  const Dialect& dialect = connection.Dialect();
+  const std::string query = dialect.keepersQuery();
+  if (query.empty()) return found;
+  for (const Registro& keeper : connection.QueryCatalog(query)) {
+    const Name table = keeper["TABLE_NAME"].AsString();
+    found.dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
+    found.keepers.push_back(keeper["NAME"].AsString());
+    found.keepersTables.push_back(table);
+    if (!contains(found.tables, table)) found.tables.push_back(table);
+  }
+  return found;
+}
+
+/// Drops `found`, and where they are the `last`, what they need beside them.
+void dropKeepers(TnSQLConnection& connection, const Keepers& found, bool last) {
+  passOver(connection, found.tables, found.keepers, [&] {
+    for (const Statements& statements : found.dropping) {
+      for (const std::string& statement : statements) connection.ExecuteDirect(statement);
+    }
+  });
+  if (!last) return;
+  for (const std::string& statement : connection.Dialect().afterTheLastKeeper(connection))
+    connection.ExecuteDirect(statement);
+}
+
+/// Those of `tables` that another session holds a lock on in a transaction still open, in capitals.
+std::set<Name> heldByOthers(TnSQLConnection& connection, const Names& tables) {
+  std::set<Name> held;
+  const std::string query = tables.empty() ? std::string() : connection.Dialect().tablesInUseQuery(tables);
+  if (query.empty()) return held;
+  for (const Registro& holder : connection.Query(query)) {
+    for (const std::string& name : Split(holder["TABLES"].AsString(), ',')) {
+      if (!Trim(name).empty()) held.insert(UpperCase(Trim(name)));
+    }
+  }
+  return held;
 }
 
 }  // namespace
@@ -284,7 +357,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
-  state = {std::move(release), keptByRunning(), 0, false, {}};
+  state = {std::move(release), keptByRunning(), 0, false, false, {}};
   std::set<Name> kept;
   for (const Registro& keeper : connection.QueryCatalog(connection.Dialect().keepersQuery())) {
     kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));
@@ -325,14 +398,36 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
 WhileTheReleaseRuns::~WhileTheReleaseRuns() {
   Keeping& state = keeping();
   if (state.release.empty()) return;
-  state.release.clear();
+  const std::string release = std::exchange(state.release, {});
+  // Recorded where no failure is on its way out of the release.
+  const bool recorded = std::exchange(state.recordedWithThem, false) && std::uncaught_exceptions() == 0;
   if (!state.made) return;
   // A transaction that a failure left open is not the keepers' to end: the next run lets the others in.
   if (connection_.InTransaction()) return;
   try {
     letInAgain(connection_);
-  } catch (const std::exception&) {
-    // The link is lost with the release; the next run opens the tables first.
+  } catch (const std::exception& error) {
+    // Met at the rollback of the drops, it is no failure of what runs next.
+    static_cast<void>(takeFailureMetAtRollBack());
+    // The link is lost with the release; the next run opens the tables first. A release that is done says so, for its
+    // tables would otherwise refuse the application's writes until then with no word.
+    if (!recorded) return;
+    try {
+      const Keepers left = keepersNow(connection_);
+      std::vector<std::string> statements;
+      for (const Statements& each : left.dropping) statements.insert(statements.end(), each.begin(), each.end());
+      for (const std::string& each : connection_.Dialect().afterTheLastKeeper(connection_)) statements.push_back(each);
+      std::cout << Format(
+                       "Release %s is done, but the tables %s still refuse other sessions' writes: the upgrade's own "
+                       "triggers that kept them could not be dropped (%s), for another session holds them in a "
+                       "transaction still open:%s\nThe next upgrade drops those triggers first; to drop them now, "
+                       "once that transaction has ended, run:\n  %s;\n",
+                       release, Join(left.tables, ", "), Trim(error.what()), othersHolding(connection_, left.tables),
+                       Join(statements, ";\n  "))
+                << std::flush;
+    } catch (const std::exception&) {
+      // The link is lost: the next run tells what it opens again.
+    }
   }
 }
 
@@ -357,21 +452,12 @@ Names keptOut(TnSQLConnection& connection) {
 }
 
 Names letInAgain(TnSQLConnection& connection) {
-  Names tables;
   const Dialect& dialect = connection.Dialect();
-  const std::string query = dialect.keepersQuery();
-  if (query.empty()) return tables;
-  std::vector<Statements> dropping;
-  Names keepers;
-  for (const Registro& keeper : connection.QueryCatalog(query)) {
-    const Name table = keeper["TABLE_NAME"].AsString();
-    dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
-    keepers.push_back(keeper["NAME"].AsString());
-    if (!contains(tables, table)) tables.push_back(table);
-  }
-  if (keepers.empty()) {
+  if (dialect.keepersQuery().empty()) return {};
+  const Keepers found = keepersNow(connection);
+  if (found.keepers.empty()) {
     for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
-    return tables;
+    return found.tables;
   }
   // While a failure is on its way, what its rollback met is still to be told with it, and a transaction begun here
   // would forget that: each drop then commits by itself.
@@ -379,32 +465,37 @@ Names letInAgain(TnSQLConnection& connection) {
     if (std::uncaught_exceptions() > 0) return statements();
     together(connection, statements);
   };
-  droppingAll([&] {
-    passOver(connection, tables, keepers, [&] {
-      for (const Statements& statements : dropping) {
-        for (const std::string& statement : statements) connection.ExecuteDirect(statement);
-      }
-    });
-    for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
-  });
-  return tables;
+  droppingAll([&] { dropKeepers(connection, found, true); });
+  return found.tables;
 }
 
 void letInWithTheRecord(TnSQLConnection& connection) {
   Keeping& state = keeping();
   if (state.release.empty() || !state.made || !connection.InTransaction()) return;
+  // The drop of a keeper waits for every lock of its table, even a reader's, as a report's through a view: it would
+  // hold the record back and, past the server's lock timeout, fail it with all of the release's changes made. Those
+  // of a table that another session holds stay with the record, and are dropped once it is committed.
+  const Keepers found = keepersNow(connection);
+  const std::set<Name> held = heldByOthers(connection, found.tables);
+  const Keepers dropped = found.without(held);
+  if (!held.empty()) state.recordedWithThem = true;
+  if (dropped.keepers.empty()) return;
+  // A drop that fails all the same, as where the lock is taken just now, is met at once and undone to the savepoint
+  // alone: one held back would fail the record's commit.
+  const SendingAtOnce atOnce;
   connection.ExecuteDirect("savepoint DBMIG_ABERTURA");
   try {
-    letInAgain(connection);
+    dropKeepers(connection, dropped, held.empty());
     // Sent and answered here, also where the server takes statements held back to the next round trip.
-    if (!connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
+    if (held.empty() && !connection.QueryCatalog(connection.Dialect().keepersQuery()).IsEmpty())
       throw EDatabaseError("a keeper is left");
     connection.ExecuteDirect("release savepoint DBMIG_ABERTURA");
   } catch (const EDatabaseError&) {
     connection.ExecuteDirect("rollback to savepoint DBMIG_ABERTURA");
+    state.recordedWithThem = true;
     return;
   }
-  state.made = false;
+  if (held.empty()) state.made = false;
 }
 
 }  // namespace host::keptout

@@ -35,6 +35,54 @@ bool notLaterThan(const std::string& one, const std::string& other) {
   return numbers(one) <= numbers(other);
 }
 
+/// On PostgreSQL a session looks for a bare name among its temporary tables before any schema of its path. A trigger of
+/// the customer's that makes one of the name of a relation of ours, as the release writes its table, would have every
+/// statement after it in the upgrade's session, the release's and the runner's own, reach that one in place of ours:
+/// a change gone to a table that ends with the session, or a sum of the wrong table. Stops before the release, naming
+/// the trigger and the drop that lets the release through.
+void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection) {
+  // A name as the statements of the application write it: in capitals where no quotes are needed.
+  const auto asHeld = [](const std::string& column) {
+    return Format("(case when %0:s ~ '^[a-z_][a-z0-9_$]*$' then upper(%0:s) else quote_ident(%0:s) end)", column);
+  };
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  std::set<Name> written = drops::insertedIntoByRunning();
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) written.insert(table);
+  if (written.empty()) return;
+  std::vector<std::string> listed;
+  for (const Name& table : written) listed.push_back(connection.Dialect().textLiteral(UpperCase(table)));
+  const TnClientDataSet found = drops::askedOfTheCatalogue(
+      connection,
+      Format(
+          R"(select distinct %s as TRIGGER_NAME, %s as TABLE_NAME, )"
+          R"(p.oid::regprocedure::text as ROUTINE, upper(o.relname) as SHADOWED from pg_trigger t join pg_class c )"
+          R"(on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, )"
+          R"('\mcreate\s+((global|local)\s+)?temp(orary)?\s+(table|view)\s+(if\s+not\s+exists\s+)?(pg_temp\s*\.\s*)?)"
+          R"(([a-z_][a-z0-9_$]*)', 'gi') m(words) join pg_class o on o.relnamespace = 'public'::regnamespace and )"
+          R"(o.relname = lower(m.words[7]) and o.relkind in ('r', 'p', 'v', 'f') where c.relnamespace = )"
+          R"('public'::regnamespace and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = any(array[%s]) )"
+          R"(and p.proname !~* '^dbmig_' order by 1, 2, 4)",
+          asHeld("t.tgname"), asHeld("c.relname"), Join(listed, ", ")));
+  if (found.IsEmpty()) return;
+  std::vector<std::string> triggers;
+  Statements drops;
+  for (const Registro& row : found) {
+    const std::string trigger = row["TRIGGER_NAME"].AsString();
+    const std::string table = row["TABLE_NAME"].AsString();
+    triggers.push_back(Format("the trigger %s on %s, whose function %s makes a temporary table %s", trigger, table,
+                              row["ROUTINE"].AsString(), row["SHADOWED"].AsString()));
+    const std::string drop = Format("drop trigger %s on %s", trigger, table);
+    if (!contains(drops, drop)) drops.push_back(drop);
+  }
+  throw Exception(Format(
+      "this release writes to tables where triggers of the customer's make a temporary table of the name of one of the "
+      "application's: %s. The server looks in a session's temporary tables before any schema, so that the release's "
+      "statements after the trigger, and the upgrade's own, would reach that temporary table in place of the "
+      "application's. %s: for the upgrade, drop the triggers (%s) and make them again after it, or have them make "
+      "their temporary tables under other names, and upgrade again",
+      Join(triggers, "; "), nothingWasChanged(), Join(drops, "; ")));
+}
+
 /// A value that a column of the type takes, for a default that a stop gives as an example.
 std::optional<std::string> exampleValue(TipoCampo type) {
   switch (type.type) {
@@ -368,6 +416,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         "from the application's. " +
         nothingWasChanged());
   }
+  stopAtTemporaryTablesOverOurs(connection_);
   triggersTold_.clear();
   std::vector<std::string> tables;
   Statements mend;

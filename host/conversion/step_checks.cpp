@@ -452,8 +452,33 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
 std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {
   std::vector<std::string> codes;
   std::set<std::string> seen;
-  const auto take = [&](const TnClientDataSet& rows) {
-    for (const Registro& row : rows) {
+  // Asked at each statement that changes the relation's rows, and answered as before while no statement named the
+  // relation, the types and domains of its columns, its indexes of expressions, the tables it inherits from, what the
+  // expressions depend on, or a schema, an extension or what a role owns, whose drop takes what is in them (W names
+  // those, or is # where a trigger on changes of the schema may change the answer unnamed).
+  const auto take = [&](const std::string& question) {
+    CatalogCache& cache = connection_.KnownSchema();
+    const TnClientDataSet* kept = cache.relationAnswered(question);
+    TnClientDataSet asked;
+    if (kept == nullptr) {
+      asked = drops::askedOfTheCatalogue(connection_, question);
+      std::string words = written + " SEARCH_PATH SCHEMA OWNED EXTENSION";
+      // On PostgreSQL what the expressions call, read, convert to and sort by are named in W, as the server keeps
+      // them; Firebird keeps no such list, and the code itself names them.
+      const char* named = dialect_.kind() == TTipoCon::PostgreSQL ? "W" : nullptr;
+      for (const Registro& row : asked) {
+        for (const char* field : {"C", "W"}) {
+          if ((named == nullptr || field == std::string_view(named)) && !row[field].IsNull())
+            words += " " + row[field].AsString();
+        }
+      }
+      // A trigger of the customer's on changes of the schema may change what no statement names: then each
+      // statement asks again.
+      if (std::ranges::none_of(asked, [](const Registro& row) { return row["W"].AsString() == "#"; }))
+        cache.noteRelationAnswer(question, asked, words);
+      kept = &asked;
+    }
+    for (const Registro& row : *kept) {
       if (row["C"].IsNull()) continue;
       std::string code = "select " + Trim(row["C"].AsString()) + ";";
       if (seen.insert(code).second) codes.push_back(std::move(code));
@@ -465,51 +490,74 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
     // columns (and the domains that those are made over), with their defaults, the expressions and conditions of its
     // indexes, and its policies where the table applies them. The children of a table, which share its changes, are
     // followed as relations of their own.
-    take(drops::askedOfTheCatalogue(
-        connection_,
-        Format("with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
-               "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
-               "y join t on y.oid = t.oid where y.typtype = 'd') "
-               "select pg_get_expr(d.adbin, d.adrelid) as C from pg_attrdef d join r on d.adrelid = r.oid "
-               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join r on c.conrelid = r.oid where "
-               "c.contype = 'c' "
-               "union all select pg_get_constraintdef(c.oid) from pg_constraint c join t on c.contypid = t.oid where "
-               "c.contype = 'c' "
-               "union all select pg_get_expr(y.typdefaultbin, 0) from pg_type y join t on y.oid = t.oid where "
-               "y.typtype = 'd' "
-               "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
-               "i.indrelid)) from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
-               "is not null "
-               "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
-               "p.polrelid)) from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
-               "k.relrowsecurity",
-               relation)));
+    take(Format(
+        "with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
+        "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
+        "y join t on y.oid = t.oid where y.typtype = 'd') "
+        "select pg_get_expr(d.adbin, d.adrelid) as C, null::text as W from pg_attrdef d join r on d.adrelid = r.oid "
+        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join r on c.conrelid = r.oid where "
+        "c.contype = 'c' "
+        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join t on c.contypid = t.oid where "
+        "c.contype = 'c' "
+        "union all select pg_get_expr(y.typdefaultbin, 0), null from pg_type y join t on y.oid = t.oid where "
+        "y.typtype = 'd' "
+        "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
+        "i.indrelid)), null from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
+        "is not null "
+        "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
+        "p.polrelid)), null from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
+        "k.relrowsecurity "
+        "union all select null, format('%%I', y.typname) from pg_type y join t on y.oid = t.oid where y.oid >= 16384 "
+        "union all select null, format('%%I', k.relname) from pg_index i join r on i.indrelid = r.oid join pg_class "
+        "k on k.oid = i.indexrelid where i.indexprs is not null or i.indpred is not null "
+        "union all select null, format('%%I', k.relname) from pg_inherits h join r on h.inhrelid = r.oid join "
+        "pg_class k on k.oid = h.inhparent "
+        "union all select null, quote_ident(coalesce(p.proname, y.typname, k.relname, o.collname)) from pg_depend e "
+        "left join pg_proc p on e.refclassid = 'pg_proc'::regclass and p.oid = e.refobjid left join pg_type y on "
+        "e.refclassid = 'pg_type'::regclass and y.oid = e.refobjid left join pg_class k on e.refclassid = "
+        "'pg_class'::regclass and k.oid = e.refobjid left join pg_collation o on e.refclassid = "
+        "'pg_collation'::regclass and o.oid = e.refobjid where e.refobjid >= 16384 and (e.classid = "
+        "'pg_attrdef'::regclass and e.objid in (select d.oid from pg_attrdef d join r on d.adrelid = r.oid) or "
+        "e.classid = 'pg_constraint'::regclass and e.objid in (select c.oid from pg_constraint c where c.conrelid in "
+        "(select oid from r) or c.contypid in (select oid from t)) or e.classid = 'pg_type'::regclass and e.objid in "
+        "(select oid from t) or e.classid = 'pg_class'::regclass and e.objid in (select i.indexrelid from pg_index i "
+        "join r on i.indrelid = r.oid) or e.classid = 'pg_policy'::regclass and e.objid in (select p.oid from "
+        "pg_policy p join r on p.polrelid = r.oid)) "
+        "union all select null, '#' from pg_event_trigger where evtenabled <> 'D'",
+        relation));
     return codes;
   }
   if (dialect_.kind() != TTipoCon::Firebird) return codes;
   // Each column's default, its own or its domain's, its domain's check, a computed column's expression, each check of
   // the table (which the server keeps as the code of triggers of its own) and the expressions of its indexes.
   const std::string relation = dialect_.textLiteral(written);
-  take(drops::askedOfTheCatalogue(
-      connection_,
-      Format("select coalesce(rf.rdb$default_source, f.rdb$default_source) as C from rdb$relation_fields rf join "
-             "rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select f.rdb$validation_source from rdb$relation_fields rf join rdb$fields f on "
-             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select f.rdb$computed_source from rdb$relation_fields rf join rdb$fields f on "
-             "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-             "union all select t.rdb$trigger_source from rdb$relation_constraints c join rdb$check_constraints k on "
-             "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
-             "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
-             "union all select i.rdb$expression_source from rdb$indices i where i.rdb$relation_name = %s",
-             relation, relation, relation, relation, relation)));
+  take(Format(
+      "select coalesce(rf.rdb$default_source, f.rdb$default_source) as C, cast(null as varchar(63)) as W from "
+      "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+      "rf.rdb$relation_name = %s "
+      "union all select f.rdb$validation_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+      "union all select f.rdb$computed_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+      "union all select t.rdb$trigger_source, null from rdb$relation_constraints c join rdb$check_constraints k on "
+      "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
+      "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
+      "union all select i.rdb$expression_source, null from rdb$indices i where i.rdb$relation_name = %s "
+      "union all select null, trim(rf.rdb$field_source) from rdb$relation_fields rf where "
+      "rf.rdb$relation_name = %s "
+      "union all select null, trim(i.rdb$index_name) from rdb$indices i where "
+      "i.rdb$relation_name = %s and i.rdb$expression_source is not null "
+      "union all select null, '#' from rdb$triggers where rdb$trigger_type >= 16384 and "
+      "coalesce(rdb$trigger_inactive, 0) = 0",
+      relation, relation, relation, relation, relation, relation, relation));
   return codes;
 }
 
 TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
   TriggerCode::Routines routines = dialect_.routinesCode(connection_);
-  // Reading a view runs what its definition calls, and reading a Firebird table works out its computed columns: each
-  // that calls a routine of the database's, itself or through another such, is followed as a routine by its name.
+  // Reading a view (refreshing a materialized one) runs what its definition calls, and reading a Firebird table works
+  // out its computed columns: each that calls a routine of the database's, itself or through another such, is
+  // followed as a routine by its name.
   std::map<Name, std::vector<std::string>> reading;
   if (dialect_.kind() == TTipoCon::PostgreSQL) {
     for (const Registro& row : drops::askedOfTheCatalogue(
@@ -521,7 +569,7 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
              "pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = "
              "'pg_class'::regclass join v on v.oid = d.refobjid where r.rulename = '_RETURN') "
              "select upper(c.relname) as NAME, pg_get_viewdef(c.oid) as C from v join pg_class c on c.oid = v.oid "
-             "where c.relkind = 'v'")) {
+             "where c.relkind in ('v', 'm')")) {
       if (!row["C"].IsNull()) routines[row["NAME"].AsString()].emplace_back(row["C"].AsString());
     }
     return routines;
@@ -1398,12 +1446,36 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
+namespace {
+
+/// Whether a routine's code may set a setting of the session that runs it, in whatever words: every statement that
+/// does begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
+/// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, and a text that
+/// the code runs as a statement may be any of those. The SET of an update (`update t [as] a set`, `do update set`)
+/// sets columns.
+bool maySetTheSession(const std::string& code) {
+  static const std::regex updateSet(
+      R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
+      std::regex::icase);
+  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
+  return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
+}
+
+}  // namespace
+
 void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
-  if (dialect_.kind() != TTipoCon::PostgreSQL) return;
+  // Its own questions are asked of the connection as any statement is.
+  static thread_local bool asking = false;
+  if (dialect_.kind() != TTipoCon::PostgreSQL || asking) return;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+  } const whileAsking;
   // Per release and connection: whether code of the customer's may set one of them for the session or the
-  // transaction (set_config, `set` or `set local`, which a routine without a `set` clause of its own leaves to the
-  // transaction, `reset`, `discard`), and then their values as the runner set them, read before its first statement
-  // there.
+  // transaction, and then their values as the runner set them, read before its first statement there. The settings
+  // are compared, not the code's words: code that may set one is told by what every such statement has.
   struct Kept {
     bool mayChange = false;
     std::vector<std::pair<std::string, std::string>> settings;
@@ -1412,34 +1484,55 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   TnSQLConnection& connection = connection_;
   const auto emplaced = known.try_emplace({drops::running(), connection.Serial()});
   Kept& kept = emplaced.first->second;
-  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers and keys
-  // run for its changes, the role whose rights its statements have, and the name that tells its session (its guard of
-  // the tables that it changes knows the upgrade's own writes by it).
+  // As the runner set them: read at the connection's first call, before any code of the customer's ran there.
+  static std::map<std::uint64_t, std::vector<std::pair<std::string, std::string>>> atTheStart;
+  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers, keys
+  // and row policies run for its changes, whether its transactions may write and how they wait and are isolated,
+  // where its tables are made, the role whose rights its statements have, and the name that tells its session (its
+  // guard of the tables that it changes knows the upgrade's own writes by it).
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
       "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
-      "'default_transaction_read_only', 'application_name') union all select 'role', current_setting('role') order by "
-      "1";
+      "'default_transaction_read_only', 'default_transaction_isolation', 'default_transaction_deferrable', "
+      "'statement_timeout', 'lock_timeout', 'idle_in_transaction_session_timeout', 'row_security', "
+      "'default_tablespace', 'default_table_access_method', 'application_name') union all select 'role', "
+      "current_setting('role') order by 1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
-      kept.mayChange =
-          !connection
-               .Query(
-                   "select 1 as F from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname "
-                   "not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and not exists (select "
-                   "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
-                   "'e') and (p.prosrc ~* '\\m(set_config|reset|discard)\\M' or p.prosrc ~* "
-                   "'\\mset\\s+(session\\s+|local\\s+)?(search_path|datestyle|intervalstyle|timezone|time\\s+zone|"
-                   "standard_conforming_strings|session_replication_role|extra_float_digits|bytea_output|"
-                   "client_encoding|names|backslash_quote|lc_numeric|lc_monetary|default_transaction_read_only|"
-                   "role|session\\s+authorization|application_name)"
-                   "\\M') limit "
-                   "1")
-               .IsEmpty();
+      // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
+      // in its stored tree by the function's number, however it is written (the server's own, below the first
+      // number that it gives a database's objects, are not the customer's: its view of the settings has a rule that
+      // calls it); routines are read for their words, and one in another language may do anything.
+      for (const Registro& row : connection.Query(
+               "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
+               "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
+               "and ev_action::text like s.f) or exists (select 1 from pg_attrdef where oid >= 16384 and "
+               "adbin::text like s.f) or exists (select 1 from pg_constraint where oid >= 16384 and conbin::text "
+               "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
+               "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
+               "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
+               "oid >= 16384 and tgqual::text like s.f) "
+               "union all (select 2, case when l.lanname "
+               "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
+               "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+               "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
+               "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
+               "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
+               "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
+               "p.prosrc ~ '^\\s*$')))")) {
+        if (row["C"].IsNull() || maySetTheSession(row["C"].AsString())) {
+          kept.mayChange = true;
+          break;
+        }
+      }
       if (!kept.mayChange) return;
-      for (const Registro& row : connection.Query(settings))
-        kept.settings.emplace_back(row["N"].AsString(), row["V"].AsString());
+      const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
+      if (unread) {
+        for (const Registro& row : connection.Query(settings))
+          first->second.emplace_back(row["N"].AsString(), row["V"].AsString());
+      }
+      kept.settings = first->second;
     });
     return;
   }

@@ -277,6 +277,63 @@ std::vector<std::optional<std::string>> statementsGivenToALink(const std::string
 void forEachTextRunRead(const StatementScan& scan, const std::function<void(const std::optional<std::string>&)>& take,
                         const std::string* code = nullptr);
 
+/// A table written, as a key: its name as written and what qualifies it.
+std::string writtenKey(const StatementScan::WrittenTable& table) {
+  return (table.quoted ? "\"" : "") + table.name + "@" + table.qualified;
+}
+
+/// The tables that the statements of a text for a session of its own (a link's) write in a schema other than public:
+/// qualified by another schema, or written alone after the text set the session's search path to schemas among which
+/// public is not (`set search_path = cli; update T ...`, `set schema 'cli'`, `select set_config('search_path', 'cli',
+/// false)`), and by none of them in public. Each as `writtenKey` gives it. A path that names public reaches it, and
+/// what it writes there may be the application's.
+std::set<std::string> writtenElsewhereThanPublic(const std::string& text) {
+  static const std::regex setPath(
+      R"re(^\s*(?:set\s+(?:session\s+|local\s+)?(?:"search_path"|search_path)\s*(?:=|\bto\b)\s*([\s\S]*?)\s*$|set\s+schema\s+([\s\S]*?)\s*$|select\s+(?:pg_catalog\s*\.\s*)?set_config\s*\(\s*'search_path'\s*,\s*'((?:[^']|'')*)'))re",
+      std::regex::icase);
+  std::set<std::string> elsewhere;
+  std::set<std::string> inPublic;
+  bool publicReached = true;
+  std::string statement;
+  const auto judge = [&] {
+    std::smatch found;
+    if (std::regex_search(statement, found, setPath)) {
+      const std::string path = found[1].matched ? found[1].str() : found[2].matched ? found[2].str() : found[3].str();
+      // The database's own path (`to default`) may reach public, and so does a path that names it, in quotes or not.
+      static const std::regex reachesPublic(R"re((^|[\s,'])("public"|public|default)($|[\s,']))re", std::regex::icase);
+      publicReached = std::regex_search(path, reachesPublic);
+    } else {
+      StatementScan(statement).forEachTableWritten([&](const StatementScan::WrittenTable& one) {
+        const std::size_t dot = one.qualified.rfind('.');
+        const std::string schema = dot == std::string::npos ? std::string() : one.qualified.substr(0, dot);
+        if (schema.empty() ? !publicReached : LowerCase(schema) != "public" && schema != "\"public\"") {
+          elsewhere.insert(writtenKey(one));
+        } else {
+          inPublic.insert(writtenKey(one));
+        }
+      });
+    }
+    statement.clear();
+  };
+  // Its statements in turn, each to its `;` outside texts and names in quotes.
+  StatementScan(text).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) {
+      statement += piece;
+      return;
+    }
+    for (const char c : piece) {
+      if (c == ';') {
+        judge();
+      } else {
+        statement += c;
+      }
+    }
+  });
+  judge();
+  for (const std::string& key : inPublic) elsewhere.erase(key);
+  return elsewhere;
+}
+
 /// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
 /// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
 std::vector<std::string> autonomousBlocks(const std::string& code) {
@@ -537,7 +594,14 @@ bool TriggerCode::writtenOnTheirOwn(const std::string& code, bool inside, std::s
   if (!known) return false;
   std::vector<StatementScan::WrittenTable> written;
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& table) { written.push_back(table); });
-  if (inside) tables.insert(tables.end(), written.begin(), written.end());
+  // What a session of its own finds elsewhere than in public, by a schema named or by a path that the code sets for
+  // it before, is none of the application's.
+  if (inside) {
+    const std::set<std::string> elsewhereThanPublic = writtenElsewhereThanPublic(plain);
+    for (const StatementScan::WrittenTable& one : written) {
+      if (!elsewhereThanPublic.contains(writtenKey(one))) tables.push_back(one);
+    }
+  }
   // A link to a database runs the statements that it is given there, on a connection of its own that commits them at
   // once: each text of the code is read as one.
   if (linksToADatabase(scan)) {

@@ -123,6 +123,7 @@ bool ofAKeeper(const StatementScan& statement) {
 }  // namespace
 
 std::atomic<std::uint64_t> CatalogCache::sentOnAnyLink{0};
+std::atomic<std::uint64_t> CatalogCache::changesOnAnyLink{0};
 
 bool CatalogCache::enabled() {
   const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
@@ -137,7 +138,10 @@ void CatalogCache::forget(std::string_view sql) {
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
-  if (!ofASavepoint(statement)) ++schemaChanges_;
+  if (!ofASavepoint(statement)) {
+    ++schemaChanges_;
+    ++changesOnAnyLink;
+  }
   ++statements_;
   bool executes = false;
   bool pointedAt = false;
@@ -314,6 +318,7 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
 
 void CatalogCache::clear() {
   const std::uint64_t changes = schemaChanges_ + 1;
+  ++changesOnAnyLink;
   std::string mark = std::move(aloneMark_);
   *this = {};
   schemaChanges_ = changes;
@@ -353,6 +358,21 @@ const TnClientDataSet* CatalogCache::catalogueAnswered(const std::string& questi
 
 void CatalogCache::noteCatalogueAnswer(const std::string& question, TnClientDataSet answer) {
   if (enabled()) catalogueAnswers_.insert_or_assign(question, KeptRows{std::move(answer), sentOnAnyLink});
+}
+
+const TnClientDataSet* CatalogCache::relationAnswered(const std::string& question) const {
+  const auto found = relationAnswers_.find(question);
+  if (found == relationAnswers_.end()) return nullptr;
+  const KeptOfARelation& kept = found->second;
+  // Every change of the schema since was this link's own, and none of them named what the answer holds.
+  if (changesOnAnyLink - kept.changedOnAnyLink != schemaChanges_ - kept.schemaChanges) return nullptr;
+  return outdated(kept.words.text, kept.words) ? nullptr : &kept.rows;
+}
+
+void CatalogCache::noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words) {
+  if (!enabled()) return;
+  relationAnswers_.insert_or_assign(
+      question, KeptOfARelation{std::move(answer), {words, statements_, {}}, schemaChanges_, changesOnAnyLink});
 }
 
 bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {

@@ -72,6 +72,12 @@ class CatalogCache {
   /// to the database may change what it answers without this one seeing it.
   const TnClientDataSet* catalogueAnswered(const std::string& question) const;
   void noteCatalogueAnswer(const std::string& question, TnClientDataSet answer);
+  /// The same for a question of what one relation holds, as the code that a change of its rows works out, which the
+  /// checks ask again at each statement that changes the relation's rows: kept until a statement of this link names
+  /// one of `words` (the relation, and what the answer is made of), or a statement of another link may change the
+  /// schema.
+  const TnClientDataSet* relationAnswered(const std::string& question) const;
+  void noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words);
 
  private:
   friend class Catalog;
@@ -153,8 +159,17 @@ class CatalogCache {
     std::uint64_t sentBefore = 0;  ///< `sentOnAnyLink` as the rows were read.
   };
   std::unordered_map<std::string, KeptRows> catalogueAnswers_;
+  struct KeptOfARelation {
+    TnClientDataSet rows;
+    Answer words;                        ///< Its words, as `outdated` reads them.
+    std::uint64_t schemaChanges = 0;     ///< `schemaChanges_` as the rows were read.
+    std::uint64_t changedOnAnyLink = 0;  ///< `changesOnAnyLink` then.
+  };
+  std::unordered_map<std::string, KeptOfARelation> relationAnswers_;
   /// The statements and rollbacks of every link of the process, counted.
   static std::atomic<std::uint64_t> sentOnAnyLink;
+  /// What `schemaChanges_` counts, on every link of the process.
+  static std::atomic<std::uint64_t> changesOnAnyLink;
   void forgetRowsFound(const StatementScan& statement);
   std::uint64_t statements_ = 0;
   std::uint64_t schemaChanges_ = 0;

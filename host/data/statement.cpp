@@ -723,8 +723,12 @@ void StatementScan::forEachCalled(
     std::size_t first = at;
     while (read.isMark(first - 1, ".") && read.isName(first - 2)) first -= 2;
     const std::size_t before = first - 1;  // past the end where it is the first
+    // A refresh of a materialized view runs the view's query, as a read of a view does.
+    const std::size_t view = read.isWord(before, "CONCURRENTLY") ? before - 1 : before;
+    const bool refreshed =
+        read.isWord(view, "VIEW") && read.isWord(view - 1, "MATERIALIZED") && read.isWord(view - 2, "REFRESH");
     if (!read.isMark(at + 1, "(") && !read.isWord(before, "PROCEDURE") && !read.isWord(before, "FROM") &&
-        !read.isWord(before, "JOIN"))
+        !read.isWord(before, "JOIN") && !refreshed)
       continue;
     // The table that an insert or a merge writes, before its columns, and the one that a delete empties, whatever
     // routine has its name.

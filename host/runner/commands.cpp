@@ -42,6 +42,7 @@
 #include "runner/start_checks.h"
 #include "servers/firebird/firebird.h"
 #include "servers/firebird/recovery.h"
+#include "servers/firebird/statistics.h"
 #include "servers/server.h"
 
 namespace host {
@@ -547,8 +548,10 @@ class ReleaseWatch {
         rerun_(std::move(rerun)),
         changed_(changed),
         announced_(connection.OnStatement),
-        toleratedBefore_(connection.OnToleratedError) {
+        toleratedBefore_(connection.OnToleratedError),
+        sendingBefore_(connection.BeforeSending) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
+      if (sendingBefore_) sendingBefore_(sql);
       checkDottedBranches(connection_, sql);
       checkDecimalsFitWhereWritten(connection_, sql);
       std::function<void()> work;
@@ -649,7 +652,7 @@ class ReleaseWatch {
   ReleaseWatch& operator=(const ReleaseWatch&) = delete;
   ~ReleaseWatch() {
     current = nullptr;
-    connection_.BeforeSending = {};
+    connection_.BeforeSending = std::move(sendingBefore_);
     connection_.OnStatement = std::move(announced_);
     connection_.OnToleratedError = std::move(toleratedBefore_);
   }
@@ -870,6 +873,7 @@ class ReleaseWatch {
   std::optional<std::pair<Name, std::string>> stepsOwn_;
   std::function<void(std::string_view)> announced_;
   std::function<void(const EDatabaseError&)> toleratedBefore_;
+  std::function<std::function<void()>(std::string_view sql)> sendingBefore_;
 };
 
 /// While it lives, a duplicate in a unique key or index of the customer's on a table that the running release inserts
@@ -1191,6 +1195,18 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     return driver;
   };
   CurrentConnection connection({server.dialect, connectAndClaim}, address.params);
+  // What the customer's code sets of the session (a trigger on the schema's changes, on a table's rows) is put back as
+  // the runner set it before each statement that follows.
+  SchemaEditor(connection).sessionKeptAsTheRunnerSetIt();
+  // The way back from a refused statement comes where the transaction takes nothing else.
+  connection.BeforeSending = [&connection](std::string_view sql) -> std::function<void()> {
+    const std::size_t start = sql.find_first_not_of(" \t\r\n");
+    const std::string first = UpperCase(std::string(sql.substr(std::min(start, sql.size()), 9)));
+    if (!first.starts_with("ROLLBACK") && !first.starts_with("RELEASE") && !first.starts_with("SAVEPOINT") &&
+        !first.starts_with("COMMIT"))
+      SchemaEditor(connection).sessionKeptAsTheRunnerSetIt();
+    return nullptr;
+  };
   checkAtStart(Start::Upgrade);
   connection.OnStatement = [&](std::string_view sql) { log.statement(sql); };
   connection.OnToleratedError = [&](const EDatabaseError& error) {
@@ -1232,6 +1248,11 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       createRunRecord();
     });
     const LockWatch lockWatch(server, address.params);
+
+    // The optimizer's figures of the indices, as stale as the customer's database may have left them, are worked out
+    // again before the first release reads its tables.
+    firebird::refreshIndexStatistics(connection, [&log](const std::string& text) { log.comment(text); });
+
     ProgressDisplay display(pending.size());
     std::string running;
     std::vector<std::string> recorded;  ///< The notices of the releases recorded in this run.

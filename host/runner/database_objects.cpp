@@ -9,6 +9,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/dates.h"
 #include "host/error.h"
 #include "host/sql.h"
@@ -72,23 +73,9 @@ std::set<Name> tablesWritten(bool readToo) {
 }
 
 /// The customer's routines, by name, that `code` names as a word, and those that they name in turn.
-std::set<Name> routinesReached(const std::map<Name, std::vector<std::optional<std::string>>>& routines,
-                               const std::string& code) {
-  static const std::regex word(R"re([A-Za-z_][A-Za-z0-9_$]*)re");
-  std::set<Name> reached;
-  std::vector<const std::string*> toRead{&code};
-  while (!toRead.empty()) {
-    const std::string& read = *toRead.back();
-    toRead.pop_back();
-    for (auto at = std::sregex_iterator(read.begin(), read.end(), word); at != std::sregex_iterator(); ++at) {
-      const Name name = UpperCase(at->str());
-      const auto routine = routines.find(name);
-      if (routine == routines.end() || !reached.insert(name).second) continue;
-      for (const auto& body : routine->second) {
-        if (body) toRead.push_back(&*body);
-      }
-    }
-  }
+std::set<Name> routinesReached(const TriggerCode::Routines& routines, const std::string& code) {
+  std::set<Name> reached = wordsReached(routines, code);
+  std::erase_if(reached, [&](const Name& word) { return !routines.contains(word); });
   return reached;
 }
 
@@ -140,7 +127,7 @@ std::string writeMayBeRefused(TnSQLConnection& connection, const std::string& co
 /// not show.
 std::string mayRaise(TnSQLConnection& connection,
                      const std::map<Name, std::vector<std::optional<std::string>>>& routines,
-                     const Dialect::DatabaseTrigger& trigger) {
+                     std::optional<TriggerCode::Routines>& routinesRead, const Dialect::DatabaseTrigger& trigger) {
   const Dialect& dialect = connection.Dialect();
   if (!trigger.code) return "runs code that the server does not show, which may raise an error";
   if (dialect.codeMayRaise(*trigger.code)) return "may raise an error";
@@ -151,6 +138,15 @@ std::string mayRaise(TnSQLConnection& connection,
       if (dialect.codeMayRaise(*body)) return Format("calls %s, which may raise an error", name);
       if (const std::string refused = writeMayBeRefused(connection, *body); !refused.empty())
         return Format("calls %s, which %s", name, refused);
+    }
+  }
+  // Or by roads that no statement names: a view that it writes through, the trigger of a table that it writes.
+  if (const auto written = tablesWrittenByCode(connection, *trigger.code, routinesRead, true)) {
+    for (const Name& table : *written) {
+      if (const std::string refuser = refuserOfAWrite(connection, dialect.reachable(connection, table));
+          !refuser.empty())
+        return Format("writes rows to %s, through what it writes or calls, whose constraint %s may refuse them", table,
+                      refuser);
     }
   }
   return {};
@@ -191,37 +187,6 @@ std::string withoutBranchesForOthers(const std::string& code, const std::set<Nam
   return kept;
 }
 
-/// The tables of the application's that `code` writes rows to, by its own statements or through what it calls, the
-/// views and rules that it writes through and the triggers of the tables that it writes, as the catalogue names them;
-/// none where what it writes cannot be told (it runs a text made as it runs, or code that cannot be read).
-std::optional<std::vector<Name>> applicationsTablesWritten(TnSQLConnection& connection, const std::string& code) {
-  const Catalog catalog(connection);
-  const SchemaEditor editor(connection);
-  std::optional<TriggerCode::Routines> reader;
-  // Code that may write a table that no database has may write any.
-  if (editor.customersTriggerCode(Name("DBMIG_NENHUMA_TABELA"), reader).writesTheTable(code)) return std::nullopt;
-  std::vector<Name> written;
-  for (const Name& table : catalog.all(ObjectKind::Table)) {
-    if (UpperCase(table).starts_with("DBMIG_")) continue;
-    const std::vector<Column> columns = catalog.columns(table);
-    if (std::ranges::none_of(columns, [&](const Column& column) {
-          return SchemaEditor::theApplicationsColumn(table, columns, column.name);
-        }))
-      continue;
-    if (editor.customersTriggerCode(table, reader).writesTheTable(code)) written.push_back(table);
-  }
-  return written;
-}
-
-/// How a stop says what `written` writes.
-std::string writtenText(const std::optional<std::vector<Name>>& written) {
-  if (!written)
-    return "runs statements whose writes cannot be told (a text made as it runs, or code that cannot be read), which "
-           "may write the application's tables";
-  return Format("writes %s of the application's (%s)", written->size() == 1 ? "the table" : "the tables",
-                Join(*written, ", "));
-}
-
 std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
   return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
 }
@@ -237,6 +202,7 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
   const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
   const auto routines = dialect.routinesCode(connection);
+  std::optional<TriggerCode::Routines> routinesRead;
   std::set<Name> touched;
   for (const SchemaChange& change : changes) touched.insert(UpperCase(change.object));
   for (const Dialect::DatabaseTrigger& given : triggers) {
@@ -248,7 +214,8 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
     const auto firstMet = std::ranges::find_if(
         changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
     if (given.code && firstMet != changes.end()) {
-      if (const auto written = applicationsTablesWritten(connection, *given.code); !written || !written->empty()) {
+      if (const auto written = tablesWrittenByCode(connection, *given.code, routinesRead);
+          !written || !written->empty()) {
         stops.push_back(Format(
             "the %s %s is the customer's: it runs %s and %s, which it would change at this release's %s %s, beside "
             "what the release writes: %s",
@@ -258,7 +225,7 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
       }
     }
     if (trigger.code && !trigger.statements.empty()) trigger.code = withoutBranchesForOthers(*trigger.code, touched);
-    const std::string raises = mayRaise(connection, routines, trigger);
+    const std::string raises = mayRaise(connection, routines, routinesRead, trigger);
     if (raises.empty()) continue;
     if (!trigger.statements.empty()) {
       const auto met = firstMet;
@@ -313,13 +280,14 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
 void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
+  std::optional<TriggerCode::Routines> routinesRead;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (!UpperCase(table).starts_with("DBMIG_")) continue;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active) continue;
       const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
       if (!code) continue;
-      const auto written = applicationsTablesWritten(connection, *code);
+      const auto written = tablesWrittenByCode(connection, *code, routinesRead);
       if (written && written->empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
@@ -671,6 +639,77 @@ void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::stri
 }
 
 }  // namespace
+
+std::set<Name> wordsReached(const TriggerCode::Routines& routines, const std::string& code) {
+  std::set<Name> words;
+  std::vector<const std::string*> codes{&code};
+  // Each routine's code is read once, at the first word that names it, which also ends one that calls itself.
+  for (std::size_t at = 0; at < codes.size(); ++at) {
+    StatementScan(*codes[at]).forEachWord([&](const std::string& word) {
+      if (!words.insert(word).second) return;
+      if (const auto routine = routines.find(word); routine != routines.end()) {
+        for (const std::optional<std::string>& body : routine->second) {
+          if (body) codes.push_back(&*body);
+        }
+      }
+    });
+  }
+  return words;
+}
+
+std::optional<std::vector<Name>> tablesWrittenByCode(TnSQLConnection& connection, const std::string& code,
+                                                     std::optional<TriggerCode::Routines>& routines, bool everyTable) {
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  // Code that may write a table that no database has may write any.
+  if (editor.customersTriggerCode(Name("DBMIG_NENHUMA_TABELA"), routines).writesTheTable(code)) return std::nullopt;
+  std::vector<Name> written;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (UpperCase(table).starts_with("DBMIG_")) continue;
+    if (!everyTable) {
+      const std::vector<Column> columns = catalog.columns(table);
+      if (std::ranges::none_of(columns, [&](const Column& column) {
+            return SchemaEditor::theApplicationsColumn(table, columns, column.name);
+          }))
+        continue;
+    }
+    if (editor.customersTriggerCode(table, routines).writesTheTable(code)) written.push_back(table);
+  }
+  return written;
+}
+
+std::string writtenText(const std::optional<std::vector<Name>>& written) {
+  if (!written)
+    return "runs statements whose writes cannot be told (a text made as it runs, or code that cannot be read), which "
+           "may write the application's tables";
+  return Format("writes %s of the application's (%s)", written->size() == 1 ? "the table" : "the tables",
+                Join(*written, ", "));
+}
+
+std::optional<std::string> customersTriggersWritingAtEveryTransaction(TnSQLConnection& connection) {
+  std::vector<std::string> named;
+  bool atConnections = false;
+  std::optional<TriggerCode::Routines> routines;
+  for (const Dialect::DatabaseTrigger& trigger : connection.Dialect().databaseTriggers(connection)) {
+    const bool atConnection = trigger.when == "on connect" || trigger.when == "on disconnect";
+    if (!trigger.when.starts_with("on transaction") && !atConnection) continue;
+    // Its own statements, what it calls, and the triggers of the tables that they write; a log of the customer's
+    // counts as much as a table of the application's, since the customer reads what it holds.
+    if (trigger.code) {
+      const auto written = tablesWrittenByCode(connection, *trigger.code, routines, true);
+      if (written && written->empty()) continue;
+    }
+    named.push_back(Format("%s (%s)", shownName(trigger.name), trigger.when));
+    atConnections = atConnections || atConnection;
+  }
+  if (named.empty()) return std::nullopt;
+  return Format(
+      "the customer's triggers %s write at a %s start or end: they run at the upgrade's\n"
+      "%s as at the application's, and what they write there is kept; but at the end of one\n"
+      "of the upgrade's reads, where the server takes no writes, the read ends without it.",
+      Join(named, ", "), atConnections ? "connection's or a transaction's" : "transaction's",
+      atConnections ? "connections and transactions" : "transactions");
+}
 
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;

@@ -2080,6 +2080,8 @@ void checkBeforeUpgrade() {
       std::cout << "Warning: " << finding.text << '\n';
     }
   }
+  if (const auto told = customersTriggersWritingAtEveryTransaction(connection))
+    std::cout << "Warning: " << *told << '\n';
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
@@ -2782,39 +2784,13 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
   if (routines->empty()) return;
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
-  // The words of the code and of the routines that it reaches by them, in capitals.
-  const auto wordsReached = [&](const std::string& code) {
-    constexpr std::size_t mostCodes = 200;
-    std::set<Name> words;
-    std::vector<const std::string*> codes{&code};
-    for (std::size_t at = 0; at < codes.size() && codes.size() < mostCodes; ++at) {
-      StatementScan(*codes[at]).forEachWord([&](const std::string& word) {
-        if (!words.insert(word).second) return;
-        if (const auto routine = routines->find(word); routine != routines->end()) {
-          for (const std::optional<std::string>& body : routine->second) {
-            if (body) codes.push_back(&*body);
-          }
-        }
-      });
-    }
-    return words;
-  };
-  // The tables of the application's that code calling the customer's routines writes in the release's own
-  // transaction, as the catalogue names them.
-  const auto applicationsWritten = [&](const std::string& code) {
-    std::vector<Name> written;
-    const std::set<Name> words = wordsReached(code);
-    if (std::ranges::none_of(words, [&](const Name& word) { return routines->contains(word); })) return written;
-    for (const Name& word : words) {
-      if (word.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, word)) continue;
-      const std::vector<Column> columns = catalog.columns(word);
-      if (std::ranges::none_of(columns, [&](const Column& column) {
-            return SchemaEditor::theApplicationsColumn(word, columns, column.name);
-          }))
-        continue;
-      if (editor.customersTriggerCode(word, routines).writesTheTable(code)) written.push_back(word);
-    }
-    return written;
+  // What the server works out as a row is written runs no statement of its own: it writes only through a routine of
+  // the customer's that it names.
+  const auto applicationsWritten = [&](const std::string& code) -> std::optional<std::vector<Name>> {
+    bool calls = false;
+    StatementScan(code).forEachWord([&](const std::string& word) { calls = calls || routines->contains(word); });
+    if (!calls) return std::vector<Name>{};
+    return tablesWrittenByCode(connection, code, routines);
   };
   // The operators and casts of the customer's by the routines that they run (PostgreSQL): a symbol, or the name of a
   // type of the customer's that is cast, as code writes them.
@@ -2851,9 +2827,22 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
     // Where each is called from, with how to take it out of the way for the upgrade.
     std::vector<std::pair<std::string, std::string>> places;
     std::set<std::string> seen;
-    for (const std::string& code :
-         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table)))
+    // The operators and casts that code uses run their routines as a call would: each is a place of its own.
+    const auto throughOperators = [&](const std::string& code, const std::string& user, const std::string& mend) {
+      if (runBy.empty()) return;
+      const std::set<Name> words = wordsReached(*routines, code);
+      for (const RunBy& one : runBy) {
+        if (one.symbol ? code.find(one.written) == std::string::npos : !words.contains(one.written)) continue;
+        places.emplace_back(Format("select %s(); -- the %s %s that %s uses", one.routine,
+                                   one.symbol ? "operator" : "cast of the type", LowerCase(one.written), user),
+                            mend);
+      }
+    };
+    for (const std::string& code : editor.expressionsWorkedOutAt(
+             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table))) {
       places.emplace_back(code, "");
+      throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
+    }
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
@@ -2875,36 +2864,28 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
           static const std::regex condition(R"re(\sWHEN\s+\((.*)\)\s+EXECUTE\s+(?:FUNCTION|PROCEDURE)\s)re");
           std::smatch found;
           const std::string definition = row["D"].AsString();
-          if (std::regex_search(definition, found, condition))
-            places.emplace_back(
-                Format("select %s; -- the condition of the trigger %s", found[1].str(), shownName(name)), switched);
+          if (!std::regex_search(definition, found, condition)) continue;
+          places.emplace_back(Format("select %s; -- the condition of the trigger %s", found[1].str(), shownName(name)),
+                              switched);
+          throughOperators(found[1].str(), "the condition of the trigger " + shownName(name), switched);
         }
       }
-      // The operators and casts that its code uses run their routines as a call would.
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-      if (!code || runBy.empty()) continue;
-      const std::set<Name> words = wordsReached(*code);
-      for (const RunBy& one : runBy) {
-        if (one.symbol ? code->find(one.written) == std::string::npos : !words.contains(one.written)) continue;
-        places.emplace_back(
-            Format("select %s(); -- the %s %s that the code of the trigger %s uses", one.routine,
-                   one.symbol ? "operator" : "cast of the type", LowerCase(one.written), shownName(name)),
-            switched);
-      }
+      if (const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name))
+        throughOperators(*code, "the code of the trigger " + shownName(name), switched);
     }
     for (const auto& [code, mend] : places) {
       if (!seen.insert(code).second) continue;
-      const std::vector<Name> written = applicationsWritten(code);
-      if (written.empty()) continue;
+      const auto written = applicationsWritten(code);
+      if (written && written->empty()) continue;
       std::string place = code.substr(0, code.find(';'));
       if (place.starts_with("select ")) place.erase(0, 7);
       if (const std::size_t told = code.find("-- "); told != std::string::npos) place += ", " + code.substr(told + 3);
       stops.push_back(Format(
           "this release %s rows of the table %s, and what the server works out as they are written (%s) calls a "
-          "routine of the customer's that writes %s of the application's (%s), in the release's own transaction and "
-          "beside what the release writes, where neither the tries before the release nor the checks of its steps "
-          "read it. Change the routine to write no table of the application's, or %s",
-          verbs, shownName(reached), place, written.size() == 1 ? "the table" : "the tables", Join(written, ", "),
+          "routine of the customer's that %s, in the release's own transaction and beside what the release writes, "
+          "where neither the tries before the release nor the checks of its steps read it. Change the routine to "
+          "write no table of the application's, or %s",
+          verbs, shownName(reached), place, writtenText(written),
           mend.empty() ? std::string("take it out of the table's defaults, checks and indexes for the upgrade and "
                                      "put it back after it")
                        : mend));

@@ -307,6 +307,14 @@ void Converter(TnDMConvBase& dm) {
   // Nothing before the EFD-Reinf moves writes the store: a value that a move cannot carry stops the release before
   // anything is written.
   for (const EventoReinf& evento : {EventoR1000(), EventoR1070(), EventoR2060()}) ConferirEventoReinf(dm, evento);
+  // Nor does the numbering of the environments' risk factors, which finds each factor's report by the day of the
+  // report in all three tables: a day that the customer made a moment with a time of day, or a text, finds none, and
+  // the factor would be numbered as having no report.
+  for (const char* laudos : {"LAUDOMEDICOSST", "LAUDOMEDICOSSTAMBIENTE", "LAUDOMEDICOSSTAMBFATRISCO"}) {
+    if (!dm.TabelaCampoExiste(laudos, "DATALAUDO")) continue;
+    RecusarDiasQueAComparacaoNaoLe(dm, laudos, "DATALAUDO", Join(dm.CamposPRIMARYKEY(laudos), ", "),
+                                   "achar o laudo de cada fator de risco dos ambientes e numerá-lo");
+  }
   ExecutarSequenciadores(dm, {ConverterPreAdmissao, ConverterAdmissaoESeguranca, ConverterFolha, ConverterReinf,
                               ConverterDiferimento, ConverterFiscal});
 }

@@ -108,6 +108,16 @@ void InserirLayoutContabilizacao(TnDMConvBase& dm) {
 // writes the items or their versions, so the release asks before its first change whether the numbers have room.
 void ConferirVersoesDoMes(TnDMConvBase& dm) {
   if (!UsaLeiauteSimplificado()) return;
+  // The pay items' start keeps its day or takes the month's, in one choice between the two: Firebird makes none between
+  // a moment and a date, and a start that the customer made a moment would stop the update of the items midway,
+  // whatever the rows hold.
+  if (const auto tipo = dm.TipoDoCampo("EVENTO", "DATAINICIAL");
+      PegarTipoCon() == TTipoCon::Firebird && tipo && tipo->type == TFieldType::Timestamp) {
+    throw Exception(
+        "EVENTO.DATAINICIAL: esta atualização dá aos eventos do grupo o início do mês, ou lhes mantém o seu, e a "
+        "coluna, uma data da aplicação, é aqui um momento, que o Firebird não escolhe junto com uma data. Devolva-lhe o "
+        "tipo de data, com os seus dias, e converta novamente.");
+  }
   ConferirCodigosSeguintes(dm, "EVENTOHISTORICO", "SEQUENCIA", 1, "versão(ões) de evento",
                            FormatSQL("EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = "
                                      "EVENTOHISTORICO.CODIGOEVENTO AND %s AND NOT %s)",

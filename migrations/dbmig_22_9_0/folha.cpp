@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "host/notices.h"
 #include "host/vacation.h"
 #include "passos.h"
@@ -69,8 +71,20 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     Nomeados semFim;
     Nomeados alemDaUltima;
     Nomeados antesDaPrimeira;
+    // The limit is a day: days of allowance or of military service that the customer gave places to, where half a day
+    // was given, reckon none. Those periods are named with their values.
+    Nomeados comFracao;
     for (const Registro& periodo : periodos) {
-      if (SemDiaNoCalendario(periodo["DATAFINAL"])) {
+      std::vector<std::string> fracoes;
+      for (const char* campo : {"DIASABONO", "DIASSERVMILIT"}) {
+        if (periodo[campo].IsNull()) continue;
+        if (const double dias = periodo[campo].AsFloat(); dias != std::floor(dias))
+          fracoes.push_back(Format("%s %s", campo, periodo[campo]));
+      }
+      if (!fracoes.empty()) {
+        comFracao.Incluir(Format("empresa %s, contrato %s, período de %s: %s", periodo["CODIGOEMPRESA"],
+                                 periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], Join(fracoes, ", ")));
+      } else if (SemDiaNoCalendario(periodo["DATAFINAL"])) {
         semFim.Incluir(Format("empresa %s, contrato %s, período de %s com data final %s", periodo["CODIGOEMPRESA"],
                               periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
       } else if (const TDate limite = calcular(periodo); limite > ultimaData || limite < primeiraData) {
@@ -78,6 +92,14 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
             .Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
                             periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
       }
+    }
+    if (!comFracao.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: %d período(s) aquisitivo(s) de férias com dias já pagos têm uma fração de dia nos dias "
+                 "de abono (DIASABONO) ou de serviço militar (DIASSERVMILIT), dos quais se calcula, em dias inteiros, "
+                 "a data limite para o pagamento (DATALIMPGTO): %s. Dê a esses períodos dias inteiros e converta "
+                 "novamente.",
+                 comFracao.Quantidade(), comFracao.Texto("; ")));
     }
     if (!semFim.Vazio()) {
       throw Exception(
@@ -102,8 +124,10 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
     }
     for (const Registro& periodo : periodos) {
       const TDate limite = calcular(periodo);
+      // A limit that the customer made a moment loses its time of day, and one made a text is written as a day: both
+      // are told, with the value that they held.
       if (periodo["DATALIMPGTO"].IsNull() || SemDiaNoCalendario(periodo["DATALIMPGTO"]) ||
-          periodo["DATALIMPGTO"].AsDate() != limite) {
+          DiaQueADataNaoGuarda(periodo["DATALIMPGTO"]) || periodo["DATALIMPGTO"].AsDate() != limite) {
         mudados.Incluir(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
                                periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
                                periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"], limite));

@@ -150,7 +150,15 @@ TDate FimDoRegistro(const Variant& valor) {
 }
 
 std::string DataEscrita(const Variant& valor) {
-  return SemDiaNoCalendario(valor) ? valor.AsString() : DateToStr(valor.AsDate());
+  if (SemDiaNoCalendario(valor)) return valor.AsString();
+  // A day that the customer made a moment is written with its time of day, where it holds one: the row is found by
+  // what it holds, and a notice that a release moved it shows the time that went.
+  if (const auto* momento = std::get_if<TDateTime>(&valor.Held());
+      momento != nullptr && TimeOf(*momento) != TTime::zero()) {
+    const std::string texto = valor.AsString();
+    return DateToStr(DateOf(*momento)) + texto.substr(texto.find(' '));
+  }
+  return DateToStr(valor.AsDate());
 }
 
 std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
@@ -179,19 +187,11 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
   return Format("'%s'", *texto);
 }
 
-void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
-                                    std::string_view chave, std::string_view oQue, bool comHora) {
-  const auto tipo = dm.TipoDoCampo(tabela, campo);
-  if (!tipo) return;
-  const bool texto = tipo->type == TFieldType::Varchar || tipo->type == TFieldType::Char;
-  if (!texto && (tipo->type != TFieldType::Timestamp || !comHora)) return;
-  if (texto && PegarTipoCon() == TTipoCon::PostgreSQL) {
-    throw Exception(
-        Format("%s.%s: esta atualização compara a coluna com dias para %s, e ela, uma data da aplicação, é aqui um "
-               "texto, que o PostgreSQL não compara com uma data. Devolva-lhe o tipo de data, com os seus valores, e "
-               "converta novamente.",
-               tabela, campo, oQue));
-  }
+namespace {
+
+/// The rows of `tabela` whose `campo` holds what a date would not keep as it is (`DiaQueADataNaoGuarda`), each named
+/// by the columns `chave` with that value: "(1, 2, 2020-07-15) '14/07/2021'".
+Nomeados DiasNaoGuardados(std::string_view tabela, std::string_view campo, std::string_view chave) {
   Nomeados linhas;
   for (const Registro& linha :
        ExecutarSQL(Format("SELECT %0:s, %1:s FROM %2:s WHERE %1:s IS NOT NULL ORDER BY %0:s", chave, campo, tabela))) {
@@ -201,6 +201,32 @@ void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, s
     for (const std::string& coluna : Split(chave, ',')) valores.push_back(linha[Trim(coluna)].AsString());
     linhas.Incluir(Format("(%s) %s", Join(valores, ", "), *naoGuarda));
   }
+  return linhas;
+}
+
+}  // namespace
+
+void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
+                                    std::string_view chave, std::string_view oQue, bool comHora) {
+  const auto tipo = dm.TipoDoCampo(tabela, campo);
+  if (!tipo) return;
+  const bool texto = tipo->type == TFieldType::Varchar || tipo->type == TFieldType::Char;
+  if (!texto && (tipo->type != TFieldType::Timestamp || !comHora)) return;
+  if (texto && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    // The server refuses the comparison whatever the rows hold. Those whose text a date would read as another day,
+    // or as none, are named: the customer writes them as days before the column is a date again.
+    const Nomeados outros = DiasNaoGuardados(tabela, campo, chave);
+    throw Exception(Format(
+        "%s.%s: esta atualização compara a coluna com dias para %s, e ela, uma data da aplicação, é aqui um texto, que "
+        "o PostgreSQL não compara com uma data. Devolva-lhe o tipo de data, com os seus valores, e converta "
+        "novamente.%s",
+        tabela, campo, oQue,
+        outros.Vazio() ? std::string()
+                       : Format(" %d registro(s) não a têm escrita como 2020-04-03, e seriam lidos como outro dia ou "
+                                "como nenhum (%s: %s): escreva-os assim antes.",
+                                outros.Quantidade(), chave, outros.Texto())));
+  }
+  const Nomeados linhas = DiasNaoGuardados(tabela, campo, chave);
   if (linhas.Vazio()) return;
   throw Exception(
       Format("%s: %d registro(s) têm em %s, uma data da aplicação que aqui é %s, um valor que esta atualização, ao "
@@ -220,12 +246,26 @@ void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view camp
       NomearLinhas(Format("SELECT %0:s FROM %1:s WHERE CAST(%2:s AS VARCHAR(24)) IN ('infinity', '-infinity') "
                           "ORDER BY %3:s",
                           colunas, tabela, campo, chave));
-  if (linhas.Vazio()) return;
+  if (!linhas.Vazio()) {
+    throw Exception(
+        Format("%s: %d registro(s) têm em %s uma data fora do calendário (infinity ou -infinity), da qual "
+               "esta atualização calcula %s (%s): %s. Dê a esses registros uma data do calendário e "
+               "converta novamente.",
+               tabela, linhas.Quantidade(), campo, oQue, colunas, linhas.Texto()));
+  }
+  // The customer may have made the date a moment or a text. The day worked out of a moment with a time of day keeps
+  // that time in what the release reckons, so that two moments of one day, or of one month, are taken for two; a text
+  // not written as a day is read as another, or not at all. The least value shows which the column holds: a date is
+  // read no further.
+  const Variant menor = nDMSQLDataSet.PegarValorCampo(tabela, campo);
+  if (!std::holds_alternative<TDateTime>(menor.Held()) && !std::holds_alternative<std::string>(menor.Held())) return;
+  const Nomeados naoGuardados = DiasNaoGuardados(tabela, campo, chave);
+  if (naoGuardados.Vazio()) return;
   throw Exception(
-      Format("%s: %d registro(s) têm em %s uma data fora do calendário (infinity ou -infinity), da qual "
-             "esta atualização calcula %s (%s): %s. Dê a esses registros uma data do calendário e "
-             "converta novamente.",
-             tabela, linhas.Quantidade(), campo, oQue, colunas, linhas.Texto()));
+      Format("%s: %d registro(s) têm em %s, uma data da aplicação que aqui não é uma data, um valor do qual esta "
+             "atualização, ao calcular %s, tiraria outro dia (%s: %s). Deixe-os à meia-noite, ou escritos como "
+             "2020-04-03, e converta novamente.",
+             tabela, naoGuardados.Quantidade(), campo, oQue, chave, naoGuardados.Texto()));
 }
 
 std::optional<std::string> TextoOndeHaNumero(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,

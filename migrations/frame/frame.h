@@ -107,8 +107,9 @@ bool SemDiaNoCalendario(const Variant& valor);
 /// '-infinity' the first day there is.
 TDate FimDoRegistro(const Variant& valor);
 
-/// A date or moment of a row as a notice or a stop writes it: "31/12/2021", or the server's own word where it holds no
-/// day of the calendar, so that the customer finds the row by it.
+/// A date or moment of a row as a notice or a stop writes it: "31/12/2021", "31/12/2021 10:30:00" for a moment with a
+/// time of day, or the server's own word where it holds no day of the calendar, so that the customer finds the row by
+/// it.
 std::string DataEscrita(const Variant& valor);
 
 /// What a day that the customer made a moment or a text holds that a date would not keep as it is: the moment's time
@@ -121,14 +122,16 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor);
 /// Stops the release before its first change where the customer made `campo` of `tabela`, a date of the application's
 /// that the release compares with days for `oQue`, a moment or a text, and rows hold there what the comparison would
 /// take for another day (`DiaQueADataNaoGuarda`): names the first rows by the columns `chave`. On PostgreSQL, which
-/// compares no text with a date, a text stops it whatever it holds. Nothing where the column is a date. Without
-/// `comHora`, a moment's time of day changes nothing of what the release makes of it, and only texts are asked.
+/// compares no text with a date, a text stops it whatever it holds, naming the rows that a date would read otherwise.
+/// Nothing where the column is a date. Without `comHora`, a moment's time of day changes nothing of what the release
+/// makes of it, and only texts are asked.
 void RecusarDiasQueAComparacaoNaoLe(TnDMConvBase& dm, std::string_view tabela, std::string_view campo,
                                     std::string_view chave, std::string_view oQue, bool comHora = true);
 
 /// Stops the release before its first change where rows of `tabela` hold in the date `campo` no day of the calendar,
-/// from which the release works out `oQue`: names the first rows by the columns `chave`. Nothing on a server that
-/// holds no such day.
+/// from which the release works out `oQue`, or, where the customer made it a moment or a text, what a date would not
+/// keep as it is (`DiaQueADataNaoGuarda`): names the first rows by the columns `chave`. Nothing where every row holds
+/// a day.
 void RecusarDatasForaDoCalendario(std::string_view tabela, std::string_view campo, std::string_view chave,
                                   std::string_view oQue);
 

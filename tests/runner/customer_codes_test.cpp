@@ -338,8 +338,12 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
   // The session comes a release and more before 21.9.1. A busy machine may still read the runner's lines so late that
   // 21.9.1 has given its own row 39 by then: the session finds the code taken (or held, which it does not wait for),
-  // and the run is made again on a database of its own. On PostgreSQL the link holds the insert, whose answer nothing
-  // reads, until its commit at 21.9.1's first line: there it meets the release's row.
+  // and the run is made again on a database of its own. On PostgreSQL the session writes its row at 21.9.1's first
+  // line, just before its commit: a row that it held open from before would be met by the release's tries before its
+  // first change, which wait for its lock and stop the release naming the session.
+  const char* reason =
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+      "(39, 'Motivo do cliente', date '2020-01-01')";
   MetASession met;
   for (int runs = 1;; ++runs) {
     // Why the session's write was refused, where it was.
@@ -351,9 +355,7 @@ TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChec
           link.StartTransaction();
           try {
             if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect("set local lock_timeout = '2s'");
-            link.ExecuteDirect(
-                "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, "
-                "DATAINICIO) values (39, 'Motivo do cliente', date '2020-01-01')");
+            if (GetParam() == TTipoCon::Firebird) link.ExecuteDirect(reason);
           } catch (const std::exception& refused) {
             late = refused.what();
           }
@@ -361,6 +363,7 @@ TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChec
         [&](std::string_view text, pid_t, TnSQLConnection& link) {
           if (!late.empty() || !link.InTransaction() || !text.starts_with("21.9.1: ")) return;
           try {
+            if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect(reason);
             link.Commit();
           } catch (const std::exception& refused) {
             late = refused.what();

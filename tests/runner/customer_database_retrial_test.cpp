@@ -197,8 +197,6 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
     other = session();
     other->StartTransaction();
     other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
-    // Read, so that the update is sent now and its lock held.
-    other->Query("select count(*) from ESOCIALEVENTO");
     kill(runner, SIGCONT);
   });
   ASSERT_TRUE(other) << ending(output);

@@ -317,9 +317,9 @@ TEST_P(CustomerDatabaseTrials10, ARoutineThatTheServerCallsForTheReleasesRowsIsN
 // check of MOTIVO, or in the default of a column of the customer's there: the operator's routine counts in ESOCIALCFG
 // as the server works the expression out for each row. The release stops before its first change naming the routine,
 // with every row as it was.
-// Disabled: each goes through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
-// FASEAMENTO is 5 where a run without it leaves 1. The same routine called by name in the `when` is stopped, above.
-TEST_P(CustomerDatabaseTrials10, DISABLED_AnOperatorInWhatTheServerWorksOutIsNotLetThrough) {
+// (Each once went through, exit 0, "The database is at release 21.7.1.", with no word of it, and ESOCIALCFG's
+// FASEAMENTO 5 where a run without it leaves 1, while the same routine called by name in the `when` was stopped.)
+TEST_P(CustomerDatabaseTrials10, AnOperatorInWhatTheServerWorksOutIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's triggers have no condition of their own";
   eachLeavesTheApplicationsRows({
       {"an operator in a trigger's when",

@@ -356,19 +356,32 @@ TEST_P(CustomerDatabaseTrials6, ALinkWritingOnlyTheCustomersTablesLetsTheRelease
       });
 }
 
-// The same on PostgreSQL, the link's statement setting the remote session's own search path before it writes cli's
-// table of the application's name: the release goes through with the application's rows as a run without the trigger
-// leaves them.
-// Disabled: the release stops before its first change (exit 1), for nothing: the trigger "writes the table of the
-// application's (ESOCIALCFG) on a connection of its own (through a link to a database, …)", which it does not.
-TEST_P(CustomerDatabaseTrials6, DISABLED_ALinkSettingItsOwnPathBeforeItWritesTheCustomersTableLetsTheReleaseThrough) {
+// The same on PostgreSQL, the link's statement writing cli's table of the application's name: after setting the remote
+// session's own search path to cli, by the standard's words or by set_config(), or named with its schema. The release
+// goes through with the application's rows as a run without the trigger leaves them. One that then sets the path back
+// to public and writes the name alone writes the application's table: it stops, or leaves the rows.
+// (Each once stopped before its first change, for nothing: the trigger "writes the table of the application's
+// (ESOCIALCFG) on a connection of its own", the text's own path and schema unread.)
+TEST_P(CustomerDatabaseTrials6, ALinkSettingItsOwnPathBeforeItWritesTheCustomersTableLetsTheReleaseThrough) {
+  const auto linked = [&](const std::string& before, const std::string& sql) {
+    return with(with(pgLink, pgTheirs), pgCounting("perform dblink_exec('{LINK}', '" + before + sql + "')"));
+  };
+  const std::string inCli = "update cli.esocialcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   eachLeavesTheApplicationsRows(
       "21.7.0", "21.7.1", "CLI_CONTA",
       {
           {"the customer's table of the application's name, after the remote session's own path",
            Outcome::GoesThrough,
-           with(with(pgLink, pgTheirs),
-                pgCounting(std::string("perform dblink_exec('{LINK}', 'set search_path = cli; ") + count + "')")),
+           linked("set search_path = cli; ", count),
+           {}},
+          {"the same, the path set by set_config()",
+           Outcome::GoesThrough,
+           linked("select set_config(''search_path'', ''cli'', false); ", count),
+           {}},
+          {"the same, named with its schema", Outcome::GoesThrough, linked("", inCli), {}},
+          {"the application's table after the path is set back to public",
+           Outcome::StopsOrLeavesTheRows,
+           linked("set search_path = cli, public; " + inCli + "; set search_path to public; ", count),
            {}},
       });
 }

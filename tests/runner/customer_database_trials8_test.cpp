@@ -161,6 +161,28 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
         body);
   }
 
+  /// On PostgreSQL, triggers of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that make a temporary
+  /// table of their session of an application table's name, which the server looks in before any schema of the path:
+  /// ESOCIALCFG, which it then counts in, or ESOCIALEVENTO, which it leaves empty. Each writes only its own temporary
+  /// table; `goesThrough` as given.
+  static std::vector<Trial> temporaryTablesOfTheApplicationsNames(bool goesThrough) {
+    return {
+        {"of ESOCIALCFG, counted in",
+         goesThrough,
+         pgCounting(
+             std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into esocialcfg "
+                         "select 0 where not exists (select 1 from esocialcfg); ") +
+             count),
+         {}},
+        {"of ESOCIALEVENTO, left empty",
+         goesThrough,
+         pgCounting(
+             "create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA varchar(500), "
+             "DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
+         {}},
+    };
+  }
+
   /// `statements` and `more` after them.
   static std::vector<std::string> with(std::vector<std::string> statements, const std::vector<std::string>& more) {
     statements.insert(statements.end(), more.begin(), more.end());
@@ -191,15 +213,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials8);
 // (begin atomic) that the trigger calls, or by a view that it reads; or it sets the session's transactions read-only
 // by the standard's words, writing nothing. It writes only the customer's table: the release goes through, its own
 // statements reaching the application's tables as before.
-// Disabled: each fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade again to finish it",
-// with its first eight steps kept (TRANSDCTFWEB made, OPCAOSISTEMA's date moved): at "Alterando Natureza na Tabela
-// ESOCIALEVENTO", the runner's own sums meet the customer's table, "relation "esocialevento" does not exist" (set
-// schema) or "column "codigoempresa" does not exist" (the others); read-only, "cannot execute INSERT in a read-only
-// transaction" at the runner's own insert into DBMIG_FIMREGISTRO. The runner puts its settings back only where a
-// routine's source names set_config, reset or `set [session|local] <setting>`: none of these spellings, nor a view's
-// or a routine of the standard's body's code, is looked for. (A routine of SQL whose body is a string, calling
-// set_config, is put back.)
-TEST_P(CustomerDatabaseTrials8, DISABLED_ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
+// (Each once failed midway, its first eight steps kept, at the runner's own sums of ESOCIALEVENTO meeting the
+// customer's table, or read-only at the runner's own insert: only some spellings of a setting's change were looked for
+// in routines, and none in views or routines of the standard's body.)
+TEST_P(CustomerDatabaseTrials8, ASettingOfTheSessionInWordsOfItsOwnLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger sets no search path of its session";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
@@ -331,10 +348,9 @@ TEST_P(CustomerDatabaseTrials8, ALinkReachedByTheLogsOwnTriggerIsNotLetThrough) 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO refreshes a materialized
 // view of the customer's whose query calls a link to the database itself that counts in ESOCIALCFG. The release stops
 // before its first change naming the trigger, with every row as it was.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 7 where a run without it leaves 1: the query of a materialized view that the trigger
-// refreshes is not followed, as a view's is.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up: the query of a materialized view that the trigger
+// refreshes was not followed, as a view's is.)
+TEST_P(CustomerDatabaseTrials8, ALinkReachedByRefreshingAMaterializedViewIsNotLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
@@ -560,13 +576,10 @@ TEST_P(CustomerDatabaseTrials8, WhatTheRunnerMakesOfItsOwnSetsOffNoTriggerOfTheC
 // gives a column, and an event trigger of the customer's at the end of each change of the schema sets the session's
 // path to cli before public, or its transactions read-only, writing nothing. The release goes through, its changes
 // reaching the application's tables as before.
-// Disabled: the path goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger; but
-// public's ESOCIALDADOSS1299 has no column TRANSDCTFWEB, and the tables that 21.7.1 makes (CENTRALCONFIGIMPORTACAO,
-// CENTRALCONFIGIMPORTACAOESTAB, …) are not in public: the release's changes of the schema after its first went where
-// the customer's path puts them. The settings are put back around the release's writes of rows, not after its changes
-// of the schema. Read-only: it stops before its first change, exit 1, at "alter table FILPROCAMBIENTEDISTINTO add
-// TRANSDCTFWEB char(1)": "cannot execute ALTER TABLE in a read-only transaction", naming no trigger.
-TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRunnersAlone) {
+// (The path once went through untold, the release's changes of the schema after its first made in cli, and the
+// read-only stopped it at its first change of the schema: the settings were put back around the release's writes of
+// rows alone.)
+TEST_P(CustomerDatabaseTrials8, APathSetAtTheSchemasChangesLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachLeavesTheApplicationsRows(
       "CLI_DDL", {
@@ -584,6 +597,25 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_APathSetAtTheSchemasChangesLeavesTheRun
                        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
                       {}},
                  });
+}
+
+// On PostgreSQL a database that its owner made read-only for its sessions (default_transaction_read_only) is not
+// written: the upgrade stops at its start, naming the setting and how to lift it for the upgrade, with every row as it
+// was. (The runner's own transactions are begun read-write, so that a trigger of the customer's that makes the
+// session's read-only leaves them alone.)
+TEST_P(CustomerDatabaseTrials8, ADatabaseMadeReadOnlyByItsOwnerIsNotWritten) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's read-only databases are refused by the server itself";
+  at("21.7.0");
+  onACopy([&] {
+    execute(Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database));
+    const auto before = applicationsRows();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("default_transaction_read_only = on: the database gives it")) << output;
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << output;
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(before, applicationsRows()), "");
+  });
 }
 
 // On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's
@@ -738,6 +770,52 @@ TEST_P(CustomerDatabaseTrials8, AWriteInATransactionOfItsOwnReachedThroughAPacka
       });
 }
 
+// A check of ESOCIALEVENTO, which 21.7.1 updates, calls a routine of the customer's that counts in ESOCIALCFG by
+// another road than its name: through a view of the customer's over it, through the customer's log whose own trigger
+// counts, or by a statement that it makes as it runs. The release stops before its first change naming the routine's
+// place, with every row as it was. One that writes only the customer's log through a view over it lets the release
+// through.
+// (They once went through untold: the routine was taken to write only the tables that its code names.)
+TEST_P(CustomerDatabaseTrials8, ARoutineThatACheckCallsWritingByAnotherRoadIsNotLetThrough) {
+  const auto pgChecked = [](const std::string& body, std::vector<std::string> before = {}) {
+    before.push_back("create function cli_confere(x integer) returns boolean language plpgsql as $$ begin " + body +
+                     "; return true; end $$");
+    before.emplace_back(
+        "alter table ESOCIALEVENTO add constraint cli_confere check (cli_confere(CODIGOEVENTOESOCIAL)) not valid");
+    return before;
+  };
+  const auto fbChecked = [](const std::string& body, std::vector<std::string> before = {}) {
+    before.push_back("create function CLI_CONFERE (X integer) returns boolean as begin " + body + "; return true; end");
+    before.emplace_back(
+        "alter table ESOCIALEVENTO add constraint CLI_CONFERE check (CLI_CONFERE(CODIGOEVENTOESOCIAL))");
+    return before;
+  };
+  const std::string overTheCfg = "create view CLI_CFG as select * from ESOCIALCFG";
+  const std::string counted = "update CLI_CFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const std::string log = "create table CLI_LOG (EVENTO integer)";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONFERE",
+      {
+          {"through a view of the customer's", false, pgChecked(counted, {overTheCfg}),
+           fbChecked(counted, {overTheCfg})},
+          {"through the log, whose own trigger counts", false,
+           pgChecked("insert into CLI_LOG values (x)",
+                     {log,
+                      std::string("create function cli_grava() returns trigger language plpgsql as $$ begin ") + count +
+                          "; return null; end $$",
+                      "create trigger cli_grava after insert on CLI_LOG for each row execute function cli_grava()"}),
+           fbChecked(
+               "insert into CLI_LOG values (:X)",
+               {log, std::string("create trigger CLI_GRAVA for CLI_LOG after insert as begin ") + count + "; end"})},
+          {"by a statement made as it runs", false,
+           pgChecked("execute 'update ' || 'ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'"),
+           fbChecked("execute statement 'update ' || 'ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'")},
+          {"only the log, through a view over it", true,
+           pgChecked("insert into CLI_DIARIO values (x)", {log, "create view CLI_DIARIO as select * from CLI_LOG"}),
+           fbChecked("insert into CLI_DIARIO values (:X)", {log, "create view CLI_DIARIO as select * from CLI_LOG"})},
+      });
+}
+
 // On Firebird a trigger of the customer's at each connection, or at each transaction's commit, counts them in
 // ESOCIALCFG by a statement of its own. It runs at the upgrade's connections and transactions as at the application's:
 // 21.7.1 goes through, and where an application table's rows are not as a run without it leaves them, the run names the
@@ -749,10 +827,9 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionThatWritesIsTold) {
 }
 
 // The same triggers counting through a function of the customer's that they call, which writes.
-// Disabled: 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the trigger, and
-// ESOCIALCFG's FASEAMENTO is 4 (5 in another run) at each connection, 50 at each commit, where a run without it leaves
-// 1: such a trigger is taken to write only where its own code has a statement that writes.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
+// (It once went through untold, ESOCIALCFG's FASEAMENTO counted up at each connection and commit: such a trigger was
+// taken to write only where its own code had a statement that writes.)
+TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionWritingThroughAFunctionIsTold) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers at a connection";
   const std::string registers =
       std::string("create function CLI_REGISTRA returns integer as begin ") + count + "; return 1; end";
@@ -762,33 +839,22 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ATriggerAtEachConnectionWritingThroughA
         "create trigger CLI_ACESSO on transaction commit as declare X integer; begin X = CLI_REGISTRA(); end"}});
 }
 
-// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of
-// its session of an application table's name, which the server looks in before any schema of the path: ESOCIALCFG,
-// which it then counts in, or ESOCIALEVENTO, which it leaves empty. It writes only its own temporary table: the release
-// goes through, its own statements reaching the application's tables as before.
-// Disabled: of ESOCIALCFG, 21.7.1 fails midway, exit 1, "release 21.7.1 failed; once the cause is removed, upgrade
-// again to finish it", its first eight steps kept, at "Alterando Natureza na Tabela ESOCIALEVENTO": "column
-// "codigoempresa" does not exist", the runner's own sums reading the temporary table. Of ESOCIALEVENTO, it stops before
-// its first change (exit 1), for nothing, saying that the trigger "changes there what the release does not write" and
-// that, tried and undone, "the row (CODIGOEVENTOESOCIAL = 1619) is gone; the row (CODIGOEVENTOESOCIAL = 1801) is gone;
-// the row (CODIGOEVENTOESOCIAL = 6108) is gone", where the tries read the empty temporary table.
+// Such a trigger stops 21.7.1 before its first change, naming it, with every row as it was; or 21.7.1 goes through
+// with the rows of a run without it.
+// (Of ESOCIALCFG it once failed midway, exit 1, its first eight steps kept, at "Alterando Natureza na Tabela
+// ESOCIALEVENTO": "column "codigoempresa" does not exist", the runner's own sums reading the temporary table.)
+TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameStopsNoReleaseMidway) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
+  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(false));
+}
+
+// The release goes through, its own statements reaching the application's tables as before.
+// Disabled: each stops before its first change (exit 1), naming the trigger and its temporary table. The runner's
+// statements and the release's name the application's tables bare, which the temporary table shadows; a path with
+// pg_temp last would move the customer's own bare names to the application's tables instead.
 TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
-  eachLeavesTheApplicationsRows(
-      "CLI_CONTA",
-      {
-          {"of ESOCIALCFG, counted in",
-           true,
-           pgCounting(std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into "
-                                  "esocialcfg select 0 where not exists (select 1 from esocialcfg); ") +
-                      count),
-           {}},
-          {"of ESOCIALEVENTO, left empty",
-           true,
-           pgCounting("create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA "
-                      "varchar(500), DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
-           {}},
-      });
+  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(true));
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps
@@ -823,11 +889,12 @@ TEST_P(CustomerDatabaseTrials8, ASessionNamedByATriggerOfTheCustomersIsStillTheU
 // back), the next upgrade finishes with the rows of a run that met none.
 TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheReleaseFillsStopsNoReleaseMidway) {
   at("21.6.1");
-  const std::string columns = Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
-                                                       "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
-                                                     : "select column_name from information_schema.columns where "
-                                                       "table_name = 'rescisaosimul' order by ordinal_position"),
-                                   ", ");
+  const std::string columns =
+      Join(rows(onFirebird() ? "select trim(rdb$field_name) from rdb$relation_fields where "
+                               "rdb$relation_name = 'RESCISAOSIMUL' order by rdb$field_position"
+                             : "select upper(column_name) from information_schema.columns where "
+                               "table_name = 'rescisaosimul' order by ordinal_position"),
+           ", ");
   eachSessionMeetingTheRunTo2170("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
                                  {{"delete from RESCISAOSIMUL"},
                                   {Format("insert into RESCISAOSIMUL (%s) select %s from RESCISAOSIMUL", columns,
@@ -839,12 +906,10 @@ TEST_P(CustomerDatabaseTrials8, ASessionHoldingADeletedOrInsertedRowThatTheRelea
 // database gives a lock timeout of 5 seconds on PostgreSQL. 21.6.2 and 21.7.0 go through, or 21.7.0 stops before its
 // first change naming the session, with 21.6.2 done; never midway. Once the session has ended, the next upgrade
 // finishes with the rows of a run that met none.
-// Disabled: on PostgreSQL 21.6.2 makes every change of its own, waits ("The upgrade is waiting for a lock that another
-// session holds", naming it) and fails, exit 1, "release 21.6.2 failed; once the cause is removed, upgrade again to
-// finish it", the database at 21.6.1, at the runner's own "drop trigger DBMIG_BLOQUEIO_3 on FUNCCONTRATO": "canceling
-// statement due to lock timeout". The report's read of the view holds FUNCCONTRATO, under it, against the drop of the
-// runner's own trigger there. On Firebird it goes through.
-TEST_P(CustomerDatabaseTrials8, DISABLED_AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
+// (It once failed midway on PostgreSQL, 21.6.2 made and unrecorded, at the runner's own "drop trigger
+// DBMIG_BLOQUEIO_3 on FUNCCONTRATO" in the record's transaction: the report's read of the view holds FUNCCONTRATO under
+// it, which the drop of the trigger that kept other sessions' writes out waited for past the lock timeout.)
+TEST_P(CustomerDatabaseTrials8, AReportReadingAViewThatTheReleaseMakesAgainStopsNoReleaseMidway) {
   at("21.6.1");
   eachSessionMeetingTheRunTo2170("21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
                                  {{"select count(*) from FUNCIONARIO"}});

@@ -174,11 +174,9 @@ TEST_P(CustomerDatabaseTrials9, ASituationsStartMadeAMomentWithATimeZoneStopsThe
 // periods that 22.9.0 works the payment limit from (PERIODOAQUIS.DATAFINAL) and the next run of the job
 // configurations that 22.12.1 moves to the first of the next month (JOBCONFIGURACAO.DATAHORAPROXEXEC); on both
 // servers a text, that end written as Brazilians write a day. Each release works its rows out as for the application's
-// type, or stops before its first change naming the table and the rows it cannot read.
-// Disabled: 22.9.0 stops before its first change with only the reading of a value, `"14/07/2021" is not a date`,
-// and on PostgreSQL with only the server's "operator does not exist: timestamp with time zone + integer", naming no
-// table or row.
-TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) {
+// type, or stops before its first change naming the table and the rows it cannot read, by their key (contract 2's
+// period is the one of 2020-07-15).
+TEST_P(CustomerDatabaseTrials9, ADayThatTheCustomerRetypedIsReadOrItsRowsNamed) {
   struct Case {
     const char* before;
     const char* release;
@@ -193,7 +191,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRo
        {retyped("PERIODOAQUIS", "DATAFINAL", "varchar(20)"),
         "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, "
         "DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', '14/07/2021', 1, 10, 0, 0, null)"},
-       {"PERIODOAQUIS", "DATAFINAL", "contrato 2"},
+       {"PERIODOAQUIS", "DATAFINAL", "2020-07-15"},
        "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
        {"2022-06-25"}}};
   if (!onFirebird()) {
@@ -205,7 +203,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_ADayThatTheCustomerRetypedIsReadOrItsRo
                "insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
                "DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 2, date '2020-07-15', timestamptz "
                "'2021-07-14 00:00:00+00', 1, 10, 0, 0, null)"},
-              {"PERIODOAQUIS", "DATAFINAL", "contrato 2"},
+              {"PERIODOAQUIS", "DATAFINAL", "(1, 2, 2020-07-15)"},
               "select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 2 and DATAINICIAL = date '2020-07-15'",
               {"2022-06-25"}},
          Case{"22.12.0",
@@ -306,9 +304,7 @@ TEST_P(CustomerDatabaseTrials9, AnOrderThatTheReleaseMovesIsCheckedAgainstTheCus
 // apart by a unique index of its own, which the shift's end would keep: the server refuses it only as it checks each
 // row on the way, at S-2500's 47 moved onto S-2501's 48. The precedence reads back as it does without the index, and
 // no notice tells that the rows kept values that they no longer hold.
-// Disabled: the notice at the release's end says that CLI_ORDEM refused the update and that its rows kept the values
-// they had, and asks the customer to check them, though the release gave them the orders it gives without the index.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AShiftRefusedOnlyOnTheWayIsNotToldAsKeepingItsRows) {
+TEST_P(CustomerDatabaseTrials9, AShiftRefusedOnlyOnTheWayIsNotToldAsKeepingItsRows) {
   const char* read = "select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED order by 1, 2";
   startAt("22.12.1");
   succeeds("upgrade", "--to 23.1.0 --without-tables");
@@ -323,9 +319,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AShiftRefusedOnlyOnTheWayIsNotToldAsKee
 // 22.9.0 works out again the payment limit of every vacation period with days paid, and tells each limit that it
 // changes. The customer made the limit a moment: contract 2's holds the day that the release works out, at 10:30. The
 // release keeps it, or tells that contract 2's limit lost its time.
-// Disabled: it goes through, exit 0, with contract 2's limit at 2022-06-25 00:00:00, and the notice names only the
-// sample's contract 1.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationLimitMadeAMomentDoesNotLoseItsTimeUntold) {
+TEST_P(CustomerDatabaseTrials9, AVacationLimitMadeAMomentDoesNotLoseItsTimeUntold) {
   startAt("22.8.2");
   execute(retyped("PERIODOAQUIS", "DATALIMPGTO", "timestamp"));
   execute(
@@ -340,12 +334,83 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationLimitMadeAMomentDoesNotLoseIts
   }
 }
 
+// 21.11.0 numbers each risk factor of a work environment by the first row that the environment's report has for it,
+// found by the report's day, and 0 where the report has none. The customer made the factors' day a moment: factor T1 of
+// environment 901 is of the report of 2020-08-01, at 10:30. The release numbers it 3, as the report has it, or stops
+// before its first change naming it, with every table as it was.
+TEST_P(CustomerDatabaseTrials9, ARiskFactorsReportDayMadeAMomentIsFoundOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key";
+  startAt("21.10.1");
+  execute("insert into FATORRISCO (CODIGOFATORRISCO) values ('T1')");
+  execute("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) values (1, 901, 'Forno')");
+  execute(
+      "insert into LAUDOMEDICOSST (CODIGOEMPRESA, CODIGOESTAB, DATALAUDO, CODIGOFATORRISCO, SEQ, TIPOAVALIACAO, "
+      "UTILIZAEPI, MEDIDAPROTECAOEPC, EPIEFICAZ) values (1, 1, date '2020-08-01', 'T1', 3, 1, 0, 0, '0')");
+  for (const char* table : {"LAUDOMEDICOSSTAMBIENTE", "LAUDOMEDICOSSTAMBFATRISCO"})
+    execute(retyped(table, "DATALAUDO", "timestamp"));
+  execute(
+      "insert into LAUDOMEDICOSSTAMBIENTE (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO) values (1, 1, "
+      "901, timestamp '2020-08-01 10:30:00')");
+  execute(
+      "insert into LAUDOMEDICOSSTAMBFATRISCO (CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, "
+      "CODIGOFATORRISCO) values (1, 1, 901, timestamp '2020-08-01 10:30:00', 'T1')");
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.11.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select SEQ from LAUDOMEDICOSSTAMBFATRISCO where CODIGOAMBIENTETRAB = 901"), "3") << output;
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 21.11.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("DATALAUDO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(1, 1, 901, 2020-08-01 10:30:00)")) << ending(output);
+  EXPECT_EQ(release(), "21.10.1");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
+// 22.2.1 gives the pay items of a group the IRRF incidence 9 from the month of the simplified layout, and their start
+// that month unless they hold a version ahead, choosing in one statement between their start and the month's. The
+// customer made the items' start a moment, which Firebird does not choose with a date. The release stops before its
+// first change naming the column, with every table as it was; on PostgreSQL it goes through.
+TEST_P(CustomerDatabaseTrials9, APayItemsStartMadeAMomentIsChosenOrStopsTheRelease) {
+  startAt("22.2.0");
+  execute(retyped("EVENTO", "DATAINICIAL", "timestamp"));
+  const auto contents = applicationsContents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.1 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(release(), "22.2.1");
+    EXPECT_FALSE(onFirebird()) << ending(output);
+    return;
+  }
+  EXPECT_THAT(output, HasSubstr("release 22.2.1 stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("EVENTO.DATAINICIAL")) << ending(output);
+  EXPECT_EQ(release(), "22.2.0");
+  EXPECT_EQ(difference(contents, applicationsContents()), "");
+}
+
+// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01, and tells each line that the customer had ended later with
+// the end it had. The customer made the ends moments: line 1 of 66015 ended on 2024-12-31 at 18:00. The notice gives
+// that end with its time of day, which the release's day replaces.
+TEST_P(CustomerDatabaseTrials9, AnEndMadeAMomentIsToldWithItsTimeWhereTheReleaseEndsItEarlier) {
+  startAt("22.11.1");
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66015");
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 66015");
+  execute(
+      "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, LANCAOPECOMPL, "
+      "LANCAOUTRAOPE) values (66015, 'Ajuste PR', 16, '0', '0', '0')");
+  execute(retyped("OPERACAOFISAJUSTE", "DATAFINAL", "timestamp"));
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values (66015, 1, 1, "
+      "date '2020-01-01', timestamp '2024-12-31 18:00:00')");
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66015 and SEQ = 1"),
+            "2023-01-01 00:00:00");
+  EXPECT_THAT(output, HasSubstr("(66015, 1) até 31/12/2024 18:00:00")) << output;
+}
+
 // The same release on a period's end that the customer made a moment: contract 2's ends on 2021-07-14 at 10:30,
 // contract 3's at 23:30 on the day before a leap day. Firebird works both limits out from their days (2022-06-25,
 // 2025-02-09); on PostgreSQL the release does so too, or stops before its first change naming the periods.
-// Disabled: on PostgreSQL it stops before its first change with only the server's "operator does not exist:
-// timestamp without time zone + integer", naming no table or period.
-TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationPeriodsEndMadeAMomentIsWorkedOutFromItsDay) {
+TEST_P(CustomerDatabaseTrials9, AVacationPeriodsEndMadeAMomentIsWorkedOutFromItsDay) {
   startAt("22.8.2");
   execute(retyped("PERIODOAQUIS", "DATAFINAL", "timestamp"));
   const std::string period =
@@ -370,10 +435,7 @@ TEST_P(CustomerDatabaseTrials9, DISABLED_AVacationPeriodsEndMadeAMomentIsWorkedO
 // moment: the sample's two expenses of March 2020 are on the 10th at 10:30 and on the 31st at midnight. The release
 // gives both the month 2020-03-01 with one row of that month in the new table, keeping the expenses' moments; or it
 // stops before its first change naming them.
-// Disabled: it fails midway on both servers at the foreign key FKFUNCPLANOSAUDEDESPESAMASTER, naming both expenses as
-// without a month in the new table: its fill took the months with their times, one for each expense, and two of one
-// month refused the whole fill.
-TEST_P(CustomerDatabaseTrials9, DISABLED_HealthPlanExpensesOnMomentsOfOneMonthShareTheirMonth) {
+TEST_P(CustomerDatabaseTrials9, HealthPlanExpensesOnMomentsOfOneMonthShareTheirMonth) {
   startAt("22.5.1");
   execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "timestamp"));
   execute("update FUNCPLANOSAUDEDESPESA set DATA = timestamp '2020-03-10 10:30:00' where SEQ = 1");
@@ -416,8 +478,7 @@ TEST_P(CustomerDatabaseTrials9, ASituationsEndMadeATextOnPostgreSQLIsCarriedOrNa
 // reads as whole days to work the payment limit out: contract 2 has half a day of military service, contract 4 half a
 // day of allowance. The release names them, the column and the contract, before its first change, or works their
 // limits out and tells them.
-// Disabled: it stops before its first change, on both servers, with only `"0.5" is not a whole number`.
-TEST_P(CustomerDatabaseTrials9, DISABLED_HalfDaysOfAVacationPeriodAreNamedWithTheirPeriod) {
+TEST_P(CustomerDatabaseTrials9, HalfDaysOfAVacationPeriodAreNamedWithTheirPeriod) {
   startAt("22.8.2");
   execute(retyped("PERIODOAQUIS", "DIASSERVMILIT", "numeric(5,1)"));
   execute(retyped("PERIODOAQUIS", "DIASABONO", "numeric(5,1)"));

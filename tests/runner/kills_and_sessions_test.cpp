@@ -161,12 +161,10 @@ TEST_P(KillsAndSessions, AnotherSessionsLockMetMidwayStopsTheReleaseNamingItAndT
                                 : "select set_config('cli.esperou', '1', false), set_config('deadlock_timeout', "
                                   "'60s', false)");
       other->StartTransaction();
-      // Sent at once, each: a statement that gives no rows waits otherwise for the next read.
       for (const char* event : {"R-2070", "R-2060"}) {
         try {
           other->ExecuteDirect(
               Format("update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = '%s'", event));
-          other->SendHeld();
         } catch (const std::exception& error) {
           othersError = error.what();
           return;

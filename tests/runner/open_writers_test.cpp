@@ -50,8 +50,6 @@ class OpenWriters : public Runner {
                    "values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
                    100 + i, i, i));
       }
-      // A read sends what the link holds back.
-      other.Query("select count(*) as N from AMBIENTETRAB");
     } catch (const EDatabaseError& error) {
       return error.what();
     }

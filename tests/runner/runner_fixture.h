@@ -18,6 +18,7 @@
 #include "support/database_test.h"
 #include "support/dump.h"
 #include "support/firebird_server.h"
+#include "support/other_session.h"
 #include "support/system.h"
 
 namespace tests {
@@ -56,9 +57,10 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return Format("%s://%s@%s:%d/%s", GetParam() == TTipoCon::Firebird ? "firebird" : "postgresql", served->user,
                   served->host, served->port, served->database);
   }
-  /// Another client's link to the database.
+  /// Another client's link to the database. Each of its statements reaches the server as it is called: a write in its
+  /// open transaction holds its rows from then on, while the runner goes on.
   std::unique_ptr<TnSQLConnection> session() const {
-    auto link = std::make_unique<TnSQLConnection>(host::serverOf(GetParam()), params());
+    auto link = std::make_unique<TnSQLConnection>(sendingEachAtOnce(GetParam()), params());
     link->Open();
     return link;
   }

@@ -31,9 +31,8 @@ ScratchDatabase::ScratchDatabase(TTipoCon kind, const ScratchDatabase* original,
   } else {
     host::firebird::createDatabase(params_);
     mustRun("gfix -user SYSDBA -write async " + shellQuoted(params_.database));
-    // The engine in this process was met hanging at the last detach from a copy, waiting for a thread of its own that
-    // never ended; a sweep that the engine starts by itself, once a database's transactions lie far apart, is one such
-    // thread. A test's database, and every copy of it, is swept by no one.
+    // A test's database, and every copy of it, is swept by no one: a sweep that the engine starts by itself, once a
+    // database's transactions lie far apart, would run beside a test's statements at a moment that no test chose.
     mustRun("gfix -user SYSDBA -housekeeping 0 " + shellQuoted(params_.database));
   }
 }

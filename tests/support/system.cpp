@@ -20,6 +20,7 @@
 
 #include "host/error.h"
 #include "host/text.h"
+#include "support/embedded_engine.h"
 
 namespace tests {
 
@@ -150,6 +151,7 @@ const fs::path& scratchFolder() {
       // Embedded engines share no database here, and so need not queue for the same locks.
       fs::create_directory(path / "locks");
       setenv("FIREBIRD_LOCK", (path / "locks").c_str(), /*replace=*/1);
+      ownEngineSettings(path / "engine");
       const HoldingBackTheStop held;
       Leftovers& kept = leftovers();
       const std::scoped_lock lock(kept.mutex);

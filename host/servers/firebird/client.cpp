@@ -52,10 +52,10 @@ bool placed(const std::filesystem::path& entry, const std::filesystem::path& int
 
 /// The engine in this process reads its settings from the folder that FIREBIRD names, or else from the installation's.
 /// Here it gets one of this process's own: the same plug-ins, character sets, messages and aliases as the
-/// installation's, and the installation's settings, with the memory of its sorts before them, since the engine takes
-/// the first of two. Building an index or ordering a table of a million rows would otherwise take up to 64 MB more, on
-/// top of the pages in the cache. Nothing of it is written into a database. Where the folder cannot be made whole, the
-/// engine keeps to the installation's.
+/// installation's, and the installation's settings, with the memory of its sorts and the kind of engine that takes the
+/// file alone before them, since the engine takes the first of two. Building an index or ordering a table of a million
+/// rows would otherwise take up to 64 MB more, on top of the pages in the cache. Nothing of it is written into a
+/// database. Where the folder cannot be made whole, the engine keeps to the installation's.
 void ownEngineSettings(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   const char* named = std::getenv("FIREBIRD");
@@ -82,6 +82,11 @@ void ownEngineSettings(const std::filesystem::path& folder) {
     if (failed) return false;
     std::ofstream settings(own / "firebird.conf");
     settings << "TempCacheLimit = " << sortMemory << '\n';
+    // An engine without a shared cache takes the file in shared mode, and keeps apart from other processes only
+    // through the lock folder, which is this process's own: with settings that say so (as a server's of the classic
+    // kind often do), another program's engine would write the same file unseen. One with a shared cache takes the
+    // file alone.
+    settings << "ServerMode = Super\n";
     if (const fs::path theirs = installed / "firebird.conf"; fs::exists(theirs, failed))
       settings << "include " << theirs.string() << '\n';
     settings.close();

@@ -3,13 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "data/statement.h"
 #include "host/text.h"
@@ -45,6 +51,48 @@ std::uint32_t pageBuffers() {
   constexpr std::uint64_t engineDefault = 2048;
   constexpr std::uint64_t most = (std::uint64_t{48} << 20) / pageSize;
   return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
+}
+
+/// How long the engine may take to close a database once it is let go of: it writes out what is left in its cache, and
+/// a server ends the connection too. Past it the engine is taken to hang.
+constexpr std::chrono::seconds closingLimit{60};
+
+/// Set once a detach of this process was left waiting in the engine.
+std::atomic<bool> engineHangs{false};
+
+/// How the process ends once the engine hangs: the engine's own teardown at the exit would wait for the same database.
+void endPastTheEngine(int status, void* /*unused*/) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+/// Lets go of `database`, with what the engine said of it. An engine that shares its cache among attachments ends the
+/// thread that writes the cache out at the last detach, and Firebird 3's can miss that it was told to end, as it
+/// flags its own work in the same word: the detach then waits for ever. What was committed is in the file by then, so
+/// a detach that has not ended in time is left to the engine, and the run goes on to say how it ended, and ends
+/// without waiting for the engine; a later attachment in this process is refused.
+Status detached(isc_db_handle& database, const std::string& path) {
+  std::promise<Status> closed;
+  std::future<Status> closing = closed.get_future();
+  std::thread closer([handle = std::exchange(database, 0), closed = std::move(closed)]() mutable {
+    Status status;
+    isc_detach_database(status.get(), &handle);
+    closed.set_value(status);
+  });
+  if (closing.wait_for(closingLimit) == std::future_status::ready) {
+    closer.join();
+    return closing.get();
+  }
+  closer.detach();
+  if (!engineHangs.exchange(true)) on_exit(endPastTheEngine, nullptr);
+  std::cerr << Format(
+                   "dbmig: the Firebird engine has not closed %s within %d s of being let go of it, and may never: "
+                   "what was committed stays committed, and this run ends without waiting for the engine\n",
+                   path, static_cast<int>(closingLimit.count()))
+            << std::flush;
+  return {};
 }
 
 /// Where a database is and how to log in, as the client takes them.
@@ -273,6 +321,13 @@ class FirebirdDriver final : public Driver {
  public:
   explicit FirebirdDriver(const TnConnectionParams& params) {
     const Attachment attachment(params);
+    path_ = attachment.path;
+    if (engineHangs) {
+      throw EDatabaseError(
+          Format("the Firebird engine of this run hangs at closing a database, and %s is not opened "
+                 "again by it: run again",
+                 path_));
+    }
     Status status;
     // An engine of a process that is being killed, such as the backup tool of a runner that was, holds the file for a
     // moment more.
@@ -292,7 +347,7 @@ class FirebirdDriver final : public Driver {
   ~FirebirdDriver() override {
     abandonTransaction();
     prepared_.clear();
-    isc_detach_database(Status().get(), &database_);
+    if (database_ != 0) detached(database_, path_);
   }
 
   // A failed statement never spoils a Firebird transaction.
@@ -497,6 +552,7 @@ class FirebirdDriver final : public Driver {
     }
   }
 
+  std::string path_;
   isc_db_handle database_ = 0;
   isc_tr_handle transaction_ = 0;
   /// Whether `transaction_` is the one that the reads outside a transaction share.
@@ -526,8 +582,7 @@ void createDatabase(const TnConnectionParams& params, bool durable) {
   isc_create_database(status.get(), 0, attachment.path.c_str(), &database, static_cast<short>(attachment.block.size()),
                       attachment.block.data(), 0);
   status.check();
-  isc_detach_database(status.get(), &database);
-  status.check();
+  detached(database, attachment.path).check();
 }
 
 }  // namespace host::firebird

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
 #include "host/text.h"
@@ -119,37 +118,11 @@ std::optional<Dialect::Finding> inactiveKeys(TnSQLConnection& connection) {
              static_cast<int>(count), Join(names, ", "), inactive)};
 }
 
-/// A trigger of the customer's at a connection's or a transaction's start or end that writes runs at each of the
-/// upgrade's connections and transactions too, which commit with what it writes, as the application's do; a read that
-/// began where it may not write, and whose commit the trigger's write fails, ends without it. Told, so that the
-/// customer knows what its log holds.
-std::optional<Dialect::Finding> triggersWritingAtEveryTransaction(TnSQLConnection& connection) {
-  static const std::regex writes(R"re(\b(insert|update|delete|merge|execute\s+(statement|procedure))\b)re",
-                                 std::regex::icase);
-  std::vector<std::string> named;
-  bool atConnections = false;
-  for (const Dialect::DatabaseTrigger& trigger : dialect().databaseTriggers(connection)) {
-    const bool atConnection = trigger.when == "on connect" || trigger.when == "on disconnect";
-    if (!trigger.when.starts_with("on transaction") && !atConnection) continue;
-    if (trigger.code && !std::regex_search(*trigger.code, writes)) continue;
-    named.push_back(Format("%s (%s)", shownName(trigger.name), trigger.when));
-    atConnections = atConnections || atConnection;
-  }
-  if (named.empty()) return {};
-  return Dialect::Finding{
-      false, Format("the customer's triggers %s write at a %s start or end: they run at the upgrade's\n"
-                    "%s as at the application's, and what they write there is kept; but at the end of one\n"
-                    "of the upgrade's reads, where the server takes no writes, the read ends without it.",
-                    Join(named, ", "), atConnections ? "connection's or a transaction's" : "transaction's",
-                    atConnections ? "connections and transactions" : "transactions")};
-}
-
 }  // namespace
 
 std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
   std::vector<Dialect::Finding> findings;
-  for (const auto check :
-       {sessionsInSight, pageSize, inactiveKeys, garbageCollection, freeSpace, triggersWritingAtEveryTransaction}) {
+  for (const auto check : {sessionsInSight, pageSize, inactiveKeys, garbageCollection, freeSpace}) {
     if (auto finding = check(connection)) findings.push_back(std::move(*finding));
   }
   return findings;

@@ -435,7 +435,7 @@ class PostgreSQLDriver final : public Driver {
   }
 
   // A transaction begins with its first statement, in the same round trip. One without any is none.
-  void begin(bool readOnly) override { begun_ = readOnly ? "begin read only;" : "begin;"; }
+  void begin(bool readOnly) override { begun_ = readOnly ? "begin read only;" : "begin read write;"; }
 
   void commit() override {
     if (!std::exchange(begun_, {}).empty()) return;
