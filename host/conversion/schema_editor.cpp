@@ -57,9 +57,11 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection) {
           R"(select distinct %s as TRIGGER_NAME, %s as TABLE_NAME, )"
           R"(p.oid::regprocedure::text as ROUTINE, upper(o.relname) as SHADOWED from pg_trigger t join pg_class c )"
           R"(on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, )"
-          R"('\mcreate\s+((global|local)\s+)?temp(orary)?\s+(table|view)\s+(if\s+not\s+exists\s+)?(pg_temp\s*\.\s*)?)"
+          R"('\mcreate\s+(?:(?:(?:global|local)\s+)?temp(?:orary)?\s+(?:table|view)\s+(?:if\s+not\s+exists\s+)?)"
+          R"((?:pg_temp\s*\.\s*)?|(?:unlogged\s+)?(?:table|view)\s+(?:if\s+not\s+exists\s+)?pg_temp\s*\.\s*)("?))"
           R"(([a-z_][a-z0-9_$]*)', 'gi') m(words) join pg_class o on o.relnamespace = 'public'::regnamespace and )"
-          R"(o.relname = lower(m.words[7]) and o.relkind in ('r', 'p', 'v', 'f') where c.relnamespace = )"
+          R"(o.relname = case when m.words[1] = '"' then m.words[2] else lower(m.words[2]) end and o.relkind in )"
+          R"(('r', 'p', 'v', 'f') where c.relnamespace = )"
           R"('public'::regnamespace and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = any(array[%s]) )"
           R"(and p.proname !~* '^dbmig_' order by 1, 2, 4)",
           asHeld("t.tgname"), asHeld("c.relname"), Join(listed, ", ")));
