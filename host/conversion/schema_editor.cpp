@@ -57,7 +57,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection) {
           R"(select distinct %s as TRIGGER_NAME, %s as TABLE_NAME, )"
           R"(p.oid::regprocedure::text as ROUTINE, upper(o.relname) as SHADOWED from pg_trigger t join pg_class c )"
           R"(on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, )"
-          R"('\mcreate\s+(?:(?:(?:global|local)\s+)?temp(?:orary)?\s+(?:table|view)\s+(?:if\s+not\s+exists\s+)?)"
+          R"('\mcreate\s+(?:or\s+replace\s+)?(?:(?:(?:global|local)\s+)?temp(?:orary)?\s+(?:table|view)\s+(?:if\s+not\s+exists\s+)?)"
           R"((?:pg_temp\s*\.\s*)?|(?:unlogged\s+)?(?:table|view)\s+(?:if\s+not\s+exists\s+)?pg_temp\s*\.\s*)("?))"
           R"(([a-z_][a-z0-9_$]*)', 'gi') m(words) join pg_class o on o.relnamespace = 'public'::regnamespace and )"
           R"(o.relname = case when m.words[1] = '"' then m.words[2] else lower(m.words[2]) end and o.relkind in )"

@@ -1459,7 +1459,7 @@ bool maySetTheSession(const std::string& code) {
       std::regex::icase);
   static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
   // An update of the server's view of the settings sets them.
-  static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?(pg_catalog\s*\.\s*)?"?pg_settings"?(\s|$))re",
+  static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
                                        std::regex::icase);
   if (std::regex_search(code, settingsView)) return true;
   return std::regex_search(std::regex_replace(code, updateSet, " "), setting);

@@ -1805,9 +1805,10 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00.
 bool writtenAsADay(const std::string& text, bool moment) {
-  static const std::regex day(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
+  // As the runner reads a text as a day too: a moment with its seconds, and blanks only after it, as a CHAR pads it.
+  static const std::regex day(R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2}) *$)re");
   static const std::regex time(
-      R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9](\.[0-9]{1,4})?)?)?\s*$)re");
+      R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\.[0-9]{1,4})?)? *$)re");
   std::smatch parts;
   if (!std::regex_match(text, parts, moment ? time : day)) return false;
   const std::chrono::year_month_day written{std::chrono::year{std::stoi(parts[1].str())},
@@ -1869,6 +1870,16 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                    reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held,
                    what, dialect.typeName(application), day ? "day" : "moment"));
         continue;
+      }
+      // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000.
+      const int written = day ? 10 : 24;
+      if (type != TFieldType::Clob && column->type.size < written) {
+        stops.push_back(
+            Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
+                   "in which Firebird writes %s that this release may give it (%s): make the column %s "
+                   "again (%s), or at least %d characters wide, and upgrade again",
+                   reachedTable, name, what, dialect.typeName(column->type), written, what,
+                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", what, dialect.typeName(application), written));
       }
       if (found == 0) continue;
       stops.push_back(

@@ -28,17 +28,22 @@ class BegunMarkCrash : public CustomerObjectsFixture {
   /// Holds each insert into `table` in a trigger: on Firebird the trigger opens a database that no one else opens,
   /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in. With `onceBegun`, only
   /// once the run has marked the release as begun, with its first change: the tries before it go through.
+  /// The hold's trigger on `table`: on the upgrade's own tables one of the runner's name, which its checks of the
+  /// customer's triggers there pass by, as this one stands in for the runner's own slowness and not for a customer.
+  static std::string holdOn(const std::string& table) { return table.starts_with("DBMIG_") ? "DBMIG_PAUSA" : "PAUSA"; }
+
   void holdInserts(const std::string& table, bool onceBegun = false) const {
     const std::string begun = "exists (select 1 from DBMIG_EXECUCAO)";
     if (GetParam() == TTipoCon::Firebird) {
       execute(
-          Format("create trigger PAUSA for %s before insert as begin %sexecute statement 'execute block as begin "
+          Format("create trigger %s for %s before insert as begin %sexecute statement 'execute block as begin "
                  "end' on external '%s'; end",
-                 table, onceBegun ? "if (" + begun + ") then " : std::string(), marker.string()));
+                 holdOn(table), table, onceBegun ? "if (" + begun + ") then " : std::string(), marker.string()));
     } else {
       execute(Format("create function PAUSA() returns trigger language plpgsql as $$ begin %s; return new; end $$",
                      onceBegun ? "if " + begun + " then perform pg_sleep(5); end if" : "perform pg_sleep(5)"));
-      execute(Format("create trigger PAUSA before insert on %s for each row execute function PAUSA()", table));
+      execute(
+          Format("create trigger %s before insert on %s for each row execute function PAUSA()", holdOn(table), table));
     }
   }
 
@@ -62,9 +67,9 @@ class BegunMarkCrash : public CustomerObjectsFixture {
 
   void releaseHold(const std::string& table) const {
     if (GetParam() == TTipoCon::Firebird) {
-      execute("drop trigger PAUSA");
+      execute("drop trigger " + holdOn(table));
     } else {
-      execute("drop trigger PAUSA on " + table);
+      execute(Format("drop trigger %s on %s", holdOn(table), table));
       execute("drop function PAUSA()");
     }
   }
