@@ -14,6 +14,7 @@ namespace tests {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
  protected:
@@ -211,6 +212,25 @@ TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextOfTheCustomersOwnKindIsRea
        periods},
   };
   for (const Trial& each : trials) carriedOrNamed(each);
+}
+
+// The customer made the end of the vacation periods a text through a domain over a domain of a text. 22.9.0 stops
+// before its first change naming PERIODOAQUIS.DATAFINAL, as for a text through one domain.
+// Disabled: the catalogue reads the column's type as none past its first domain, so that the stop for a text day
+// passes it by, and the release stops at its update of the limits with only the server's "operator does not exist:
+// cli_dia < date".
+TEST_P(CustomerDatabaseTrials14, DISABLED_AVacationEndMadeATextThroughADomainOverADomainIsNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird makes no domain over a domain";
+  std::vector<std::string> retype{"create domain CLI_TEXTO as varchar(12)", "create domain CLI_DIA as CLI_TEXTO"};
+  for (std::string& sql : madeAText("PERIODOAQUIS", "DATAFINAL", "CLI_DIA", 10)) retype.push_back(std::move(sql));
+  carriedOrNamed({"through a domain over a domain",
+                  "22.8.2",
+                  "22.9.0",
+                  vacationPeriods(),
+                  retype,
+                  {"PERIODOAQUIS.DATAFINAL"},
+                  periods});
+  EXPECT_THAT(printed, Not(HasSubstr("operator does not exist"))) << ending(printed);
 }
 
 // 22.10.1 copies the moment of each pay item of one structure, at the last millisecond of its day, into a new version
