@@ -233,6 +233,27 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AVacationEndMadeATextThroughADomainOve
   EXPECT_THAT(printed, Not(HasSubstr("operator does not exist"))) << ending(printed);
 }
 
+// The customer holds the payment limit of a vacation period to within 350 days of its end by a check of their own,
+// which the limits that 22.9.0 works out again pass for all periods but one, 2021-08-01's, whose limit goes to 365 days
+// after its end. The release stops before its first change naming the check and that period.
+// Disabled: the stop names, as the rows that the check refused, the first three that the update writes (1898-01-01,
+// 2019-03-01 and 2020-02-01, which the check takes) "and others", and not 2021-08-01's; on Firebird nothing else in
+// it names the row refused.
+TEST_P(CustomerDatabaseTrials14, DISABLED_ACustomersCheckThatALimitWorkedOutAgainFailsNamesTheRowsItRefuses) {
+  std::vector<std::string> rowsGiven = vacationPeriods();
+  rowsGiven.emplace_back(
+      "update PERIODOAQUIS set DATALIMPGTO = date '2023-06-30' where DATAINICIAL = date '2021-08-01'");
+  EXPECT_FALSE(carriedOrNamed({"a check of the customer's",
+                               "22.8.2",
+                               "22.9.0",
+                               rowsGiven,
+                               {"alter table PERIODOAQUIS add constraint CLI_LIMITE check (DATALIMPGTO is null or "
+                                "DATALIMPGTO < DATAFINAL + 350)"},
+                               {"CLI_LIMITE", "DATAINICIAL = 2021-08-01"},
+                               periods}));
+  EXPECT_THAT(printed, Not(HasSubstr("DATAINICIAL = 1898-01-01"))) << ending(printed);
+}
+
 // 22.10.1 copies the moment of each pay item of one structure, at the last millisecond of its day, into a new version
 // of its history. The customer made the history's moment a text of 19 characters, which the release stops at before
 // its first change. What the stop asks for (on Firebird a column of 24 characters, on PostgreSQL a moment again) lets
