@@ -293,6 +293,27 @@ TEST_P(CustomerDatabaseTrials14, AScheduleMadeMomentsWithATimeZoneIsMovedWithinI
       << ending(printed);
 }
 
+// 22.12.1 makes the e-CAC job's daily schedules monthly from the first of their month. The customer made the
+// schedule's start a moment, at half past eight. The release moves it to the first of its month, as on the
+// application's days, and tells the start that it moved with the moment that it held.
+// Disabled: the start becomes 2022-12-01 at midnight, and the notice names schedule 907 as monthly "a partir do
+// primeiro dia do mês" only: neither the start that it held nor the half past eight that went is told.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartMadeAMomentIsToldWithTheMomentItHeld) {
+  EXPECT_TRUE(carriedOrNamed(
+      {"the start at half past eight",
+       "22.12.0",
+       "22.12.1",
+       lastDaysSchedules(),
+       {madeAMoment("JOBAGENDA", "DATAINICIAL", "timestamp"),
+        onFirebird()
+            ? "update JOBAGENDA set DATAINICIAL = dateadd(510 minute to DATAINICIAL) where CODIGOJOBAGENDA = 907"
+            : "update JOBAGENDA set DATAINICIAL = DATAINICIAL + interval '8:30' where CODIGOJOBAGENDA = 907"},
+       {"JOBAGENDA.DATAINICIAL"},
+       schedulesRead,
+       {"2022-12-31 08:30:00"}}))
+      << ending(printed);
+}
+
 // 22.12.1 replaces the competence period of the e-CAC job's daily schedules by the monthly one, and keeps the text
 // that it replaces whole. The customer's is written with accents and a dash, in a column that the customer made of
 // another charset (on PostgreSQL of another collation). The release keeps and quotes it as it keeps it in the
