@@ -191,14 +191,14 @@ TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextOfTheCustomersOwnKindIsRea
        "22.8.2",
        "22.9.0",
        vacationPeriods(),
-       end(onFirebird() ? "char(12) character set WIN1252 collate WIN_PTBR" : "char(12)"),
+       end(onFirebird() ? "char(12) character set UTF8 collate UNICODE_CI_AI" : "char(12)"),
        {"PERIODOAQUIS.DATAFINAL"},
        periods},
       {"through a domain",
        "22.8.2",
        "22.9.0",
        vacationPeriods(),
-       through(onFirebird() ? "create domain CLI_DIA as varchar(10) character set ISO8859_1"
+       through(onFirebird() ? "create domain CLI_DIA as varchar(10) character set NONE"
                             : "create domain CLI_DIA as varchar(10)",
                "CLI_DIA"),
        {"PERIODOAQUIS.DATAFINAL"},
@@ -212,6 +212,36 @@ TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextOfTheCustomersOwnKindIsRea
        periods},
   };
   for (const Trial& each : trials) carriedOrNamed(each);
+}
+
+// 22.6.0 gives each health-plan expense the month of its day, in its key, under a row of the month that it makes. The
+// customer made the day a moment (on PostgreSQL also one with a time zone, in São Paulo's), and the month's two
+// expenses are at its first moment and at the last millisecond of its last day. The release gives both the one month
+// under one row, as on the application's days, or stops before its first change naming the expense and the moment
+// that it holds; put at midnight as the stop asks, the expense goes through.
+TEST_P(CustomerDatabaseTrials14, TwoExpensesAtTwoMomentsOfOneMonthGetThatMonth) {
+  const std::vector<std::string> days{"update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1",
+                                      "update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-31' where SEQ = 2"};
+  const std::string read =
+      "select SEQ, COMPET, cast(DATA as date) from FUNCPLANOSAUDEDESPESA union all select 0, COMPET, null from "
+      "FUNCPLANOSAUDEDESPESAMASTER order by 1, 2";
+  std::vector<std::string> types{"timestamp"};
+  if (!onFirebird()) types.push_back("timestamp with time zone");
+  for (const std::string& type : types) {
+    std::vector<std::string> retype;
+    if (type.ends_with("zone")) retype.emplace_back("alter database \"{DB}\" set timezone to 'America/Sao_Paulo'");
+    retype.push_back(madeAMoment("FUNCPLANOSAUDEDESPESA", "DATA", type));
+    retype.push_back(lastMillisecond("FUNCPLANOSAUDEDESPESA", "DATA", "SEQ = 2"));
+    carriedOrNamed({type.c_str(),
+                    "22.5.1",
+                    "22.6.0",
+                    days,
+                    retype,
+                    {"FUNCPLANOSAUDEDESPESA", "(1, 1, 1, 2020-01-01, 2) 2020-03-31 23:59:59.999"},
+                    read,
+                    {},
+                    {"update FUNCPLANOSAUDEDESPESA set DATA = cast(cast(DATA as date) as timestamp) where SEQ = 2"}});
+  }
 }
 
 // The customer made the end of the vacation periods a text through a domain over a domain of a text. 22.9.0 stops
@@ -316,22 +346,22 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartMadeAMomentIsToldWithThe
 
 // 22.12.1 replaces the competence period of the e-CAC job's daily schedules by the monthly one, and keeps the text
 // that it replaces whole. The customer's is written with accents and a dash, in a column that the customer made of
-// another charset (on PostgreSQL of another collation). The release keeps and quotes it as it keeps it in the
-// application's column.
+// no charset, as older databases are (on PostgreSQL of another collation). The release keeps and quotes it as it keeps
+// it in the application's column.
 TEST_P(CustomerDatabaseTrials14, AReplacedTextOfAnotherCharsetIsKeptWhole) {
   std::vector<std::string> schedules = lastDaysSchedules();
   schedules.emplace_back(
       "update JOBCONFIGURACAODETPARAM set VALOR = 'diário — açúcar, 1ª' where CODIGOJOB = 13 and CODIGOJOBCFG = 907");
   const std::vector<std::string> retype =
       onFirebird() ? std::vector<std::string>{"alter table JOBCONFIGURACAODETPARAM add CLI_VALOR varchar(255) "
-                                              "character set WIN1252 collate WIN_PTBR",
+                                              "character set NONE",
                                               "update JOBCONFIGURACAODETPARAM set CLI_VALOR = VALOR",
                                               "alter table JOBCONFIGURACAODETPARAM drop VALOR",
                                               "alter table JOBCONFIGURACAODETPARAM alter CLI_VALOR to VALOR"}
                    : std::vector<std::string>{
                          "alter table JOBCONFIGURACAODETPARAM alter column VALOR type varchar(255) collate \"C\""};
   EXPECT_TRUE(carriedOrNamed(
-      {"in WIN1252",
+      {"in no charset",
        "22.12.0",
        "22.12.1",
        schedules,
