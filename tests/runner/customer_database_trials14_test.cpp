@@ -165,10 +165,10 @@ TEST_P(CustomerDatabaseTrials14, AVacationLimitMadeAMomentIsToldWithTheMomentItH
 }
 
 // The customer made the end of the vacation periods, from which 22.9.0 works the payment limit out, a text: of
-// another charset, padded in a char of another collation, through a domain, or holding a moment at midnight where a day
-// is expected. On Firebird the release reads each end written as a day, as on the application's days, or stops before
-// its first change naming the column and the rows not written so; PostgreSQL compares no text with a day, and stops
-// naming the column.
+// another charset, padded in a char of another collation, without a bound, through a domain, or holding a moment at
+// midnight where a day is expected. On Firebird the release reads each end written as a day, as on the application's
+// days, or stops before its first change naming the column and the rows not written so; PostgreSQL compares no text
+// with a day, and stops naming the column.
 TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextOfTheCustomersOwnKindIsReadOrNamed) {
   const auto end = [&](const std::string& type) { return madeAText("PERIODOAQUIS", "DATAFINAL", type, 10); };
   const auto through = [&](const std::string& domain, const std::string& type) {
@@ -192,6 +192,13 @@ TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextOfTheCustomersOwnKindIsRea
        "22.9.0",
        vacationPeriods(),
        end(onFirebird() ? "char(12) character set UTF8 collate UNICODE_CI_AI" : "char(12)"),
+       {"PERIODOAQUIS.DATAFINAL"},
+       periods},
+      {"in a text without a bound",
+       "22.8.2",
+       "22.9.0",
+       vacationPeriods(),
+       end(onFirebird() ? "blob sub_type text character set UTF8" : "text"),
        {"PERIODOAQUIS.DATAFINAL"},
        periods},
       {"through a domain",
