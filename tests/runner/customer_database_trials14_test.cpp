@@ -251,6 +251,29 @@ TEST_P(CustomerDatabaseTrials14, TwoExpensesAtTwoMomentsOfOneMonthGetThatMonth) 
   }
 }
 
+// The same expenses with their day made a text, written as the server writes a day: in a varchar, padded in a char,
+// or without a bound. 22.6.0 works each month out of the day by the server's own reckoning of days, which reads no
+// text: it gives each the month as on the application's days, or stops before its first change naming the column.
+// Disabled: on Firebird the stop for a text day lets each by, as written as a day, and the release fails midway,
+// after its first steps, at "Alimentando tabela FUNCPLANOSAUDEDESPESAMASTER" with only the server's "Specified
+// EXTRACT part does not exist in input datatype". (PostgreSQL stops before its first change, naming the column.)
+TEST_P(CustomerDatabaseTrials14, DISABLED_AnExpensesDayMadeATextIsGivenItsMonthOrNamed) {
+  const std::vector<std::string> days{"update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1",
+                                      "update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-31' where SEQ = 2"};
+  const std::string read =
+      "select SEQ, COMPET, cast(DATA as date) from FUNCPLANOSAUDEDESPESA union all select 0, COMPET, null from "
+      "FUNCPLANOSAUDEDESPESAMASTER order by 1, 2";
+  for (const char* type : {"varchar(10)", "char(12)", onFirebird() ? "blob sub_type text" : "text"}) {
+    carriedOrNamed({type,
+                    "22.5.1",
+                    "22.6.0",
+                    days,
+                    madeAText("FUNCPLANOSAUDEDESPESA", "DATA", type, 10),
+                    {"FUNCPLANOSAUDEDESPESA.DATA"},
+                    read});
+  }
+}
+
 // The customer made the end of the vacation periods a text through a domain over a domain of a text. 22.9.0 stops
 // before its first change naming PERIODOAQUIS.DATAFINAL, as for a text through one domain.
 // Disabled: the catalogue reads the column's type as none past its first domain, so that the stop for a text day
