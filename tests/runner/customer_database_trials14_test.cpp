@@ -276,10 +276,7 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AnExpensesDayMadeATextIsGivenItsMonthO
 
 // The customer made the end of the vacation periods a text through a domain over a domain of a text. 22.9.0 stops
 // before its first change naming PERIODOAQUIS.DATAFINAL, as for a text through one domain.
-// Disabled: the catalogue reads the column's type as none past its first domain, so that the stop for a text day
-// passes it by, and the release stops at its update of the limits with only the server's "operator does not exist:
-// cli_dia < date".
-TEST_P(CustomerDatabaseTrials14, DISABLED_AVacationEndMadeATextThroughADomainOverADomainIsNamed) {
+TEST_P(CustomerDatabaseTrials14, AVacationEndMadeATextThroughADomainOverADomainIsNamed) {
   if (onFirebird()) GTEST_SKIP() << "Firebird makes no domain over a domain";
   std::vector<std::string> retype{"create domain CLI_TEXTO as varchar(12)", "create domain CLI_DIA as CLI_TEXTO"};
   for (std::string& sql : madeAText("PERIODOAQUIS", "DATAFINAL", "CLI_DIA", 10)) retype.push_back(std::move(sql));
@@ -296,10 +293,7 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AVacationEndMadeATextThroughADomainOve
 // The customer holds the payment limit of a vacation period to within 350 days of its end by a check of their own,
 // which the limits that 22.9.0 works out again pass for all periods but one, 2021-08-01's, whose limit goes to 365 days
 // after its end. The release stops before its first change naming the check and that period.
-// Disabled: the stop names, as the rows that the check refused, the first three that the update writes (1898-01-01,
-// 2019-03-01 and 2020-02-01, which the check takes) "and others", and not 2021-08-01's; on Firebird nothing else in
-// it names the row refused.
-TEST_P(CustomerDatabaseTrials14, DISABLED_ACustomersCheckThatALimitWorkedOutAgainFailsNamesTheRowsItRefuses) {
+TEST_P(CustomerDatabaseTrials14, ACustomersCheckThatALimitWorkedOutAgainFailsNamesTheRowsItRefuses) {
   std::vector<std::string> rowsGiven = vacationPeriods();
   rowsGiven.emplace_back(
       "update PERIODOAQUIS set DATALIMPGTO = date '2023-06-30' where DATAINICIAL = date '2021-08-01'");
