@@ -1138,7 +1138,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   if (const std::vector<std::string> left = leftToMend(nDMConexao.Conexao(), begun.has_value());
       !left.empty() && !running)
     std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
-              << " first mends what a run left unfinished: " << Join(left, "; ") << ".\n";
+              << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
   // What was read is told all the same; an upgrade would stop before its first change.
