@@ -403,5 +403,26 @@ TEST_P(CustomerDatabaseTrials14, AReplacedTextOfAnotherCharsetIsKeptWhole) {
       << ending(printed);
 }
 
+// 21.8.0 numbers the bank agencies by a generator of its own, made to give next the code after the highest. The
+// customer had made one of that name already, which gives 1 next, behind the codes of their agencies (up to 700).
+// The release leaves the generator giving the code after the highest, as where it makes it, and tells it; or stops
+// before its first change naming the generator.
+TEST_P(CustomerDatabaseTrials14, AnAgencysGeneratorThatTheCustomerMadeBehindTheCodesIsMovedOrNamed) {
+  const std::vector<std::string> agencies{
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO) values (901, 'Banco do escritório')",
+      "insert into AGENCIA (CODIGOBANCO, NUMEROAGENCIA, CODIGOAGENCIABANC) values (901, 1, 700)",
+      "insert into AGENCIA (CODIGOBANCO, NUMEROAGENCIA, CODIGOAGENCIABANC) values (901, 2, null)"};
+  carriedOrNamed({"a generator at 0",
+                  "21.7.2",
+                  "21.8.0",
+                  agencies,
+                  {onFirebird() ? "create generator GEN_AGENCIA_CODIGOAGENCIABANC"
+                                : "create sequence GEN_AGENCIA_CODIGOAGENCIABANC"},
+                  {"GEN_AGENCIA_CODIGOAGENCIABANC"},
+                  onFirebird() ? "select gen_id(GEN_AGENCIA_CODIGOAGENCIABANC, 1) from RDB$DATABASE"
+                               : "select nextval('gen_agencia_codigoagenciabanc')",
+                  {"GEN_AGENCIA_CODIGOAGENCIABANC"}});
+}
+
 }  // namespace
 }  // namespace tests
