@@ -128,8 +128,8 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
         "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'"};
   }
   static constexpr const char* schedulesRead =
-      "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, cast(c.DATAHORAPROXEXEC "
-      "as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = a.CODIGOJOB and c.CODIGOJOBAGENDA = "
+      "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, "
+      "cast(cast(c.DATAHORAPROXEXEC as timestamp) as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = a.CODIGOJOB and c.CODIGOJOBAGENDA = "
       "a.CODIGOJOBAGENDA where a.CODIGOJOB = 13 order by 1, 4";
 
   static constexpr const char* periods =
@@ -351,6 +351,32 @@ TEST_P(CustomerDatabaseTrials14, AScheduleMadeMomentsWithATimeZoneIsMovedWithinI
                               schedulesRead,
                               {"907 (era 2023-01-31 23:59:59.999, passou a 2023-02-01 23:59:00)"}}))
       << ending(printed);
+}
+
+// The same schedule with the next run made a text: holding its day alone, where a moment is expected, or the moment
+// with its time zone after it. 22.12.1 moves each as on the application's types, or stops before its first change
+// naming the column and, on Firebird, the configuration whose text it does not read as a moment.
+TEST_P(CustomerDatabaseTrials14, AScheduleMomentMadeATextWithADayAloneOrAZoneIsMovedOrNamed) {
+  std::vector<std::string> zoned = madeAText("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "varchar(30)", 19);
+  zoned.emplace_back(
+      "update JOBCONFIGURACAO set DATAHORAPROXEXEC = DATAHORAPROXEXEC || ' -03:00' where CODIGOJOBCFG "
+      "= 907");
+  for (const Trial& each : std::vector<Trial>{
+           {"a day alone",
+            "22.12.0",
+            "22.12.1",
+            lastDaysSchedules(),
+            madeAText("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "varchar(24)", 10),
+            {"JOBCONFIGURACAO.DATAHORAPROXEXEC"},
+            schedulesRead},
+           {"with its time zone",
+            "22.12.0",
+            "22.12.1",
+            lastDaysSchedules(),
+            zoned,
+            {"JOBCONFIGURACAO.DATAHORAPROXEXEC", onFirebird() ? "2023-01-31 23:59:59 -03:00" : "JOBCONFIGURACAO"},
+            schedulesRead}})
+    carriedOrNamed(each);
 }
 
 // 22.12.1 makes the e-CAC job's daily schedules monthly from the first of their month. The customer made the
