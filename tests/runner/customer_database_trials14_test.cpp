@@ -164,6 +164,31 @@ TEST_P(CustomerDatabaseTrials14, AVacationLimitMadeAMomentIsToldWithTheMomentItH
   }
 }
 
+// The customer made the payment limit, which 22.9.0 writes, a text: written as a day, and with one limit written as
+// Brazilians write it (31/01/2021). The release writes each limit as the day that it works out, telling each that it
+// changed with the text that it held, or stops before its first change naming the column and the row.
+TEST_P(CustomerDatabaseTrials14, AVacationLimitMadeATextIsWrittenAsADayOrNamed) {
+  std::vector<std::string> brazilian = madeAText("PERIODOAQUIS", "DATALIMPGTO", "varchar(10)", 10);
+  brazilian.emplace_back("update PERIODOAQUIS set DATALIMPGTO = '31/01/2021' where DATAINICIAL = date '2019-03-01'");
+  for (const Trial& each :
+       std::vector<Trial>{{"written as a day",
+                           "22.8.2",
+                           "22.9.0",
+                           vacationPeriods(),
+                           madeAText("PERIODOAQUIS", "DATALIMPGTO", "varchar(10)", 10),
+                           {"PERIODOAQUIS.DATALIMPGTO"},
+                           periods,
+                           {"período de 2019-03-01: de 2021-01-31 para 2021-02-09"}},
+                          {"one as Brazilians write it",
+                           "22.8.2",
+                           "22.9.0",
+                           vacationPeriods(),
+                           brazilian,
+                           {"PERIODOAQUIS.DATALIMPGTO", onFirebird() ? "31/01/2021" : "PERIODOAQUIS"},
+                           periods}})
+    carriedOrNamed(each);
+}
+
 // The customer made the end of the vacation periods, from which 22.9.0 works the payment limit out, a text: of
 // another charset, padded in a char of another collation, without a bound, through a domain, or holding a moment at
 // midnight where a day is expected. On Firebird the release reads each end written as a day, as on the application's
