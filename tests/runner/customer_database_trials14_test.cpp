@@ -494,5 +494,25 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AServiceCodeThatTheCustomerMadeAnIdent
                   "select CODIGOSERVICO, TIPOEVENTO, ORIGEMGPS from SERVICOTERC order by 1"});
 }
 
+// 22.2.1 starts the pay items that the eSocial's income tax now reads on the first of this month, unless their
+// history starts later. The customer made the start a moment, each at half past eight. The release moves each start
+// as on the application's days, and tells each that it moved with the moment that it held; on Firebird, which makes
+// no choice between a moment and a day, it stops before its first change naming the column.
+// Disabled: on PostgreSQL items 2, 350, 351 and 352 start on the first of this month at midnight, and the notice names
+// them as taking incidence 9 "a partir de" that day only: the start that each held and its half past eight go untold
+// (the history's version keeps the application's day alone).
+TEST_P(CustomerDatabaseTrials14, DISABLED_APayItemsStartMadeAMomentIsToldWithTheMomentItHeld) {
+  carriedOrNamed({"the starts at half past eight",
+                  "22.2.0",
+                  "22.2.1",
+                  {},
+                  {madeAMoment("EVENTO", "DATAINICIAL", "timestamp"),
+                   onFirebird() ? "update EVENTO set DATAINICIAL = dateadd(510 minute to DATAINICIAL)"
+                                : "update EVENTO set DATAINICIAL = DATAINICIAL + interval '8:30'"},
+                  {"EVENTO.DATAINICIAL"},
+                  "select CODIGOEVENTO, INCIDESOCIALIRRF, cast(DATAINICIAL as date) from EVENTO order by 1",
+                  {" 08:30:00"}});
+}
+
 }  // namespace
 }  // namespace tests
