@@ -119,13 +119,15 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
     const std::string configuration =
         "insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, DATAHORAPROXEXEC) values (13, %d, 907, "
         "'%s')";
-    return {
+    const std::string schedule =
         "insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
-        "'2022-12-31')",
-        Format(configuration, 907, "2023-01-31 23:59:59.999"), Format(configuration, 908, "2023-03-01 00:00:00"),
-        "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)",
+        "'2022-12-31')";
+    const std::string period =
         "insert into JOBCONFIGURACAODETPARAM (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR) "
-        "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'"};
+        "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'";
+    return {schedule, Format(configuration, 907, "2023-01-31 23:59:59.999"),
+            Format(configuration, 908, "2023-03-01 00:00:00"),
+            "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)", period};
   }
   static constexpr const char* schedulesRead =
       "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, "
