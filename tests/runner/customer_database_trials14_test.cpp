@@ -360,6 +360,26 @@ TEST_P(CustomerDatabaseTrials14, AHistorysMomentMadeAShortTextGoesThroughOnceMad
                                   "cast(DATAHORALCTO as timestamp)"}});
 }
 
+// 22.10.1 copies the moment of each pay item of one structure into a new version of its history, and writes no pay
+// item's moment. The customer made it a text of 19 characters, each written as the servers read it, at seconds. On
+// Firebird, which reads each as the moment that it is, the release copies them as on the application's types; a stop
+// there, for a width that the release never writes into, would be a stop for nothing.
+// Disabled: on Firebird it stops before its first change with "EVENTO.DATAHORALCTO, a moment of the application's, is
+// a text here (varchar(19)), narrower than the 24 characters in which Firebird writes a moment that this release may
+// give it": the width is asked of every text day or moment that a release names, also of one that it only reads.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentThatACopyOnlyReadsMadeAShortTextIsCopied) {
+  const bool wentThrough = carriedOrNamed(
+      {"the pay item's moment as varchar(19)",
+       "22.10.0",
+       "22.10.1",
+       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 23:59:59' "
+        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+       madeAText("EVENTO", "DATAHORALCTO", "varchar(19)", 19),
+       {"EVENTO.DATAHORALCTO"},
+       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
+  EXPECT_TRUE(wentThrough || !onFirebird()) << ending(printed);
+}
+
 // 22.12.1 makes the e-CAC job's daily schedules of the competence period monthly from the first of their month, and
 // moves each next run to the first of the month after it. The customer made the schedule's start and the next run
 // moments with a time zone, in São Paulo's, the start and one next run at the last millisecond of a month's last day,
