@@ -360,6 +360,22 @@ TEST_P(CustomerDatabaseTrials14, AHistorysMomentMadeAShortTextGoesThroughOnceMad
                                   "cast(DATAHORALCTO as timestamp)"}});
 }
 
+// The same pay item's moment made a text of 24 characters, as Firebird writes a moment, each written at seconds. The
+// release copies them into the history as on the application's types (PostgreSQL, which compares no text with a
+// moment, names the column).
+TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAWideTextIsCopied) {
+  const bool wentThrough = carriedOrNamed(
+      {"the pay item's moment as varchar(24)",
+       "22.10.0",
+       "22.10.1",
+       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 23:59:59' "
+        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+       madeAText("EVENTO", "DATAHORALCTO", "varchar(24)", 19),
+       {"EVENTO.DATAHORALCTO"},
+       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
+  EXPECT_TRUE(wentThrough || !onFirebird()) << ending(printed);
+}
+
 // 22.10.1 copies the moment of each pay item of one structure into a new version of its history, and writes no pay
 // item's moment. The customer made it a text of 19 characters, each written as the servers read it, at seconds. On
 // Firebird, which reads each as the moment that it is, the release copies them as on the application's types; a stop
