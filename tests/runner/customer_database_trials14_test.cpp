@@ -131,8 +131,8 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
   }
   static constexpr const char* schedulesRead =
       "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, "
-      "cast(cast(c.DATAHORAPROXEXEC as timestamp) as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = a.CODIGOJOB and c.CODIGOJOBAGENDA = "
-      "a.CODIGOJOBAGENDA where a.CODIGOJOB = 13 order by 1, 4";
+      "cast(cast(c.DATAHORAPROXEXEC as timestamp) as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = "
+      "a.CODIGOJOB and c.CODIGOJOBAGENDA = a.CODIGOJOBAGENDA where a.CODIGOJOB = 13 order by 1, 4";
 
   static constexpr const char* periods =
       "select DATAINICIAL, cast(DATAFINAL as date), cast(DATALIMPGTO as date) from PERIODOAQUIS where CODIGOEMPRESA = 1 "
