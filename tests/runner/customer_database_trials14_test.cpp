@@ -572,5 +572,34 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartOfADomainThatRefusesTheF
       << ending(printed);
 }
 
+// The customer numbers the third parties' services by a generator of their own, from 20000, which a trigger of theirs
+// gives every new service in place of the code that the insert gives. 21.10.0 adds the services of the eSocial's new
+// codes (9011 among them) under their codes: the release adds them under those codes, as on a database without the
+// trigger, or stops before its first change naming the trigger.
+TEST_P(CustomerDatabaseTrials14, ServicesNumberedByTheCustomersGeneratorKeepTheReleasesCodesOrAreNamed) {
+  const std::vector<std::string> numbered =
+      onFirebird()
+          ? std::vector<std::string>{"create generator CLI_SERVICO", "set generator CLI_SERVICO to 20000",
+                                     "create trigger CLI_CODIGO for SERVICOTERC before insert as begin "
+                                     "new.CODIGOSERVICO = gen_id(CLI_SERVICO, 1); end"}
+          : std::vector<std::string>{
+                "create sequence CLI_SERVICO start with 20001",
+                "create function cli_codigo() returns trigger language plpgsql as $$ begin new.CODIGOSERVICO = "
+                "nextval('cli_servico'); return new; end $$",
+                "create trigger CLI_CODIGO before insert on SERVICOTERC for each row execute function cli_codigo()"};
+  carriedOrNamed({"a trigger that numbers the services",
+                  "21.9.1",
+                  "21.10.0",
+                  {},
+                  numbered,
+                  {"CLI_CODIGO"},
+                  "select CODIGOSERVICO, TIPOEVENTO, ORIGEMGPS from SERVICOTERC order by 1"});
+  // The codes that the generator gives next are the customer's too: the invoices of a company may be numbered so.
+  EXPECT_EQ(query(onFirebird() ? "select gen_id(CLI_SERVICO, 0) + 1 from RDB$DATABASE"
+                               : "select case when is_called then last_value + 1 else last_value end from cli_servico"),
+            "20001")
+      << ending(printed);
+}
+
 }  // namespace
 }  // namespace tests
