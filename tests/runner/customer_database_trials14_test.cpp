@@ -113,6 +113,20 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
             Format(period, "1898-01-01", "1899-12-31", "5", "date '1900-12-07'"),
             Format(period, "2021-08-01", "2022-07-31", "29", "date '2023-07-31'")};
   }
+  /// 22.10.1 on a pay item of the structure whose items it gives a new version of their history, its moment at
+  /// seconds, which the customer made a text of `type`: whether the release went through.
+  bool payItemsMomentMadeAText(const char* type) {
+    return carriedOrNamed(
+        {type,
+         "22.10.0",
+         "22.10.1",
+         {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
+          "23:59:59' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+         madeAText("EVENTO", "DATAHORALCTO", type, 19),
+         {"EVENTO.DATAHORALCTO"},
+         "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
+  }
+
   /// A daily schedule of the e-CAC job of the competence period, which 22.12.1 makes monthly, starting on a month's
   /// last day, with a next run at the last millisecond of a month's last day and another at a month's first moment.
   static std::vector<std::string> lastDaysSchedules() {
@@ -364,16 +378,7 @@ TEST_P(CustomerDatabaseTrials14, AHistorysMomentMadeAShortTextGoesThroughOnceMad
 // release copies them into the history as on the application's types (PostgreSQL, which compares no text with a
 // moment, names the column).
 TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAWideTextIsCopied) {
-  const bool wentThrough = carriedOrNamed(
-      {"the pay item's moment as varchar(24)",
-       "22.10.0",
-       "22.10.1",
-       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 23:59:59' "
-        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
-       madeAText("EVENTO", "DATAHORALCTO", "varchar(24)", 19),
-       {"EVENTO.DATAHORALCTO"},
-       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
-  EXPECT_TRUE(wentThrough || !onFirebird()) << ending(printed);
+  EXPECT_TRUE(payItemsMomentMadeAText("varchar(24)") || !onFirebird()) << ending(printed);
 }
 
 // 22.10.1 copies the moment of each pay item of one structure into a new version of its history, and writes no pay
@@ -384,16 +389,7 @@ TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAWideTextIsCopied)
 // a text here (varchar(19)), narrower than the 24 characters in which Firebird writes a moment that this release may
 // give it": the width is asked of every text day or moment that a release names, also of one that it only reads.
 TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentThatACopyOnlyReadsMadeAShortTextIsCopied) {
-  const bool wentThrough = carriedOrNamed(
-      {"the pay item's moment as varchar(19)",
-       "22.10.0",
-       "22.10.1",
-       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 23:59:59' "
-        "where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
-       madeAText("EVENTO", "DATAHORALCTO", "varchar(19)", 19),
-       {"EVENTO.DATAHORALCTO"},
-       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
-  EXPECT_TRUE(wentThrough || !onFirebird()) << ending(printed);
+  EXPECT_TRUE(payItemsMomentMadeAText("varchar(19)") || !onFirebird()) << ending(printed);
 }
 
 // 22.12.1 makes the e-CAC job's daily schedules of the competence period monthly from the first of their month, and
