@@ -113,24 +113,40 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
             Format(period, "1898-01-01", "1899-12-31", "5", "date '1900-12-07'"),
             Format(period, "2021-08-01", "2022-07-31", "29", "date '2023-07-31'")};
   }
+  /// 22.10.1 on a pay item of the structure whose items it gives a new version of their history, its moment at
+  /// seconds, which the customer made a text of `type`: whether the release went through.
+  bool payItemsMomentMadeAText(const char* type) {
+    return carriedOrNamed(
+        {type,
+         "22.10.0",
+         "22.10.1",
+         {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
+          "23:59:59' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+         madeAText("EVENTO", "DATAHORALCTO", type, 19),
+         {"EVENTO.DATAHORALCTO"},
+         "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"});
+  }
+
   /// A daily schedule of the e-CAC job of the competence period, which 22.12.1 makes monthly, starting on a month's
   /// last day, with a next run at the last millisecond of a month's last day and another at a month's first moment.
   static std::vector<std::string> lastDaysSchedules() {
     const std::string configuration =
         "insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, DATAHORAPROXEXEC) values (13, %d, 907, "
         "'%s')";
-    return {
+    const std::string schedule =
         "insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
-        "'2022-12-31')",
-        Format(configuration, 907, "2023-01-31 23:59:59.999"), Format(configuration, 908, "2023-03-01 00:00:00"),
-        "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)",
+        "'2022-12-31')";
+    const std::string period =
         "insert into JOBCONFIGURACAODETPARAM (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR) "
-        "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'"};
+        "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'";
+    return {schedule, Format(configuration, 907, "2023-01-31 23:59:59.999"),
+            Format(configuration, 908, "2023-03-01 00:00:00"),
+            "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)", period};
   }
   static constexpr const char* schedulesRead =
-      "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, cast(c.DATAHORAPROXEXEC "
-      "as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = a.CODIGOJOB and c.CODIGOJOBAGENDA = "
-      "a.CODIGOJOBAGENDA where a.CODIGOJOB = 13 order by 1, 4";
+      "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, "
+      "cast(cast(c.DATAHORAPROXEXEC as timestamp) as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = "
+      "a.CODIGOJOB and c.CODIGOJOBAGENDA = a.CODIGOJOBAGENDA where a.CODIGOJOB = 13 order by 1, 4";
 
   static constexpr const char* periods =
       "select DATAINICIAL, cast(DATAFINAL as date), cast(DATALIMPGTO as date) from PERIODOAQUIS where CODIGOEMPRESA = 1 "
@@ -162,6 +178,31 @@ TEST_P(CustomerDatabaseTrials14, AVacationLimitMadeAMomentIsToldWithTheMomentItH
                                              {"2023-07-31 23:59:59.999", "2021-01-31 00:00:00"}});
     EXPECT_TRUE(wentThrough) << ending(printed);
   }
+}
+
+// The customer made the payment limit, which 22.9.0 writes, a text: written as a day, and with one limit written as
+// Brazilians write it (31/01/2021). The release writes each limit as the day that it works out, telling each that it
+// changed with the text that it held, or stops before its first change naming the column and the row.
+TEST_P(CustomerDatabaseTrials14, AVacationLimitMadeATextIsWrittenAsADayOrNamed) {
+  std::vector<std::string> brazilian = madeAText("PERIODOAQUIS", "DATALIMPGTO", "varchar(10)", 10);
+  brazilian.emplace_back("update PERIODOAQUIS set DATALIMPGTO = '31/01/2021' where DATAINICIAL = date '2019-03-01'");
+  for (const Trial& each :
+       std::vector<Trial>{{"written as a day",
+                           "22.8.2",
+                           "22.9.0",
+                           vacationPeriods(),
+                           madeAText("PERIODOAQUIS", "DATALIMPGTO", "varchar(10)", 10),
+                           {"PERIODOAQUIS.DATALIMPGTO"},
+                           periods,
+                           {"período de 2019-03-01: de 2021-01-31 para 2021-02-09"}},
+                          {"one as Brazilians write it",
+                           "22.8.2",
+                           "22.9.0",
+                           vacationPeriods(),
+                           brazilian,
+                           {"PERIODOAQUIS.DATALIMPGTO", onFirebird() ? "31/01/2021" : "PERIODOAQUIS"},
+                           periods}})
+    carriedOrNamed(each);
 }
 
 // The customer made the end of the vacation periods, from which 22.9.0 works the payment limit out, a text: of
@@ -327,6 +368,24 @@ TEST_P(CustomerDatabaseTrials14, AHistorysMomentMadeAShortTextGoesThroughOnceMad
                                   "cast(DATAHORALCTO as timestamp)"}});
 }
 
+// The same pay item's moment made a text of 24 characters, as Firebird writes a moment, each written at seconds. The
+// release copies them into the history as on the application's types (PostgreSQL, which compares no text with a
+// moment, names the column).
+TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAWideTextIsCopied) {
+  EXPECT_TRUE(payItemsMomentMadeAText("varchar(24)") || !onFirebird()) << ending(printed);
+}
+
+// 22.10.1 copies the moment of each pay item of one structure into a new version of its history, and writes no pay
+// item's moment. The customer made it a text of 19 characters, each written as the servers read it, at seconds. On
+// Firebird, which reads each as the moment that it is, the release copies them as on the application's types; a stop
+// there, for a width that the release never writes into, would be a stop for nothing.
+// Disabled: on Firebird it stops before its first change with "EVENTO.DATAHORALCTO, a moment of the application's, is
+// a text here (varchar(19)), narrower than the 24 characters in which Firebird writes a moment that this release may
+// give it": the width is asked of every text day or moment that a release names, also of one that it only reads.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentThatACopyOnlyReadsMadeAShortTextIsCopied) {
+  EXPECT_TRUE(payItemsMomentMadeAText("varchar(19)") || !onFirebird()) << ending(printed);
+}
+
 // 22.12.1 makes the e-CAC job's daily schedules of the competence period monthly from the first of their month, and
 // moves each next run to the first of the month after it. The customer made the schedule's start and the next run
 // moments with a time zone, in São Paulo's, the start and one next run at the last millisecond of a month's last day,
@@ -345,6 +404,32 @@ TEST_P(CustomerDatabaseTrials14, AScheduleMadeMomentsWithATimeZoneIsMovedWithinI
                               schedulesRead,
                               {"907 (era 2023-01-31 23:59:59.999, passou a 2023-02-01 23:59:00)"}}))
       << ending(printed);
+}
+
+// The same schedule with the next run made a text: holding its day alone, where a moment is expected, or the moment
+// with its time zone after it. 22.12.1 moves each as on the application's types, or stops before its first change
+// naming the column and, on Firebird, the configuration whose text it does not read as a moment.
+TEST_P(CustomerDatabaseTrials14, AScheduleMomentMadeATextWithADayAloneOrAZoneIsMovedOrNamed) {
+  std::vector<std::string> zoned = madeAText("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "varchar(30)", 19);
+  zoned.emplace_back(
+      "update JOBCONFIGURACAO set DATAHORAPROXEXEC = DATAHORAPROXEXEC || ' -03:00' where CODIGOJOBCFG "
+      "= 907");
+  for (const Trial& each : std::vector<Trial>{
+           {"a day alone",
+            "22.12.0",
+            "22.12.1",
+            lastDaysSchedules(),
+            madeAText("JOBCONFIGURACAO", "DATAHORAPROXEXEC", "varchar(24)", 10),
+            {"JOBCONFIGURACAO.DATAHORAPROXEXEC"},
+            schedulesRead},
+           {"with its time zone",
+            "22.12.0",
+            "22.12.1",
+            lastDaysSchedules(),
+            zoned,
+            {"JOBCONFIGURACAO.DATAHORAPROXEXEC", onFirebird() ? "2023-01-31 23:59:59 -03:00" : "JOBCONFIGURACAO"},
+            schedulesRead}})
+    carriedOrNamed(each);
 }
 
 // 22.12.1 makes the e-CAC job's daily schedules monthly from the first of their month. The customer made the
@@ -395,6 +480,134 @@ TEST_P(CustomerDatabaseTrials14, AReplacedTextOfAnotherCharsetIsKeptWhole) {
        "select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOB = 13 and CODIGOJOBCFG = 907",
        {"907 (era \"diário — açúcar, 1ª\")"}}))
       << ending(printed);
+}
+
+// 21.8.0 numbers the bank agencies by a generator of its own, made to give next the code after the highest. The
+// customer had made one of that name already, which gives 1 next, behind the codes of their agencies (up to 700).
+// The release leaves the generator giving the code after the highest, as where it makes it, and tells it; or stops
+// before its first change naming the generator.
+TEST_P(CustomerDatabaseTrials14, AnAgencysGeneratorThatTheCustomerMadeBehindTheCodesIsMovedOrNamed) {
+  const std::vector<std::string> agencies{
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO) values (901, 'Banco do escritório')",
+      "insert into AGENCIA (CODIGOBANCO, NUMEROAGENCIA, CODIGOAGENCIABANC) values (901, 1, 700)",
+      "insert into AGENCIA (CODIGOBANCO, NUMEROAGENCIA, CODIGOAGENCIABANC) values (901, 2, null)"};
+  carriedOrNamed({"a generator at 0",
+                  "21.7.2",
+                  "21.8.0",
+                  agencies,
+                  {onFirebird() ? "create generator GEN_AGENCIA_CODIGOAGENCIABANC"
+                                : "create sequence GEN_AGENCIA_CODIGOAGENCIABANC"},
+                  {"GEN_AGENCIA_CODIGOAGENCIABANC"},
+                  onFirebird() ? "select gen_id(GEN_AGENCIA_CODIGOAGENCIABANC, 1) from RDB$DATABASE"
+                               : "select nextval('gen_agencia_codigoagenciabanc')",
+                  {"GEN_AGENCIA_CODIGOAGENCIABANC"}});
+}
+
+// 21.10.0 adds the third parties' services of the eSocial's new codes (9011 among them) under their own codes. On
+// PostgreSQL the customer had made the code an identity that the server always gives, from 10000. The release adds
+// the services under their codes as on the application's column, or stops before its first change naming the column
+// and how to let the release give its codes (`alter table SERVICOTERC alter column CODIGOSERVICO set generated by
+// default`).
+// Disabled: it stops before its first change, at "Inserindo dados na tabela SERVICOTERC", but with only the server's
+// "cannot insert a non-DEFAULT value into column "codigoservico"", naming no column of the customer's nor what to do.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AServiceCodeThatTheCustomerMadeAnIdentityIsNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's identities take the values that an insert gives";
+  carriedOrNamed({"an identity always given",
+                  "21.9.1",
+                  "21.10.0",
+                  {},
+                  {"alter table SERVICOTERC alter column CODIGOSERVICO add generated always as identity (start with "
+                   "10000)"},
+                  {"SERVICOTERC.CODIGOSERVICO", "GENERATED BY DEFAULT"},
+                  "select CODIGOSERVICO, TIPOEVENTO, ORIGEMGPS from SERVICOTERC order by 1"});
+}
+
+// 22.2.1 starts the pay items that the eSocial's income tax now reads on the first of this month, unless their
+// history starts later. The customer made the start a moment, each at half past eight. The release moves each start
+// as on the application's days, and tells each that it moved with the moment that it held; on Firebird, which makes
+// no choice between a moment and a day, it stops before its first change naming the column.
+// Disabled: on PostgreSQL items 2, 350, 351 and 352 start on the first of this month at midnight, and the notice names
+// them as taking incidence 9 "a partir de" that day only: the start that each held and its half past eight go untold
+// (the history's version keeps the application's day alone).
+TEST_P(CustomerDatabaseTrials14, DISABLED_APayItemsStartMadeAMomentIsToldWithTheMomentItHeld) {
+  carriedOrNamed({"the starts at half past eight",
+                  "22.2.0",
+                  "22.2.1",
+                  {},
+                  {madeAMoment("EVENTO", "DATAINICIAL", "timestamp"),
+                   onFirebird() ? "update EVENTO set DATAINICIAL = dateadd(510 minute to DATAINICIAL)"
+                                : "update EVENTO set DATAINICIAL = DATAINICIAL + interval '8:30'"},
+                  {"EVENTO.DATAINICIAL"},
+                  "select CODIGOEVENTO, INCIDESOCIALIRRF, cast(DATAINICIAL as date) from EVENTO order by 1",
+                  {" 08:30:00"}});
+}
+
+// The customer made the start of the job schedules a day of a domain of their own, whose check refuses the first of a
+// month. 22.12.1 starts each daily e-CAC schedule on the first of its month: the release stops before its first change
+// naming the domain's check and the schedules whose start it refuses, with what to run.
+// Disabled: the release fails midway, at its move of the schedules, after it widened JOBCONFIGURACAODETPARAM.VALOR
+// and added FILACAPTURAPGTOECAC.LOGORIGEM: "release 22.12.1 failed; once the cause is removed, upgrade again to finish
+// it", naming the check, the sample's schedule 2 and what to run. A customer's check that a release's write breaks is
+// met only when the write runs.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartOfADomainThatRefusesTheFirstOfAMonthStopsTheRelease) {
+  EXPECT_FALSE(carriedOrNamed({"a domain's check",
+                               "22.12.0",
+                               "22.12.1",
+                               lastDaysSchedules(),
+                               {"create domain CLI_DIA as date check (extract(day from value) <> 1)",
+                                onFirebird() ? "alter table JOBAGENDA alter DATAINICIAL type CLI_DIA"
+                                             : "alter table JOBAGENDA alter column DATAINICIAL type CLI_DIA"},
+                               {"CLI_DIA", "CODIGOJOBAGENDA = 2", "ALTER DOMAIN"},
+                               schedulesRead}))
+      << ending(printed);
+}
+
+// The customer numbers the third parties' services by a generator of their own, from 20000, which a trigger of theirs
+// gives every new service in place of the code that the insert gives. 21.10.0 adds the services of the eSocial's new
+// codes (9011 among them) under their codes: the release adds them under those codes, as on a database without the
+// trigger, or stops before its first change naming the trigger.
+TEST_P(CustomerDatabaseTrials14, ServicesNumberedByTheCustomersGeneratorKeepTheReleasesCodesOrAreNamed) {
+  const std::vector<std::string> numbered =
+      onFirebird()
+          ? std::vector<std::string>{"create generator CLI_SERVICO", "set generator CLI_SERVICO to 20000",
+                                     "create trigger CLI_CODIGO for SERVICOTERC before insert as begin "
+                                     "new.CODIGOSERVICO = gen_id(CLI_SERVICO, 1); end"}
+          : std::vector<std::string>{
+                "create sequence CLI_SERVICO start with 20001",
+                "create function cli_codigo() returns trigger language plpgsql as $$ begin new.CODIGOSERVICO = "
+                "nextval('cli_servico'); return new; end $$",
+                "create trigger CLI_CODIGO before insert on SERVICOTERC for each row execute function cli_codigo()"};
+  carriedOrNamed({"a trigger that numbers the services",
+                  "21.9.1",
+                  "21.10.0",
+                  {},
+                  numbered,
+                  {"CLI_CODIGO"},
+                  "select CODIGOSERVICO, TIPOEVENTO, ORIGEMGPS from SERVICOTERC order by 1"});
+  // The codes that the generator gives next are the customer's too: the invoices of a company may be numbered so.
+  EXPECT_EQ(query(onFirebird() ? "select gen_id(CLI_SERVICO, 0) + 1 from RDB$DATABASE"
+                               : "select case when is_called then last_value + 1 else last_value end from cli_servico"),
+            "20001")
+      << ending(printed);
+}
+
+// 22.10.1 copies the moment of each pay item of one structure, at the last millisecond of a month's last day, into a
+// new version of its history. On PostgreSQL the customer made the history's moment one of whole seconds, which rounds
+// that moment to the first of the next month. The release copies it on its day, as on the application's types, or
+// stops before its first change naming the column and the moment that it cannot hold.
+// Disabled: it goes through (exit 0), and the history's new version of item 1 holds 2022-03-01 00:00:00, another day
+// and month than the pay item's, told nowhere: the fit of the release's values in the customer's columns is asked
+// of the widths of texts, not of the seconds of moments.
+TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentCopiedIntoAHistoryOfWholeSecondsKeepsItsDayOrIsNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no precision of the customer's";
+  carriedOrNamed({"the history's moment as timestamp(0)",
+                  "22.10.0",
+                  "22.10.1",
+                  {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
+                   "23:59:59.999' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+                  {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp(0)"},
+                  {"EVENTOHISTORICO.DATAHORALCTO"},
+                  "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2"});
 }
 
 }  // namespace
