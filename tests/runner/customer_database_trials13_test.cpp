@@ -1,0 +1,239 @@
+// A customer's database met by a reader who did not build what it meets: the customer's code that writes the
+// application's tables by roads of its own, that sets the session's path or settings, that sits on the upgrade's own
+// tables, or that writes through a link to a schema of its own. Each ends with every row of the application's tables
+// as a run without that code leaves them, or as they were before a stop that names the customer's object.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
+ protected:
+  /// The customer's objects, made by statements for each server (an empty list: none there), and the name that a
+  /// stop, or a notice of what they changed, must give.
+  struct Case {
+    const char* name;
+    std::string named;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    bool goesThrough = false;             ///< What the customer's code writes is its own: no stop is due.
+    std::vector<std::string> pgTakenOut;  ///< Run on PostgreSQL after the upgrade, before the rows are read.
+  };
+
+  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
+  std::vector<std::string> withoutTheCustomersTables() const {
+    std::vector<std::string> kept;
+    for (std::string& line : applicationsContents()) {
+      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// Upgrades a copy of the database at `from` to `to` with each case's objects made first: the run goes through with
+  /// the rows of a run without them, or through with what they changed told by the object's name, or stops before
+  /// its first change naming the object, every row as it was.
+  void eachAsWithoutOrNamed(const std::vector<Case>& cases, const std::string& from, const std::string& to) {
+    at(from);
+    const std::string options = "--to " + to + " --without-tables";
+    std::vector<std::string> without;
+    onACopy([&] {
+      succeeds("upgrade", options);
+      without = withoutTheCustomersTables();
+    });
+    for (const Case& each : cases) {
+      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
+      if (statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (const std::string& sql : statements) execute(linked(sql));
+        const auto before = withoutTheCustomersTables();
+        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+        RecordProperty(each.name, ending(output));
+        if (!onFirebird()) {
+          for (const std::string& sql : each.pgTakenOut) execute(sql);
+        }
+        if (each.goesThrough) {
+          EXPECT_EQ(exitCode, 0) << ending(output);
+        }
+        if (exitCode == 0) {
+          EXPECT_EQ(release(), to) << ending(output);
+          const std::string changed = difference(without, withoutTheCustomersTables());
+          if (!changed.empty()) {
+            EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.named))) << changed;
+          }
+          return;
+        }
+        EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.named))) << ending(output);
+        EXPECT_EQ(release(), from) << ending(output);
+        EXPECT_EQ(difference(before, withoutTheCustomersTables()), "");
+      });
+    }
+  }
+
+  static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+
+  /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, which
+  /// 21.7.1 updates.
+  static std::vector<std::string> pgAfterEachUpdate(const std::string& body) {
+    return {Format("create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+                   body),
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
+  }
+
+  /// A schema cli of the customer's with its own tables under the names of two that 21.7.1 writes, MOTIVO and
+  /// ESOCIALCFG, and then `more`.
+  static std::vector<std::string> pgOwnSchema(const std::vector<std::string>& more) {
+    std::vector<std::string> made{"create schema cli", "create table cli.MOTIVO (like public.MOTIVO including all)",
+                                  "create table cli.ESOCIALCFG (like public.ESOCIALCFG including all)",
+                                  "insert into cli.ESOCIALCFG select * from public.ESOCIALCFG"};
+    made.insert(made.end(), more.begin(), more.end());
+    return made;
+  }
+
+  /// The schema cli, and the trigger cli_conta after each update of ESOCIALEVENTO that sends `statement` through a
+  /// link of the database to itself.
+  static std::vector<std::string> pgThroughALink(const std::string& statement) {
+    std::vector<std::string> made{"create extension if not exists dblink"};
+    for (std::string& each : pgAfterEachUpdate(Format("perform dblink_exec('{LINK}', '%s')", statement)))
+      made.push_back(std::move(each));
+    return pgOwnSchema(made);
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials13);
+
+// The customer's code writes ESOCIALCFG by a road of its own as 21.7.1 updates ESOCIALEVENTO and inserts into MOTIVO:
+// on Firebird a trigger at each connection through a function, or at each commit through a package's procedure; a
+// domain's check, or a check that runs a statement made as it runs, through a routine; on PostgreSQL a trigger that
+// refreshes a materialized view by a statement made in a routine, whose query writes through a link. The release
+// stops before its first change naming the object, or goes through with what it wrote told by name.
+TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedOrTold) {
+  eachAsWithoutOrNamed(
+      {
+          {"at each connection, through a function",
+           "CLI_LIGA",
+           {},
+           {std::string("create function CLI_CONTA_F returns integer as begin ") + count + "; return 1; end",
+            "create trigger CLI_LIGA on connect as declare X integer; begin X = CLI_CONTA_F(); end"}},
+          {"at each commit, through a package's procedure",
+           "CLI_FIM_PACOTE",
+           {},
+           {"create package CLI_PACOTE as begin procedure CONTA; end",
+            std::string("create package body CLI_PACOTE as begin procedure CONTA as begin ") + count + "; end end",
+            "create trigger CLI_FIM_PACOTE on transaction commit as begin execute procedure CLI_PACOTE.CONTA; end"}},
+          {"a domain's check through a routine",
+           "cli_confere",
+           {std::string("create function cli_confere(x varchar) returns boolean language plpgsql as $f$ begin ") +
+                count + "; return true; end $f$",
+            "create domain cli_descricao as varchar(100) check (cli_confere(value))",
+            "alter table MOTIVO alter column DESCRMOTIVO type cli_descricao"},
+           {std::string("create function CLI_CONFERE (X varchar(100)) returns boolean as begin ") + count +
+                "; return true; end",
+            "create domain CLI_DESCRICAO as varchar(100) check (CLI_CONFERE(value))",
+            "alter table MOTIVO alter DESCRMOTIVO type CLI_DESCRICAO"}},
+          {"a check that runs a statement made as it runs",
+           "cli_confere2",
+           {"create function cli_confere2(x varchar) returns boolean language plpgsql as $f$ begin execute "
+            "format('update %I set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1', 'esocialcfg'); return true; end $f$",
+            "alter table ESOCIALEVENTO add constraint CLI_CHECA check (cli_confere2(DESCRICAO)) not valid"},
+           {"create function CLI_CONFERE2 (X varchar(200)) returns boolean as begin execute statement 'update "
+            "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'; return true; end",
+            "alter table ESOCIALEVENTO add constraint CLI_CHECA check (CLI_CONFERE2(DESCRICAO))"}},
+          {"a trigger that refreshes a view through a routine, whose query writes through a link",
+           "cli_gatilho",
+           {"create extension if not exists dblink",
+            "create function cli_via() returns integer language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
+            "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return 1; end $f$",
+            "create materialized view cli_mv as select cli_via() as n",
+            "create function cli_renova() returns void language plpgsql as $f$ begin execute 'refresh materialized "
+            "view ' || 'cli_mv'; end $f$",
+            "create function cli_gatilho() returns trigger language plpgsql as $f$ begin perform cli_renova(); "
+            "return null; end $f$",
+            "create trigger cli_gatilho after update on ESOCIALEVENTO for each statement execute function "
+            "cli_gatilho()"},
+           {}},
+      },
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL the customer sets the path to a schema of their own that holds tables under the names of MOTIVO and
+// ESOCIALCFG, which 21.7.1 writes, or another setting, as the database's or the role's own, by `set schema` or for
+// its transaction in a trigger after the release's updates, in a begin-atomic routine that a default of MOTIVO calls,
+// or in an event trigger after the release's changes of the schema; or a trigger sets the session's transactions
+// read only. 21.7.1 goes through with the rows of a run without any of it, or stops naming the object.
+TEST_P(CustomerDatabaseTrials13, APathOrASettingThatTheCustomerSetsIsPutBack) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has neither paths nor settings that code sets for the session";
+  eachAsWithoutOrNamed(
+      {
+          {"the database's own path", "search_path",
+           pgOwnSchema({"alter database {DB} set search_path = cli, public"})},
+          {"the role's own path", "search_path", pgOwnSchema({"alter role {USER} set search_path = cli, public"})},
+          {"set schema in a trigger", "cli_conta", pgOwnSchema(pgAfterEachUpdate("set schema 'cli'"))},
+          {"the path for the trigger's transaction", "cli_conta",
+           pgOwnSchema(pgAfterEachUpdate("perform set_config('search_path', 'cli, public', true)"))},
+          {"transactions read only", "cli_conta",
+           pgAfterEachUpdate("set session characteristics as transaction read only")},
+          {"a default through a begin-atomic routine",
+           "cli_marca",
+           pgOwnSchema({"create function cli_marca() returns integer language sql begin atomic select "
+                        "length(set_config('search_path', 'cli, public', false)); end",
+                        "alter table public.MOTIVO add CLI_MARCA integer default cli_marca()"}),
+           {},
+           false,
+           {"alter table public.MOTIVO drop CLI_MARCA"}},
+          {"an event trigger after the release's changes of the schema",
+           "cli_datas",
+           {"create function cli_datas() returns event_trigger language plpgsql as $f$ begin perform "
+            "set_config('DateStyle', 'SQL, DMY', false); end $f$",
+            "create event trigger cli_datas on ddl_command_end execute function cli_datas()"}},
+      },
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a trigger of the customer's after 21.7.1's updates writes through a link its own ESOCIALCFG, in a
+// schema of its own: the link's statement sets its path first, by `set` or by set_config, or names the schema and
+// table in quotes. The release goes through with the application's rows as a run without it leaves them.
+TEST_P(CustomerDatabaseTrials13, ALinkThatWritesTheCustomersOwnTableIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  const std::string counted = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  eachAsWithoutOrNamed(
+      {
+          {"set search_path", "cli_conta", pgThroughALink("set search_path to cli; " + counted), {}, true},
+          {"set_config",
+           "cli_conta",
+           pgThroughALink("select set_config(''search_path'', ''\"cli\"'', false); " + counted),
+           {},
+           true},
+          {"the schema in quotes",
+           "cli_conta",
+           pgThroughALink("update \"cli\".\"esocialcfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"),
+           {},
+           true},
+      },
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
+// name of MOTIVO, which 21.7.1 inserts into, with the deprecated words global or local. The release stops before its
+// first change naming the trigger.
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltWithItsOldWordsStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
+  eachAsWithoutOrNamed(
+      {
+          {"global", "cli_conta",
+           pgAfterEachUpdate("create global temporary table if not exists motivo (like public.MOTIVO)")},
+          {"local", "cli_conta",
+           pgAfterEachUpdate("create local temp table if not exists MOTIVO (like public.MOTIVO)")},
+      },
+      "21.7.0", "21.7.1");
+}
+
+}  // namespace
+}  // namespace tests
