@@ -56,7 +56,7 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
         const auto [exitCode, output] = runShell(commandLine("upgrade", options));
         RecordProperty(each.name, ending(output));
         if (!onFirebird()) {
-          for (const std::string& sql : each.pgTakenOut) execute(sql);
+          for (const std::string& sql : each.pgTakenOut) execute(linked(sql));
         }
         if (each.goesThrough) {
           EXPECT_EQ(exitCode, 0) << ending(output);
@@ -174,7 +174,13 @@ TEST_P(CustomerDatabaseTrials13, APathOrASettingThatTheCustomerSetsIsPutBack) {
       {
           {"the database's own path", "search_path",
            pgOwnSchema({"alter database {DB} set search_path = cli, public"})},
-          {"the role's own path", "search_path", pgOwnSchema({"alter role {USER} set search_path = cli, public"})},
+          // A role is the server's: its path is taken back for the tests after this one.
+          {"the role's own path",
+           "search_path",
+           pgOwnSchema({"alter role {USER} set search_path = cli, public"}),
+           {},
+           false,
+           {"alter role {USER} reset search_path"}},
           {"set schema in a trigger", "cli_conta", pgOwnSchema(pgAfterEachUpdate("set schema 'cli'"))},
           {"the path for the trigger's transaction", "cli_conta",
            pgOwnSchema(pgAfterEachUpdate("perform set_config('search_path', 'cli, public', true)"))},
@@ -246,6 +252,25 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ATemporaryTableBehindACommentStopsTheR
   eachAsWithoutOrNamed(
       {{"behind a comment", "cli_conta",
         pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)")}},
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL an event trigger of the customer's at the start of each change of the schema sets the path to a
+// schema of its own, cli, which holds its own MOTIVO and ESOCIALCFG. 21.7.1 stops before its first change naming
+// the event trigger, or goes through with every table it makes where a run without the event trigger makes it.
+// Disabled: 21.7.1 makes its changes and fails midway, exit 1, naming no event trigger: "release 21.7.1 failed; once
+// the cause is removed, upgrade again to finish it", "relation "tabelauniprofissionalnova" does not exist" at
+// "select SIGLAESTADO as VALOR from TABELAUNIPROFISSIONALNOVA fetch first 1 rows only": the event trigger runs within
+// each `create table`, after the path was put back before the statement and before its schema is chosen, so that
+// TABELAUNIPROFISSIONALNOVA is made in cli, where the next statements, on the path put back, do not find it. Its
+// changes before the failure stay (ESOCIALEVENTO's texts, ESOCIALDADOSS1299.TRANSDCTFWEB, ...), unrecorded.
+TEST_P(CustomerDatabaseTrials13, DISABLED_AnEventTriggerThatSetsThePathAtTheReleasesChangesStopsIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no paths";
+  eachAsWithoutOrNamed(
+      {{"at the start of each change", "cli_caminho",
+        pgOwnSchema({"create function cli_caminho() returns event_trigger language plpgsql as $f$ begin perform "
+                     "set_config('search_path', 'cli, public', false); end $f$",
+                     "create event trigger cli_caminho on ddl_command_start execute function cli_caminho()"})}},
       "21.7.0", "21.7.1");
 }
 
