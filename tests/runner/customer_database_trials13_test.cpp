@@ -274,5 +274,28 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_AnEventTriggerThatSetsThePathAtTheRele
       "21.7.0", "21.7.1");
 }
 
+// A trigger of the customer's on the upgrade's record of the releases done refuses a record once MOTIVO holds a
+// reason beyond those it had, as 21.7.1 inserts one: the record tried before the release passes, the release's own
+// would not. 21.7.1 stops before its first change naming the trigger, with the statements that switch it off and on.
+// Disabled: on both servers 21.7.1 makes every change and fails at its record, exit 1: "release 21.7.1 failed; once
+// the cause is removed, upgrade again to finish it", "the trigger CLI_RECUSA of DBMIG_VERSAO ... is the customer's,
+// not this release's, and refused a row that this release writes to DBMIG_VERSAO: (VERSAO = '21.7.1')", "what the
+// release did before the step stays": 21.7.1's columns and rows stay, unrecorded.
+TEST_P(CustomerDatabaseTrials13, DISABLED_ATriggerOnTheRecordsThatReadsTheReleasesTablesStopsIt) {
+  eachAsWithoutOrNamed(
+      {{"once the release's rows are there",
+        "cli_recusa",
+        {"create table CLI_MOTIVOS as select max(CODIGOMOTIVO) as CODIGOMOTIVO from MOTIVO",
+         "create function cli_recusa() returns trigger language plpgsql as $f$ begin if exists (select 1 from MOTIVO "
+         "where CODIGOMOTIVO > (select max(CODIGOMOTIVO) from CLI_MOTIVOS)) then raise exception 'Fora do horário'; "
+         "end if; return new; end $f$",
+         "create trigger cli_recusa before insert on DBMIG_VERSAO for each row execute function cli_recusa()"},
+        {"create exception CLI_ERRO 'Fora do horário'", "create table CLI_MOTIVOS (CODIGOMOTIVO integer)",
+         "insert into CLI_MOTIVOS select max(CODIGOMOTIVO) from MOTIVO",
+         "create trigger CLI_RECUSA for DBMIG_VERSAO active before insert as begin if (exists (select 1 from MOTIVO "
+         "where CODIGOMOTIVO > (select max(CODIGOMOTIVO) from CLI_MOTIVOS))) then exception CLI_ERRO; end"}}},
+      "21.7.0", "21.7.1");
+}
+
 }  // namespace
 }  // namespace tests
