@@ -114,8 +114,10 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials13);
 // The customer's code writes ESOCIALCFG by a road of its own as 21.7.1 updates ESOCIALEVENTO and inserts into MOTIVO:
 // on Firebird a trigger at each connection through a function, or at each commit through a package's procedure; a
 // domain's check, or a check that runs a statement made as it runs, through a routine; on PostgreSQL a trigger that
-// refreshes a materialized view by a statement made in a routine, whose query writes through a link. The release
-// stops before its first change naming the object, or goes through with what it wrote told by name.
+// refreshes a materialized view by a statement made in a routine, whose query writes through a link; a trigger's
+// condition, or a check, through a routine that writes a table whose own trigger writes ESOCIALCFG; an operator in a
+// check whose routine writes through a view with a trigger of its own. The release stops before its first change
+// naming the object, or goes through with what it wrote told by name.
 TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedOrTold) {
   eachAsWithoutOrNamed(
       {
@@ -160,6 +162,34 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "return null; end $f$",
             "create trigger cli_gatilho after update on ESOCIALEVENTO for each statement execute function "
             "cli_gatilho()"},
+           {}},
+          {"a condition through a routine that writes a table whose trigger writes the application's",
+           "cli_confere",
+           {"create table CLI_LOG (N integer)",
+            "create function cli_log() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set FASEAMENTO "
+            "= coalesce(FASEAMENTO, 0) + 1; return null; end $f$",
+            "create trigger cli_log after insert on CLI_LOG for each row execute function cli_log()",
+            "create function cli_confere(x varchar) returns boolean language plpgsql as $f$ begin insert into CLI_LOG "
+            "values (1); return false; end $f$",
+            "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+            "create trigger cli_quando after insert on MOTIVO for each row when (cli_confere(new.DESCRMOTIVO)) execute "
+            "function cli_nada()"},
+           {"create table CLI_LOG (N integer)",
+            "create trigger CLI_LOG for CLI_LOG after insert as begin update ESOCIALCFG set FASEAMENTO = "
+            "coalesce(FASEAMENTO, 0) + 1; end",
+            "create function CLI_CONFERE (X varchar(100)) returns boolean as begin insert into CLI_LOG values (1); "
+            "return false; end",
+            "alter table MOTIVO add constraint CLI_QUANDO check (CLI_CONFERE(DESCRMOTIVO))"}},
+          {"an operator in a check through a view with its own trigger",
+           "cli_confere_op",
+           {"create view CLI_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG",
+            "create function cli_visao() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set "
+            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return new; end $f$",
+            "create trigger cli_visao instead of update on CLI_VISAO for each row execute function cli_visao()",
+            "create function cli_confere_op(a varchar, b integer) returns boolean language plpgsql as $f$ begin update "
+            "CLI_VISAO set FASEAMENTO = 0; return true; end $f$",
+            "create operator ##> (leftarg = varchar, rightarg = integer, function = cli_confere_op)",
+            "alter table MOTIVO add constraint CLI_CHECA check (DESCRMOTIVO::varchar ##> 0) not valid"},
            {}},
       },
       "21.7.0", "21.7.1");
@@ -296,6 +326,29 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ATriggerOnTheRecordsThatReadsTheReleas
          "insert into CLI_MOTIVOS select max(CODIGOMOTIVO) from MOTIVO",
          "create trigger CLI_RECUSA for DBMIG_VERSAO active before insert as begin if (exists (select 1 from MOTIVO "
          "where CODIGOMOTIVO > (select max(CODIGOMOTIVO) from CLI_MOTIVOS))) then exception CLI_ERRO; end"}}},
+      "21.7.0", "21.7.1");
+}
+
+// A trigger of the customer's on the upgrade's notices, DBMIG_AVISO, or on the customer's texts that it keeps,
+// DBMIG_TEXTOCLIENTE, which 21.7.1 writes: one keeps the notices out, one cuts each text kept to its first letters.
+// 21.7.1 stops before its first change naming the trigger, with the statements that switch it off and on.
+TEST_P(CustomerDatabaseTrials13, ATriggerOnTheNoticesOrTheKeptTextsStopsTheRelease) {
+  eachAsWithoutOrNamed(
+      {
+          {"cutting the kept texts",
+           "cli_corta",
+           {"create function cli_corta() returns trigger language plpgsql as $f$ begin new.TEXTO := left(new.TEXTO, 3); "
+            "return new; end $f$",
+            "create trigger cli_corta before insert on DBMIG_TEXTOCLIENTE for each row execute function cli_corta()"},
+           {"create trigger CLI_CORTA for DBMIG_TEXTOCLIENTE active before insert as begin new.TEXTO = "
+            "substring(new.TEXTO from 1 for 3); end"}},
+          {"keeping the notices out",
+           "cli_sem_aviso",
+           {"create function cli_sem_aviso() returns trigger language plpgsql as $f$ begin return null; end $f$",
+            "create trigger cli_sem_aviso before insert on DBMIG_AVISO for each row execute function cli_sem_aviso()"},
+           {"create exception CLI_ERRO 'sem aviso'",
+            "create trigger CLI_SEM_AVISO for DBMIG_AVISO active before insert as begin exception CLI_ERRO; end"}},
+      },
       "21.7.0", "21.7.1");
 }
 
