@@ -396,5 +396,26 @@ TEST_P(FirebirdFileHeld, TheRunnerIsRefusedUnderEverySettingThatSharesAFile) {
   EXPECT_EQ(contents(), before);
 }
 
+// A trigger of the customer's that audits the upgrade's record of the releases done, named after the upgrade's
+// tables, refuses the record. 21.7.1 stops before its first change naming the trigger, with the statements that
+// switch it off and on.
+// Disabled: on both servers 21.7.1 makes every change and fails at its record, exit 1, unrecorded, its changes kept:
+// the try of the records before the release passes over every trigger whose name begins with DBMIG_, taking it for the
+// runner's own. On PostgreSQL the failure names no trigger: "release 21.7.1 failed; once the cause is removed,
+// upgrade again to finish it", "error: Fora do horário", "statement: insert into DBMIG_VERSAO (VERSAO, DATAHORA)
+// values ('21.7.1', ...)"; on Firebird "the trigger DBMIG_AUDITORIA of DBMIG_VERSAO is the customer's, not this
+// release's, and refused a row that this release writes to DBMIG_VERSAO".
+TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnTheRecordsStopsTheRelease) {
+  eachAsWithoutOrNamed(
+      {{"refusing every record",
+        "dbmig_auditoria",
+        {"create function dbmig_auditoria() returns trigger language plpgsql as $f$ begin raise exception 'Fora do "
+         "horário'; end $f$",
+         "create trigger dbmig_auditoria before insert on DBMIG_VERSAO for each row execute function dbmig_auditoria()"},
+        {"create exception CLI_ERRO 'Fora do horário'",
+         "create trigger DBMIG_AUDITORIA for DBMIG_VERSAO active before insert as begin exception CLI_ERRO; end"}}},
+      "21.7.0", "21.7.1");
+}
+
 }  // namespace
 }  // namespace tests
