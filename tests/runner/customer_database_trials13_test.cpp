@@ -352,6 +352,78 @@ TEST_P(CustomerDatabaseTrials13, ATriggerOnTheNoticesOrTheKeptTextsStopsTheRelea
       "21.7.0", "21.7.1");
 }
 
+/// A PostgreSQL database whose tables and views belong to a group role of which the role that upgrades is a member.
+class ReportOverAGroupsTables : public Runner {
+ protected:
+  /// The database at `release`, its tables and views given to a group of the runner's role, which may create in
+  /// public; gives the group.
+  std::string atAsAGroupsMember(const std::string& release) {
+    served.reset();
+    const std::string role = upgradeAsOwner();
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to " + release + " --without-tables");
+    const std::string group = Format("contabil%d", static_cast<int>(getpid()));
+    asSuperuser(
+        Format("do $$ begin if not exists (select 1 from pg_roles where rolname = '%s') then create role %s; "
+               "end if; end $$",
+               group, group));
+    asSuperuser(Format("grant %s to %s; grant create on schema public to %s", group, role, group));
+    asSuperuser(
+        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where "
+               "relnamespace = 'public'::regnamespace and relkind in ('r', 'v') and relname not like "
+               "'dbmig%%' loop execute format('alter %%s %%I owner to %s', case r.relkind when 'v' then "
+               "'view' else 'table' end, r.relname); end loop; end $$",
+               group));
+    return group;
+  }
+
+  /// A database of its own from here on.
+  void anotherDatabase() {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, ReportOverAGroupsTables, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// A report of the application's comes as 21.6.2 has begun, and keeps its transaction open over a read: of the view
+// FUNCIONARIO, which 21.6.2 makes again, or of FUNCCONTRATO under it, on a database that gives no lock timeout. The
+// runner waits, saying so and naming the session; once the report ends 21.6.2 is recorded, the view the group's
+// again, with the rows of a run that met no report.
+TEST_P(ReportOverAGroupsTables, AReportHeldAsTheReleaseMakesAViewAgainEndsNoReleaseMidway) {
+  atAsAGroupsMember("21.6.1");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  const std::vector<std::string> calm = contentsAsSuperuser();
+  for (const char* read : {"select count(*) from FUNCIONARIO", "select count(*) from FUNCCONTRATO"}) {
+    SCOPED_TRACE(read);
+    anotherDatabase();
+    const std::string group = atAsAGroupsMember("21.6.1");
+    bool waited = false;
+    MetASession met = upgradeMeetingASession(
+        "--to 21.6.2 --without-tables", "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+        [&](TnSQLConnection& other) {
+          other.StartTransaction();
+          other.Query(read);
+        },
+        [&](std::string_view line, pid_t, TnSQLConnection& other) {
+          if (waited || line.find("waiting for a lock") == std::string_view::npos) return;
+          waited = true;
+          other.RollBack();
+        });
+    ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+    EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
+    EXPECT_EQ(release(), "21.6.2") << met.output;
+    EXPECT_EQ(difference(calm, contentsAsSuperuser()), "") << met.output;
+    CurrentConnection connection(host::serverOf(GetParam()), database->params());
+    EXPECT_EQ(connection.Query("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'")
+                  .First()
+                  .Fields()
+                  .front()
+                  .AsString(),
+              group)
+        << met.output;
+  }
+}
+
 /// A Firebird file that this process's engine, which shares a file, holds while the runner is given settings of the
 /// installation's own.
 class FirebirdFileHeld : public Runner {
