@@ -410,6 +410,7 @@ TEST_P(ReportOverAGroupsTables, AReportHeldAsTheReleaseMakesAViewAgainEndsNoRele
           other.RollBack();
         });
     ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+    EXPECT_TRUE(waited) << met.output;
     EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
     EXPECT_EQ(release(), "21.6.2") << met.output;
     EXPECT_EQ(difference(calm, contentsAsSuperuser()), "") << met.output;
