@@ -25,7 +25,7 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
     std::vector<std::string> postgresql;
     std::vector<std::string> firebird;
     bool goesThrough = false;             ///< What the customer's code writes is its own: no stop is due.
-    std::vector<std::string> pgTakenOut;  ///< Run on PostgreSQL after the upgrade, before the rows are read.
+    std::vector<std::string> pgTakenOut;  ///< Run on PostgreSQL after a run that went through.
   };
 
   /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
@@ -57,7 +57,7 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
         const auto before = withoutTheCustomersTables();
         const auto [exitCode, output] = runShell(commandLine("upgrade", options));
         RecordProperty(each.name, ending(output));
-        if (!onFirebird()) {
+        if (!onFirebird() && exitCode == 0) {
           for (const std::string& sql : each.pgTakenOut) execute(linked(sql));
         }
         if (each.goesThrough) {
@@ -99,6 +99,19 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
     return made;
   }
 
+  /// The customer's type cli_numerado and its cast from a text, whose routine counts in ESOCIALCFG by a statement that
+  /// it makes as it runs; then `more`.
+  static std::vector<std::string> withACast(const std::vector<std::string>& more) {
+    std::vector<std::string> made{
+        "create type cli_numerado as (n integer)",
+        Format("create function cli_numero(x varchar) returns cli_numerado language plpgsql as $f$ begin execute '%s'; "
+               "return row(length(x)); end $f$",
+               count),
+        "create cast (varchar as cli_numerado) with function cli_numero(varchar)"};
+    made.insert(made.end(), more.begin(), more.end());
+    return made;
+  }
+
   /// The schema cli, and the trigger cli_conta after each update of ESOCIALEVENTO that sends `statement` through a
   /// link of the database to itself.
   static std::vector<std::string> pgThroughALink(const std::string& statement) {
@@ -116,7 +129,8 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials13);
 // domain's check, or a check that runs a statement made as it runs, through a routine; on PostgreSQL a trigger that
 // refreshes a materialized view by a statement made in a routine, whose query writes through a link; a trigger's
 // condition, or a check, through a routine that writes a table whose own trigger writes ESOCIALCFG; an operator in a
-// check whose routine writes through a view with a trigger of its own. The release stops before its first change
+// check whose routine writes through a view with a trigger of its own; a cast of the customer's whose routine runs a
+// statement it makes, in a default or a trigger's condition. The release stops before its first change
 // naming the object, or goes through with what it wrote told by name.
 TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedOrTold) {
   eachAsWithoutOrNamed(
@@ -191,6 +205,17 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "create operator ##> (leftarg = varchar, rightarg = integer, function = cli_confere_op)",
             "alter table MOTIVO add constraint CLI_CHECA check (DESCRMOTIVO::varchar ##> 0) not valid"},
            {}},
+          {"a cast in a default",
+           "cli_numero",
+           withACast({"alter table MOTIVO add CLI_N integer default "
+                      "((('1'::varchar)::cli_numerado)).n"}),
+           {},
+           false,
+           {"alter table MOTIVO drop CLI_N"}},
+          {"a cast in a trigger's condition", "cli_numero",
+           withACast({"create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+                      "create trigger cli_quando after insert on MOTIVO for each row when "
+                      "(((new.DESCRMOTIVO::varchar)::cli_numerado).n < 0) execute function cli_nada()"})},
       },
       "21.7.0", "21.7.1");
 }
@@ -226,6 +251,10 @@ TEST_P(CustomerDatabaseTrials13, APathOrASettingThatTheCustomerSetsIsPutBack) {
            {},
            false,
            {"alter table public.MOTIVO drop CLI_MARCA"}},
+          {"an event trigger after the release's changes of the schema sets the path", "cli_caminho",
+           pgOwnSchema({"create function cli_caminho() returns event_trigger language plpgsql as $f$ begin perform "
+                        "set_config('search_path', 'cli, public', false); end $f$",
+                        "create event trigger cli_caminho on ddl_command_end execute function cli_caminho()"})},
           {"an event trigger after the release's changes of the schema",
            "cli_datas",
            {"create function cli_datas() returns event_trigger language plpgsql as $f$ begin perform "
@@ -350,6 +379,20 @@ TEST_P(CustomerDatabaseTrials13, ATriggerOnTheNoticesOrTheKeptTextsStopsTheRelea
             "create trigger CLI_SEM_AVISO for DBMIG_AVISO active before insert as begin exception CLI_ERRO; end"}},
       },
       "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a trigger of the customer's after each of 22.10.1's updates of EVENTO makes a temporary table of the
+// name of EVENTOHISTORICO, into which 22.10.1 then copies each pay item's new version. The release stops before its
+// first change naming the trigger.
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableOfAHistoryThatTheReleaseWritesStopsIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
+  eachAsWithoutOrNamed(
+      {{"of EVENTOHISTORICO",
+        "cli_conta",
+        {"create function cli_conta() returns trigger language plpgsql as $$ begin create temp table "
+         "if not exists EVENTOHISTORICO (like public.EVENTOHISTORICO); return null; end $$",
+         "create trigger cli_conta after update on EVENTO for each row execute function cli_conta()"}}},
+      "22.10.0", "22.10.1");
 }
 
 /// A PostgreSQL database whose tables and views belong to a group role of which the role that upgrades is a member.
