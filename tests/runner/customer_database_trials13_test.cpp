@@ -166,7 +166,7 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "alter table ESOCIALEVENTO add constraint CLI_CHECA check (CLI_CONFERE2(DESCRICAO))"}},
           {"a trigger that refreshes a view through a routine, whose query writes through a link",
            "cli_gatilho",
-           {"create extension if not exists dblink",
+           {std::string("create extension if not exists dblink"),
             "create function cli_via() returns integer language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
             "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return 1; end $f$",
             "create materialized view cli_mv as select cli_via() as n",
@@ -179,7 +179,7 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
            {}},
           {"a condition through a routine that writes a table whose trigger writes the application's",
            "cli_confere",
-           {"create table CLI_LOG (N integer)",
+           {std::string("create table CLI_LOG (N integer)"),
             "create function cli_log() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set FASEAMENTO "
             "= coalesce(FASEAMENTO, 0) + 1; return null; end $f$",
             "create trigger cli_log after insert on CLI_LOG for each row execute function cli_log()",
@@ -196,7 +196,7 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "alter table MOTIVO add constraint CLI_QUANDO check (CLI_CONFERE(DESCRMOTIVO))"}},
           {"an operator in a check through a view with its own trigger",
            "cli_confere_op",
-           {"create view CLI_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG",
+           {std::string("create view CLI_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG"),
             "create function cli_visao() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set "
             "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return new; end $f$",
             "create trigger cli_visao instead of update on CLI_VISAO for each row execute function cli_visao()",
@@ -221,7 +221,8 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
 }
 
 // On PostgreSQL the customer sets the path to a schema of their own that holds tables under the names of MOTIVO and
-// ESOCIALCFG, which 21.7.1 writes, or another setting, as the database's or the role's own, by `set schema` or for
+// ESOCIALCFG, which 21.7.1 writes, or another setting, as the database's or the role's own (or has a schema of the
+// role's name, which the server's own path puts first; or time limits of a millisecond), by `set schema` or for
 // its transaction in a trigger after the release's updates, in a begin-atomic routine that a default of MOTIVO calls,
 // or in an event trigger after the release's changes of the schema; or a trigger sets the session's transactions
 // read only. 21.7.1 goes through with the rows of a run without any of it, or stops naming the object.
@@ -238,6 +239,15 @@ TEST_P(CustomerDatabaseTrials13, APathOrASettingThatTheCustomerSetsIsPutBack) {
            {},
            false,
            {"alter role {USER} reset search_path"}},
+          {"a schema of the role's name, first on the server's own path",
+           "{USER}",
+           {"create schema \"{USER}\"", "create table \"{USER}\".motivo (like public.MOTIVO including all)",
+            "create table \"{USER}\".esocialcfg (like public.ESOCIALCFG including all)",
+            "insert into \"{USER}\".esocialcfg select * from public.ESOCIALCFG"}},
+          {"the database's time limits of a statement and of an idle transaction",
+           "timeout",
+           {"alter database {DB} set statement_timeout = '1ms'",
+            "alter database {DB} set idle_in_transaction_session_timeout = '1ms'"}},
           {"set schema in a trigger", "cli_conta", pgOwnSchema(pgAfterEachUpdate("set schema 'cli'"))},
           {"the path for the trigger's transaction", "cli_conta",
            pgOwnSchema(pgAfterEachUpdate("perform set_config('search_path', 'cli, public', true)"))},
@@ -405,7 +415,7 @@ class ReportOverAGroupsTables : public Runner {
     const std::string role = upgradeAsOwner();
     succeeds("init", "--sample");
     succeeds("upgrade", "--to " + release + " --without-tables");
-    const std::string group = Format("contabil%d", static_cast<int>(getpid()));
+    std::string group = Format("contabil%d", static_cast<int>(getpid()));
     asSuperuser(
         Format("do $$ begin if not exists (select 1 from pg_roles where rolname = '%s') then create role %s; "
                "end if; end $$",
