@@ -298,9 +298,9 @@ TEST_P(CustomerDatabaseTrials13, ALinkThatWritesTheCustomersOwnTableIsLetThrough
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
-// name of MOTIVO, which 21.7.1 inserts into, with the deprecated words global or local. The release stops before its
-// first change naming the trigger.
-TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltWithItsOldWordsStopsTheRelease) {
+// name of MOTIVO, which 21.7.1 inserts into: with the old words global or local, over lines and tabs, in capitals,
+// or by a statement that it joins as it runs. The release stops before its first change naming the trigger.
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   eachAsWithoutOrNamed(
       {
@@ -308,6 +308,12 @@ TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltWithItsOldWordsStopsTheRele
            pgAfterEachUpdate("create global temporary table if not exists motivo (like public.MOTIVO)")},
           {"local", "cli_conta",
            pgAfterEachUpdate("create local temp table if not exists MOTIVO (like public.MOTIVO)")},
+          {"over lines and tabs", "cli_conta",
+           pgAfterEachUpdate("create\n\ttemporary\n\ttable if not exists MOTIVO (like public.MOTIVO)")},
+          {"in capitals", "cli_conta",
+           pgAfterEachUpdate("CREATE TEMP TABLE IF NOT EXISTS Motivo (LIKE public.MOTIVO)")},
+          {"by a statement joined as it runs", "cli_conta",
+           pgAfterEachUpdate("execute 'create temp' || ' table if not exists motivo (like public.MOTIVO)'")},
       },
       "21.7.0", "21.7.1");
 }
