@@ -319,8 +319,8 @@ TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseStopsTheRelease) {
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
-// name of MOTIVO, which 21.7.1 inserts into, with a comment between the words of its statement. The release stops
-// before its first change naming the trigger, as it does for the statement without the comment.
+// name of MOTIVO, which 21.7.1 inserts into, with a comment of either kind between the words of its statement. The
+// release stops before its first change naming the trigger, as it does for the statement without the comment.
 // Disabled: it goes through, exit 0, "The database is at release 21.7.1.", naming no trigger, and the 4 rows that
 // 21.7.1 inserts into MOTIVO ("Convenção Coletiva com Acordo Redução Temporária" and the 3 after it) are written into
 // the session's temporary MOTIVO and lost with it: public.MOTIVO lacks them.
@@ -328,7 +328,9 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ATemporaryTableBehindACommentStopsTheR
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   eachAsWithoutOrNamed(
       {{"behind a comment", "cli_conta",
-        pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)")}},
+        pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)")},
+       {"behind a line's comment", "cli_conta",
+        pgAfterEachUpdate("create temp -- do cliente\n table if not exists MOTIVO (like public.MOTIVO)")}},
       "21.7.0", "21.7.1");
 }
 
