@@ -99,6 +99,12 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
     return made;
   }
 
+  /// The statements of `first` and then those of `then`.
+  static std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+  }
+
   /// The customer's type cli_numerado and its cast from a text, whose routine counts in ESOCIALCFG by a statement that
   /// it makes as it runs; then `more`.
   static std::vector<std::string> withACast(const std::vector<std::string>& more) {
@@ -166,28 +172,29 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "alter table ESOCIALEVENTO add constraint CLI_CHECA check (CLI_CONFERE2(DESCRICAO))"}},
           {"a trigger that refreshes a view through a routine, whose query writes through a link",
            "cli_gatilho",
-           {std::string("create extension if not exists dblink"),
-            "create function cli_via() returns integer language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
-            "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return 1; end $f$",
-            "create materialized view cli_mv as select cli_via() as n",
-            "create function cli_renova() returns void language plpgsql as $f$ begin execute 'refresh materialized "
-            "view ' || 'cli_mv'; end $f$",
-            "create function cli_gatilho() returns trigger language plpgsql as $f$ begin perform cli_renova(); "
-            "return null; end $f$",
-            "create trigger cli_gatilho after update on ESOCIALEVENTO for each statement execute function "
-            "cli_gatilho()"},
+           joined(
+               {"create extension if not exists dblink",
+                "create function cli_via() returns integer language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
+                "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return 1; end $f$",
+                "create materialized view cli_mv as select cli_via() as n"},
+               {"create function cli_renova() returns void language plpgsql as $f$ begin execute 'refresh materialized "
+                "view ' || 'cli_mv'; end $f$",
+                "create function cli_gatilho() returns trigger language plpgsql as $f$ begin perform cli_renova(); "
+                "return null; end $f$",
+                "create trigger cli_gatilho after update on ESOCIALEVENTO for each statement execute function "
+                "cli_gatilho()"}),
            {}},
           {"a condition through a routine that writes a table whose trigger writes the application's",
            "cli_confere",
-           {std::string("create table CLI_LOG (N integer)"),
-            "create function cli_log() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set FASEAMENTO "
-            "= coalesce(FASEAMENTO, 0) + 1; return null; end $f$",
-            "create trigger cli_log after insert on CLI_LOG for each row execute function cli_log()",
-            "create function cli_confere(x varchar) returns boolean language plpgsql as $f$ begin insert into CLI_LOG "
-            "values (1); return false; end $f$",
-            "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
-            "create trigger cli_quando after insert on MOTIVO for each row when (cli_confere(new.DESCRMOTIVO)) execute "
-            "function cli_nada()"},
+           joined({"create table CLI_LOG (N integer)",
+                   "create function cli_log() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set "
+                   "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $f$",
+                   "create trigger cli_log after insert on CLI_LOG for each row execute function cli_log()"},
+                  {"create function cli_confere(x varchar) returns boolean language plpgsql as $f$ begin insert into "
+                   "CLI_LOG values (1); return false; end $f$",
+                   "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+                   "create trigger cli_quando after insert on MOTIVO for each row when (cli_confere(new.DESCRMOTIVO)) "
+                   "execute function cli_nada()"}),
            {"create table CLI_LOG (N integer)",
             "create trigger CLI_LOG for CLI_LOG after insert as begin update ESOCIALCFG set FASEAMENTO = "
             "coalesce(FASEAMENTO, 0) + 1; end",
@@ -196,14 +203,14 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
             "alter table MOTIVO add constraint CLI_QUANDO check (CLI_CONFERE(DESCRMOTIVO))"}},
           {"an operator in a check through a view with its own trigger",
            "cli_confere_op",
-           {std::string("create view CLI_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG"),
-            "create function cli_visao() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set "
-            "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return new; end $f$",
-            "create trigger cli_visao instead of update on CLI_VISAO for each row execute function cli_visao()",
-            "create function cli_confere_op(a varchar, b integer) returns boolean language plpgsql as $f$ begin update "
-            "CLI_VISAO set FASEAMENTO = 0; return true; end $f$",
-            "create operator ##> (leftarg = varchar, rightarg = integer, function = cli_confere_op)",
-            "alter table MOTIVO add constraint CLI_CHECA check (DESCRMOTIVO::varchar ##> 0) not valid"},
+           joined({"create view CLI_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG",
+                   "create function cli_visao() returns trigger language plpgsql as $f$ begin update ESOCIALCFG set "
+                   "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return new; end $f$",
+                   "create trigger cli_visao instead of update on CLI_VISAO for each row execute function cli_visao()"},
+                  {"create function cli_confere_op(a varchar, b integer) returns boolean language plpgsql as $f$ begin "
+                   "update CLI_VISAO set FASEAMENTO = 0; return true; end $f$",
+                   "create operator ##> (leftarg = varchar, rightarg = integer, function = cli_confere_op)",
+                   "alter table MOTIVO add constraint CLI_CHECA check (DESCRMOTIVO::varchar ##> 0) not valid"}),
            {}},
           {"a cast in a default",
            "cli_numero",
@@ -483,6 +490,40 @@ TEST_P(ReportOverAGroupsTables, AReportHeldAsTheReleaseMakesAViewAgainEndsNoRele
                   .AsString(),
               group)
         << met.output;
+  }
+}
+
+// The same report, on a database that gives a lock timeout of 5 seconds, stays open over the run to 21.7.0: 21.6.2
+// is recorded and 21.7.0 goes through or stops before its first change, never midway; once the report has ended,
+// the next upgrade finishes with the rows of a run that met none.
+TEST_P(ReportOverAGroupsTables, AReportThatOutlastsTheLockTimeoutEndsNoReleaseMidway) {
+  const auto atWithALockTimeout = [&] {
+    atAsAGroupsMember("21.6.1");
+    asSuperuser(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+  };
+  atWithALockTimeout();
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  const std::vector<std::string> calm = contentsAsSuperuser();
+  for (const char* read : {"select count(*) from FUNCIONARIO", "select count(*) from FUNCCONTRATO"}) {
+    SCOPED_TRACE(read);
+    anotherDatabase();
+    atWithALockTimeout();
+    MetASession met = upgradeMeetingASession("--to 21.7.0 --without-tables",
+                                             "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+                                             [&](TnSQLConnection& other) {
+                                               other.StartTransaction();
+                                               other.Query(read);
+                                             });
+    ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+    const std::string reached = release();
+    EXPECT_THAT(reached, testing::AnyOf("21.6.2", "21.7.0")) << met.output;
+    if (reached != "21.7.0") {
+      EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change"));
+    }
+    met.other->RollBack();
+    met.other.reset();
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(difference(calm, contentsAsSuperuser()), "") << met.output;
   }
 }
 
