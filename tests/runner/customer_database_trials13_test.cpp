@@ -592,5 +592,21 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnT
       "21.7.0", "21.7.1");
 }
 
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that counts in ESOCIALCFG, named with the
+// upgrade's prefix. 21.7.1 stops before its first change naming it, as it does for the same trigger named otherwise.
+// Disabled: on both servers 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of
+// DBMIG_CONTA, and ESOCIALCFG's FASEAMENTO is 3 where a run without the trigger leaves 1: every look at the customer's
+// triggers passes over those whose names begin with DBMIG_, taking them for the runner's own.
+TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnAnApplicationTableIsNotPassedOver) {
+  eachAsWithoutOrNamed(
+      {{"counting each update",
+        "dbmig_conta",
+        {Format("create function dbmig_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+                count),
+         "create trigger dbmig_conta after update on ESOCIALEVENTO for each row execute function dbmig_conta()"},
+        {Format("create trigger DBMIG_CONTA for ESOCIALEVENTO after update as begin %s; end", count)}}},
+      "21.7.0", "21.7.1");
+}
+
 }  // namespace
 }  // namespace tests
