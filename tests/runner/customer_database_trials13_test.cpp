@@ -1,9 +1,12 @@
 // A customer's database met by a reader who did not build what it meets: the customer's code that writes the
 // application's tables by roads of its own, that sets the session's path or settings, that sits on the upgrade's own
-// tables, or that writes through a link to a schema of its own. Each ends with every row of the application's tables
-// as a run without that code leaves them, or as they were before a stop that names the customer's object.
+// tables, or that writes through a link to a schema of its own; a report of the application's held open as a release
+// makes a view again over a group's tables; a Firebird file that another engine holds under settings that share it.
+// Each ends with every row of the application's tables as a run without them leaves them, or as they were before a
+// stop that names what stopped it.
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
