@@ -530,43 +530,34 @@ TEST_P(ReportOverAGroupsTables, AReportThatOutlastsTheLockTimeoutEndsNoReleaseMi
   }
 }
 
-/// A Firebird file that this process's engine, which shares a file, holds while the runner is given settings of the
-/// installation's own.
-class FirebirdFileHeld : public Runner {
- protected:
-  void SetUp() override {
-    auto embedded = std::make_unique<ScratchDatabase>(GetParam());
-    embedded->keepEmbedded("the engine inside the runner and this process's are what is checked");
-    database = std::move(embedded);
-    password = database->params().password;
-  }
-};
-INSTANTIATE_TEST_SUITE_P(, FirebirdFileHeld, testing::Values(TTipoCon::Firebird), serverName);
-
 // The installation's firebird.conf names a kind of engine that shares a file, in each of its spellings, or the
 // settings behind it, while this process's engine holds the file. The runner's engine is refused, before anything
 // changes; the file and the release stay as they were.
-TEST_P(FirebirdFileHeld, TheRunnerIsRefusedUnderEverySettingThatSharesAFile) {
+TEST_P(CustomerDatabaseTrials13, TheRunnerIsRefusedAFirebirdFileHeldUnderEverySettingThatSharesIt) {
+  if (!onFirebird()) GTEST_SKIP() << "only Firebird's engine runs inside the runner";
+  auto embedded = std::make_unique<ScratchDatabase>(GetParam());
+  embedded->keepEmbedded("this process's engine holds the file that the runner's engine must take alone");
+  database = std::move(embedded);
+  password = database->params().password;
   succeeds("init", "--sample");
   const std::string sample = release();
   const std::vector<std::string> before = contents();
+  const std::string installed = host::installedFile("firebird.msg").parent_path().string();
+  int made = 0;
   for (const char* settings :
        {"ServerMode = SuperClassic\n", "ServerMode = ThreadedShared\n", "ServerMode=MultiProcess\n",
         "servermode = classic\n", "SharedCache = false\nSharedDatabase = true\n",
         "ServerMode = Super\nSharedCache = false\nSharedDatabase = true\n"}) {
     SCOPED_TRACE(settings);
-    const fs::path engine =
-        scratchFolder() / Format("engine-%d", static_cast<int>(std::hash<std::string>{}(settings) % 100000));
-    fs::create_directories(engine);
-    for (const fs::directory_entry& entry : fs::directory_iterator(host::installedFile("firebird.msg").parent_path())) {
-      if (entry.path().filename() != "firebird.conf")
-        fs::create_symlink(entry.path(), engine / entry.path().filename());
-    }
-    std::ofstream(engine / "firebird.conf") << settings;
-    CurrentConnection other(*database);
-    other.Query("select count(*) from BANCO");
-    const auto [exitCode, output] = runShell(Format("FIREBIRD=%s %s 2>&1", shellQuoted(engine.string()),
-                                                    commandLine("upgrade", "--to 21.3.0 --without-tables")));
+    // The installation's engine, with these settings in place of its own.
+    const std::string engine = (scratchFolder() / Format("installation-%d", ++made)).string();
+    mustRun(Format("mkdir -p %s && ln -s %s/* %s && rm %s/firebird.conf", shellQuoted(engine), shellQuoted(installed),
+                   shellQuoted(engine), shellQuoted(engine)));
+    std::ofstream(engine + "/firebird.conf") << settings;
+    CurrentConnection holder(*database);
+    holder.Query("select count(*) from BANCO");
+    const auto [exitCode, output] = runShell(
+        Format("FIREBIRD=%s %s 2>&1", shellQuoted(engine), commandLine("upgrade", "--to 21.3.0 --without-tables")));
     EXPECT_GT(exitCode, 0) << output;
     EXPECT_THAT(output, HasSubstr("in use by another program")) << output;
     EXPECT_EQ(release(), sample) << output;
