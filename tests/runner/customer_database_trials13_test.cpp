@@ -565,6 +565,24 @@ TEST_P(CustomerDatabaseTrials13, TheRunnerIsRefusedAFirebirdFileHeldUnderEverySe
   EXPECT_EQ(contents(), before);
 }
 
+// A trigger of the customer's on the database, named with the upgrade's prefix, that counts in ESOCIALCFG: on Firebird
+// at each commit, on PostgreSQL at the end of each change of the schema. 21.7.1 stops before its first change naming
+// it, or goes through with what it wrote told by name.
+TEST_P(CustomerDatabaseTrials13, ADatabaseTriggerOfTheRunnersPrefixIsStoppedOrTold) {
+  eachAsWithoutOrNamed(
+      {{"at each commit",
+        "DBMIG_FIM_CLIENTE",
+        {},
+        {Format("create trigger DBMIG_FIM_CLIENTE on transaction commit as begin %s; end", count)}},
+       {"at each change of the schema",
+        "dbmig_evento",
+        {Format("create function dbmig_evento() returns event_trigger language plpgsql as $f$ begin %s; end $f$",
+                count),
+         "create event trigger dbmig_evento on ddl_command_end execute function dbmig_evento()"},
+        {}}},
+      "21.7.0", "21.7.1");
+}
+
 // A trigger of the customer's that audits the upgrade's record of the releases done, named after the upgrade's
 // tables, refuses the record. 21.7.1 stops before its first change naming the trigger, with the statements that
 // switch it off and on.
