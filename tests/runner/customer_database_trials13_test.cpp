@@ -134,13 +134,13 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials13);
 
 // The customer's code writes ESOCIALCFG by a road of its own as 21.7.1 updates ESOCIALEVENTO and inserts into MOTIVO:
-// on Firebird a trigger at each connection through a function, or at each commit through a package's procedure; a
-// domain's check, or a check that runs a statement made as it runs, through a routine; on PostgreSQL a trigger that
-// refreshes a materialized view by a statement made in a routine, whose query writes through a link; a trigger's
-// condition, or a check, through a routine that writes a table whose own trigger writes ESOCIALCFG; an operator in a
-// check whose routine writes through a view with a trigger of its own; a cast of the customer's whose routine runs a
-// statement it makes, in a default or a trigger's condition. The release stops before its first change
-// naming the object, or goes through with what it wrote told by name.
+// on Firebird a trigger at each connection through a function, or at each commit through a package's procedure, or a
+// check through a selectable procedure; a domain's check, or a check that runs a statement made as it runs, through a
+// routine; on PostgreSQL a trigger that refreshes a materialized view by a statement made in a routine, whose query
+// writes through a link; a trigger's condition, or a check, through a routine that writes a table whose own trigger
+// writes ESOCIALCFG; an operator in a check whose routine writes through a view with a trigger of its own; a cast of
+// the customer's whose routine runs a statement it makes, in a default or a trigger's condition. The release stops
+// before its first change naming the object, or goes through with what it wrote told by name.
 TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedOrTold) {
   eachAsWithoutOrNamed(
       {
@@ -215,6 +215,12 @@ TEST_P(CustomerDatabaseTrials13, ACustomersRoadToTheApplicationsTablesIsStoppedO
                    "create operator ##> (leftarg = varchar, rightarg = integer, function = cli_confere_op)",
                    "alter table MOTIVO add constraint CLI_CHECA check (DESCRMOTIVO::varchar ##> 0) not valid"}),
            {}},
+          {"a check through a selectable procedure",
+           "CLI_SEL",
+           {},
+           {Format("create procedure CLI_SEL (X varchar(200)) returns (R integer) as begin %s; R = 1; suspend; end",
+                   count),
+            "alter table MOTIVO add constraint CLI_CHECA check ((select R from CLI_SEL(DESCRMOTIVO)) = 1)"}},
           {"a cast in a default",
            "cli_numero",
            withACast({"alter table MOTIVO add CLI_N integer default "
