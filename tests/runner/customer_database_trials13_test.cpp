@@ -589,6 +589,69 @@ TEST_P(CustomerDatabaseTrials13, ADatabaseTriggerOfTheRunnersPrefixIsStoppedOrTo
       "21.7.0", "21.7.1");
 }
 
+// The customer's code hides a road of the kinds above behind a comment of either kind (a write of ESOCIALCFG, a link's
+// write, a `set` of the path, a set_config), or behind the upgrade's prefix (a routine that a check or a trigger
+// calls, a view that a trigger writes through). 21.7.1 stops before its first change naming the object, or goes
+// through with the rows of a run without it.
+TEST_P(CustomerDatabaseTrials13, ACommentOrTheUpgradesPrefixHidesNoRoad) {
+  const std::string counted = "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  eachAsWithoutOrNamed(
+      {
+          {"a write behind a block's comment",
+           "cli_conta",
+           pgAfterEachUpdate("update /* do cliente */ " + counted),
+           {Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update /* do cliente */ %s; end",
+                   counted)}},
+          {"a write behind a line's comment",
+           "cli_conta",
+           pgAfterEachUpdate("update -- do cliente\n " + counted),
+           {Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update -- do cliente\n %s; end",
+                   counted)}},
+          {"a link's write behind a comment",
+           "cli_conta",
+           joined({"create extension if not exists dblink"},
+                  pgAfterEachUpdate("perform dblink_exec('{LINK}', 'update /* do cliente */ " + counted + "')")),
+           {}},
+          {"the path set behind a comment",
+           "cli_conta",
+           pgOwnSchema(pgAfterEachUpdate("set /* do cliente */ search_path to cli, public")),
+           {}},
+          {"set_config behind a comment",
+           "cli_conta",
+           pgOwnSchema(pgAfterEachUpdate("perform set_config /* do cliente */ ('search_path', 'cli, public', false)")),
+           {}},
+          {"a check through a routine of the prefix",
+           "dbmig_confere",
+           {Format("create function dbmig_confere(x varchar) returns boolean language plpgsql as $f$ begin %s; return "
+                   "true; end $f$",
+                   count),
+            "alter table MOTIVO add constraint CLI_CHECA check (dbmig_confere(DESCRMOTIVO)) not valid"},
+           {Format("create function DBMIG_CONFERE (X varchar(100)) returns boolean as begin %s; return true; end",
+                   count),
+            "alter table MOTIVO add constraint CLI_CHECA check (DBMIG_CONFERE(DESCRMOTIVO))"}},
+          {"a trigger through a routine of the prefix",
+           "cli_conta",
+           joined({Format("create function dbmig_conta_f() returns void language plpgsql as $f$ begin %s; end $f$",
+                          count)},
+                  pgAfterEachUpdate("perform dbmig_conta_f()")),
+           {Format("create procedure DBMIG_CONTA_P as begin %s; end", count),
+            "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin execute procedure DBMIG_CONTA_P; end"}},
+          {"a view of the prefix that a trigger writes through",
+           "cli_conta",
+           joined({"create view DBMIG_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG",
+                   Format("create function cli_visao() returns trigger language plpgsql as $f$ begin update %s; return "
+                          "new; end $f$",
+                          counted),
+                   "create trigger cli_visao instead of update on DBMIG_VISAO for each row execute function "
+                   "cli_visao()"},
+                  pgAfterEachUpdate("update DBMIG_VISAO set FASEAMENTO = 0")),
+           {"create view DBMIG_VISAO as select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG",
+            "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin update DBMIG_VISAO set FASEAMENTO = "
+            "coalesce(FASEAMENTO, 0) + 1; end"}},
+      },
+      "21.7.0", "21.7.1");
+}
+
 // A trigger of the customer's that audits the upgrade's record of the releases done, named after the upgrade's
 // tables, refuses the record. 21.7.1 stops before its first change naming the trigger, with the statements that
 // switch it off and on.
