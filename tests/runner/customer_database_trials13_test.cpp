@@ -590,9 +590,10 @@ TEST_P(CustomerDatabaseTrials13, ADatabaseTriggerOfTheRunnersPrefixIsStoppedOrTo
 }
 
 // The customer's code hides a road of the kinds above behind a comment of either kind (a write of ESOCIALCFG, a link's
-// write, a `set` of the path, a set_config), or behind the upgrade's prefix (a routine that a check or a trigger
-// calls, a view that a trigger writes through). 21.7.1 stops before its first change naming the object, or goes
-// through with the rows of a run without it.
+// write, a `set` of the path or a set_config, read-only transactions), or behind the upgrade's prefix (a rule, a
+// routine that a check or a trigger calls, a view that a trigger writes through, a Firebird procedure that a trigger
+// at each connection calls). 21.7.1 stops before its first change naming the object, or goes through with the rows
+// of a run without it, or with what it wrote told by name.
 TEST_P(CustomerDatabaseTrials13, ACommentOrTheUpgradesPrefixHidesNoRoad) {
   const std::string counted = "ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   eachAsWithoutOrNamed(
@@ -620,6 +621,19 @@ TEST_P(CustomerDatabaseTrials13, ACommentOrTheUpgradesPrefixHidesNoRoad) {
            "cli_conta",
            pgOwnSchema(pgAfterEachUpdate("perform set_config /* do cliente */ ('search_path', 'cli, public', false)")),
            {}},
+          {"transactions read only behind a comment",
+           "cli_conta",
+           pgAfterEachUpdate("set /* do cliente */ session characteristics as transaction read only"),
+           {}},
+          {"a rule of the prefix",
+           "dbmig_regra",
+           {std::string("create rule dbmig_regra as on update to ESOCIALEVENTO do also ") + count},
+           {}},
+          {"at each connection through a procedure of the prefix",
+           "CLI_LIGA",
+           {},
+           {Format("create procedure DBMIG_LIGA_P as begin %s; end", count),
+            "create trigger CLI_LIGA on connect as begin execute procedure DBMIG_LIGA_P; end"}},
           {"a check through a routine of the prefix",
            "dbmig_confere",
            {Format("create function dbmig_confere(x varchar) returns boolean language plpgsql as $f$ begin %s; return "
