@@ -687,11 +687,13 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnT
       "21.7.0", "21.7.1");
 }
 
-// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that counts in ESOCIALCFG, named with the
-// upgrade's prefix. 21.7.1 stops before its first change naming it, as it does for the same trigger named otherwise.
-// Disabled: on both servers 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of
-// DBMIG_CONTA, and ESOCIALCFG's FASEAMENTO is 3 where a run without the trigger leaves 1: every look at the customer's
-// triggers passes over those whose names begin with DBMIG_, taking them for the runner's own.
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO, named with the upgrade's prefix, that
+// counts in ESOCIALCFG, or on PostgreSQL makes a temporary table of MOTIVO's name. 21.7.1 stops before its first
+// change naming it, as it does for the same trigger named otherwise.
+// Disabled: on both servers 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the
+// trigger: ESOCIALCFG's FASEAMENTO is 3 where a run without the trigger leaves 1, and on PostgreSQL the 4 rows that
+// 21.7.1 inserts into MOTIVO go into the temporary table and are lost. Every look at the customer's triggers on the
+// application's tables passes over those whose names begin with DBMIG_, taking them for the runner's own.
 TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnAnApplicationTableIsNotPassedOver) {
   eachAsWithoutOrNamed(
       {{"counting each update",
@@ -699,7 +701,13 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnA
         {Format("create function dbmig_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$",
                 count),
          "create trigger dbmig_conta after update on ESOCIALEVENTO for each row execute function dbmig_conta()"},
-        {Format("create trigger DBMIG_CONTA for ESOCIALEVENTO after update as begin %s; end", count)}}},
+        {Format("create trigger DBMIG_CONTA for ESOCIALEVENTO after update as begin %s; end", count)}},
+       {"making a temporary table of MOTIVO's name",
+        "dbmig_temp",
+        {"create function dbmig_temp() returns trigger language plpgsql as $$ begin create temp table if not exists "
+         "MOTIVO (like public.MOTIVO); return null; end $$",
+         "create trigger dbmig_temp after update on ESOCIALEVENTO for each row execute function dbmig_temp()"},
+        {}}},
       "21.7.0", "21.7.1");
 }
 
