@@ -13,17 +13,22 @@ class IndexStatistics : public RunnerOnFirebird {
                     .First()["S"]
                     .AsString());
   }
+  /// Contracts of company 1 numbered from `first` up to `last`, each with its person.
+  void contracts(int first, int last) {
+    isql(
+        Format("set term ^;\n"
+               "execute block as declare n integer = %d; begin\n"
+               "  while (n < %d) do begin\n"
+               "    insert into FUNCPESSOA (CODIGOFUNCPESSOA) values (:n);\n"
+               "    insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA) values (1, :n, :n);\n"
+               "    n = n + 1; end end^\n"
+               "set term ;^\ncommit;\n",
+               first, last));
+  }
   /// The sample with 1,000 more contracts, all of one company, added after its indices were made empty.
   void contractsAdded() {
     succeeds("init", "--sample");
-    isql(
-        "set term ^;\n"
-        "execute block as declare n integer = 100000; begin\n"
-        "  while (n < 101000) do begin\n"
-        "    insert into FUNCPESSOA (CODIGOFUNCPESSOA) values (:n);\n"
-        "    insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA) values (1, :n, :n);\n"
-        "    n = n + 1; end end^\n"
-        "set term ;^\ncommit;\n");
+    contracts(100000, 101000);
   }
 };
 INSTANTIATE_TEST_SUITE_P(, IndexStatistics, testing::Values(TTipoCon::Firebird), serverName);
@@ -39,6 +44,24 @@ TEST_P(IndexStatistics, AreWorkedOutAgainAsAnUpgradeBegins) {
   succeeds("upgrade", "--to 21.3.0 --without-tables");
   EXPECT_EQ(ofTheContractsKey(), "0.000998");
   EXPECT_EQ(CurrentConnection(*database).Query(contracts).First()["S"].AsString(), rowsBefore);
+}
+
+// Each index takes a write of its own, which waits for the disk: figures that still tell the rows of their table are
+// left as they were, and those of a table that has grown far beyond them are worked out again.
+TEST_P(IndexStatistics, AreWorkedOutAgainOnlyWhereTheTableHasGrownFarBeyondThem) {
+  contractsAdded();
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  ASSERT_EQ(ofTheContractsKey(), "0.000998");
+  const fs::path log = scratchFolder() / "statistics.log";
+
+  contracts(101000, 102000);
+  succeeds("upgrade", "--to 21.3.1 --without-tables --log " + shellQuoted(log.string()));
+  EXPECT_EQ(ofTheContractsKey(), "0.000998");
+  EXPECT_THAT(readFile(log), testing::Not(HasSubstr("\"PKFUNCCONTRATO\"")));
+
+  contracts(102000, 110000);
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(ofTheContractsKey(), "0.000100");
 }
 
 // A trigger of the customer's at each commit would run in the transaction that works them out, before the release's
