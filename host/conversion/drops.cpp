@@ -1123,6 +1123,46 @@ TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_vie
   return rows;
 }
 
+namespace {
+
+/// Whether a trigger of the database's on changes of the schema may change what a statement does not name (where the
+/// server has none that is enabled, it may not), with the word of the statements that make, enable or drop one.
+std::pair<bool, std::string> schemaChangedUnnamed(TnSQLConnection& connection) {
+  const TTipoCon kind = connection.TipoCon();
+  if (kind != TTipoCon::PostgreSQL && kind != TTipoCon::Firebird) return {true, {}};
+  const bool postgresql = kind == TTipoCon::PostgreSQL;
+  const Dialect::Probe probe{postgresql ? "select 1 as X from pg_event_trigger where evtenabled <> 'D'"
+                                        : "select 1 as X from rdb$triggers where rdb$trigger_type >= 16384 and "
+                                          "coalesce(rdb$trigger_inactive, 0) = 0",
+                             postgresql ? "EVENT" : "TRIGGER"};
+  return {mayHold(connection, probe), probe.words};
+}
+
+}  // namespace
+
+TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql, const std::string& madeOf,
+                                    const std::vector<std::string>& namedFields) {
+  TnClientDataSet rows;
+  connection.AskUnannounced([&] {
+    CatalogCache& cache = connection.KnownSchema();
+    const std::string question(sql);
+    if (const TnClientDataSet* kept = cache.relationAnswered(question)) {
+      rows = *kept;
+      return;
+    }
+    const auto [unnamed, made] = schemaChangedUnnamed(connection);
+    rows = askCatalogue(connection, "a check's own question", sql);
+    // Such a trigger made later makes it stale as well.
+    std::string words =
+        madeOf + " SCHEMA OWNED EXTENSION " + CatalogCache::dropsCascading + " " + CatalogCache::pathSet + " " + made;
+    for (const Registro& row : rows) {
+      for (const std::string& field : namedFields) words += " " + row[field].AsString();
+    }
+    cache.noteRelationAnswer(question, rows, words, unnamed);
+  });
+  return rows;
+}
+
 std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where) {
   return asked(connection, Format("select count(*) as N from %s where %s", table, where)).First()["N"].AsString();
 }

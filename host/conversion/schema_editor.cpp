@@ -1026,7 +1026,8 @@ bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& c
   if (!found || !found->notNull || theApplicationsColumn(table, columns, found->name)) return false;
   // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
-  for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
+  for (const Registro& row :
+       drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table), table + " DOMAIN"))
     needsAValue = needsAValue || row["NAME"].AsString() == found->name;
   return needsAValue;
 }
@@ -2047,14 +2048,16 @@ std::function<bool(const Name&)> SchemaEditor::reachedOnTheReleasesBehalf() cons
     });
     // A trigger of the customer's there whose code uses the table.
     if (const std::string users = dialect_.usersQuery(table, {}); !reached && !users.empty()) {
-      for (const Registro& row : drops::askedOfTheCatalogue(connection_, users)) {
+      for (const Registro& row :
+           drops::askedOfTheCatalogue(connection_, users, table + " " + drops::codesWords, {"TABLE_NAME", "NAME"})) {
         const Name on = row["TABLE_NAME"].AsString();
         reached = reached || (row["KIND"].AsString() == "T" && on != table &&
                               !ours(on, &drops::Expected::triggers, row["NAME"].AsString()));
       }
     }
     const std::string routines = dialect_.routinesQuery(table, {});
-    if (!reached && !routines.empty() && !drops::askedOfTheCatalogue(connection_, routines).IsEmpty()) {
+    if (!reached && !routines.empty() &&
+        !drops::askedOfTheCatalogue(connection_, routines, table + " " + drops::codesWords, {"NAME"}).IsEmpty()) {
       if (!customersTrigger) {
         customersTrigger = std::ranges::any_of(written, [&](const auto& writes) {
           return catalog_.exists(ObjectKind::Table, writes.first) &&
@@ -2327,7 +2330,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // A default that the application does not give the column is the customer's, and goes with it.
   std::set<Name> defaults;
   if (const std::string query = dialect_.columnDefaultsQuery(table); !query.empty() && !parts.columns.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table))
+      defaults.insert(row["NAME"].AsString());
   }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
@@ -2444,7 +2448,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {});
       !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
-    for (const Registro& routine : drops::askedOfTheCatalogue(connection_, routines)) {
+    for (const Registro& routine :
+         drops::askedOfTheCatalogue(connection_, routines, table + " " + drops::codesWords, {"NAME"})) {
       theirs.push_back(
           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
@@ -2452,7 +2457,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // A trigger elsewhere would fail, or keep the table from going, once it is gone.
   if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
-    for (const Registro& user : drops::askedOfTheCatalogue(connection_, users)) {
+    for (const Registro& user :
+         drops::askedOfTheCatalogue(connection_, users, table + " " + drops::codesWords, {"TABLE_NAME", "NAME"})) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       const std::string kind = user["KIND"].AsString();
@@ -2495,7 +2501,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // Those of the application come back without the customer's comments; the customer's go with their drops.
   if (const std::string notes = dialect_.indexNotesQuery(table, reached); !notes.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes, table + " COMMENT INDEX", {"NAME"})) {
       const Name name = row["NAME"].AsString();
       if (!expected->indices.contains(name) && !expected->keys.contains(name)) continue;
       theirs.push_back(row["WHAT"].AsString());
@@ -4123,7 +4129,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const auto columns = catalog_.columns(table);
     std::set<Name> needingAValue;
     if (const std::string query = dialect_.columnsNeedingAValueQuery(table); !query.empty()) {
-      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table + " DOMAIN"))
         needingAValue.insert(UpperCase(row["NAME"].AsString()));
     }
     // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
@@ -4518,7 +4524,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
     const std::string defaults = dialect_.columnDefaultsQuery(table);
     if (!atStart || defaults.empty()) continue;
     std::set<Name> given;
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults, table))
       given.insert(UpperCase(row["NAME"].AsString()));
     std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : catalog_.columns(table)) {

@@ -569,7 +569,8 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
              "pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = "
              "'pg_class'::regclass join v on v.oid = d.refobjid where r.rulename = '_RETURN') "
              "select upper(c.relname) as NAME, pg_get_viewdef(c.oid) as C from v join pg_class c on c.oid = v.oid "
-             "where c.relkind in ('v', 'm')")) {
+             "where c.relkind in ('v', 'm')",
+             drops::codesWords, {"NAME", "C"})) {
       if (!row["C"].IsNull()) routines[row["NAME"].AsString()].emplace_back(row["C"].AsString());
     }
     return routines;
@@ -582,7 +583,8 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
            "union all select trim(rf.rdb$relation_name), 'select ' || f.rdb$computed_source || ';' from "
            "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source join rdb$relations r "
            "on r.rdb$relation_name = rf.rdb$relation_name where f.rdb$computed_source is not null and "
-           "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0")) {
+           "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0",
+           drops::codesWords, {"NAME", "C"})) {
     if (!row["C"].IsNull()) reading[UpperCase(row["NAME"].AsString())].push_back(row["C"].AsString());
   }
   // Those that call a routine, then those that read one of them, until none is added.

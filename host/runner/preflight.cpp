@@ -2703,7 +2703,8 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
              "(coalesce((select o.option_value from pg_options_to_table(f.ftoptions) o where o.option_name = "
              "'schema_name'), n.nspname) = current_schema())::int as HERE, s.srvname as SERVER "
              "from pg_foreign_table f join pg_class c on c.oid = f.ftrelid join pg_namespace n on n.oid = "
-             "c.relnamespace join pg_foreign_server s on s.oid = f.ftserver")) {
+             "c.relnamespace join pg_foreign_server s on s.oid = f.ftserver",
+             "FOREIGN SERVER", {"NAME", "OVER"})) {
       if (row["HERE"].AsInteger() == 0) continue;
       if (const auto options = foreignServersOptions(connection, row["SERVER"].AsString());
           options && plainlyAnotherPostgreSQLDatabase(connection, *options))
