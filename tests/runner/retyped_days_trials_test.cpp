@@ -135,9 +135,8 @@ TEST_P(RetypedDaysTrials, AKeysDayMadeATextThatANewForeignKeyReferredToStopsTheR
 // The customer made the day of an establishment's history a text. On PostgreSQL 22.5.0 makes the view of each
 // establishment's history in force again, which picks the latest day up to today, its statement written in small
 // letters. The release stops before its first change naming ESTABHISTORICO, or carries the history on its days.
-// Disabled: it fails midway at the view with only the server's "operator does not exist: character varying <=
-// date".
-TEST_P(RetypedDaysTrials, DISABLED_AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTheRelease) {
+// (It once failed midway at the view with only the server's "operator does not exist: character varying <= date".)
+TEST_P(RetypedDaysTrials, AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "22.5.0 makes the views again only on PostgreSQL";
   carriedOnTheirDaysOrNamed("22.4.2", "22.5.0", {}, madeAText("ESTABHISTORICO", "DATAHISTORICO"), "ESTABHISTORICO",
                             "select CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO from ESTABHISTORICO order by 1, 2, 3");
