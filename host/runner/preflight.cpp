@@ -31,6 +31,7 @@
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/iso_text.h"
 #include "runner/database_objects.h"
 #include "runner/row_security.h"
 #include "runner/start_checks.h"
@@ -1803,18 +1804,10 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
-/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00.
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
+/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
 bool writtenAsADay(const std::string& text, bool moment) {
-  // As the runner reads a text as a day too: a moment with its seconds, and blanks only after it, as a CHAR pads it.
-  static const std::regex day(R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2}) *$)re");
-  static const std::regex time(
-      R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\.[0-9]{1,4})?)? *$)re");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, moment ? time : day)) return false;
-  const std::chrono::year_month_day written{std::chrono::year{std::stoi(parts[1].str())},
-                                            std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
-                                            std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
-  return written.ok() && written.year() >= std::chrono::year{1};
+  return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
 }
 
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
