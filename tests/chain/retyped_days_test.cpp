@@ -86,13 +86,7 @@ struct Known {
 };
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-// Moments that a release compares as moments where the application holds days.
-const std::vector<Known> unmendedDays{
-    {"21.9.0", Retype::Moment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
-     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-    {"21.9.0", Retype::ZonedMoment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
-     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-};
+const std::vector<Known> unmendedDays{};
 
 /// A copy of a row of the customer's, found by the condition.
 struct Copy {

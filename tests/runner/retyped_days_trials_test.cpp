@@ -142,5 +142,22 @@ TEST_P(RetypedDaysTrials, AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTh
                             "select CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO from ESTABHISTORICO order by 1, 2, 3");
 }
 
+// The customer made the report's day of the eSocial's S-2240 data a moment, and holds two rows of one employee's
+// report of one day, for two risk factors, at different moments. 21.9.0 keeps one row for each employee, position,
+// environment and report's day. The release keeps one of them, as on days, or stops before its first change naming
+// ESOCIALDADOSS2240. (It once kept both, the second named by no notice.)
+TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key that a constraint uses";
+  carriedOnTheirDaysOrNamed(
+      "21.8.3", "21.9.0",
+      {"insert into ESOCIALDADOSS2240 (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOFUNCCONTR, "
+       "CODIGOCARGO, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFATORRISCO, SEQ) values (1, 1, 1, 1, 1, 1, date "
+       "'2021-06-01', 'A', 1), (1, 1, 1, 1, 1, 1, date '2021-06-01', 'B', 2)"},
+      {"alter table ESOCIALDADOSS2240 alter column DATALAUDO type timestamp",
+       "update ESOCIALDADOSS2240 set DATALAUDO = DATALAUDO + interval '13 hours 45 minutes' where CODIGOFATORRISCO = "
+       "'B'"},
+      "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
+}
+
 }  // namespace
 }  // namespace tests
