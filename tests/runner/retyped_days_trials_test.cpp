@@ -159,5 +159,25 @@ TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed)
       "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
 }
 
+// The customer made the start of the situations a text on PostgreSQL, each day written as the application writes one,
+// 2019-04-03. 21.9.1 only reads it through a cast to a day as it carries the situations into CATSITGERADORA: the
+// release carries situation 9001 on its day. Disabled: the release stops before its first change whatever the text
+// holds, since the checks know only that a statement names the day, not that each reads it through a cast.
+TEST_P(RetypedDaysTrials, DISABLED_ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day";
+  database = std::make_unique<ScratchDatabase>(GetParam());
+  password = database->params().password;
+  at("21.9.0");
+  execute(
+      "alter table CATSITGERADORADOENCA alter column DATAINICIAL type varchar(20) using to_char(DATAINICIAL, "
+      "'YYYY-MM-DD')");
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
+      "cliente', '2019-04-03', null)");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
+            (std::vector<std::string>{"9001|2019-04-03|NULL"}));
+}
+
 }  // namespace
 }  // namespace tests
