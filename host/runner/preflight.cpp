@@ -1937,21 +1937,22 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       }
       // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000.
       const int written = day ? 10 : 24;
+      // Firebird retypes no text into a day: the column is widened, which it does.
       if (type != TFieldType::Clob && column->type.size < written) {
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
-                   "in which Firebird writes %s that this release may give it (%s): make the column %s "
-                   "again (%s), or at least %d characters wide, and upgrade again",
+                   "in which Firebird writes %s that this release may give it (%s): widen it (alter table %s "
+                   "alter %s type varchar(%d)), and upgrade again",
                    reachedTable, name, what, dialect.typeName(column->type), written, what,
-                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", what, dialect.typeName(application), written));
+                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", reachedTable, reached, written));
       }
       if (found == 0) continue;
       stops.push_back(
           Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; "
-                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s so, or "
-                 "make the column %s again (%s), and upgrade again",
+                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s as "
+                 "%s, each as the %s it means, and upgrade again",
                  reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment", held,
-                 found == 1 ? "it" : "them", what, dialect.typeName(application)));
+                 found == 1 ? "it" : "them", day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
     }
   }
   daysOfNewKeysThatTheCustomerMadeMoments(connection, catalog, stops);
