@@ -19,6 +19,7 @@
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/iso_text.h"
 #include "runner/release_record.h"
 
 namespace host {
@@ -3641,7 +3642,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         if (sourceType->type == TFieldType::Timestamp)
           condition = Format("cast(cast(%s as date) as timestamp) <> %s", value, value);
         else if (isText(*sourceType) && dialect_.kind() == TTipoCon::Firebird)
-          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{2}[-][0-9]{2}')", value);
+          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}')", value);
       }
     }
     if (condition.empty()) continue;
@@ -3679,11 +3680,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
-          // A text into a day is the day only where it is written as one.
-          static const std::regex writtenAsADay(R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2}\s*$)re");
+          // A text into a day is the day only where it is written as one, as the runner reads it.
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
           const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
-                                    !std::regex_match(value.AsString(), writtenAsADay);
+                                    !parsePaddedDate(Trim(value.AsString()));
           if (value.IsNull() ||
               (!rounded && !textIntoADay &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))

@@ -31,6 +31,7 @@
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/iso_text.h"
 #include "runner/database_objects.h"
 #include "runner/row_security.h"
 #include "runner/start_checks.h"
@@ -1803,18 +1804,81 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
-/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00.
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
+/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
 bool writtenAsADay(const std::string& text, bool moment) {
-  // As the runner reads a text as a day too: a moment with its seconds, and blanks only after it, as a CHAR pads it.
-  static const std::regex day(R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2}) *$)re");
-  static const std::regex time(
-      R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\.[0-9]{1,4})?)? *$)re");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, moment ? time : day)) return false;
-  const std::chrono::year_month_day written{std::chrono::year{std::stoi(parts[1].str())},
-                                            std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
-                                            std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
-  return written.ok() && written.year() >= std::chrono::year{1};
+  return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
+}
+
+/// A day of the application's that the customer made a moment, in a primary or unique key that the running release
+/// makes: the application holds one row for each day there, and the release (which may first delete the rows that
+/// would repeat under the key, keeping one) would keep apart the rows of one day at different moments. A key over a
+/// column that the table does not hold yet is the release's to ask at its step.
+void daysOfNewKeysThatTheCustomerMadeMoments(TnSQLConnection& connection, const Catalog& catalog,
+                                             std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::map<Name, std::map<Name, TipoCampo>> named = drops::daysNamedByRunning();
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    const auto days = named.find(table);
+    if (days == named.end() || !catalog.exists(ObjectKind::Table, table)) continue;
+    std::vector<std::pair<Name, Names>> keys;
+    for (const Key& key : parts.keysMade) {
+      if (key.kind != Key::Kind::Foreign) keys.emplace_back(key.name, key.fields);
+    }
+    // A primary key made after the release's changes is written "q NAME FIELDS".
+    for (const std::string& made : parts.madeAfterChanges) {
+      const auto words = Split(made, ' ');
+      if (words.size() == 3 && words[0] == "q") keys.emplace_back(words[1], Split(words[2], ','));
+    }
+    const std::vector<Column> columns = catalog.columns(table);
+    const std::string reachedTable = dialect.reachable(connection, table);
+    for (const auto& [key, fields] : keys) {
+      if (!std::ranges::all_of(fields, [&](const Name& each) { return findNamed(columns, each).has_value(); }))
+        continue;
+      for (const Name& field : fields) {
+        const auto application = days->second.find(field);
+        const auto column = findNamed(columns, field);
+        if (application == days->second.end() || application->second.type != TFieldType::Date || !column ||
+            column->type.type != TFieldType::Timestamp)
+          continue;
+        // The rows of one key's values on one day at more than one moment, each with its moment.
+        Names others;
+        for (const Name& each : fields) {
+          if (each != field) others.push_back(dialect.reachable(connection, table, each));
+        }
+        const std::string moment = dialect.reachable(connection, table, field);
+        Names matching;
+        for (const std::string& other : others) matching.push_back(Format("A.%0:s = %1:s.%0:s", other, reachedTable));
+        matching.push_back(Format("cast(A.%0:s as date) = cast(%1:s.%0:s as date)", moment, reachedTable));
+        matching.push_back(Format("A.%0:s <> %1:s.%0:s", moment, reachedTable));
+        Names shown = others;
+        shown.push_back(moment);
+        constexpr int listed = 6;
+        int found = 0;
+        std::vector<std::string> rows;
+        for (const Registro& row :
+             drops::asked(connection, Format("select %s from %s where exists (select 1 from %s A where %s) order by %s",
+                                             Join(shown, ", "), reachedTable, reachedTable, Join(matching, " and "),
+                                             Join(shown, ", ")))) {
+          if (++found > listed) continue;
+          std::vector<std::string> values;
+          for (const Variant& value : row.Fields()) values.push_back(value.IsNull() ? "null" : value.AsString());
+          rows.push_back("(" + Join(values, ", ") + ")");
+        }
+        if (found == 0) continue;
+        if (found > listed) rows.push_back(Format("and %d more", found - listed));
+        Names order = others;
+        order.push_back(field);
+        stops.push_back(Format(
+            "%s.%s, a day of the application's, is a moment here; this release makes the key %s (%s), under "
+            "which the application holds one row for each day, and would keep apart the rows of one day at "
+            "different moments: %d rows (%s) are so: %s. Keep one row of each day, and make the column a day again "
+            "(%s), and upgrade again",
+            reachedTable, field, key, Join(fields, ", "), found, Join(order, ", "), Join(rows, ", "),
+            dialect.typeName(application->second)));
+      }
+    }
+  }
 }
 
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
@@ -1873,23 +1937,25 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       }
       // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000.
       const int written = day ? 10 : 24;
+      // Firebird retypes no text into a day: the column is widened, which it does.
       if (type != TFieldType::Clob && column->type.size < written) {
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
-                   "in which Firebird writes %s that this release may give it (%s): make the column %s "
-                   "again (%s), or at least %d characters wide, and upgrade again",
+                   "in which Firebird writes %s that this release may give it (%s): widen it (alter table %s "
+                   "alter %s type varchar(%d)), and upgrade again",
                    reachedTable, name, what, dialect.typeName(column->type), written, what,
-                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", what, dialect.typeName(application), written));
+                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", reachedTable, reached, written));
       }
       if (found == 0) continue;
       stops.push_back(
           Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; "
-                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s so, or "
-                 "make the column %s again (%s), and upgrade again",
+                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s as "
+                 "%s, each as the %s it means, and upgrade again",
                  reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment", held,
-                 found == 1 ? "it" : "them", what, dialect.typeName(application)));
+                 found == 1 ? "it" : "them", day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
     }
   }
+  daysOfNewKeysThatTheCustomerMadeMoments(connection, catalog, stops);
 }
 
 /// The release's own checks that the codes of its new rows after the highest fit their column, made now where its step
