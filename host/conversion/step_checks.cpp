@@ -1507,7 +1507,8 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
       // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
       // in its stored tree by the function's number, however it is written (the server's own, below the first
       // number that it gives a database's objects, are not the customer's: its view of the settings has a rule that
-      // calls it); routines are read for their words, and one in another language may do anything.
+      // calls it), as does a view or a rule of the customer's over that view, whose update is one of it; routines are
+      // read for their words, and one in another language may do anything.
       for (const Registro& row : connection.Query(
                "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
                "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
@@ -1516,7 +1517,9 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
                "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
                "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
-               "oid >= 16384 and tgqual::text like s.f) "
+               "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
+               "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
+               "'pg_catalog.pg_settings'::regclass) "
                "union all (select 2, case when l.lanname "
                "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
                "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "

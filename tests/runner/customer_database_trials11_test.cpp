@@ -121,8 +121,7 @@ TEST_P(CustomerDatabaseTrials11, ASettingChangedThroughTheServersViewOfThemIsPut
            made({"create schema cli", "create table cli.MOTIVO (like public.MOTIVO including all)",
                  "create view cli_cfg0 as select name, setting from pg_settings",
                  "create view cli_cfg as select * from cli_cfg0"},
-                "execute format('update %I set setting = %L where name = %L', 'cli_cfg', 'cli, public', "
-                "'search_path')"),
+                "update cli_cfg set setting = 'cli, public' where name = 'search_path'"),
            {}},
           {"the schema path",
            "cli_conta",
