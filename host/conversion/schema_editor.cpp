@@ -80,13 +80,31 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
           R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
           R"(where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and )"
           R"((exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = m.nm and )"
-          R"(o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) order by 1, 3)",
+          R"(o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select upper(p.proname), )"
+          R"(p.oid::regprocedure::text, p.prosrc, 'transaction' from pg_proc p join pg_namespace n on n.oid = )"
+          R"(p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' )"
+          R"(and p.prosrc ~* '\mtransaction(?:_|\s+(?:isolation|read|not|deferrable))' order by 1, 3)",
           [&] {
             std::vector<std::string> listed;
             for (const Name& name : made) listed.push_back(dialect.textLiteral(LowerCase(name)));
             return listed.empty() ? std::string("null") : Join(listed, ", ");
           }()));
-  if (makers.IsEmpty()) return;
+  // What each routine does there, in words: "cli_faz() makes a temporary table MOTIVO".
+  std::multimap<Name, std::string> doing;
+  bool shadows = false;
+  bool switches = false;
+  for (const Registro& maker : makers) {
+    const std::string routine = maker["SIGNATURE"].AsString();
+    if (maker["KIND"].AsString() != "transaction") {
+      shadows = true;
+      doing.emplace(maker["ROUTINE"].AsString(), Format("%s makes a temporary %s %s", routine, maker["KIND"].AsString(),
+                                                        maker["SHADOWED"].AsString()));
+    } else if (const auto what = TriggerCode::switchesTheTransaction(maker["SHADOWED"].AsString())) {
+      switches = true;
+      doing.emplace(maker["ROUTINE"].AsString(), Format("%s %s", routine, *what));
+    }
+  }
+  if (doing.empty()) return;
   // What the release sets off, each with the words of its code, what it is and what takes it away for the upgrade.
   const TnClientDataSet setOff = drops::askedOfTheCatalogue(
       connection,
@@ -102,7 +120,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
              R"(pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_attribute a on a.attrelid = d.adrelid and )"
              R"(a.attnum = d.adnum where c.relnamespace = 'public'::regnamespace and upper(c.relname) = )"
              R"(any(array[%s]) union all select 4, format('the event trigger %%s', quote_ident(e.evtname)), )"
-             R"(format('alter event trigger %%1$s disable, and after the upgrade alter event trigger %%1$s enable', )"
+             R"(format('alter event trigger %%1$s disable, and after it alter event trigger %%1$s enable', )"
              R"(quote_ident(e.evtname)), 'execute function ' || )"
              R"(e.evtfoid::regproc::text from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where )"
              R"(e.evtenabled <> 'D' and p.proname !~* '^dbmig_' order by 1, 2)",
@@ -116,23 +134,32 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   for (const Registro& row : setOff) {
     const std::set<Name> reached = wordsReached(routines, row["C"].AsString());
     std::vector<std::string> making;
-    for (const Registro& maker : makers) {
-      if (!reached.contains(maker["ROUTINE"].AsString())) continue;
-      making.push_back(Format("%s makes a temporary %s %s", maker["SIGNATURE"].AsString(), maker["KIND"].AsString(),
-                              maker["SHADOWED"].AsString()));
+    for (const auto& [routine, what] : doing) {
+      if (reached.contains(routine)) making.push_back(what);
     }
     if (making.empty()) continue;
     found.push_back(Format("%s, which sets off code where %s", row["WHAT"].AsString(), Join(making, " and ")));
     if (!contains(undo, row["UNDO"].AsString())) undo.push_back(row["UNDO"].AsString());
   }
   if (found.empty()) return;
+  std::vector<std::string> why;
+  std::vector<std::string> otherwise;
+  if (shadows) {
+    why.emplace_back(
+        "The server looks in a session's temporary relations before any schema, so that the release's statements after "
+        "that code, and the upgrade's own, would reach the temporary one in place of the application's");
+    otherwise.emplace_back("make its temporary relations under other names");
+  }
+  if (switches) {
+    why.emplace_back(
+        "The server takes back none of a transaction's characteristics once it has run a statement, and would refuse "
+        "the release's statements after that code midway");
+    otherwise.emplace_back("leave the transaction as it is");
+  }
   throw Exception(Format(
-      "this release writes to tables where code of the customer's makes a temporary table, view or sequence of the "
-      "name of one of the application's: %s. The server looks in a session's temporary relations before any schema, "
-      "so that the release's statements after that code, and the upgrade's own, would reach the temporary one in place "
-      "of the application's. %s: for the upgrade, take that code away (%s) and make it again after it, or have the "
-      "routines make their temporary relations under other names, and upgrade again",
-      Join(found, "; "), nothingWasChanged(), Join(undo, "; ")));
+      "this release sets off code of the customer's that turns its session aside: %s. %s. %s: for the upgrade, take "
+      "that code away (%s) and put it back after the upgrade, or have it %s, and upgrade again",
+      Join(found, "; "), Join(why, ". "), nothingWasChanged(), Join(undo, "; "), Join(otherwise, " and ")));
 }
 
 /// A value that a column of the type takes, for a default that a stop gives as an example.
