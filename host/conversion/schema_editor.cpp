@@ -40,9 +40,11 @@ bool notLaterThan(const std::string& one, const std::string& other) {
 /// the customer's that makes one of the name of a relation of ours, or of one that the release makes, as the release
 /// writes its tables, would have every statement after it in the upgrade's session, the release's and the runner's
 /// own, reach that one in place of ours: a change gone to a table that ends with the session, or a sum of the wrong
-/// table. The code is what the release sets off: the triggers of the tables that it writes (their conditions too),
-/// their checks and the defaults of those that it inserts into, and the triggers on changes of the schema; each with
-/// the routines that it calls, in turn. Stops before the release, naming them and what lets the release through.
+/// table. Code that makes the transaction read-only, or sets how it is isolated, would have the server refuse the
+/// release's statements after it. The code is what the release sets off: the triggers and rules of the tables that it
+/// writes (their conditions too), their checks and the defaults of those that it inserts into, and the triggers on
+/// changes of the schema; each with the routines that it calls, and what the tables that it writes set off, in turn.
+/// Stops before the release, naming them and what lets the release through.
 void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
                                    const std::function<TriggerCode::Routines()>& customersRoutines) {
   // A name as the statements of the application write it: in capitals where no quotes are needed.
@@ -105,41 +107,68 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
     }
   }
   if (doing.empty()) return;
-  // What the release sets off, each with the words of its code, what it is and what takes it away for the upgrade.
-  const TnClientDataSet setOff = drops::askedOfTheCatalogue(
-      connection,
-      Format(R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
-             R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C from pg_trigger t join pg_class c on c.oid = )"
-             R"(t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace and not )"
-             R"(t.tgisinternal and t.tgenabled <> 'D' and p.proname !~* '^dbmig_' and upper(c.relname) = )"
-             R"(any(array[%s]) union all select 2, format('the check %%s of %%s', %s, %s), format('alter table %%s )"
-             R"(drop constraint %%s', %s, %s), pg_get_constraintdef(k.oid) from pg_constraint k join pg_class c on )"
-             R"(c.oid = k.conrelid where k.contype = 'c' and c.relnamespace = 'public'::regnamespace and )"
-             R"(upper(c.relname) = any(array[%s]) union all select 3, format('the default of %%s.%%s', %s, %s), )"
-             R"(format('alter table %%s alter column %%s drop default', %s, %s), pg_get_expr(d.adbin, d.adrelid) from )"
-             R"(pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_attribute a on a.attrelid = d.adrelid and )"
-             R"(a.attnum = d.adnum where c.relnamespace = 'public'::regnamespace and upper(c.relname) = )"
-             R"(any(array[%s]) union all select 4, format('the event trigger %%s', quote_ident(e.evtname)), )"
-             R"(format('alter event trigger %%1$s disable, and after it alter event trigger %%1$s enable', )"
-             R"(quote_ident(e.evtname)), 'execute function ' || )"
-             R"(e.evtfoid::regproc::text from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where )"
-             R"(e.evtenabled <> 'D' and p.proname !~* '^dbmig_' order by 1, 2)",
-             asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(written),
-             asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(written),
-             asHeld("c.relname"), asHeld("a.attname"), asHeld("c.relname"), asHeld("a.attname"), listOf(inserted)));
-  if (setOff.IsEmpty()) return;
-  const TriggerCode::Routines routines = customersRoutines();
+  // What the release sets off at its writes of `tables` (inserts of `insertedInto`), each with the code that it runs
+  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade; with
+  // `atChanges`, the triggers on changes of the schema too.
+  const auto setOffAt = [&](const std::set<Name>& tables, const std::set<Name>& insertedInto, bool atChanges) {
+    return drops::askedOfTheCatalogue(
+        connection,
+        Format(
+            R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
+            R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C, p.prosrc as B from pg_trigger t join pg_class c on )"
+            R"(c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace )"
+            R"(and not t.tgisinternal and t.tgenabled <> 'D' and p.proname !~* '^dbmig_' and upper(c.relname) = )"
+            R"(any(array[%s]) union all select 2, format('the rule %%s on %%s', %s, %s), format('drop rule %%s on )"
+            R"(%%s', %s, %s), pg_get_ruledef(r.oid), pg_get_ruledef(r.oid) from pg_rewrite r join pg_class c on )"
+            R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled <> 'D' and c.relnamespace = )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 3, format('the check )"
+            R"(%%s of %%s', %s, %s), format('alter table %%s drop constraint %%s', %s, %s), )"
+            R"(pg_get_constraintdef(k.oid), 'select ' || pg_get_constraintdef(k.oid)  from pg_constraint k join )"
+            R"(pg_class c on c.oid = k.conrelid where k.contype = 'c' and c.relnamespace = 'public'::regnamespace )"
+            R"(and upper(c.relname) = any(array[%s]) union all select 4, format('the default of %%s.%%s', %s, %s), )"
+            R"(format('alter table %%s alter column %%s drop default', %s, %s), pg_get_expr(d.adbin, d.adrelid), )"
+            R"('select ' || pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_class c on c.oid = d.adrelid )"
+            R"(join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum where c.relnamespace = )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 5, format('the event )"
+            R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
+            R"(event trigger %%1$s enable', quote_ident(e.evtname)), 'execute function ' || e.evtfoid::regproc::text, )"
+            R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where %s and e.evtenabled <> 'D' )"
+            R"(and p.proname !~* '^dbmig_' order by 1, 2)",
+            asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(tables),
+            asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
+            asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),
+            asHeld("c.relname"), asHeld("a.attname"), asHeld("c.relname"), asHeld("a.attname"), listOf(insertedInto),
+            atChanges ? "true" : "false"));
+  };
+  std::optional<TriggerCode::Routines> routines;
   std::vector<std::string> found;
   Statements undo;
-  for (const Registro& row : setOff) {
-    const std::set<Name> reached = wordsReached(routines, row["C"].AsString());
-    std::vector<std::string> making;
-    for (const auto& [routine, what] : doing) {
-      if (reached.contains(routine)) making.push_back(what);
+  // The tables whose triggers were asked for: those that the release writes, then those that what it sets off
+  // writes, in turn (a log of the customer's among them), each once.
+  std::set<Name> asked = written;
+  for (std::set<Name> tables = written, insertedInto = inserted; !tables.empty();) {
+    const TnClientDataSet setOff = setOffAt(tables, insertedInto, tables == written);
+    tables.clear();
+    if (!setOff.IsEmpty() && !routines) routines = customersRoutines();
+    for (const Registro& row : setOff) {
+      const std::set<Name> reached = wordsReached(*routines, row["C"].AsString());
+      std::vector<std::string> making;
+      for (const auto& [routine, what] : doing) {
+        if (reached.contains(routine)) making.push_back(what);
+      }
+      if (!making.empty()) {
+        found.push_back(Format("%s, which sets off code where %s", row["WHAT"].AsString(), Join(making, " and ")));
+        if (!contains(undo, row["UNDO"].AsString())) undo.push_back(row["UNDO"].AsString());
+        continue;
+      }
+      if (row["B"].IsNull()) continue;
+      const auto further = tablesWrittenByCode(connection, row["B"].AsString(), routines, true);
+      for (const Name& table : further.value_or(std::vector<Name>{})) {
+        if (asked.insert(UpperCase(table)).second) tables.insert(UpperCase(table));
+      }
     }
-    if (making.empty()) continue;
-    found.push_back(Format("%s, which sets off code where %s", row["WHAT"].AsString(), Join(making, " and ")));
-    if (!contains(undo, row["UNDO"].AsString())) undo.push_back(row["UNDO"].AsString());
+    // A row that it writes may be a new one.
+    insertedInto = tables;
   }
   if (found.empty()) return;
   std::vector<std::string> why;

@@ -429,8 +429,7 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
     if (found[2].matched) return said("read_only");
     return said("deferrable");
   }
-  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named))
-    return said(LowerCase(found[1].str()));
+  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
   return std::nullopt;
 }
 

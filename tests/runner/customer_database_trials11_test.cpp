@@ -243,8 +243,9 @@ TEST_P(CustomerDatabaseTrials11, ATriggerOnTheUpgradesTablesAtALaterWriteStopsTh
 // On PostgreSQL a temporary relation under the name of MOTIVO, which 21.7.1 inserts into, made by code of the
 // customer's that the release sets off but does not hold the statement itself: a routine that the trigger after each
 // update of ESOCIALEVENTO calls, two deep, quoted and by its schema, or in a do block; a temporary view, sequence, or
-// table by `select into`; a routine called by a trigger's condition, by a check or a default of a table that the
-// release writes, or by an event trigger at the end of each change of the schema. The release stops before its first
+// table by `select into`; a routine called by the trigger of a log that the trigger writes, by a rule, by a trigger's
+// condition, by a check or a default of a table that the release writes, or by an event trigger at the end of each
+// change of the schema. The release stops before its first
 // change naming the customer's object, or goes through with the application's rows as a run without it leaves them.
 // (Each of the routine's roads once went through, exit 0, with MOTIVO short of the four rows that 21.7.1 inserts: they
 // went into the temporary table, which the server searches before public, and ended with the session.)
@@ -279,10 +280,23 @@ TEST_P(CustomerDatabaseTrials11, ATemporaryRelationMadeByWhatTheReleaseSetsOffIs
            "cli_conta",
            made({}, "execute 'select * into temp motivo from public.MOTIVO where false'"),
            {}},
+          {"in a trigger of a log that the trigger writes",
+           "cli_registro",
+           {makesIt, "create table CLI_LOG (quando timestamp)",
+            "create function cli_registro() returns trigger language plpgsql as $f$ begin perform cli_faz(); return "
+            "null; end $f$",
+            "create trigger cli_registro after insert on CLI_LOG for each row execute function cli_registro()",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
+            "(now()); return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
+          {"in a rule",
+           "cli_r",
+           {makesIt, "create rule cli_r as on update to ESOCIALEVENTO do also select cli_faz()"},
+           {}},
           {"in a trigger's condition",
            "cli_faz",
-           {makesIt,
-            "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+           {makesIt, "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
             "create trigger cli_quando after update on ESOCIALEVENTO for each row when (cli_faz()) execute function "
             "cli_nada()"},
            {}},
@@ -340,10 +354,7 @@ TEST_P(CustomerDatabaseTrials11, CodeSwitchingTheTransactionIsNamedOrPutBack) {
              return made;
            }(),
            {}},
-          {"isolated by set transaction",
-           "cli_ddl",
-           atEachChange("set transaction isolation level serializable"),
-           {}},
+          {"isolated by set transaction", "cli_ddl", atEachChange("set transaction isolation level serializable"), {}},
           {"read-only in a trigger of a table", "cli_conta", made({}, "set transaction read only"), {}},
           {"read-only by default for the session",
            "cli_ddl",
