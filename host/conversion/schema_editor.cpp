@@ -20,6 +20,7 @@
 #include "host/sql.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
+#include "runner/database_objects.h"
 #include "runner/release_record.h"
 
 namespace host {
@@ -36,54 +37,159 @@ bool notLaterThan(const std::string& one, const std::string& other) {
   return numbers(one) <= numbers(other);
 }
 
-/// On PostgreSQL a session looks for a bare name among its temporary tables before any schema of its path. A trigger of
-/// the customer's that makes one of the name of a relation of ours, as the release writes its table, would have every
-/// statement after it in the upgrade's session, the release's and the runner's own, reach that one in place of ours:
-/// a change gone to a table that ends with the session, or a sum of the wrong table. Stops before the release, naming
-/// the trigger and the drop that lets the release through.
-void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection) {
+/// On PostgreSQL a session looks for a bare name among its temporary relations before any schema of its path. Code of
+/// the customer's that makes one of the name of a relation of ours, or of one that the release makes, as the release
+/// writes its tables, would have every statement after it in the upgrade's session, the release's and the runner's
+/// own, reach that one in place of ours: a change gone to a table that ends with the session, or a sum of the wrong
+/// table. Code that makes the transaction read-only, or sets how it is isolated, would have the server refuse the
+/// release's statements after it. The code is what the release sets off: the triggers and rules of the tables that it
+/// writes (their conditions too), their checks and the defaults of those that it inserts into, and the triggers on
+/// changes of the schema; each with the routines that it calls, and what the tables that it writes set off, in turn.
+/// Stops before the release, naming them and what lets the release through.
+void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
+                                   const std::function<TriggerCode::Routines()>& customersRoutines) {
   // A name as the statements of the application write it: in capitals where no quotes are needed.
   const auto asHeld = [](const std::string& column) {
     return Format("(case when %0:s ~ '^[a-z_][a-z0-9_$]*$' then upper(%0:s) else quote_ident(%0:s) end)", column);
   };
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
-  std::set<Name> written = drops::insertedIntoByRunning();
+  const std::set<Name> inserted = drops::insertedIntoByRunning();
+  std::set<Name> written = inserted;
   for (const auto& [table, changes] : drops::rowsChangedByRunning()) written.insert(table);
   if (written.empty()) return;
-  std::vector<std::string> listed;
-  for (const Name& table : written) listed.push_back(connection.Dialect().textLiteral(UpperCase(table)));
-  const TnClientDataSet found = drops::askedOfTheCatalogue(
+  const Dialect& dialect = connection.Dialect();
+  const auto listOf = [&](const std::set<Name>& tables) {
+    std::vector<std::string> listed;
+    for (const Name& table : tables) listed.push_back(dialect.textLiteral(UpperCase(table)));
+    return listed.empty() ? std::string("null") : Join(listed, ", ");
+  };
+  std::set<Name> made;
+  for (const drops::NameMade& name : drops::namesMadeByRunning()) {
+    if (name.kind == 'T' || name.kind == 'V' || name.kind == 'W' || name.kind == 'S') made.insert(name.name);
+  }
+  // The routines whose code makes a temporary table, view or sequence under such a name: in so many words, in pg_temp,
+  // or by `select ... into temp`, wherever the words stand (in a text that the routine runs, or a do block, too).
+  const TnClientDataSet makers = drops::askedOfTheCatalogue(
       connection,
       Format(
-          R"(select distinct %s as TRIGGER_NAME, %s as TABLE_NAME, )"
-          R"(p.oid::regprocedure::text as ROUTINE, upper(o.relname) as SHADOWED from pg_trigger t join pg_class c )"
-          R"(on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid cross join lateral regexp_matches(p.prosrc, )"
-          R"('\mcreate\s+(?:or\s+replace\s+)?(?:(?:(?:global|local)\s+)?temp(?:orary)?\s+(?:table|view)\s+(?:if\s+not\s+exists\s+)?)"
-          R"((?:pg_temp\s*\.\s*)?|(?:unlogged\s+)?(?:table|view)\s+(?:if\s+not\s+exists\s+)?pg_temp\s*\.\s*)("?))"
-          R"(([a-z_][a-z0-9_$]*)', 'gi') m(words) join pg_class o on o.relnamespace = 'public'::regnamespace and )"
-          R"(o.relname = case when m.words[1] = '"' then m.words[2] else lower(m.words[2]) end and o.relkind in )"
-          R"(('r', 'p', 'v', 'f') where c.relnamespace = )"
-          R"('public'::regnamespace and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = any(array[%s]) )"
-          R"(and p.proname !~* '^dbmig_' order by 1, 2, 4)",
-          asHeld("t.tgname"), asHeld("c.relname"), Join(listed, ", ")));
-  if (found.IsEmpty()) return;
-  std::vector<std::string> triggers;
-  Statements drops;
-  for (const Registro& row : found) {
-    const std::string trigger = row["TRIGGER_NAME"].AsString();
-    const std::string table = row["TABLE_NAME"].AsString();
-    triggers.push_back(Format("the trigger %s on %s, whose function %s makes a temporary table %s", trigger, table,
-                              row["ROUTINE"].AsString(), row["SHADOWED"].AsString()));
-    const std::string drop = Format("drop trigger %s on %s", trigger, table);
-    if (!contains(drops, drop)) drops.push_back(drop);
+          R"(select distinct upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, upper(m.nm) as )"
+          R"(SHADOWED, case when w.words[1] ~* '\mview\M' then 'view' when w.words[1] ~* '\msequence\M' then )"
+          R"('sequence' else 'table' end as KIND from pg_proc p join pg_namespace n on n.oid = p.pronamespace cross )"
+          R"(join lateral regexp_matches(p.prosrc, '(\m(?:create\s+(?:or\s+replace\s+)?(?:(?:global|local)\s+)?)"
+          R"(temp(?:orary)?\s+(?:recursive\s+)?(?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?)"
+          R"((?:"?pg_temp"?\s*\.\s*)?|create\s+(?:or\s+replace\s+)?(?:unlogged\s+)?(?:recursive\s+)?)"
+          R"((?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?"?pg_temp"?\s*\.\s*|into\s+(?:(?:global|local)\s+)?)"
+          R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?))("?)([a-z_][a-z0-9_$]*)', 'gi') w(words) )"
+          R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
+          R"(where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and )"
+          R"((exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = m.nm and )"
+          R"(o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select upper(p.proname), )"
+          R"(p.oid::regprocedure::text, p.prosrc, 'transaction' from pg_proc p join pg_namespace n on n.oid = )"
+          R"(p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' )"
+          R"(and p.prosrc ~* '\mtransaction(?:_|\s+(?:isolation|read|not|deferrable))' order by 1, 3)",
+          [&] {
+            std::vector<std::string> listed;
+            for (const Name& name : made) listed.push_back(dialect.textLiteral(LowerCase(name)));
+            return listed.empty() ? std::string("null") : Join(listed, ", ");
+          }()));
+  // What each routine does there, in words: "cli_faz() makes a temporary table MOTIVO".
+  std::multimap<Name, std::string> doing;
+  bool shadows = false;
+  bool switches = false;
+  for (const Registro& maker : makers) {
+    const std::string routine = maker["SIGNATURE"].AsString();
+    if (maker["KIND"].AsString() != "transaction") {
+      shadows = true;
+      doing.emplace(maker["ROUTINE"].AsString(), Format("%s makes a temporary %s %s", routine, maker["KIND"].AsString(),
+                                                        maker["SHADOWED"].AsString()));
+    } else if (const auto what = TriggerCode::switchesTheTransaction(maker["SHADOWED"].AsString())) {
+      switches = true;
+      doing.emplace(maker["ROUTINE"].AsString(), Format("%s %s", routine, *what));
+    }
+  }
+  if (doing.empty()) return;
+  // What the release sets off at its writes of `tables` (inserts of `insertedInto`), each with the code that it runs
+  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade; with
+  // `atChanges`, the triggers on changes of the schema too.
+  const auto setOffAt = [&](const std::set<Name>& tables, const std::set<Name>& insertedInto, bool atChanges) {
+    return drops::askedOfTheCatalogue(
+        connection,
+        Format(
+            R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
+            R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C, p.prosrc as B from pg_trigger t join pg_class c on )"
+            R"(c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace )"
+            R"(and not t.tgisinternal and t.tgenabled <> 'D' and p.proname !~* '^dbmig_' and upper(c.relname) = )"
+            R"(any(array[%s]) union all select 2, format('the rule %%s on %%s', %s, %s), format('drop rule %%s on )"
+            R"(%%s', %s, %s), pg_get_ruledef(r.oid), pg_get_ruledef(r.oid) from pg_rewrite r join pg_class c on )"
+            R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled <> 'D' and c.relnamespace = )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 3, format('the check )"
+            R"(%%s of %%s', %s, %s), format('alter table %%s drop constraint %%s', %s, %s), )"
+            R"(pg_get_constraintdef(k.oid), 'select ' || pg_get_constraintdef(k.oid)  from pg_constraint k join )"
+            R"(pg_class c on c.oid = k.conrelid where k.contype = 'c' and c.relnamespace = 'public'::regnamespace )"
+            R"(and upper(c.relname) = any(array[%s]) union all select 4, format('the default of %%s.%%s', %s, %s), )"
+            R"(format('alter table %%s alter column %%s drop default', %s, %s), pg_get_expr(d.adbin, d.adrelid), )"
+            R"('select ' || pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_class c on c.oid = d.adrelid )"
+            R"(join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum where c.relnamespace = )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 5, format('the event )"
+            R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
+            R"(event trigger %%1$s enable', quote_ident(e.evtname)), 'execute function ' || e.evtfoid::regproc::text, )"
+            R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where %s and e.evtenabled <> 'D' )"
+            R"(and p.proname !~* '^dbmig_' order by 1, 2)",
+            asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(tables),
+            asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
+            asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),
+            asHeld("c.relname"), asHeld("a.attname"), asHeld("c.relname"), asHeld("a.attname"), listOf(insertedInto),
+            atChanges ? "true" : "false"));
+  };
+  std::optional<TriggerCode::Routines> routines;
+  std::vector<std::string> found;
+  Statements undo;
+  // The tables whose triggers were asked for: those that the release writes, then those that what it sets off
+  // writes, in turn (a log of the customer's among them), each once.
+  std::set<Name> asked = written;
+  for (std::set<Name> tables = written, insertedInto = inserted; !tables.empty();) {
+    const TnClientDataSet setOff = setOffAt(tables, insertedInto, tables == written);
+    tables.clear();
+    if (!setOff.IsEmpty() && !routines) routines = customersRoutines();
+    for (const Registro& row : setOff) {
+      const std::set<Name> reached = wordsReached(*routines, row["C"].AsString());
+      std::vector<std::string> making;
+      for (const auto& [routine, what] : doing) {
+        if (reached.contains(routine)) making.push_back(what);
+      }
+      if (!making.empty()) {
+        found.push_back(Format("%s, which sets off code where %s", row["WHAT"].AsString(), Join(making, " and ")));
+        if (!contains(undo, row["UNDO"].AsString())) undo.push_back(row["UNDO"].AsString());
+        continue;
+      }
+      if (row["B"].IsNull()) continue;
+      const auto further = tablesWrittenByCode(connection, row["B"].AsString(), routines, true);
+      for (const Name& table : further.value_or(std::vector<Name>{})) {
+        if (asked.insert(UpperCase(table)).second) tables.insert(UpperCase(table));
+      }
+    }
+    // A row that it writes may be a new one.
+    insertedInto = tables;
+  }
+  if (found.empty()) return;
+  std::vector<std::string> why;
+  std::vector<std::string> otherwise;
+  if (shadows) {
+    why.emplace_back(
+        "The server looks in a session's temporary relations before any schema, so that the release's statements after "
+        "that code, and the upgrade's own, would reach the temporary one in place of the application's");
+    otherwise.emplace_back("make its temporary relations under other names");
+  }
+  if (switches) {
+    why.emplace_back(
+        "The server takes back none of a transaction's characteristics once it has run a statement, and would refuse "
+        "the release's statements after that code midway");
+    otherwise.emplace_back("leave the transaction as it is");
   }
   throw Exception(Format(
-      "this release writes to tables where triggers of the customer's make a temporary table of the name of one of the "
-      "application's: %s. The server looks in a session's temporary tables before any schema, so that the release's "
-      "statements after the trigger, and the upgrade's own, would reach that temporary table in place of the "
-      "application's. %s: for the upgrade, drop the triggers (%s) and make them again after it, or have them make "
-      "their temporary tables under other names, and upgrade again",
-      Join(triggers, "; "), nothingWasChanged(), Join(drops, "; ")));
+      "this release sets off code of the customer's that turns its session aside: %s. %s. %s: for the upgrade, take "
+      "that code away (%s) and put it back after the upgrade, or have it %s, and upgrade again",
+      Join(found, "; "), Join(why, ". "), nothingWasChanged(), Join(undo, "; "), Join(otherwise, " and ")));
 }
 
 /// A value that a column of the type takes, for a default that a stop gives as an example.
@@ -419,7 +525,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         "from the application's. " +
         nothingWasChanged());
   }
-  stopAtTemporaryTablesOverOurs(connection_);
+  stopAtTemporaryTablesOverOurs(connection_, [this] { return customersRoutinesCode(); });
   triggersTold_.clear();
   std::vector<std::string> tables;
   Statements mend;

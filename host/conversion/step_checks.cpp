@@ -1492,24 +1492,29 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   Kept& kept = emplaced.first->second;
   // As the runner set them: read at the connection's first call, before any code of the customer's ran there.
   static std::map<std::uint64_t, std::vector<std::pair<std::string, std::string>>> atTheStart;
-  // Where the runner looks for a bare name, how it reads and writes dates, texts and bytes, whether triggers, keys
-  // and row policies run for its changes, whether its transactions may write and how they wait and are isolated,
-  // where its tables are made, the role whose rights its statements have, and the name that tells its session (its
-  // guard of the tables that it changes knows the upgrade's own writes by it).
+  // Where the runner looks for a bare name, how it reads and writes dates, texts, arrays and bytes, whether triggers,
+  // keys and row policies run for its changes, whether its transactions may write, how they wait and are isolated
+  // and whether their commits wait for the disk, whether `= null` compares as it reads, how the server writes the
+  // definitions that the runner reads, where its tables are made, the role whose rights its statements have, and the
+  // name that tells its session (its guard of the tables that it changes knows the upgrade's own writes by it). A
+  // transaction's own characteristics are not among them: once it ran a statement the server takes none back, and code
+  // of the customer's that sets one stops the release before it begins.
   static constexpr const char* settings =
       "select name as N, setting as V from pg_settings where name in ('search_path', 'DateStyle', 'IntervalStyle', "
       "'TimeZone', 'standard_conforming_strings', 'session_replication_role', 'extra_float_digits', "
       "'bytea_output', 'client_encoding', 'backslash_quote', 'lc_numeric', 'lc_monetary', "
       "'default_transaction_read_only', 'default_transaction_isolation', 'default_transaction_deferrable', "
       "'statement_timeout', 'lock_timeout', 'idle_in_transaction_session_timeout', 'row_security', "
-      "'default_tablespace', 'default_table_access_method', 'application_name') union all select 'role', "
+      "'default_tablespace', 'default_table_access_method', 'application_name', 'transform_null_equals', "
+      "'quote_all_identifiers', 'array_nulls', 'synchronous_commit') union all select 'role', "
       "current_setting('role') order by 1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
       // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
       // in its stored tree by the function's number, however it is written (the server's own, below the first
       // number that it gives a database's objects, are not the customer's: its view of the settings has a rule that
-      // calls it); routines are read for their words, and one in another language may do anything.
+      // calls it), as does a view or a rule of the customer's over that view, whose update is one of it; routines are
+      // read for their words, and one in another language may do anything.
       for (const Registro& row : connection.Query(
                "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
                "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
@@ -1518,7 +1523,9 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
                "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
                "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
-               "oid >= 16384 and tgqual::text like s.f) "
+               "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
+               "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
+               "'pg_catalog.pg_settings'::regclass) "
                "union all (select 2, case when l.lanname "
                "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
                "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "

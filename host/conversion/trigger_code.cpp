@@ -409,6 +409,30 @@ TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::fu
       argumentsWritten_(std::move(argumentsWritten)),
       pathInEffect_(std::move(pathInEffect)) {}
 
+std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string& code) {
+  static const std::regex setTransaction(
+      R"re(\bset\s+(?:local\s+)?transaction\s+(?:(isolation)|(read\s+only)|(?:not\s+)?deferrable))re",
+      std::regex::icase);
+  // A setting named: set, given to set_config or to the view of the settings, or in a text run as a statement.
+  static const std::regex named(R"re(\btransaction_(isolation|read_only|deferrable)\b)re", std::regex::icase);
+  static const std::regex setsIt(
+      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bpg_settings\b|\bexecute\b)re",
+      std::regex::icase);
+  const auto said = [](const std::string& what) {
+    if (what == "isolation") return std::string("sets how the transaction is isolated");
+    if (what == "deferrable") return std::string("sets whether the transaction may be deferred");
+    return std::string("makes the transaction read-only");
+  };
+  std::smatch found;
+  if (std::regex_search(code, found, setTransaction)) {
+    if (found[1].matched) return said("isolation");
+    if (found[2].matched) return said("read_only");
+    return said("deferrable");
+  }
+  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
+  return std::nullopt;
+}
+
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
   std::set<std::string> read;
   return !code || writes(*code, read);

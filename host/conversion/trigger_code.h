@@ -67,6 +67,13 @@ class TriggerCode {
   std::optional<std::vector<StatementScan::WrittenTable>> tablesWrittenOnTheirOwn(
       const std::optional<std::string>& code) const;
 
+  /// What code does to the transaction that runs it, in words ("makes the transaction read-only"), where it may set
+  /// one of its characteristics (PostgreSQL: whether it may write, how it is isolated, whether it may be deferred):
+  /// by `set transaction`, by the setting's name set, given to set_config or to the server's view of the settings, or
+  /// in a text that it runs as a statement. None where it sets none. Once the transaction ran a statement, the server
+  /// takes none of them back, and refuses what the transaction's statements after it do against them.
+  static std::optional<std::string> switchesTheTransaction(const std::string& code);
+
   /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.
   struct RowChange {
     char event = 'u';

@@ -76,6 +76,12 @@ class CustomerDatabaseTrials11 : public CustomersTriggersFixture {
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
   }
 
+  /// The statements `first`, then the trigger of `pgOnEachUpdate(body)`.
+  static std::vector<std::string> made(std::vector<std::string> first, const std::string& body) {
+    for (std::string& each : pgOnEachUpdate(body)) first.push_back(std::move(each));
+    return first;
+  }
+
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
 };
 
@@ -93,6 +99,29 @@ TEST_P(CustomerDatabaseTrials11, ASettingChangedThroughTheServersViewOfThemIsPut
           {"the order of dates",
            "cli_conta",
            pgOnEachUpdate("update pg_settings set setting = 'SQL, DMY' where name = 'DateStyle'"),
+           {}},
+          {"the order of dates, the view named with its quoted schema",
+           "cli_conta",
+           pgOnEachUpdate("update \"pg_catalog\".\"pg_settings\" set setting = 'SQL, DMY' where name = 'DateStyle'"),
+           {}},
+          {"the order of dates, through a view of the customer's over the settings",
+           "cli_conta",
+           made({"create view cli_cfg as select * from pg_settings"},
+                "update cli_cfg set setting = 'SQL, DMY' where name = 'DateStyle'"),
+           {}},
+          {"the order of dates, through a rule of the customer's table",
+           "cli_conta",
+           made({"create table cli_pedido (nome text, valor text)",
+                 "create rule cli_pedido_r as on insert to cli_pedido do instead update pg_catalog.pg_settings set "
+                 "setting = new.valor where name = new.nome"},
+                "insert into cli_pedido values ('DateStyle', 'SQL, DMY')"),
+           {}},
+          {"the schema path through a view of the customer's over a view of the settings",
+           "cli_conta",
+           made({"create schema cli", "create table cli.MOTIVO (like public.MOTIVO including all)",
+                 "create view cli_cfg0 as select name, setting from pg_settings",
+                 "create view cli_cfg as select * from cli_cfg0"},
+                "update cli_cfg set setting = 'cli, public' where name = 'search_path'"),
            {}},
           {"the schema path",
            "cli_conta",
@@ -207,6 +236,130 @@ TEST_P(CustomerDatabaseTrials11, ATriggerOnTheUpgradesTablesAtALaterWriteStopsTh
             "create trigger cli_fora after insert on DBMIG_TEXTOCLIENTE for each row execute function cli_fora()"},
            {"create trigger CLI_FORA for DBMIG_TEXTOCLIENTE after insert as begin delete from DBMIG_TEXTOCLIENTE; "
             "end"}},
+      },
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a temporary relation under the name of MOTIVO, which 21.7.1 inserts into, made by code of the
+// customer's that the release sets off but does not hold the statement itself: a routine that the trigger after each
+// update of ESOCIALEVENTO calls, two deep, quoted and by its schema, or in a do block; a temporary view, sequence, or
+// table by `select into`; a routine called by the trigger of a log that the trigger writes, by a rule, by a trigger's
+// condition, by a check or a default of a table that the release writes, or by an event trigger at the end of each
+// change of the schema. The release stops before its first
+// change naming the customer's object, or goes through with the application's rows as a run without it leaves them.
+// (Each of the routine's roads once went through, exit 0, with MOTIVO short of the four rows that 21.7.1 inserts: they
+// went into the temporary table, which the server searches before public, and ended with the session.)
+TEST_P(CustomerDatabaseTrials11, ATemporaryRelationMadeByWhatTheReleaseSetsOffIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
+  const std::string makesIt =
+      "create function cli_faz() returns boolean language plpgsql as $f$ begin create temp table if not exists "
+      "MOTIVO (like public.MOTIVO); return true; end $f$";
+  eachGoesThroughAsWithoutOrStops(
+      {
+          {"in a routine that the trigger calls", "cli_faz", made({makesIt}, "perform cli_faz()"), {}},
+          {"two deep, quoted and by its schema",
+           "cli_fundo",
+           made({"create function \"cli_fundo\"() returns void language plpgsql as $f$ begin create temporary table "
+                 "if not exists \"motivo\" (like public.MOTIVO); end $f$",
+                 "create function cli_meio() returns void language sql as $f$ select public.\"cli_fundo\"() $f$"},
+                "perform cli_meio()"),
+           {}},
+          {"in a do block of a routine",
+           "cli_bloco",
+           made({"create function cli_bloco() returns void language plpgsql as $f$ begin do $d$ begin create temp "
+                 "table if not exists motivo (like public.MOTIVO); end $d$; end $f$"},
+                "perform cli_bloco()"),
+           {}},
+          {"a temporary view over the customer's table",
+           "cli_conta",
+           made({"create table CLI_MOTIVO (like MOTIVO including all)"},
+                "create or replace temp view motivo as select * from CLI_MOTIVO"),
+           {}},
+          {"a temporary sequence", "cli_conta", made({}, "create temp sequence if not exists motivo"), {}},
+          {"a temporary table by select into",
+           "cli_conta",
+           made({}, "execute 'select * into temp motivo from public.MOTIVO where false'"),
+           {}},
+          {"in a trigger of a log that the trigger writes",
+           "cli_registro",
+           {makesIt, "create table CLI_LOG (quando timestamp)",
+            "create function cli_registro() returns trigger language plpgsql as $f$ begin perform cli_faz(); return "
+            "null; end $f$",
+            "create trigger cli_registro after insert on CLI_LOG for each row execute function cli_registro()",
+            "create function cli_conta() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
+            "(now()); return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {}},
+          {"in a rule",
+           "cli_r",
+           {makesIt, "create rule cli_r as on update to ESOCIALEVENTO do also select cli_faz()"},
+           {}},
+          {"in a trigger's condition",
+           "cli_faz",
+           {makesIt, "create function cli_nada() returns trigger language plpgsql as $f$ begin return null; end $f$",
+            "create trigger cli_quando after update on ESOCIALEVENTO for each row when (cli_faz()) execute function "
+            "cli_nada()"},
+           {}},
+          {"in a check",
+           "cli_faz",
+           {makesIt, "alter table ESOCIALEVENTO add constraint CLI_CHECA check (cli_faz()) not valid"},
+           {}},
+          {"in a default",
+           "cli_faz",
+           {makesIt, "alter table MOTIVO add column CLI_MARCA boolean",
+            "alter table MOTIVO alter column CLI_MARCA set default cli_faz()"},
+           {}},
+          {"in an event trigger",
+           "cli_ddl",
+           {"create function cli_ddl() returns event_trigger language plpgsql as $f$ begin if "
+            "to_regclass('pg_temp.motivo') is null then create temp table motivo (like public.MOTIVO); end if; end $f$",
+            "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"},
+           {}},
+      },
+      "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL code of the customer's that makes the transaction read-only, or sets how it is isolated, as the
+// release runs: an event trigger at the end of each change of the schema (by set_config, `set transaction`, a text
+// that it runs, through a routine that it calls), or a trigger after each of 21.7.1's updates of ESOCIALEVENTO; the
+// default of the session's transactions, which is put back. 21.7.1 goes through with every row of the application's
+// tables as a run without it leaves them, or stops before its first change naming the trigger.
+// (The event trigger once stopped the release with the server's words alone, "cannot execute CREATE TRIGGER in a
+// read-only transaction", naming nothing of the customer's.)
+TEST_P(CustomerDatabaseTrials11, CodeSwitchingTheTransactionIsNamedOrPutBack) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's triggers cannot set the transaction that runs them";
+  const auto atEachChange = [](const std::string& body) {
+    return std::vector<std::string>{
+        Format("create function cli_ddl() returns event_trigger language plpgsql as $f$ begin %s; end $f$", body),
+        "create event trigger cli_ddl on ddl_command_end execute function cli_ddl()"};
+  };
+  eachGoesThroughAsWithoutOrStops(
+      {
+          {"read-only by set_config()",
+           "cli_ddl",
+           atEachChange("perform set_config('transaction_read_only', 'on', true)"),
+           {}},
+          {"read-only by set transaction", "cli_ddl", atEachChange("set transaction read only"), {}},
+          {"read-only by a text that it runs",
+           "cli_ddl",
+           atEachChange("execute format('set %s = %L', 'transaction_read_only', 'on')"),
+           {}},
+          {"read-only through a routine",
+           "cli_ddl",
+           [&] {
+             std::vector<std::string> made = {
+                 "create function cli_somente() returns void language sql as $f$ select "
+                 "pg_catalog.set_config('transaction_read_only', 'on', true) $f$"};
+             for (std::string& each : atEachChange("perform cli_somente()")) made.push_back(std::move(each));
+             return made;
+           }(),
+           {}},
+          {"isolated by set transaction", "cli_ddl", atEachChange("set transaction isolation level serializable"), {}},
+          {"read-only in a trigger of a table", "cli_conta", made({}, "set transaction read only"), {}},
+          {"read-only by default for the session",
+           "cli_ddl",
+           atEachChange("perform set_config('default_transaction_read_only', 'on', false)"),
+           {}},
       },
       "21.7.0", "21.7.1");
 }
