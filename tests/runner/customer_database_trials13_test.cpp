@@ -723,5 +723,24 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnA
       "21.7.0", "21.7.1");
 }
 
+// On PostgreSQL a trigger of the customer's after 21.7.1's updates writes through a link its own ESOCIALCFG, in the
+// schema cli: the link's statement sets its path there first, with a comment between `set` and the setting's name.
+// The release goes through with the application's rows as a run without it leaves them, as it does without the
+// comment.
+// Disabled: 21.7.1 stops before its first change, exit 1, for nothing: "the trigger CLI_CONTA of the customer's on the
+// table ESOCIALEVENTO runs at this release's updates there, and writes the table of the application's (ESOCIALCFG) on
+// a connection of its own (through a link to a database, or a foreign table's server) ...": the look at the link's
+// statement does not see the path that it sets behind the comment.
+TEST_P(CustomerDatabaseTrials13, DISABLED_ALinkThatSetsItsPathBehindACommentIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachAsWithoutOrNamed({{"set behind a comment",
+                         "cli_conta",
+                         pgThroughALink("set /* do cliente */ search_path to cli; update ESOCIALCFG set FASEAMENTO = "
+                                        "coalesce(FASEAMENTO, 0) + 1"),
+                         {},
+                         true}},
+                       "21.7.0", "21.7.1");
+}
+
 }  // namespace
 }  // namespace tests
