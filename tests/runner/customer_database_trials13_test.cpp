@@ -291,8 +291,9 @@ TEST_P(CustomerDatabaseTrials13, APathOrASettingThatTheCustomerSetsIsPutBack) {
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates writes through a link its own ESOCIALCFG, in a
-// schema of its own: the link's statement sets its path first, by `set` or by set_config, or names the schema and
-// table in quotes. The release goes through with the application's rows as a run without it leaves them.
+// schema of its own: the link's statement sets its path first, by `set` (in capitals too, or `set local` in its own
+// transaction) or by set_config, or names the schema and table, in quotes or behind a line's comment. The release goes
+// through with the application's rows as a run without it leaves them.
 TEST_P(CustomerDatabaseTrials13, ALinkThatWritesTheCustomersOwnTableIsLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   const std::string counted = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -307,6 +308,17 @@ TEST_P(CustomerDatabaseTrials13, ALinkThatWritesTheCustomersOwnTableIsLetThrough
           {"the schema in quotes",
            "cli_conta",
            pgThroughALink("update \"cli\".\"esocialcfg\" set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1"),
+           {},
+           true},
+          {"set in capitals, with =", "cli_conta", pgThroughALink("SET SEARCH_PATH = cli; " + counted), {}, true},
+          {"set local in the link's own transaction",
+           "cli_conta",
+           pgThroughALink("begin; set local search_path to cli; " + counted + "; commit"),
+           {},
+           true},
+          {"the schema behind a line's comment",
+           "cli_conta",
+           pgThroughALink("update -- do cliente\n cli.esocialcfg set FASEAMENTO = 0"),
            {},
            true},
       },
@@ -709,6 +721,25 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnA
          "create trigger dbmig_temp after update on ESOCIALEVENTO for each row execute function dbmig_temp()"},
         {}}},
       "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a trigger of the customer's after 21.7.1's updates writes through a link its own ESOCIALCFG, in the
+// schema cli: the link's statement sets its path there first, with a comment between `set` and the setting's name.
+// The release goes through with the application's rows as a run without it leaves them, as it does without the
+// comment.
+// Disabled: 21.7.1 stops before its first change, exit 1, for nothing: "the trigger CLI_CONTA of the customer's on the
+// table ESOCIALEVENTO runs at this release's updates there, and writes the table of the application's (ESOCIALCFG) on
+// a connection of its own (through a link to a database, or a foreign table's server) ...": the look at the link's
+// statement does not see the path that it sets behind the comment.
+TEST_P(CustomerDatabaseTrials13, DISABLED_ALinkThatSetsItsPathBehindACommentIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  eachAsWithoutOrNamed({{"set behind a comment",
+                         "cli_conta",
+                         pgThroughALink("set /* do cliente */ search_path to cli; update ESOCIALCFG set FASEAMENTO = "
+                                        "coalesce(FASEAMENTO, 0) + 1"),
+                         {},
+                         true}},
+                       "21.7.0", "21.7.1");
 }
 
 }  // namespace
