@@ -2849,8 +2849,11 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                             mend);
       }
     };
-    for (const std::string& code : editor.expressionsWorkedOutAt(
-             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table))) {
+    // A default runs only at an insert: the release's own are known by their tables, and not by the columns that they
+    // give.
+    for (const std::string& code :
+         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
+                                       {.inserted = met.contains('i')})) {
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }
