@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
@@ -275,19 +278,39 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   }
 }
 
-/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
-/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
-void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+/// An active trigger on one of the upgrade's own tables, with its code (none where it cannot be read).
+struct OwnTablesTrigger {
+  Name name;
+  std::optional<std::string> code;
+};
+/// The upgrade's own tables that have an active trigger, each with those triggers: the catalogue is asked for their
+/// code only where there are such triggers, and once for each.
+using OwnTablesTriggers = std::vector<std::pair<Name, std::vector<OwnTablesTrigger>>>;
+OwnTablesTriggers triggersOnTheUpgradesOwnTablesRead(TnSQLConnection& connection) {
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
-  std::optional<TriggerCode::Routines> routinesRead;
+  OwnTablesTriggers found;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    std::vector<OwnTablesTrigger> triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active) continue;
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-      if (!code) continue;
-      const auto written = tablesWrittenByCode(connection, *code, routinesRead);
+      if (trigger.active) triggers.push_back({trigger.name, dialect.triggerCode(connection, table, trigger.name)});
+    }
+    if (!triggers.empty()) found.emplace_back(table, std::move(triggers));
+  }
+  return found;
+}
+
+/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
+/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
+void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, const OwnTablesTriggers& found,
+                                    std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  std::optional<TriggerCode::Routines> routinesRead;
+  for (const auto& [table, triggers] : found) {
+    for (const OwnTablesTrigger& trigger : triggers) {
+      if (!trigger.code) continue;
+      const auto written = tablesWrittenByCode(connection, *trigger.code, routinesRead);
       if (written && written->empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
@@ -335,8 +358,8 @@ struct OwnRecord {
 /// before the release's first change. The upgrade's other tables take rows as the release goes (its notices, the ends
 /// that rows had before it), which a try before the release cannot write as the release will; a trigger there, or one
 /// on the records whose writes a try would not take back, stops the release.
-void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  const Catalog catalog(connection);
+void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTablesTriggers& found,
+                                        std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const std::string& release = drops::running();
   const std::vector<OwnRecord> records{
@@ -356,21 +379,23 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
       read[row["NAME"].AsString()] = row["SETTING"].AsString();
     return read;
   };
-  const SchemaEditor editor(connection);
+  std::optional<SchemaEditor> editor;
   std::optional<TriggerCode::Routines> reader;
-  for (const Name& table : catalog.all(ObjectKind::Table)) {
-    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+  for (const auto& withTriggers : found) {
+    const Name& table = withTriggers.first;
+    const std::vector<OwnTablesTrigger>& active = withTriggers.second;
     const auto record = std::find_if(records.begin(), records.end(),
                                      [&](const OwnRecord& each) { return Name(std::string(each.table)) == table; });
     std::vector<Name> triggers;
     bool writesOutside = false;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active || UpperCase(trigger.name).starts_with("DBMIG_")) continue;
+    for (const OwnTablesTrigger& trigger : active) {
+      if (UpperCase(trigger.name).starts_with("DBMIG_")) continue;
       triggers.push_back(trigger.name);
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!editor) editor.emplace(connection);
       // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
       // back.
-      if (!code || editor.customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(code)) writesOutside = true;
+      if (!trigger.code || editor->customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(trigger.code))
+        writesOutside = true;
     }
     if (triggers.empty()) continue;
     std::string met;
@@ -714,9 +739,10 @@ std::optional<std::string> customersTriggersWritingAtEveryTransaction(TnSQLConne
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
-  triggersOnTheUpgradesOwnTables(connection, stops);
+  const OwnTablesTriggers ownTablesTriggers = triggersOnTheUpgradesOwnTablesRead(connection);
+  triggersOnTheUpgradesOwnTables(connection, ownTablesTriggers, stops);
   rulesOnTheUpgradesOwnTables(connection, stops);
-  recordsThroughTheCustomersTriggers(connection, stops);
+  recordsThroughTheCustomersTriggers(connection, ownTablesTriggers, stops);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);
