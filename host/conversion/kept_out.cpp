@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -372,6 +373,17 @@ std::set<Name> keptByRunning() {
     if (changes.find_first_of("*wa") != std::string::npos) tables.insert(table);
   }
   return tables;
+}
+
+bool isTheRunnersOwnTrigger(std::string_view trigger) {
+  const std::string name = UpperCase(Trim(std::string(trigger)));
+  if (name.size() > Dialect::keeperPrefix.size() && name.starts_with(Dialect::keeperPrefix) &&
+      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(Dialect::keeperPrefix.size()), name.end(),
+                  [](unsigned char character) { return std::isdigit(character) != 0; }))
+    return true;
+  const char* named = std::getenv("DBMIG_OWN_TRIGGERS");
+  if (named == nullptr) return false;
+  return std::ranges::any_of(Split(named, ','), [&](const std::string& each) { return UpperCase(Trim(each)) == name; });
 }
 
 std::string sessionOf(const Registro& row) {

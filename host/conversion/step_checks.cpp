@@ -7,6 +7,7 @@
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -867,7 +868,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
   };
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
-        UpperCase(trigger.name).starts_with("DBMIG_"))
+        keptout::isTheRunnersOwnTrigger(trigger.name))
       continue;
     const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
                                          dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -194,15 +195,21 @@ std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
   return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
 }
 
+/// The tables whose rows or definition the running release changes, in capitals.
+std::set<Name> tablesChangedByRunning() {
+  std::set<Name> changed = tablesWritten(false);
+  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  return changed;
+}
+
 void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const std::vector<Dialect::DatabaseTrigger> triggers = dialect.databaseTriggers(connection);
   if (triggers.empty()) return;
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const std::vector<SchemaChange> changes = schemaChangesOfRunning(onPostgreSQL);
-  std::set<Name> changed = tablesWritten(false);
-  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
-  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  const std::set<Name> changed = tablesChangedByRunning();
   const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
   const auto routines = dialect.routinesCode(connection);
   std::optional<TriggerCode::Routines> routinesRead;
@@ -381,6 +388,8 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTa
   };
   std::optional<SchemaEditor> editor;
   std::optional<TriggerCode::Routines> reader;
+  std::optional<TriggerCode::Routines> routines;
+  std::optional<std::set<Name>> changedByRelease;
   for (const auto& withTriggers : found) {
     const Name& table = withTriggers.first;
     const std::vector<OwnTablesTrigger>& active = withTriggers.second;
@@ -388,18 +397,35 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTa
                                      [&](const OwnRecord& each) { return Name(std::string(each.table)) == table; });
     std::vector<Name> triggers;
     bool writesOutside = false;
+    std::set<Name> readOfTheRelease;
     for (const OwnTablesTrigger& trigger : active) {
-      if (UpperCase(trigger.name).starts_with("DBMIG_")) continue;
+      if (keptout::isTheRunnersOwnTrigger(trigger.name)) continue;
       triggers.push_back(trigger.name);
       if (!editor) editor.emplace(connection);
       // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
       // back.
-      if (!trigger.code || editor->customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(trigger.code))
+      if (!trigger.code || editor->customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(trigger.code)) {
         writesOutside = true;
+        continue;
+      }
+      if (record == records.end()) continue;
+      // One that reads what the release changes meets at the record what the try before the release cannot: the
+      // release's own rows.
+      if (!changedByRelease) changedByRelease = tablesChangedByRunning();
+      if (!routines) routines = dialect.routinesCode(connection);
+      const std::set<Name> words = wordsReached(*routines, *trigger.code);
+      for (const Name& each : *changedByRelease) {
+        if (words.contains(each)) readOfTheRelease.insert(each);
+      }
     }
     if (triggers.empty()) continue;
     std::string met;
-    if (record == records.end()) {
+    if (!writesOutside && record != records.end() && !readOfTheRelease.empty()) {
+      met = Format(
+          "read %s, which this release changes: a try of the records before the release cannot meet what the release "
+          "leaves there, and one that refused a record then would fail the release after all its changes",
+          Join(std::vector<std::string>(readOfTheRelease.begin(), readOfTheRelease.end()), ", "));
+    } else if (record == records.end()) {
       met =
           "refuse or change a row that the upgrade writes there, which a try before the release cannot write as the "
           "release will: one refused would fail the release midway";

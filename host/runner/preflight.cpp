@@ -446,7 +446,7 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
     std::vector<Trigger> theirs;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-          !UpperCase(trigger.name).starts_with("DBMIG_"))
+          !keptout::isTheRunnersOwnTrigger(trigger.name))
         theirs.push_back(trigger);
     }
     if (theirs.empty()) continue;
@@ -1202,7 +1202,7 @@ bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& c
   const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
   return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
     return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !UpperCase(trigger.name).starts_with("DBMIG_") &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name) &&
            connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
   });
 }
@@ -1564,7 +1564,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     if (std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
           return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !UpperCase(trigger.name).starts_with("DBMIG_");
+                 !keptout::isTheRunnersOwnTrigger(trigger.name);
         }))
       return false;
     const std::vector<Column> columns = catalog.columns(table);
@@ -2721,7 +2721,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
     std::optional<TriggerCode> code;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_"))
+          keptout::isTheRunnersOwnTrigger(trigger.name))
         continue;
       std::vector<std::string> runsAt;
       for (const char event : met) {
@@ -2860,7 +2860,7 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") || std::ranges::none_of(met, [&](char event) {
+          keptout::isTheRunnersOwnTrigger(trigger.name) || std::ranges::none_of(met, [&](char event) {
             return event != 'd' && dialect.triggerRunsAt(connection, table, trigger.name, event);
           }))
         continue;
