@@ -63,19 +63,21 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection) {
           R"(o.relname = case when m.words[1] = '"' then m.words[2] else lower(m.words[2]) end and o.relkind in )"
           R"(('r', 'p', 'v', 'f') where c.relnamespace = )"
           R"('public'::regnamespace and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = any(array[%s]) )"
-          R"(and p.proname !~* '^dbmig_' order by 1, 2, 4)",
+          R"(order by 1, 2, 4)",
           asHeld("t.tgname"), asHeld("c.relname"), Join(listed, ", ")));
   if (found.IsEmpty()) return;
   std::vector<std::string> triggers;
   Statements drops;
   for (const Registro& row : found) {
     const std::string trigger = row["TRIGGER_NAME"].AsString();
+    if (keptout::isTheRunnersOwnTrigger(trigger)) continue;
     const std::string table = row["TABLE_NAME"].AsString();
     triggers.push_back(Format("the trigger %s on %s, whose function %s makes a temporary table %s", trigger, table,
                               row["ROUTINE"].AsString(), row["SHADOWED"].AsString()));
     const std::string drop = Format("drop trigger %s on %s", trigger, table);
     if (!contains(drops, drop)) drops.push_back(drop);
   }
+  if (triggers.empty()) return;
   throw Exception(Format(
       "this release writes to tables where triggers of the customer's make a temporary table of the name of one of the "
       "application's: %s. The server looks in a session's temporary tables before any schema, so that the release's "
