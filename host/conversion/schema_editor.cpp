@@ -81,11 +81,11 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
           R"((?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?"?pg_temp"?\s*\.\s*|into\s+(?:(?:global|local)\s+)?)"
           R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?))("?)([a-z_][a-z0-9_$]*)', 'gi') w(words) )"
           R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
-          R"(where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' and )"
+          R"(where n.nspname not in ('pg_catalog', 'information_schema') and )"
           R"((exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = m.nm and )"
           R"(o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select upper(p.proname), )"
           R"(p.oid::regprocedure::text, p.prosrc, 'transaction' from pg_proc p join pg_namespace n on n.oid = )"
-          R"(p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') and p.proname !~* '^dbmig_' )"
+          R"(p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
           R"(and p.prosrc ~* '\mtransaction(?:_|\s+(?:isolation|read|not|deferrable))' order by 1, 3)",
           [&] {
             std::vector<std::string> listed;
@@ -118,7 +118,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
             R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C, p.prosrc as B from pg_trigger t join pg_class c on )"
             R"(c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace )"
-            R"(and not t.tgisinternal and t.tgenabled <> 'D' and p.proname !~* '^dbmig_' and upper(c.relname) = )"
+            R"(and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = )"
             R"(any(array[%s]) union all select 2, format('the rule %%s on %%s', %s, %s), format('drop rule %%s on )"
             R"(%%s', %s, %s), pg_get_ruledef(r.oid), pg_get_ruledef(r.oid) from pg_rewrite r join pg_class c on )"
             R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled <> 'D' and c.relnamespace = )"
@@ -134,7 +134,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
             R"(event trigger %%1$s enable', quote_ident(e.evtname)), 'execute function ' || e.evtfoid::regproc::text, )"
             R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where %s and e.evtenabled <> 'D' )"
-            R"(and p.proname !~* '^dbmig_' order by 1, 2)",
+            R"(order by 1, 2)",
             asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(tables),
             asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
             asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),

@@ -447,7 +447,7 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
     std::vector<Trigger> theirs;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-          !UpperCase(trigger.name).starts_with("DBMIG_"))
+          !keptout::isTheRunnersOwnTrigger(trigger.name))
         theirs.push_back(trigger);
     }
     if (theirs.empty()) continue;
@@ -1203,7 +1203,7 @@ bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& c
   const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
   return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
     return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !UpperCase(trigger.name).starts_with("DBMIG_") &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name) &&
            connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
   });
 }
@@ -1565,7 +1565,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     if (std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
           return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !UpperCase(trigger.name).starts_with("DBMIG_");
+                 !keptout::isTheRunnersOwnTrigger(trigger.name);
         }))
       return false;
     const std::vector<Column> columns = catalog.columns(table);
@@ -2791,7 +2791,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
     std::optional<TriggerCode> code;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_"))
+          keptout::isTheRunnersOwnTrigger(trigger.name))
         continue;
       std::vector<std::string> runsAt;
       for (const char event : met) {
@@ -2919,15 +2919,18 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                             mend);
       }
     };
-    for (const std::string& code : editor.expressionsWorkedOutAt(
-             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table))) {
+    // A default runs only at an insert: the release's own are known by their tables, and not by the columns that they
+    // give.
+    for (const std::string& code :
+         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
+                                       {.inserted = met.contains('i')})) {
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") || std::ranges::none_of(met, [&](char event) {
+          keptout::isTheRunnersOwnTrigger(trigger.name) || std::ranges::none_of(met, [&](char event) {
             return event != 'd' && dialect.triggerRunsAt(connection, table, trigger.name, event);
           }))
         continue;
