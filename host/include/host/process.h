@@ -3,7 +3,10 @@
 // Running external tools. No shell is involved: each argument reaches the tool as it is.
 //
 // Both launchers wait for the tool and answer 0 when it succeeded. Otherwise they answer its exit code, 127 when it
-// could not be started, or 128 plus the signal that ended it.
+// could not be started, or 128 plus the signal that ended it. A tool that shows no sign of work (no output, and no
+// reads, writes or processor time of its own or of the processes that it started) for half an hour, or for the
+// seconds that DBMIG_TOOL_QUIET_SECONDS gives, is taken to hang: it is killed, and its run fails, saying so. Once the
+// tool has ended, a process that it left behind holding its output keeps nobody waiting.
 
 #include <functional>
 #include <map>
