@@ -53,16 +53,31 @@ TEST_F(SilentServer, EachCallFailsInItsOwnNameSayingWhatItWasDoing) {
   std::int32_t attachments = -1;
   std::int32_t count = -1;
   const std::pair<const char*, std::function<void()>> calls[]{
-      {"PegarDataBases", [&] { EXPORT(PegarDataBases)
-                               (module, &lines, attachments, count); }},
-      {"PegarUser", [&] { EXPORT(PegarUser)
-                          (module, &lines); }},
-      {"AddUser", [&] { EXPORT(AddUser)
-                        (module, "ana", "segredo", "", "", "", ""); }},
-      {"ModifyUser", [&] { EXPORT(ModifyUser)
-                           (module, "ana", "outro", "", "", "", ""); }},
-      {"DeleteUser", [&] { EXPORT(DeleteUser)
-                           (module, "ana"); }},
+      {"PegarDataBases",
+       [&] {
+         EXPORT(PegarDataBases)
+         (module, &lines, attachments, count);
+       }},
+      {"PegarUser",
+       [&] {
+         EXPORT(PegarUser)
+         (module, &lines);
+       }},
+      {"AddUser",
+       [&] {
+         EXPORT(AddUser)
+         (module, "ana", "segredo", "", "", "", "");
+       }},
+      {"ModifyUser",
+       [&] {
+         EXPORT(ModifyUser)
+         (module, "ana", "outro", "", "", "", "");
+       }},
+      {"DeleteUser",
+       [&] {
+         EXPORT(DeleteUser)
+         (module, "ana");
+       }},
   };
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);
@@ -109,8 +124,10 @@ TEST_F(SilentServer, ADetachThatNeverEndsFailsTheCallAfterTheWork) {
     TnDMConexao module(&real);
     const std::string name = SepararHost(real.GetDATABASENAME_KEY()).host;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_THAT(failureOf([&] { EXPORT(AddUser)
-                                (module, "nunca_solta", "segredo", "", "", "", ""); }),
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(AddUser)
+                  (module, "nunca_solta", "segredo", "", "", "", "");
+                }),
                 StartsWith(Format("AddUser: o servidor %s não respondeu em 2 s enquanto encerrava a conexão", name)));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_THAT(mustRun(Format("env -u LD_PRELOAD fbsvcmgr %s:service_mgr -user SYSDBA -password %s "
