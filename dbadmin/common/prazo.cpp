@@ -3,10 +3,11 @@
 #include <dlfcn.h>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
+
+#include "host/process.h"
 
 void Andamento::Etapa(std::string etapa) {
   const std::lock_guard trava(mutex_);
@@ -19,12 +20,7 @@ std::string Andamento::Atual() const {
 }
 
 std::chrono::seconds PrazoDoServidor() {
-  constexpr std::chrono::seconds usual = std::chrono::minutes(2);
-  const char* dado = std::getenv("DBMIG_SERVER_QUIET_SECONDS");
-  if (dado == nullptr || *dado == '\0') return usual;
-  char* fim = nullptr;
-  const long segundos = std::strtol(dado, &fim, 10);
-  return *fim == '\0' && segundos > 0 ? std::chrono::seconds(segundos) : usual;
+  return SecondsFromTheEnvironment("DBMIG_SERVER_QUIET_SECONDS", std::chrono::minutes(2));
 }
 
 namespace {

@@ -48,15 +48,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 /// How long a tool may go without a sign of work before it is taken to hang: a backup or a restore through a server
 /// that stops answering, or a tool that waits for something that never comes, would keep its caller waiting for ever.
-/// A server's tool may work a long while on one index without a line, so the limit is generous;
-/// DBMIG_TOOL_QUIET_SECONDS sets another.
-std::chrono::seconds quietLimit() {
-  constexpr std::chrono::seconds usual = std::chrono::minutes(30);
-  const char* set = std::getenv("DBMIG_TOOL_QUIET_SECONDS");
-  if (set == nullptr || *set == '\0') return usual;
-  char* end = nullptr;
-  const long seconds = std::strtol(set, &end, 10);
-  return *end == '\0' && seconds > 0 ? std::chrono::seconds(seconds) : usual;
+/// A tool whose work is its own shows it within seconds; one whose work a server does sits quiet on its socket while
+/// the server builds a large index, which on a large database can take hours.
+std::chrono::seconds quietLimit(bool waitsOnAServer) {
+  return SecondsFromTheEnvironment("DBMIG_TOOL_QUIET_SECONDS",
+                                   waitsOnAServer ? std::chrono::hours(6) : std::chrono::minutes(30));
 }
 
 /// The processor time that a process took, and the bytes that it read and wrote through files, pipes and sockets
@@ -112,10 +108,10 @@ std::uint64_t workUnder(pid_t tool) {
 }
 
 /// A running tool, with both its output streams on one pipe and nothing to read, so that it cannot wait at a prompt.
-/// It does not outlive this object, nor a time without a sign of work past `quietLimit`.
+/// It does not outlive this object, nor a time without a sign of work past its `quietLimit`.
 class Child {
  public:
-  explicit Child(const TnComando& command) : name_(command.program) {
+  explicit Child(const TnComando& command) : name_(command.program), quietLimit_(quietLimit(command.waitsOnAServer)) {
     std::vector<std::string> arguments = command.arguments;
     arguments.insert(arguments.begin(), host::nativeFile(command.program));
     std::vector<std::string> environment = environmentOf(command);
@@ -198,7 +194,7 @@ class Child {
       return Format(
           "%s: no sign of work for %d s (no output, and no reads, writes or processor time of its own), as where "
           "a server stops answering: taken to hang and ended, with its work cut off (code %d)",
-          name_, static_cast<int>(quietLimit().count()), signalled + SIGKILL);
+          name_, static_cast<int>(quietLimit_.count()), signalled + SIGKILL);
     }
     if (!ended_ || !WIFSIGNALED(status_)) return {};
     return Format("%s: %s (code %d)", name_, strsignal(WTERMSIG(status_)), signalled + WTERMSIG(status_));
@@ -222,7 +218,7 @@ class Child {
       work_ = work;
       lastSign_ = now;
     }
-    if (now - lastSign_ < quietLimit()) return false;
+    if (now - lastSign_ < quietLimit_) return false;
     hung_ = true;
     end();
     return true;
@@ -289,6 +285,7 @@ class Child {
   }
 
   std::string name_;
+  std::chrono::seconds quietLimit_;
   pid_t id_ = 0;
   int output_ = -1;
   int startError_ = 0;
@@ -301,6 +298,14 @@ class Child {
 };
 
 }  // namespace
+
+std::chrono::seconds SecondsFromTheEnvironment(const char* variable, std::chrono::seconds usual) {
+  const char* given = std::getenv(variable);
+  if (given == nullptr || *given == '\0') return usual;
+  char* end = nullptr;
+  const long seconds = std::strtol(given, &end, 10);
+  return *end == '\0' && seconds > 0 ? std::chrono::seconds(seconds) : usual;
+}
 
 std::string TnComando::CommandLine() const {
   std::vector<std::string> words = arguments;
