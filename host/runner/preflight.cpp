@@ -2079,8 +2079,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
           kindName(theirs.kind), theirs.kind == 'T' ? table : theirs.name, onItsOwn ? "" : " on the table " + table,
           kindName(name.kind),
           name.kind == 'T' || name.kind == 'V' || name.kind == 'S' ? "" : " on the table " + name.table,
-          theirs.kind == 'T' ? " (its rows copied to a table of another name), or drop it once its rows are kept "
-                               "elsewhere"
+          theirs.kind == 'T'   ? " (its rows copied to a table of another name), or drop it once its rows are kept "
+                                 "elsewhere"
           : onPostgreSQL       ? ""
           : theirs.kind == 'S' ? " (Firebird renames none: make another at its value, let what draws from it draw from "
                                  "that, and drop this one)"
