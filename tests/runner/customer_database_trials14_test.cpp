@@ -594,11 +594,9 @@ TEST_P(CustomerDatabaseTrials14, ServicesNumberedByTheCustomersGeneratorKeepTheR
 // 22.10.1 copies the moment of each pay item of one structure, at the last millisecond of a month's last day, into a
 // new version of its history. On PostgreSQL the customer made the history's moment one of whole seconds, which rounds
 // that moment to the first of the next month. The release copies it on its day, as on the application's types, or
-// stops before its first change naming the column and the moment that it cannot hold.
-// Disabled: it goes through (exit 0), and the history's new version of item 1 holds 2022-03-01 00:00:00, another day
-// and month than the pay item's, told nowhere: the fit of the release's values in the customer's columns is asked
-// of the widths of texts, not of the seconds of moments.
-TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentCopiedIntoAHistoryOfWholeSecondsKeepsItsDayOrIsNamed) {
+// stops before its first change naming the column and the moment that it cannot hold, with the statement that gives
+// the column its places back, after which the release copies the moment as it is.
+TEST_P(CustomerDatabaseTrials14, AMomentCopiedIntoAHistoryOfWholeSecondsKeepsItsDayOrIsNamed) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no precision of the customer's";
   carriedOrNamed({"the history's moment as timestamp(0)",
                   "22.10.0",
@@ -606,8 +604,10 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentCopiedIntoAHistoryOfWholeSecond
                   {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
                    "23:59:59.999' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
                   {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp(0)"},
-                  {"EVENTOHISTORICO.DATAHORALCTO"},
-                  "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2"});
+                  {"EVENTOHISTORICO.DATAHORALCTO", "2022-03-01 00:00:00"},
+                  "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2",
+                  {},
+                  {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp"}});
 }
 
 }  // namespace

@@ -518,6 +518,18 @@ where k.conrelid = %0:s order by 2)",
                       : "d.adrelid = " + relation(table));
   }
 
+  // A moment's modifier is its places of a second, none (-1) for the most, six; a domain's are the domain's.
+  std::string momentsPlacesQuery(const Name& table) const override {
+    return Format("select " + held("a.attname") +
+                      " as NAME, p.places as PLACES, case when p.base = 'timestamptz'::regtype then 'timestamptz' "
+                      "else 'timestamp' end as TYPE_NAME from pg_attribute a join pg_type t on t.oid = a.atttypid, "
+                      "lateral (select case when t.typtype = 'd' then t.typtypmod else a.atttypmod end as places, "
+                      "case when t.typtype = 'd' then t.typbasetype else t.oid end as base) p "
+                      "where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and p.base in "
+                      "('timestamp'::regtype, 'timestamptz'::regtype) and p.places between 0 and 5",
+                  relation(table));
+  }
+
   // The catalogue holds a name in quotes that is no plain name in small letters in its quotes.
   Name catalogued(const std::string& written, bool quoted) const override {
     return quoted ? heldName(written) : UpperCase(written);
