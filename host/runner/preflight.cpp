@@ -1943,6 +1943,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersTriggersWritingOnTheirOwn(connection, stops);
   customersRoutinesBesideTheTriggers(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
+  columnsGivenAlwaysByTheServer(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -2905,6 +2906,50 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                        : mend));
     }
   }
+}
+
+void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const std::string query = connection.Dialect().columnsGivenAlwaysQuery();
+  if (query.empty()) return;
+  // The columns that the release gives values, by its table: its inserts' columns and those that its updates set. A
+  // table that it drops first is made anew without the customer's column.
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::map<Name, std::string>> given;
+  const auto give = [&](const Name& table, const Names& columns, const char* how) {
+    if (dropped.contains(UpperCase(table))) return;
+    for (const Name& column : columns) given[UpperCase(table)].try_emplace(UpperCase(column), how);
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning())
+    give(row.table, row.columns, "inserts");
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning())
+    give(copy.table, copy.columns, copy.leavesTheOthers ? "updates" : "inserts");
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') == std::string::npos) continue;
+    const std::set<Name> updated = drops::updatedByRunning(table);
+    give(table, Names(updated.begin(), updated.end()), "updates");
+  }
+  if (given.empty()) return;
+  std::vector<std::string> mends;
+  std::vector<std::string> columns;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+    const Name table = UpperCase(row["TABLE_NAME"].AsString());
+    const auto ofTable = given.find(table);
+    if (ofTable == given.end()) continue;
+    const auto column = ofTable->second.find(UpperCase(row["NAME"].AsString()));
+    if (column == ofTable->second.end()) continue;
+    columns.push_back(Format("%s.%s (%s, which this release %s with values of its own)", table, column->first,
+                             row["KIND"].AsString(), column->second));
+    mends.push_back(row["MEND"].AsString());
+  }
+  if (columns.empty()) return;
+  stops.push_back(
+      Format("the customer made the server give the values of %s itself, always: %s, and the server "
+             "would refuse the release's values there. Let the release give them for the upgrade (%s), "
+             "and give the column back to the server after it if so wished",
+             columns.size() == 1 ? "this column" : "these columns", Join(columns, "; "), Join(mends, "; ")));
 }
 
 }  // namespace host
