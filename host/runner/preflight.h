@@ -86,4 +86,8 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
 /// them at the release's step.
 void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std::string>& stops);
 
+/// Adds to `stops` each check of a domain of the customer's, the type of a column that the running release's updates
+/// give values worked out at their step, that refuses the values that they gave the model's rows.
+void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops);
+
 }  // namespace host

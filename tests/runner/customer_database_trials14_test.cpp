@@ -544,21 +544,20 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_APayItemsStartMadeAMomentIsToldWithThe
 
 // The customer made the start of the job schedules a day of a domain of their own, whose check refuses the first of a
 // month. 22.12.1 starts each daily e-CAC schedule on the first of its month: the release stops before its first change
-// naming the domain's check and the schedules whose start it refuses, with what to run.
-// Disabled: the release fails midway, at its move of the schedules, after it widened JOBCONFIGURACAODETPARAM.VALOR
-// and added FILACAPTURAPGTOECAC.LOGORIGEM: "release 22.12.1 failed; once the cause is removed, upgrade again to finish
-// it", naming the check, the sample's schedule 2 and what to run. A customer's check that a release's write breaks is
-// met only when the write runs.
-TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartOfADomainThatRefusesTheFirstOfAMonthStopsTheRelease) {
-  EXPECT_FALSE(carriedOrNamed({"a domain's check",
-                               "22.12.0",
-                               "22.12.1",
-                               lastDaysSchedules(),
-                               {"create domain CLI_DIA as date check (extract(day from value) <> 1)",
-                                onFirebird() ? "alter table JOBAGENDA alter DATAINICIAL type CLI_DIA"
-                                             : "alter table JOBAGENDA alter column DATAINICIAL type CLI_DIA"},
-                               {"CLI_DIA", "CODIGOJOBAGENDA = 2", "ALTER DOMAIN"},
-                               schedulesRead}))
+// naming the domain's check and the schedules whose start it refuses, with what to run, after which it moves them.
+TEST_P(CustomerDatabaseTrials14, AScheduleStartOfADomainThatRefusesTheFirstOfAMonthStopsTheRelease) {
+  EXPECT_FALSE(carriedOrNamed(
+      {"a domain's check",
+       "22.12.0",
+       "22.12.1",
+       lastDaysSchedules(),
+       {"create domain CLI_DIA as date check (extract(day from value) <> 1)",
+        onFirebird() ? "alter table JOBAGENDA alter DATAINICIAL type CLI_DIA"
+                     : "alter table JOBAGENDA alter column DATAINICIAL type CLI_DIA"},
+       {"CLI_DIA", "CODIGOJOBAGENDA = 2", "ALTER DOMAIN"},
+       schedulesRead,
+       {},
+       {onFirebird() ? "alter domain CLI_DIA drop constraint" : "alter domain CLI_DIA drop constraint cli_dia_check"}}))
       << ending(printed);
 }
 
