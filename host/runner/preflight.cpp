@@ -3010,11 +3010,12 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
   }
   for (const auto& [what, one] : refusing) {
     constexpr std::size_t named = 5;
-    std::vector<std::string> rows(one.rows.begin(), one.rows.begin() + std::min(named, one.rows.size()));
+    const std::vector<std::string> rows(
+        one.rows.begin(), one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse the values that this release gives its rows "
-        "as it moves them, as it gave those of the application's sample (%s%s), and those of this database alike. Drop it (%s), or "
-        "change it to take the release's values",
+        "as it moves them, as it gave those of the application's sample (%s%s), and those of this database alike. "
+        "Drop it (%s), or change it to take the release's values",
         what, Join(rows, "; "), one.rows.size() > named ? "; ..." : "", one.mend));
   }
 }
