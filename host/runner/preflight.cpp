@@ -2968,8 +2968,10 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
     std::vector<std::string> rows;
   };
   std::map<std::string, Refusing> refusing;
+  const auto atTheirStep = drops::updatesAtTheirStepOfRunning();
+  if (atTheirStep.empty()) return;
   const Transaction asked(connection);
-  for (const auto& [table, updates] : drops::updatesAtTheirStepOfRunning()) {
+  for (const auto& [table, updates] : atTheirStep) {
     if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table)) continue;
     for (const drops::UpdateAtItsStep& update : updates) {
       for (const auto& [column, value] : drops::valuesSetBy(update.statement)) {
