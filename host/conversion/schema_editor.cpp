@@ -3687,6 +3687,26 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
            (dialect_.kind() == TTipoCon::PostgreSQL && now.type == TFieldType::Numeric &&
             was.type == TFieldType::Numeric && now.size > 0 && now.size - now.scale < was.size - was.scale);
   };
+  // The columns of moments that the customer gave fewer places of a second than the application's, each with them:
+  // the server rounds a moment copied there to those places without a word, and a moment at a day's last second may
+  // become the next day, or the next month.
+  std::optional<std::map<Name, std::pair<int, std::string>>> momentsPlaces;
+  const auto placesOfAMoment = [&](const Name& column) -> std::optional<std::pair<int, std::string>> {
+    if (!exists || !beforeTheRelease) return std::nullopt;
+    if (!momentsPlaces) {
+      momentsPlaces.emplace();
+      if (const std::string query = dialect_.momentsPlacesQuery(table); !query.empty()) {
+        for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+          (*momentsPlaces)[UpperCase(row["NAME"].AsString())] = {static_cast<int>(row["PLACES"].AsInteger()),
+                                                                 row["TYPE_NAME"].AsString()};
+      }
+    }
+    const auto found = momentsPlaces->find(UpperCase(column));
+    if (found == momentsPlaces->end()) return std::nullopt;
+    return found->second;
+  };
+  // Each moment so rounded, by its place among those checked, with what the column would make of it.
+  std::vector<std::pair<std::size_t, std::string>> momentsRounded;
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
     if (!found || narrowedByTheCustomer(column, found->type)) continue;
@@ -3751,11 +3771,21 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}')", value);
       }
     }
+    if (type.type == TFieldType::Timestamp && asRead.contains(column)) {
+      if (const auto places = placesOfAMoment(column)) {
+        const std::string held = Format("cast(%s as %s(%d))", value, places->second, places->first);
+        const std::string rounded = Format("%s <> %s", held, value);
+        condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
+        momentsRounded.emplace_back(checked.size(),
+                                    Format("case when %s then cast(%s as varchar(40)) end", rounded, held));
+      }
+    }
     if (condition.empty()) continue;
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
     shown.push_back(value);
   }
+  for (const auto& [place, held] : momentsRounded) shown.push_back(held);
   // PostgreSQL refuses such a statement as it reads it, whatever rows it would write.
   if (!textsIntoOthers.empty()) {
     return Format(
@@ -3790,6 +3820,22 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
           const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
                                     !parsePaddedDate(Trim(value.AsString()));
+          const auto moment = std::ranges::find(momentsRounded, i, &std::pair<std::size_t, std::string>::first);
+          if (moment != momentsRounded.end()) {
+            const Variant& held = row.Fields()[shownFields.size() + checked.size() +
+                                               static_cast<std::size_t>(moment - momentsRounded.begin())];
+            if (!value.IsNull() && !held.IsNull()) {
+              const Name& name = checked[i].first.name;
+              const auto [places, widest] = placesOfAMoment(name).value_or(std::pair{0, std::string("timestamp")});
+              values.push_back(Format(
+                  "%s%s: %s, which %s.%s, a moment of %d place(s) of a second on this database where the "
+                  "application's holds 6, would round to %s (give it the places for the upgrade: alter table %s alter "
+                  "column %s type %s)",
+                  name, read == source.end() ? std::string() : " (from " + read->second + ")", value.AsString(), table,
+                  name, places, held.AsString(), table, name, widest));
+              continue;
+            }
+          }
           if (value.IsNull() ||
               (!rounded && !textIntoADay &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))

@@ -2009,6 +2009,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersTriggersWritingOnTheirOwn(connection, stops);
   customersRoutinesBesideTheTriggers(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
+  columnsGivenAlwaysByTheServer(connection, stops);
+  domainsRefusingTheReleasesValues(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -2974,6 +2976,119 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                                      "put it back after it")
                        : mend));
     }
+  }
+}
+
+void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const std::string query = connection.Dialect().columnsGivenAlwaysQuery();
+  if (query.empty()) return;
+  // The columns that the release gives values, by its table: its inserts' columns and those that its updates set. A
+  // table that it drops first is made anew without the customer's column.
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::map<Name, std::string>> given;
+  const auto give = [&](const Name& table, const Names& columns, const char* how) {
+    if (dropped.contains(UpperCase(table))) return;
+    for (const Name& column : columns) given[UpperCase(table)].try_emplace(UpperCase(column), how);
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning())
+    give(row.table, row.columns, "inserts");
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning())
+    give(copy.table, copy.columns, copy.leavesTheOthers ? "updates" : "inserts");
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') == std::string::npos) continue;
+    const std::set<Name> updated = drops::updatedByRunning(table);
+    give(table, Names(updated.begin(), updated.end()), "updates");
+  }
+  if (given.empty()) return;
+  std::vector<std::string> mends;
+  std::vector<std::string> columns;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+    const Name table = UpperCase(row["TABLE_NAME"].AsString());
+    const auto ofTable = given.find(table);
+    if (ofTable == given.end()) continue;
+    const auto column = ofTable->second.find(UpperCase(row["NAME"].AsString()));
+    if (column == ofTable->second.end()) continue;
+    columns.push_back(Format("%s.%s (%s, which this release %s with values of its own)", table, column->first,
+                             row["KIND"].AsString(), column->second));
+    mends.push_back(row["MEND"].AsString());
+  }
+  if (columns.empty()) return;
+  stops.push_back(
+      Format("the customer made the server give the values of %s itself, always: %s, and the server "
+             "would refuse the release's values there. Let the release give them for the upgrade (%s), "
+             "and give the column back to the server after it if so wished",
+             columns.size() == 1 ? "this column" : "these columns", Join(columns, "; "), Join(mends, "; ")));
+}
+
+void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording() || connection.InTransaction()) return;
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  const SchemaEditor editor(connection);
+  // The updates that give their values at their step, worked out from the rows there, are tried nowhere before it:
+  // the values that they gave the model's rows are asked of the domain's check, which refuses those of the customer's
+  // rows alike (a day that the release moves to the first of its month).
+  struct Refusing {
+    std::string mend;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Refusing> refusing;
+  const auto atTheirStep = drops::updatesAtTheirStepOfRunning();
+  if (atTheirStep.empty()) return;
+  const Transaction asked(connection);
+  for (const auto& [table, updates] : atTheirStep) {
+    if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table)) continue;
+    for (const drops::UpdateAtItsStep& update : updates) {
+      for (const auto& [column, value] : drops::valuesSetBy(update.statement)) {
+        if (UpperCase(Trim(value)) == "NULL") continue;
+        const auto domain = dialect.domainOf(connection, table, column);
+        if (!domain) continue;
+        std::string what;
+        std::string mend;
+        try {
+          connection.ExecuteDirect("savepoint DBMIG_PROVA_DOMINIO");
+          drops::asked(connection, Format("select cast(%s as %s) as V%s", value, *domain,
+                                          onPostgreSQL ? "" : " from RDB$DATABASE"));
+          continue;
+        } catch (const EDatabaseError& error) {
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_DOMINIO");
+          if (const auto refusal = editor.refusalOfARow(error)) {
+            what = refusal->what;
+            mend = refusal->mend;
+          } else {
+            // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
+            static const std::regex named(R"re(check constraint "([^"]+)")re");
+            std::smatch found;
+            const std::string words = error.what();
+            const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
+            what = Format("the check %sof the domain %s", check.empty() ? "" : check + " ", *domain);
+            mend = Format("alter domain %s drop constraint%s", *domain,
+                          onPostgreSQL ? " " + (check.empty() ? std::string("...") : check) : "");
+          }
+        }
+        const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");
+        Refusing& one = refusing[Format("%s, the type of %s.%s,", what, UpperCase(table), UpperCase(column))];
+        one.mend = mend;
+        one.rows.push_back(
+            Format("%s = %s%s", UpperCase(column), value,
+                   where == std::string::npos ? std::string() : " where " + Trim(update.statement.substr(where + 7))));
+      }
+    }
+  }
+  for (const auto& [what, one] : refusing) {
+    constexpr std::size_t named = 5;
+    const std::vector<std::string> rows(
+        one.rows.begin(), one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse the values that this release gives its rows "
+        "as it moves them, as it gave those of the application's sample (%s%s), and those of this database alike. "
+        "Drop it (%s), or change it to take the release's values",
+        what, Join(rows, "; "), one.rows.size() > named ? "; ..." : "", one.mend));
   }
 }
 
