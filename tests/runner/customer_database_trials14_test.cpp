@@ -310,7 +310,15 @@ TEST_P(CustomerDatabaseTrials14, AnExpensesDayMadeATextIsGivenItsMonthOrNamed) {
                     days,
                     madeAText("FUNCPLANOSAUDEDESPESA", "DATA", type, 10),
                     {"FUNCPLANOSAUDEDESPESA.DATA"},
-                    read});
+                    read,
+                    {},
+                    // What Firebird's stop asks for, which makes the column a day again.
+                    onFirebird() ? std::vector<std::string>{"alter table FUNCPLANOSAUDEDESPESA add DATA_NOVA date",
+                                                            "update FUNCPLANOSAUDEDESPESA set DATA_NOVA = cast(DATA as "
+                                                            "date)",
+                                                            "alter table FUNCPLANOSAUDEDESPESA drop DATA",
+                                                            "alter table FUNCPLANOSAUDEDESPESA alter DATA_NOVA to DATA"}
+                                 : std::vector<std::string>{}});
   }
 }
 
