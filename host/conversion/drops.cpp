@@ -66,6 +66,8 @@ std::map<std::string, std::map<Name, std::map<Name, std::string>>> knownCompared
 std::map<std::string, std::map<Name, std::map<Name, std::vector<CharacterWritten>>>> knownCharacters;
 /// By release and table, the application's days and moments that its statements name, each with its type.
 std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownDaysNamed;
+/// By release and table, how its statements use each of those.
+std::map<std::string, std::map<Name, std::map<Name, DayUse>>> knownDayUses;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -491,12 +493,18 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
     } else if (kind == 'y') {
-      // The column and its type, "D" for a day, "T" for a moment.
+      // The column and its type, "D" for a day, "T" for a moment, then how a statement uses it: "!" where it works
+      // days out of it, "/" where it only casts it, nothing otherwise.
       const auto space = fields[3].find(' ');
-      if (space == std::string::npos || space + 2 != fields[3].size())
+      if (space == std::string::npos || space + 2 > fields[3].size())
         throw Exception(Format("%s is damaged: %s", file.string(), text));
-      knownDaysNamed[fields[0]][fields[1]].try_emplace(fields[3].substr(0, space),
-                                                       fields[3].back() == 'D' ? Date : Timestamp);
+      const std::string how = fields[3].substr(space + 2);
+      if (!how.empty() && how != "!" && how != "/") throw Exception(Format("%s is damaged: %s", file.string(), text));
+      const Name column = fields[3].substr(0, space);
+      knownDaysNamed[fields[0]][fields[1]].try_emplace(column, fields[3][space + 1] == 'D' ? Date : Timestamp);
+      const auto [use, first] = knownDayUses[fields[0]][fields[1]].try_emplace(column, DayUse{false, true});
+      use->second.reckoned = use->second.reckoned || how == "!";
+      use->second.onlyCast = use->second.onlyCast && how == "/";
       continue;
     } else if (kind == '~') {
       const auto space = fields[3].find(' ');
@@ -640,6 +648,7 @@ void unload() {
   knownCompared.clear();
   knownCharacters.clear();
   knownDaysNamed.clear();
+  knownDayUses.clear();
   knownCodesChecked.clear();
   knownInserted.clear();
   knownAtStart.clear();
@@ -790,6 +799,22 @@ std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning() {
     for (std::string_view moment : each.moments) columns.try_emplace(Name(moment), Timestamp);
   }
   return named;
+}
+
+std::map<Name, std::map<Name, DayUse>> dayUsesByRunning() {
+  settleServer();
+  const auto found = knownDayUses.find(runningRelease);
+  // A column named by a statement sent on PostgreSQL alone is one that it compares.
+  std::map<Name, std::map<Name, DayUse>> uses =
+      found == knownDayUses.end() ? std::map<Name, std::map<Name, DayUse>>{} : found->second;
+  if (settledOnFirebird.value_or(true)) return uses;
+  for (const NamedOnPostgreSQLAlone& each : namedOnPostgreSQLAlone()) {
+    if (each.release != runningRelease) continue;
+    std::map<Name, DayUse>& columns = uses[Name(each.table)];
+    for (std::string_view day : each.days) columns[Name(day)].onlyCast = false;
+    for (std::string_view moment : each.moments) columns[Name(moment)].onlyCast = false;
+  }
+  return uses;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
@@ -2124,6 +2149,86 @@ void recordCodesChecked(const Name& table, const Name& field, std::int64_t count
   lossRecorder(table, '|', line);
 }
 
+/// How a statement, in lower case, uses the name `word`: "!" where it works days out of it by the server's reckoning
+/// (extract, dateadd, datediff, date_trunc, date_part, or a sum or difference with it), "/" where it reads it only
+/// through a cast to a day or a moment, "/TABLE" where it also names it among the columns that it inserts into TABLE
+/// (TABLE's column, which it writes), nothing otherwise.
+std::string howADayIsUsed(const std::string& lower, const std::string& word) {
+  const std::string name = LowerCase(word);
+  const auto ofAName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; };
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  // The word that ends just before `end`, blanks before it passed over.
+  const auto wordBefore = [&](std::size_t end) {
+    while (end > 0 && blank(lower[end - 1])) --end;
+    std::size_t begin = end;
+    while (begin > 0 && ofAName(lower[begin - 1])) --begin;
+    return lower.substr(begin, end - begin);
+  };
+  static const std::set<std::string> reckoning{"extract",   "dateadd",      "datediff",      "date_trunc",
+                                               "date_part", "timestampadd", "timestampdiff", "age"};
+  bool cast = false;
+  bool other = false;
+  std::string insertedInto;
+  for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + name.size())) {
+    const std::size_t end = at + name.size();
+    if ((at > 0 && ofAName(lower[at - 1])) || (end < lower.size() && ofAName(lower[end]))) continue;
+    std::size_t start = at;
+    if (start > 0 && lower[start - 1] == '.') {
+      --start;
+      while (start > 0 && ofAName(lower[start - 1])) --start;
+    }
+    std::size_t before = start;
+    while (before > 0 && blank(lower[before - 1])) --before;
+    std::size_t after = end;
+    while (after < lower.size() && blank(lower[after])) ++after;
+    const char previous = before > 0 ? lower[before - 1] : ' ';
+    const char next = after < lower.size() ? lower[after] : ' ';
+    if (previous == '(' && wordBefore(before - 1) == "cast" && lower.compare(after, 2, "as") == 0) {
+      std::size_t type = after + 2;
+      while (type < lower.size() && blank(lower[type])) ++type;
+      if (lower.compare(type, 4, "date") == 0 || lower.compare(type, 9, "timestamp") == 0) {
+        cast = true;
+        continue;
+      }
+    }
+    // Among the columns of an insert: "insert into TABLE (A, B, ...".
+    if (next == ',' || next == ')') {
+      std::size_t open = before;
+      while (open > 0 && lower[open - 1] != '(' && lower[open - 1] != ')') --open;
+      if (open > 0 && lower[open - 1] == '(') {
+        static const std::regex into(R"re(\binsert\s+into\s+"?([a-z0-9_$]+)"?\s*$)re");
+        const std::string head = lower.substr(0, open - 1);
+        if (std::smatch table; std::regex_search(head, table, into) &&
+                               (insertedInto.empty() || insertedInto == UpperCase(table[1].str()))) {
+          insertedInto = UpperCase(table[1].str());
+          continue;
+        }
+      }
+    }
+    other = true;
+    if ((next == '+' || (next == '-' && lower.compare(after, 2, "--") != 0)) || previous == '+' ||
+        (previous == '-' && (before < 2 || lower[before - 2] != '-')))
+      return "!";
+    // The calls that hold it, from the nearest out, up to a cast, which gives the call a day.
+    int depth = 0;
+    for (std::size_t each = start; each > 0; --each) {
+      const char c = lower[each - 1];
+      if (c == ';') break;
+      if (c == ')') ++depth;
+      if (c != '(') continue;
+      if (depth > 0) {
+        --depth;
+        continue;
+      }
+      const std::string call = wordBefore(each - 1);
+      if (call == "cast") break;
+      if (reckoning.contains(call)) return "!";
+    }
+  }
+  if (other || !cast) return "";
+  return "/" + insertedInto;
+}
+
 /// While a model is built: the names that a statement which reads or writes rows uses, as 'y' of no table ("*"), the
 /// recorder keeping those that are a day or a moment of the application's on a table that the statement names. Of a
 /// change of the schema, a foreign key compares its columns with those that it refers to, and a view reads its own.
@@ -2136,6 +2241,9 @@ void recordDaysNamed(const StatementScan& scan, std::string_view sql) {
     if (!word.starts_with("DBMIG_")) words.push_back(word);
   });
   if (words.size() < 2) return;
+  // Each word with how the statement uses it.
+  const std::string lower = LowerCase(std::string(sql));
+  for (std::string& word : words) word += howADayIsUsed(lower, word);
   const std::string alone(sentOnFirebirdAloneByRunning(scan) ? firebirdAlone : std::string_view());
   lossRecorder("*", 'y', alone + Join(words, " "));
 }

@@ -180,6 +180,17 @@ std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenB
 /// name, by the table that a statement names beside them, each with that type: a column that the customer made a text
 /// meets them as one.
 std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning();
+/// How the running release's statements use a day or moment of `daysNamedByRunning`.
+struct DayUse {
+  /// Whether a statement works days out of it by the server's reckoning of days (extract, date arithmetic, dateadd,
+  /// datediff): the server does so with a day or a moment alone, and refuses a text.
+  bool reckoned = false;
+  /// Whether every statement that names it reads it only through a cast to a day or a moment, which reads a text
+  /// written as one.
+  bool onlyCast = false;
+};
+/// By table and column.
+std::map<Name, std::map<Name, DayUse>> dayUsesByRunning();
 
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();

@@ -1074,16 +1074,21 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == 'y') {
       // The names that a statement uses: each day or moment of the application's on a table among them.
       const std::size_t server = name.starts_with(drops::firebirdAlone) ? drops::firebirdAlone.size() : 0;
+      // Each word is followed by how the statement uses it: "!" where it works days out of it, "/" where it only
+      // casts it, "/TABLE" where it only casts it but as the column of TABLE that it inserts into.
       const std::vector<std::string> words = Split(name.substr(server), ' ');
+      const auto bare = [](const std::string& word) { return word.substr(0, word.find_first_of("!/")); };
       for (const std::string& word : words) {
-        const auto has = atStart.find(word);
+        const auto has = atStart.find(bare(word));
         if (has == atStart.end()) continue;
         for (const std::string& other : words) {
-          const auto type = has->second.typed.find(other);
+          const auto type = has->second.typed.find(bare(other));
           if (type == has->second.typed.end()) continue;
+          const std::string how = other.substr(bare(other).size());
           if (type->second.type == TFieldType::Date || type->second.type == TFieldType::Timestamp)
-            typed[{kind, has->first}].insert(
-                Format("%s%s %s", name.substr(0, server), other, type->second.type == TFieldType::Date ? "D" : "T"));
+            typed[{kind, has->first}].insert(Format(
+                "%s%s %s%s", name.substr(0, server), bare(other), type->second.type == TFieldType::Date ? "D" : "T",
+                how.size() > 1 && how.substr(1) == has->first ? "" : how.substr(0, 1)));
         }
       }
     } else {

@@ -1888,6 +1888,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                                   std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const bool onFirebird = connection.TipoCon() == TTipoCon::Firebird;
+  const std::map<Name, std::map<Name, drops::DayUse>> uses = drops::dayUsesByRunning();
   for (const auto& [table, days] : drops::daysNamedByRunning()) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;
     const std::vector<Column> columns = catalog.columns(table);
@@ -1898,6 +1899,10 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       if (!column) continue;
       const TFieldType type = column->type.type;
       if (type != TFieldType::Varchar && type != TFieldType::Char && type != TFieldType::Clob) continue;
+      drops::DayUse use;
+      if (const auto ofTable = uses.find(table); ofTable != uses.end()) {
+        if (const auto found = ofTable->second.find(name); found != ofTable->second.end()) use = found->second;
+      }
       const bool day = application.type == TFieldType::Date;
       const std::string what = day ? "a day" : "a moment";
       const std::string reached = dialect.reachable(connection, table, name);
@@ -1926,6 +1931,32 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                      : Format("%d %s another text than %s written as %s%s: %s", found,
                               found == 1 ? "row holds" : "rows hold", what, day ? "2021-07-14" : "2021-07-14 10:30:00",
                               primary ? Format(" (%s)", Join(primary->fields, ", ")) : "", Join(rows, ", "));
+      if (use.reckoned && onFirebird) {
+        // Firebird retypes no text into a day: a new column takes the values, and the old one's name and place.
+        const auto place = std::ranges::find(columns, name, &Column::name) - columns.begin() + 1;
+        const std::string made = reached.front() == '"' ? "\"" + name + "_NOVA\"" : reached + "_NOVA";
+        stops.push_back(Format(
+            "%s.%s, %s of the application's, is a text here (%s), of which this release works out days by the "
+            "server's reckoning of days (the day of its month, a day before or after it), which Firebird does on %s "
+            "alone, and would refuse midway%s. Make it %s again (alter table %s add %s %s; update %s set %s = "
+            "cast(%s as %s); alter table %s drop %s; alter table %s alter %s to %s; alter table %s alter %s "
+            "position %d), each value first written as %s, and upgrade again",
+            reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
+            reachedTable, made, dialect.typeName(application), reachedTable, made, reached,
+            dialect.typeName(application), reachedTable, reached, reachedTable, made, reached, reachedTable, reached,
+            place, day ? "2021-07-14" : "2021-07-14 10:30:00"));
+        continue;
+      }
+      // A text that the release only casts reads as the day or moment written in it.
+      if (!onFirebird && use.onlyCast && !use.reckoned) {
+        if (found == 0) continue;
+        stops.push_back(
+            Format("%s.%s, %s of the application's, is a text here (%s), which this release casts to %s; "
+                   "%s. Write %s as %s, each as the %s it means, and upgrade again",
+                   reachedTable, name, what, dialect.typeName(column->type), what, held, found == 1 ? "it" : "them",
+                   day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
+        continue;
+      }
       if (!onFirebird) {
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: "

@@ -295,10 +295,9 @@ TEST_P(CustomerDatabaseTrials14, TwoExpensesAtTwoMomentsOfOneMonthGetThatMonth) 
 // The same expenses with their day made a text, written as the server writes a day: in a varchar, padded in a char,
 // or without a bound. 22.6.0 works each month out of the day by the server's own reckoning of days, which reads no
 // text: it gives each the month as on the application's days, or stops before its first change naming the column.
-// Disabled: on Firebird the stop for a text day lets each by, as written as a day, and the release fails midway,
-// after its first steps, at "Alimentando tabela FUNCPLANOSAUDEDESPESAMASTER" with only the server's "Specified
-// EXTRACT part does not exist in input datatype". (PostgreSQL stops before its first change, naming the column.)
-TEST_P(CustomerDatabaseTrials14, DISABLED_AnExpensesDayMadeATextIsGivenItsMonthOrNamed) {
+// (Firebird, which reads a text written as a day where it compares or casts one, took each by and failed midway at
+// "Alimentando tabela FUNCPLANOSAUDEDESPESAMASTER" with "Specified EXTRACT part does not exist in input datatype".)
+TEST_P(CustomerDatabaseTrials14, AnExpensesDayMadeATextIsGivenItsMonthOrNamed) {
   const std::vector<std::string> days{"update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1",
                                       "update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-31' where SEQ = 2"};
   const std::string read =
@@ -311,7 +310,15 @@ TEST_P(CustomerDatabaseTrials14, DISABLED_AnExpensesDayMadeATextIsGivenItsMonthO
                     days,
                     madeAText("FUNCPLANOSAUDEDESPESA", "DATA", type, 10),
                     {"FUNCPLANOSAUDEDESPESA.DATA"},
-                    read});
+                    read,
+                    {},
+                    // What Firebird's stop asks for, which makes the column a day again.
+                    onFirebird() ? std::vector<std::string>{"alter table FUNCPLANOSAUDEDESPESA add DATA_NOVA date",
+                                                            "update FUNCPLANOSAUDEDESPESA set DATA_NOVA = cast(DATA as "
+                                                            "date)",
+                                                            "alter table FUNCPLANOSAUDEDESPESA drop DATA",
+                                                            "alter table FUNCPLANOSAUDEDESPESA alter DATA_NOVA to DATA"}
+                                 : std::vector<std::string>{}});
   }
 }
 
