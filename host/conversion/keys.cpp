@@ -850,11 +850,22 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     if (const std::string values = repeatedValues(error.what()); !values.empty())
       rows = rows.empty() ? ": " + values : Format("%s, where %s", rows, values);
   }
+  // The rows that an update refuses, each tried alone and undone where nothing of the customer's keeps a try; else
+  // the first that it picks, said to be so.
   const std::optional<std::string> condition =
       scan.firstWord() == "DELETE" ? scan.deleteCondition(table) : scan.updateCondition(table);
-  if (condition) {
+  if (condition && scan.firstWord() == "UPDATE" && !connection_.InTransaction() &&
+      !customersTriggersWriteOutsideTheTransaction(table)) {
     try {
-      if (const std::string picked = firstRows(table, *condition); !picked.empty()) rows = ": " + picked;
+      rows = rowsOfAnUpdateRefusedAlone(error.Sql(), table, *condition);
+    } catch (const std::exception&) {
+      // Those that it picks are named below.
+    }
+  }
+  if (condition && rows.empty()) {
+    try {
+      if (const std::string picked = firstRows(table, *condition); !picked.empty())
+        rows = Format(", among the rows that it %s: %s", scan.firstWord() == "DELETE" ? "deletes" : "picks", picked);
     } catch (const std::exception&) {
       // Over what the release has changed since: the statement, shown below, says which rows.
     }

@@ -3122,15 +3122,28 @@ std::optional<std::string> SchemaEditor::updateLikeThoseOfTheSteps(const Name& t
 
 SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
                                                           const std::vector<drops::RowInserted>& rows) const {
+  std::vector<RowTried> tried;
+  for (const drops::RowInserted& row : rows) {
+    std::vector<std::string> columns;
+    for (const Name& column : row.columns) columns.push_back(dialect_.reachable(connection_, table, column));
+    std::vector<std::string> key;
+    for (std::size_t at = 0; at < row.keyColumns; ++at)
+      key.push_back(row.columns[at] + " = " + keyText({row.columns[at]}, row.columns, row.values));
+    tried.push_back({Format("insert into %s (%s) values (%s)", dialect_.reachable(connection_, table),
+                            Join(columns, ", "), Join(row.values, ", ")),
+                     "(" + Join(key, ", ") + ")"});
+  }
+  return refusedAlone(tried);
+}
+
+SchemaEditor::RefusedAlone SchemaEditor::refusedAlone(const std::vector<RowTried>& rows) const {
   TnSQLConnection& connection = connection_;
   RefusedAlone refused;
-  // Each insert is answered as it is sent: one held back would be undone unanswered.
+  // Each statement is answered as it is sent: one held back would be undone unanswered.
   const SendingAtOnce atOnce;
   connection.AskUnannounced([&] {
     const bool own = !connection.InTransaction();
-    for (const drops::RowInserted& row : rows) {
-      std::vector<std::string> columns;
-      for (const Name& column : row.columns) columns.push_back(dialect_.reachable(connection, table, column));
+    for (const RowTried& row : rows) {
       if (own) {
         connection.StartTransaction();
       } else {
@@ -3138,8 +3151,7 @@ SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
       }
       bool refusedAlone = false;
       try {
-        connection.ExecuteDirect(Format("insert into %s (%s) values (%s)", dialect_.reachable(connection, table),
-                                        Join(columns, ", "), Join(row.values, ", ")));
+        connection.ExecuteDirect(row.statement);
       } catch (const EDatabaseError& alone) {
         refusedAlone = alone.Kind() != neKeyViolation;
       }
@@ -3151,15 +3163,57 @@ SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
       }
       if (!refusedAlone) continue;
       // A few by their key, and how many in all.
-      if (++refused.count <= RefusedAlone::named) {
-        std::vector<std::string> key;
-        for (std::size_t at = 0; at < row.keyColumns; ++at)
-          key.push_back(row.columns[at] + " = " + keyText({row.columns[at]}, row.columns, row.values));
-        refused.keys.push_back("(" + Join(key, ", ") + ")");
-      }
+      if (++refused.count <= RefusedAlone::named) refused.keys.push_back(row.key);
     }
   });
   return refused;
+}
+
+std::string SchemaEditor::rowsOfAnUpdateRefusedAlone(std::string_view sql, const Name& table,
+                                                     const std::string& condition) const {
+  // The statement again with its condition narrowed to one row: where the condition is not written out as the scan
+  // reads it, at the statement's end, the rows cannot be tried.
+  std::string_view statement = sql;
+  while (!statement.empty() && (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
+    statement.remove_suffix(1);
+  const auto key = catalog_.primaryKey(table);
+  if (!key || !statement.ends_with(condition)) return {};
+  const std::string_view before = statement.substr(0, statement.size() - condition.size());
+  constexpr std::size_t mostRows = 1000;
+  std::vector<std::string> fields;
+  for (const Name& field : key->fields) fields.push_back(dialect_.reachable(connection_, table, field));
+  std::vector<RowTried> rows;
+  bool more = false;
+  try {
+    const auto picked = drops::asked(
+        connection_, dialect_.limitRows(Format("select %s from %s where %s order by %s", Join(fields, ", "),
+                                               dialect_.reachable(connection_, table), condition, Join(fields, ", ")),
+                                        std::to_string(mostRows + 1)));
+    for (const Registro& one : picked) {
+      if (rows.size() == mostRows) {
+        more = true;
+        break;
+      }
+      std::vector<std::string> same;
+      std::vector<std::string> named;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Variant& value = one.Fields()[i];
+        const std::string literal = literalOfSelected(value);
+        if (literal.empty() || value.IsNull()) return {};
+        same.push_back(Format("%s = %s", fields[i], literal));
+        named.push_back(Format("%s = %s", key->fields[i], value.AsString()));
+      }
+      rows.push_back({Format("%s(%s) and %s", before, condition, Join(same, " and ")), "(" + Join(named, ", ") + ")"});
+    }
+  } catch (const EDatabaseError&) {
+    return {};
+  }
+  const RefusedAlone refused = refusedAlone(rows);
+  if (refused.count == 0) return {};
+  return Format(": %s%s (%d of %s row(s) that it picks%s)", Join(refused.keys, ", "),
+                refused.count > refused.keys.size() ? ", ..." : "", static_cast<int>(refused.count),
+                more ? Format("the first %d", static_cast<int>(mostRows)) : std::to_string(rows.size()),
+                more ? ", tried alone" : "");
 }
 
 std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,

@@ -283,6 +283,9 @@ class SchemaEditor {
   /// table's key, and how many (": (K = 1), (K = 2) (2 of 40 row(s) that it writes)"); empty where none is, or the
   /// select cannot be read again.
   std::string rowsOfAnInsertRefusedAlone(std::string_view sql, const Name& table) const;
+  /// Where `sql` updates `table` under `condition`, written out at its end: the rows that it picks which the server
+  /// refuses, each updated alone and undone, as `rowsOfAnInsertRefusedAlone` gives them.
+  std::string rowsOfAnUpdateRefusedAlone(std::string_view sql, const Name& table, const std::string& condition) const;
   /// Where the server refused a value of `error`'s statement as too long or too great for its column, and the
   /// statement inserts what a select reads or updates a table by expressions: what the stop says of it, with the rows
   /// whose values do not fit, by the table's key, and how many.
@@ -611,6 +614,12 @@ class SchemaEditor {
     std::vector<std::string> keys;
   };
   RefusedAlone rowsRefusedAlone(const Name& table, const std::vector<drops::RowInserted>& rows) const;
+  /// Which of the statements, each sent alone and undone, the server refuses otherwise than under a key.
+  struct RowTried {
+    std::string statement;
+    std::string key;  ///< The row it writes, as a stop names it: "(K = 1)".
+  };
+  RefusedAlone refusedAlone(const std::vector<RowTried>& rows) const;
   Catalog catalog_;
   Journal journal_;
 };

@@ -2015,7 +2015,10 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
           name.kind == 'T' || name.kind == 'V' || name.kind == 'S' ? "" : " on the table " + name.table,
           theirs.kind == 'T' ? " (its rows copied to a table of another name), or drop it once its rows are kept "
                                "elsewhere"
-                             : ""));
+          : onPostgreSQL       ? ""
+          : theirs.kind == 'S' ? " (Firebird renames none: make another at its value, let what draws from it draw from "
+                                 "that, and drop this one)"
+                               : " (Firebird renames none: make it again under another name, and drop this one)"));
     }
   }
   for (const auto& [table, keys] : drops::uniquesMadeByRunning()) {

@@ -1263,8 +1263,8 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
-  // A column of a domain has the domain's type and width. A moment with a time zone is read as a moment, as the
-  // session's clock shows it.
+  // A column of a domain has the type and width of the type under it, through any domains over domains: only the
+  // innermost domain can give a width. A moment with a time zone is read as a moment, as the session's clock shows it.
   static std::string columnsOf(std::string_view relations) {
     return Format(R"(select )" + held("attname") + R"( as NAME,
   case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
@@ -1278,7 +1278,12 @@ where x.indexrelid = %1:s order by a.attnum)",
                       R"( from pg_class where oid = attrelid) as TABLE_NAME, attnum as PLACE
 from (select attname, attrelid, attnum, attnotnull, attisdropped,
     coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
-  from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
+  from pg_attribute left join (with recursive under(oid, typbasetype, typtypmod) as (
+      select oid, typbasetype, typtypmod from pg_type where typtype = 'd'
+      union all select u.oid, t.typbasetype, t.typtypmod from under u join pg_type t on t.oid = u.typbasetype
+        and t.typtype = 'd')
+    select * from under u where not exists (select 1 from pg_type t where t.oid = u.typbasetype and t.typtype = 'd')
+  ) d on d.oid = atttypid) a
 where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
                   relations);
   }
