@@ -3,7 +3,10 @@
 #include "DbAdminFirebirdUtil.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include "common/prazo.h"
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
 #include "instalacao.h"
@@ -29,11 +32,30 @@ std::string VersaoDaEstrutura(TnSQLConnection& conexao) {
   }
 }
 
-TIBSecurityService AbrirServicoDeSeguranca(const TnDMConexao& conexao, Texto servidorPadrao) {
+// The host's name, or "" for this machine, with what the services manager takes for a login.
+struct Seguranca {
+  std::string host;
+  TStringList parametros;
+};
+
+Seguranca ServicoDeSeguranca(const TnDMConexao& conexao, Texto servidorPadrao) {
   CopiarBibliotecaCliente();
   const std::string host = SepararHost(conexao.Conexao().GetDATABASENAME_KEY()).host;
-  return {host.empty() ? servidorPadrao : Texto(host),
+  return {host.empty() ? std::string(servidorPadrao) : host,
           {"USER_NAME=" + Parametro(conexao, "USER_NAME"), "PASSWORD=" + Parametro(conexao, "PASSWORD")}};
+}
+
+// On the server's services manager, which may stop answering, and keep a detach waiting as well.
+void NoServicoDeSeguranca(Texto funcao, const Seguranca& seguranca, std::string oQue,
+                          std::function<void(TIBSecurityService&)> trabalho) {
+  NoServidor(funcao, seguranca.host.empty() ? "local" : seguranca.host,
+             [seguranca, oQue = std::move(oQue), trabalho = std::move(trabalho)](Andamento& andamento) {
+               std::optional<TIBSecurityService> servico(std::in_place, seguranca.host, seguranca.parametros);
+               andamento.Etapa(oQue);
+               trabalho(*servico);
+               andamento.Etapa("encerrava a conexão com o gerenciador de serviços, depois de ter feito o pedido");
+               servico.reset();
+             });
 }
 
 // The server keeps a user's name in capitals, but at login it raises only a name that could be written without
@@ -59,13 +81,21 @@ enum class Acao { Incluir, Excluir, Alterar };
 
 void ManterUsuario(Acao acao, const TnDMConexao& conexao, Texto nome, Texto senha = {}, Texto primeiroNome = {},
                    Texto nomeDoMeio = {}, Texto sobrenome = {}) {
-  TIBSecurityService servico = AbrirServicoDeSeguranca(conexao, "localhost");
   const TUserInfo usuario{std::string(nome), std::string(primeiroNome), std::string(nomeDoMeio),
                           std::string(sobrenome)};
+  const Seguranca seguranca = ServicoDeSeguranca(conexao, "localhost");
   switch (acao) {
-    case Acao::Incluir: return servico.AddUser(usuario, senha);
-    case Acao::Excluir: return servico.DeleteUser(nome);
-    case Acao::Alterar: return servico.ModifyUser(usuario, senha);
+    case Acao::Incluir:
+      return NoServicoDeSeguranca(
+          "AddUser", seguranca, "incluía o usuário " + usuario.UserName,
+          [usuario, senha = std::string(senha)](TIBSecurityService& servico) { servico.AddUser(usuario, senha); });
+    case Acao::Excluir:
+      return NoServicoDeSeguranca("DeleteUser", seguranca, "excluía o usuário " + usuario.UserName,
+                                  [usuario](TIBSecurityService& servico) { servico.DeleteUser(usuario.UserName); });
+    case Acao::Alterar:
+      return NoServicoDeSeguranca(
+          "ModifyUser", seguranca, "alterava o usuário " + usuario.UserName,
+          [usuario, senha = std::string(senha)](TIBSecurityService& servico) { servico.ModifyUser(usuario, senha); });
   }
 }
 
@@ -100,7 +130,10 @@ void ModifyUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto 
 
 void PegarUser(TnDMConexao& _AConexao, TStringList* _AUsr) {
   ExigirParametro(_AUsr, "PegarUser", "_AUsr");
-  for (const TUserInfo& usuario : AbrirServicoDeSeguranca(_AConexao, /*servidorPadrao=*/"").DisplayUsers()) {
+  auto usuarios = std::make_shared<std::vector<TUserInfo>>();
+  NoServicoDeSeguranca("PegarUser", ServicoDeSeguranca(_AConexao, /*servidorPadrao=*/""), "listava os usuários",
+                       [usuarios](TIBSecurityService& servico) { *usuarios = servico.DisplayUsers(); });
+  for (const TUserInfo& usuario : *usuarios) {
     _AUsr->push_back(Join({usuario.UserName, usuario.FirstName, usuario.MiddleName, usuario.LastName}, ";"));
   }
 }

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "common/prazo.h"
 #include "host/firebird_components.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +41,14 @@ Conteudo PeloCabecalho(const fs::path& arquivo) {
 }
 
 Conteudo PeloServidor(const Local& local, Texto usuario, Texto senha) {
-  switch (ExaminarArquivoDoServidor(local.Nome(), usuario, senha)) {
+  auto visto = std::make_shared<TnArquivoDoServidor>(TnArquivoDoServidor::Desconhecido);
+  NoServidor(
+      {}, local.servidor,
+      [nome = local.Nome(), usuario = std::string(usuario), senha = std::string(senha), visto](Andamento& andamento) {
+        andamento.Etapa("via o que há em " + nome);
+        *visto = ExaminarArquivoDoServidor(nome, usuario, senha);
+      });
+  switch (*visto) {
     case TnArquivoDoServidor::Ausente: return Conteudo::Nada;
     case TnArquivoDoServidor::Banco: return Conteudo::Banco;
     case TnArquivoDoServidor::OutroArquivo: return Conteudo::OutroArquivo;
@@ -100,7 +109,12 @@ void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
   std::string motivo;
   for (auto esperado = 0ms; !local.servidor.empty(); esperado += 200ms) {
     try {
-      DropDatabase(local.Nome(), usuario, senha);
+      NoServidor(
+          {}, local.servidor,
+          [nome = local.Nome(), usuario = std::string(usuario), senha = std::string(senha)](Andamento& andamento) {
+            andamento.Etapa("removia o banco " + nome);
+            DropDatabase(nome, usuario, senha);
+          });
       return;
     } catch (const std::exception& erro) {
       motivo = erro.what();

@@ -108,12 +108,15 @@ Provisorio ArquivoProvisorio(const Local& backup) {
   return backup.Visivel() ? Provisorio::Para(backup.caminho, /*tambemNovo=*/true) : Provisorio{};
 }
 
-// The tool ends with its caller: one that went on alone would write on into a file that nobody puts in place.
-TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
-  return {CaminhoDoGbak(),
-          argumentos,
-          {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}},
-          /*endsWithCaller=*/true};
+// The tool ends with its caller: one that went on alone would write on into a file that nobody puts in place. On a
+// database of a server's, through its services manager or not, the server builds the indices while the tool waits.
+TnComando Gbak(const TStringList& argumentos, Texto banco, Texto usuario, Texto senha) {
+  TnComando comando{CaminhoDoGbak(),
+                    argumentos,
+                    {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}},
+                    /*endsWithCaller=*/true};
+  comando.waitsOnAServer = !SepararHost(banco).host.empty();
+  return comando;
 }
 
 }  // namespace
@@ -164,7 +167,8 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   if (_AMetadataOnly) argumentos.push_back("-m");
   AcrescentarServico(argumentos, banco, "Backup Database");
 
-  const auto falha = provisorio.GravarCom(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular, "Backup");
+  const auto falha =
+      provisorio.GravarCom(Gbak(argumentos, _ADataBase, _AUserName, _APassword), _AProgress, _ACircular, "Backup");
   if (!falha) return;
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
   throw Exception("Backup:" + QuebraDeLinha + falha->Codigo() + QuebraDeLinha +
@@ -208,7 +212,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
 
   const Local feito = criado.caminho.empty() ? destino : criado;
   try {
-    ExecutarRestauracao(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular, RestauracaoTerminou);
+    ExecutarRestauracao(Gbak(argumentos, alvo, _AUserName, _APassword), _AProgress, _ACircular, RestauracaoTerminou);
   } catch (const std::exception& erro) {
     // What the tool made of the database is no copy of the backup. What was there before it ran is not its own.
     if (havia != Conteudo::Nada || ConteudoDe(feito, _AUserName, _APassword) == Conteudo::Nada) throw;

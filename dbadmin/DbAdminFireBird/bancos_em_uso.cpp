@@ -1,8 +1,11 @@
 // The databases that the server has in use. The client library is loaded for the call, not linked.
 
 #include <array>
+#include <memory>
+#include <optional>
 
 #include "DbAdminFirebirdUtil.h"
+#include "common/prazo.h"
 #include "protocolo.h"
 
 namespace {
@@ -79,6 +82,15 @@ void PegarDataBases(TnDMConexao& _AConexao, TStringList* _ADbs, std::int32_t& _A
 
   const TnSQLConnection& conexao = _AConexao.Conexao();
   const std::string host = SepararHost(conexao.GetDATABASENAME_KEY()).host;
-  Servico servico(TemDados("", host, ":") + "service_mgr", conexao.Params());
-  LerBancosEmUso(servico.Consultar({&InformacaoDosBancos, 1}), *_ADbs, _ANumAtt, _ANumDbs);
+  const std::string nome = TemDados("", host, ":") + "service_mgr";
+  auto resposta = std::make_shared<std::string>();
+  NoServidor("PegarDataBases", host.empty() ? "local" : host,
+             [nome, parametros = conexao.Params(), resposta](Andamento& andamento) {
+               std::optional<Servico> servico(std::in_place, nome, parametros);
+               andamento.Etapa("listava os bancos em uso");
+               *resposta = servico->Consultar({&InformacaoDosBancos, 1});
+               andamento.Etapa("encerrava a conexão com o gerenciador de serviços, depois de listar os bancos");
+               servico.reset();
+             });
+  LerBancosEmUso(*resposta, *_ADbs, _ANumAtt, _ANumDbs);
 }

@@ -1,9 +1,11 @@
 // New databases: one with the external functions declared, and an empty copy of the connection's.
 
 #include <filesystem>
+#include <optional>
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
+#include "common/prazo.h"
 #include "common/provisorio.h"
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
@@ -85,17 +87,26 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
     provisorio = existia ? "" : BancoProvisorio(destino);
     const Local feito{destino.servidor, provisorio};
 
-    {
-      TIBDatabase banco;
-      banco.DatabaseName = provisorio.empty() ? std::string(_ADataBase) : feito.Nome();
-      banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
-      remover = !existia;
-      banco.CreateDatabase();
-
-      TIBTransaction transacao(banco);
-      TIBScript script(transacao);
-      for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
-    }
+    remover = !existia;
+    NoServidor({}, destino.servidor.empty() ? "local" : destino.servidor,
+               [nome = provisorio.empty() ? std::string(_ADataBase) : feito.Nome(),
+                parametros = TStringList{"USER " + Delimitar(usuario, "'", "'"),
+                                         "PASSWORD " + Delimitar(senha, "'", "'")}](Andamento& andamento) {
+                 andamento.Etapa("criava o banco " + nome);
+                 std::optional<TIBDatabase> banco(std::in_place);
+                 banco->DatabaseName = nome;
+                 banco->Params = parametros;
+                 banco->CreateDatabase();
+                 andamento.Etapa("declarava as funções externas no banco " + nome);
+                 {
+                   TIBTransaction transacao(*banco);
+                   TIBScript script(transacao);
+                   for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal})
+                     script.ExecuteScript(texto);
+                 }
+                 andamento.Etapa("encerrava a conexão com o banco criado " + nome);
+                 banco.reset();
+               });
     // Whole: when it cannot take the name, the message tells where it is.
     remover = false;
     if (!provisorio.empty()) DarONome("CriarDataBase", "criado", provisorio, destino.caminho);

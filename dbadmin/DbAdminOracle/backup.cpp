@@ -94,12 +94,14 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   ExigirNome("Backup", _ABackupFile, "o arquivo do dump");
   ExigirArquivo("Backup", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
   const Provisorio dump = Provisorio::Para(ChangeFileExt(_ABackupFile, ".DMP"));
-  const TnComando comando{"EXP.EXE",
-                          {"PARFILE=" + parametros.Caminho(), "OWNER=" + Usuario(_AUserName),
-                           "FILE=" + (dump.caminho.empty() ? Arquivo(_ABackupFile, ".DMP") : Citado(dump.caminho)),
-                           "LOG=" + Arquivo(_ABackupFile, ".LOG")},
-                          {},
-                          /*endsWithCaller=*/true};
+  TnComando comando{"EXP.EXE",
+                    {"PARFILE=" + parametros.Caminho(), "OWNER=" + Usuario(_AUserName),
+                     "FILE=" + (dump.caminho.empty() ? Arquivo(_ABackupFile, ".DMP") : Citado(dump.caminho)),
+                     "LOG=" + Arquivo(_ABackupFile, ".LOG")},
+                    {},
+                    /*endsWithCaller=*/true};
+  // The server does the work, and the tool waits for it.
+  comando.waitsOnAServer = true;
 
   if (const auto falha = dump.GravarCom(comando, _AProgress, _ACircular, "Backup")) {
     const std::string motivo = _AProgress ? falha->Codigo() : falha->SaidaOuCodigo();
@@ -114,11 +116,13 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   ExigirArquivo("Restore", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
   const Parametros parametros =
       ParametrosDaFerramenta(_AUserName, _APassword, PegarProximoTokenSomente(_ADataBase, ":"));
-  const TnComando comando{"IMP.EXE",
-                          {"PARFILE=" + parametros.Caminho(), "FULL=YES", "IGNORE=YES",
-                           "FILE=" + Arquivo(_ABackupFile, ".DMP"), "LOG=" + Arquivo(_ABackupFile, ".LOG")},
-                          {},
-                          /*endsWithCaller=*/true};
+  TnComando comando{"IMP.EXE",
+                    {"PARFILE=" + parametros.Caminho(), "FULL=YES", "IGNORE=YES",
+                     "FILE=" + Arquivo(_ABackupFile, ".DMP"), "LOG=" + Arquivo(_ABackupFile, ".LOG")},
+                    {},
+                    /*endsWithCaller=*/true};
+  // The server does the work, and the tool waits for it.
+  comando.waitsOnAServer = true;
   ExecutarRestauracao(comando, _AProgress, _ACircular);
 }
 

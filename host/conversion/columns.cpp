@@ -491,7 +491,7 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
   if (const std::string expressions =
           dialect_.expressionsOverQuery(table, column.name, dialect_.reachable(connection_, table));
       !expressions.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, expressions)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, expressions, table + " INDEX", {"NAME"})) {
       const Name name = row["NAME"].AsString();
       if (row["KIND"].AsString() != "index" || application.indices.contains(name) || !couldNotTake(name)) continue;
       misfit(row["SHOWN"].AsString(), "an expression of " + column.name, row["DROP_STATEMENT"].AsString());

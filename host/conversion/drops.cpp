@@ -112,6 +112,52 @@ const std::vector<SentOnFirebirdAlone>& sentOnFirebirdAlone() {
   return statements;
 }
 
+/// The application's days and moments that a release's statements name where it runs on PostgreSQL alone, which the
+/// model, made on Firebird, never meets: by release and table, the days and then the moments.
+struct NamedOnPostgreSQLAlone {
+  std::string_view release;
+  std::string_view table;
+  std::vector<std::string_view> days;
+  std::vector<std::string_view> moments = {};
+};
+const std::vector<NamedOnPostgreSQLAlone>& namedOnPostgreSQLAlone() {
+  // The views that the change of the decimal columns takes away and makes again: the accounts receivable and their
+  // payments, the federal debts paid by DARF, the establishments' history and the one in force today (which compares
+  // its day with today's), the employees, and the documents of the assets.
+  static const std::vector<NamedOnPostgreSQLAlone> named{
+      {"22.5.0", "CONTARECEBER", {"DATAVCTOCR"}, {"DATAHORALCTO"}},
+      {"22.5.0", "DEBITOFEDERAL", {"DATAVENCIMENTO"}},
+      {"22.5.0", "ESTAB", {"DATAALTERATIVFED", "DATAALTERENDER", "DATAENCERATIV", "DATAINICIOATIV", "DATAREGIST"}},
+      {"22.5.0", "ESTABHISTORICO", {"DATAHISTORICO", "DATAREGIST"}},
+      {"22.5.0", "FUNCADICIONAL", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCCARGO", {"DATAINICIAL"}},
+      {"22.5.0",
+       "FUNCCONTRATO",
+       {"DATAADM", "DATAADMORIG", "DATAAPOSENT", "DATADEM", "DATAOPCAOFGTS", "DATAPGTORESCCOMPL", "DATATRANSFEMP",
+        "DTADMCED", "PREVTERMAFASTVT"},
+       {"DATAHORALCTO"}},
+      {"22.5.0", "FUNCCONTRINTERMITENTE", {"DATACONVOCACAO", "DATAPAGAMENTO", "DATASITUACAO"}},
+      {"22.5.0", "FUNCCTPS", {"DATAINICIAL", "EXPEDCTPS"}},
+      {"22.5.0", "FUNCESCALA", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCESCALAVALEREFEICAO", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCESCALAVALETRANSP", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCESTABIL", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCLOCAL", {"DATATRANSF"}, {"DATAHORACADAST"}},
+      {"22.5.0", "FUNCLOCALCTB", {"DATAOPCAO"}},
+      {"22.5.0",
+       "FUNCPESSOA",
+       {"CERTCIVILEMISSAO", "DATACADPIS", "DATACHEGADA", "DATANASC", "DATANATURAL", "DATAREGIST", "EMISSRG",
+        "EXPEDICAOCNH", "EXPEDICAORNE", "PASSAPEMISSAO", "PASSAPVALIDADE", "PORTNATDATA", "PRIMHABCNH", "RICDATAEXPED",
+        "VALIDADEREGIST", "VALIDCNH", "VALIDRNE"}},
+      {"22.5.0", "FUNCQUALIF", {"DATAINICIAL"}},
+      {"22.5.0", "FUNCSALARIO", {"DATAEFEITO", "DATAINICIAL"}},
+      {"22.5.0", "FUNCSEGURO", {"DATAINICIAL", "DATAVALIDADE"}},
+      {"22.5.0", "FUNCSINDICATO", {"DATAINICIAL"}},
+      {"22.5.0", "LCTODOCUMENTOFISCAL", {"DATALCTO"}},
+  };
+  return named;
+}
+
 /// Whether a line of the model came of what a release sends on Firebird alone: marked so as it was recorded, or under
 /// a table or of a name that only such statements of the release name.
 /// A statement as a line of the model holds it: its line ends and tabs made blanks.
@@ -734,7 +780,16 @@ std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenB
 std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning() {
   settleServer();
   const auto found = knownDaysNamed.find(runningRelease);
-  return found == knownDaysNamed.end() ? std::map<Name, std::map<Name, TipoCampo>>{} : found->second;
+  std::map<Name, std::map<Name, TipoCampo>> named =
+      found == knownDaysNamed.end() ? std::map<Name, std::map<Name, TipoCampo>>{} : found->second;
+  if (settledOnFirebird.value_or(true)) return named;
+  for (const NamedOnPostgreSQLAlone& each : namedOnPostgreSQLAlone()) {
+    if (each.release != runningRelease) continue;
+    std::map<Name, TipoCampo>& columns = named[Name(each.table)];
+    for (std::string_view day : each.days) columns.try_emplace(Name(day), Date);
+    for (std::string_view moment : each.moments) columns.try_emplace(Name(moment), Timestamp);
+  }
+  return named;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
@@ -1119,6 +1174,46 @@ TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_vie
     }
     rows = askCatalogue(connection, "a check's own question", sql);
     connection.KnownSchema().noteCatalogueAnswer(question, rows);
+  });
+  return rows;
+}
+
+namespace {
+
+/// Whether a trigger of the database's on changes of the schema may change what a statement does not name (where the
+/// server has none that is enabled, it may not), with the word of the statements that make, enable or drop one.
+std::pair<bool, std::string> schemaChangedUnnamed(TnSQLConnection& connection) {
+  const TTipoCon kind = connection.TipoCon();
+  if (kind != TTipoCon::PostgreSQL && kind != TTipoCon::Firebird) return {true, {}};
+  const bool postgresql = kind == TTipoCon::PostgreSQL;
+  const Dialect::Probe probe{postgresql ? "select 1 as X from pg_event_trigger where evtenabled <> 'D'"
+                                        : "select 1 as X from rdb$triggers where rdb$trigger_type >= 16384 and "
+                                          "coalesce(rdb$trigger_inactive, 0) = 0",
+                             postgresql ? "EVENT" : "TRIGGER"};
+  return {mayHold(connection, probe), probe.words};
+}
+
+}  // namespace
+
+TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql, const std::string& madeOf,
+                                    const std::vector<std::string>& namedFields) {
+  TnClientDataSet rows;
+  connection.AskUnannounced([&] {
+    CatalogCache& cache = connection.KnownSchema();
+    const std::string question(sql);
+    if (const TnClientDataSet* kept = cache.relationAnswered(question)) {
+      rows = *kept;
+      return;
+    }
+    const auto [unnamed, made] = schemaChangedUnnamed(connection);
+    rows = askCatalogue(connection, "a check's own question", sql);
+    // Such a trigger made later makes it stale as well.
+    std::string words =
+        madeOf + " SCHEMA OWNED EXTENSION " + CatalogCache::dropsCascading + " " + CatalogCache::pathSet + " " + made;
+    for (const Registro& row : rows) {
+      for (const std::string& field : namedFields) words += " " + row[field].AsString();
+    }
+    cache.noteRelationAnswer(question, rows, words, unnamed);
   });
   return rows;
 }

@@ -346,6 +346,16 @@ bool comparesWith(std::string_view sql, const Name& column, std::string_view val
 /// the statement log takes it for a read of the release's. What the connection held back goes out first, told.
 TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql);
 TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql);
+/// The same, kept while no statement of this link names one of `madeOf`: the tables, and the kinds of objects (as a
+/// statement names them: DOMAIN, TRIGGER, FUNCTION, ...) that the answer is made of. A drop that takes what depends on
+/// it, or a change of the schemas searched, makes it stale too; so does any change of the schema where a trigger of
+/// the database's on such changes may change it unnamed, or a change that another link sends. What is kept stays into
+/// the next release only where no other session can have changed anything since. The values of the answer's
+/// `namedFields` are among the words too, as the other tables that hold what it finds.
+TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql, const std::string& madeOf,
+                                    const std::vector<std::string>& namedFields = {});
+/// What the code of triggers, routines, views, checks and computed columns is made or dropped by.
+inline constexpr const char* codesWords = "FUNCTION PROCEDURE PACKAGE TRIGGER VIEW RULE CHECK COMPUTED";
 /// How many rows of `table` (as a statement reaches it) `where` picks, asked so.
 std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where);
 /// Whether each select finds a row, asked as `asked` asks, many in one question. A select that the server does not

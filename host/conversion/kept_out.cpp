@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/transaction.h"
+#include "host/notices.h"
 #include "host/text.h"
 #include "servers/dialect.h"
 
@@ -87,6 +89,8 @@ std::string shown(const Variant& value) {
   std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
   return text.empty() ? std::string("unknown") : text;
 }
+
+std::string firstLine(const std::string& text) { return Trim(text.substr(0, text.find('\n'))); }
 
 /// Whether `sql` inserts, updates or deletes rows of `table`, or where `called`, names it.
 bool writesTo(const std::string& sql, const Name& table, bool called = false) {
@@ -228,6 +232,95 @@ std::set<Name> heldByOthers(TnSQLConnection& connection, const Names& tables) {
   return held;
 }
 
+/// How long the upgrade waits for another session's lock: the link's lock timeout where the server has one, else what
+/// the server waits itself; 0 where a statement waits for as long as the lock is held.
+std::chrono::seconds lockWait(TnSQLConnection& connection) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string timeout = dialect.lockTimeoutQuery();
+  if (timeout.empty()) return std::chrono::seconds(dialect.lockWaitSeconds());
+  return std::chrono::seconds(std::max<std::int64_t>(0, connection.Query(timeout).First()["SECONDS"].AsInteger()));
+}
+
+/// Drops the keepers that the record of the release left, on tables that another session held then, as a report
+/// reads them: the drop waits for that session, and fails past the server's lock timeout. The session is waited for
+/// as long as a lock would be, where the server tells who holds a table by asking, and otherwise by trying the drop
+/// again until then. Raises where a keeper is still left.
+void letInAfterTheRecord(TnSQLConnection& connection) {
+  const std::chrono::seconds wait = lockWait(connection);
+  const Names tables = keepersNow(connection).tables;
+  if (wait.count() == 0 || tables.empty()) {
+    letInAgain(connection);
+    return;
+  }
+  const Awaited awaited{
+      .whom = "other sessions that use a table which the release kept from their writes (" + Join(tables, ", ") + ")",
+      .goesOnOnce = "they end their transactions, to let them write there again",
+      .until = std::chrono::steady_clock::now() + wait};
+  // The notice names the sessions; where the server tells none, what it said of the drop.
+  const auto stop = [&](const std::string& left) {
+    const std::string server = Trim(left);
+    throw Exception(Format("another session held the table past a wait of %d seconds%s", static_cast<int>(wait.count()),
+                           server.starts_with("the server: ") ? "; " + server : ""));
+  };
+  if (!connection.Dialect().tablesInUseQuery(tables).empty()) {
+    awaitNoneLeft(
+        awaited, othersHolding(connection, tables), [&] { return othersHolding(connection, tables); }, stop);
+    letInAgain(connection);
+    return;
+  }
+  const auto dropped = [&]() -> std::string {
+    try {
+      letInAgain(connection);
+      return {};
+    } catch (const std::exception& error) {
+      static_cast<void>(takeFailureMetAtRollBack());
+      return "\n  the server: " + firstLine(error.what());
+    }
+  };
+  awaitNoneLeft(awaited, dropped(), dropped, stop);
+}
+
+/// A session as a notice names it.
+std::string sessionNamed(const Registro& row) {
+  return Format("processo %s, usuário %s, endereço %s, programa %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
+                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
+}
+
+/// Tells, in a notice of the release's, each table that still has its keeper after the release was recorded: its
+/// application cannot write there until the next upgrade drops it, or the user runs the statements that it gives.
+void tellKeptAfterTheRelease(TnSQLConnection& connection, const std::string& release, const std::exception& error) {
+  const Keepers left = keepersNow(connection);
+  if (left.keepers.empty()) return;
+  std::map<Name, std::vector<std::string>> holders;
+  if (const std::string query = connection.Dialect().tablesInUseQuery(left.tables); !query.empty()) {
+    for (const Registro& holder : connection.Query(query)) {
+      for (const std::string& name : Split(holder["TABLES"].AsString(), ',')) {
+        if (!Trim(name).empty()) holders[UpperCase(Trim(name))].push_back(sessionNamed(holder));
+      }
+    }
+  }
+  const Statements after = connection.Dialect().afterTheLastKeeper(connection);
+  for (const Name& table : left.tables) {
+    std::vector<std::string> statements;
+    for (std::size_t at = 0; at < left.keepers.size(); ++at) {
+      if (left.keepersTables[at] == table)
+        statements.insert(statements.end(), left.dropping[at].begin(), left.dropping[at].end());
+    }
+    if (table == left.tables.back()) statements.insert(statements.end(), after.begin(), after.end());
+    const auto held = holders.find(UpperCase(table));
+    Avisar(Format(
+        "%s: a tabela ainda recusa as gravações de outras sessões, como durante a versão %s, que terminou: o gatilho "
+        "da atualização que a reservou não pôde ser excluído (%s)%s. Enquanto estiver lá, o aplicativo não grava "
+        "nessa tabela; a próxima atualização o exclui primeiro. Para excluí-lo já, quando essa transação terminar, "
+        "execute: %s;",
+        table, release, firstLine(error.what()),
+        held == holders.end()
+            ? std::string()
+            : ", pois outra sessão a usa numa transação ainda aberta (" + Join(held->second, "; ") + ")",
+        Join(statements, "; ")));
+  }
+}
+
 }  // namespace
 
 void awaitNoneLeft(const Awaited& awaited, std::string left, const std::function<std::string()>& askAgain,
@@ -280,6 +373,17 @@ std::set<Name> keptByRunning() {
     if (changes.find_first_of("*wa") != std::string::npos) tables.insert(table);
   }
   return tables;
+}
+
+bool isTheRunnersOwnTrigger(std::string_view trigger) {
+  const std::string name = UpperCase(Trim(std::string(trigger)));
+  if (name.size() > Dialect::keeperPrefix.size() && name.starts_with(Dialect::keeperPrefix) &&
+      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(Dialect::keeperPrefix.size()), name.end(),
+                  [](unsigned char character) { return std::isdigit(character) != 0; }))
+    return true;
+  const char* named = std::getenv("DBMIG_OWN_TRIGGERS");
+  if (named == nullptr) return false;
+  return std::ranges::any_of(Split(named, ','), [&](const std::string& each) { return UpperCase(Trim(each)) == name; });
 }
 
 std::string sessionOf(const Registro& row) {
@@ -405,7 +509,13 @@ WhileTheReleaseRuns::~WhileTheReleaseRuns() {
   // A transaction that a failure left open is not the keepers' to end: the next run lets the others in.
   if (connection_.InTransaction()) return;
   try {
-    letInAgain(connection_);
+    // The keepers that the record left stand on tables that another session holds, as a report reads them: their drop
+    // would wait for it, and fail past the server's lock timeout. It is waited for as long as a lock would be.
+    if (recorded) {
+      letInAfterTheRecord(connection_);
+    } else {
+      letInAgain(connection_);
+    }
   } catch (const std::exception& error) {
     // Met at the rollback of the drops, it is no failure of what runs next.
     static_cast<void>(takeFailureMetAtRollBack());
@@ -413,18 +523,7 @@ WhileTheReleaseRuns::~WhileTheReleaseRuns() {
     // tables would otherwise refuse the application's writes until then with no word.
     if (!recorded) return;
     try {
-      const Keepers left = keepersNow(connection_);
-      std::vector<std::string> statements;
-      for (const Statements& each : left.dropping) statements.insert(statements.end(), each.begin(), each.end());
-      for (const std::string& each : connection_.Dialect().afterTheLastKeeper(connection_)) statements.push_back(each);
-      std::cout << Format(
-                       "Release %s is done, but the tables %s still refuse other sessions' writes: the upgrade's own "
-                       "triggers that kept them could not be dropped (%s), for another session holds them in a "
-                       "transaction still open:%s\nThe next upgrade drops those triggers first; to drop them now, "
-                       "once that transaction has ended, run:\n  %s;\n",
-                       release, Join(left.tables, ", "), Trim(error.what()), othersHolding(connection_, left.tables),
-                       Join(statements, ";\n  "))
-                << std::flush;
+      tellKeptAfterTheRelease(connection_, release, error);
     } catch (const std::exception&) {
       // The link is lost: the next run tells what it opens again.
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "host/connection.h"
 #include "servers/schema.h"
@@ -71,6 +72,12 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
 
 /// The tables that the running release keeps other sessions from writing to while it runs.
 std::set<Name> keptByRunning();
+
+/// Whether the trigger named so is one of the runner's own, which its checks of the customer's triggers pass by: a
+/// keeper, named as the runner names them (DBMIG_BLOQUEIO_ and its number), or one that DBMIG_OWN_TRIGGERS names
+/// (names apart by commas), which stands in for the runner's own work there. Any other trigger is the customer's or
+/// the application's, whatever its name begins with.
+bool isTheRunnersOwnTrigger(std::string_view trigger);
 
 /// A session as the lists of sessions show it, on a line of its own, of PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM.
 std::string sessionOf(const Registro& row);

@@ -864,8 +864,12 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   }
   if (condition && rows.empty()) {
     try {
+      // A statement that picks one row was refused at that row.
       if (const std::string picked = firstRows(table, *condition); !picked.empty())
-        rows = Format(", among the rows that it %s: %s", scan.firstWord() == "DELETE" ? "deletes" : "picks", picked);
+        rows =
+            drops::rowsCounted(connection_, dialect_.reachable(connection_, table), *condition) == "1"
+                ? ": " + picked
+                : Format(", among the rows that it %s: %s", scan.firstWord() == "DELETE" ? "deletes" : "picks", picked);
     } catch (const std::exception&) {
       // Over what the release has changed since: the statement, shown below, says which rows.
     }

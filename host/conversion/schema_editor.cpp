@@ -19,6 +19,7 @@
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/iso_text.h"
 #include "runner/database_objects.h"
 #include "runner/release_record.h"
 
@@ -117,7 +118,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
       connection,
       R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
       R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-      R"(and p.proname !~* '^dbmig_' and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction)\M|\mtransaction_')");
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction)\M|\mtransaction_')");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
   for (const Registro& routine : candidates) {
@@ -175,7 +176,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
             R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C, p.prosrc as B from pg_trigger t join pg_class c on )"
             R"(c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace )"
-            R"(and not t.tgisinternal and t.tgenabled <> 'D' and p.proname !~* '^dbmig_' and upper(c.relname) = )"
+            R"(and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = )"
             R"(any(array[%s]) union all select 2, format('the rule %%s on %%s', %s, %s), format('drop rule %%s on )"
             R"(%%s', %s, %s), pg_get_ruledef(r.oid), pg_get_ruledef(r.oid) from pg_rewrite r join pg_class c on )"
             R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled <> 'D' and c.relnamespace = )"
@@ -191,7 +192,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
             R"(event trigger %%1$s enable', quote_ident(e.evtname)), 'execute function ' || e.evtfoid::regproc::text, )"
             R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where %s and e.evtenabled <> 'D' )"
-            R"(and p.proname !~* '^dbmig_' order by 1, 2)",
+            R"(order by 1, 2)",
             asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(tables),
             asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
             asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),
@@ -1191,7 +1192,8 @@ bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& c
   if (!found || !found->notNull || theApplicationsColumn(table, columns, found->name)) return false;
   // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
-  for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
+  for (const Registro& row :
+       drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table), table + " DOMAIN"))
     needsAValue = needsAValue || row["NAME"].AsString() == found->name;
   return needsAValue;
 }
@@ -2212,14 +2214,16 @@ std::function<bool(const Name&)> SchemaEditor::reachedOnTheReleasesBehalf() cons
     });
     // A trigger of the customer's there whose code uses the table.
     if (const std::string users = dialect_.usersQuery(table, {}); !reached && !users.empty()) {
-      for (const Registro& row : drops::askedOfTheCatalogue(connection_, users)) {
+      for (const Registro& row :
+           drops::askedOfTheCatalogue(connection_, users, table + " " + drops::codesWords, {"TABLE_NAME", "NAME"})) {
         const Name on = row["TABLE_NAME"].AsString();
         reached = reached || (row["KIND"].AsString() == "T" && on != table &&
                               !ours(on, &drops::Expected::triggers, row["NAME"].AsString()));
       }
     }
     const std::string routines = dialect_.routinesQuery(table, {});
-    if (!reached && !routines.empty() && !drops::askedOfTheCatalogue(connection_, routines).IsEmpty()) {
+    if (!reached && !routines.empty() &&
+        !drops::askedOfTheCatalogue(connection_, routines, table + " " + drops::codesWords, {"NAME"}).IsEmpty()) {
       if (!customersTrigger) {
         customersTrigger = std::ranges::any_of(written, [&](const auto& writes) {
           return catalog_.exists(ObjectKind::Table, writes.first) &&
@@ -2492,7 +2496,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // A default that the application does not give the column is the customer's, and goes with it.
   std::set<Name> defaults;
   if (const std::string query = dialect_.columnDefaultsQuery(table); !query.empty() && !parts.columns.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table))
+      defaults.insert(row["NAME"].AsString());
   }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
@@ -2609,7 +2614,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {});
       !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
-    for (const Registro& routine : drops::askedOfTheCatalogue(connection_, routines)) {
+    for (const Registro& routine :
+         drops::askedOfTheCatalogue(connection_, routines, table + " " + drops::codesWords, {"NAME"})) {
       theirs.push_back(
           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
@@ -2617,7 +2623,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // A trigger elsewhere would fail, or keep the table from going, once it is gone.
   if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
-    for (const Registro& user : drops::askedOfTheCatalogue(connection_, users)) {
+    for (const Registro& user :
+         drops::askedOfTheCatalogue(connection_, users, table + " " + drops::codesWords, {"TABLE_NAME", "NAME"})) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       const std::string kind = user["KIND"].AsString();
@@ -2660,7 +2667,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // Those of the application come back without the customer's comments; the customer's go with their drops.
   if (const std::string notes = dialect_.indexNotesQuery(table, reached); !notes.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes, table + " COMMENT INDEX", {"NAME"})) {
       const Name name = row["NAME"].AsString();
       if (!expected->indices.contains(name) && !expected->keys.contains(name)) continue;
       theirs.push_back(row["WHAT"].AsString());
@@ -3739,6 +3746,26 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
            (dialect_.kind() == TTipoCon::PostgreSQL && now.type == TFieldType::Numeric &&
             was.type == TFieldType::Numeric && now.size > 0 && now.size - now.scale < was.size - was.scale);
   };
+  // The columns of moments that the customer gave fewer places of a second than the application's, each with them:
+  // the server rounds a moment copied there to those places without a word, and a moment at a day's last second may
+  // become the next day, or the next month.
+  std::optional<std::map<Name, std::pair<int, std::string>>> momentsPlaces;
+  const auto placesOfAMoment = [&](const Name& column) -> std::optional<std::pair<int, std::string>> {
+    if (!exists || !beforeTheRelease) return std::nullopt;
+    if (!momentsPlaces) {
+      momentsPlaces.emplace();
+      if (const std::string query = dialect_.momentsPlacesQuery(table); !query.empty()) {
+        for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+          (*momentsPlaces)[UpperCase(row["NAME"].AsString())] = {static_cast<int>(row["PLACES"].AsInteger()),
+                                                                 row["TYPE_NAME"].AsString()};
+      }
+    }
+    const auto found = momentsPlaces->find(UpperCase(column));
+    if (found == momentsPlaces->end()) return std::nullopt;
+    return found->second;
+  };
+  // Each moment so rounded, by its place among those checked, with what the column would make of it.
+  std::vector<std::pair<std::size_t, std::string>> momentsRounded;
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
     if (!found || narrowedByTheCustomer(column, found->type)) continue;
@@ -3800,7 +3827,16 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         if (sourceType->type == TFieldType::Timestamp)
           condition = Format("cast(cast(%s as date) as timestamp) <> %s", value, value);
         else if (isText(*sourceType) && dialect_.kind() == TTipoCon::Firebird)
-          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{2}[-][0-9]{2}')", value);
+          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}')", value);
+      }
+    }
+    if (type.type == TFieldType::Timestamp && asRead.contains(column)) {
+      if (const auto places = placesOfAMoment(column)) {
+        const std::string held = Format("cast(%s as %s(%d))", value, places->second, places->first);
+        const std::string rounded = Format("%s <> %s", held, value);
+        condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
+        momentsRounded.emplace_back(checked.size(),
+                                    Format("case when %s then cast(%s as varchar(40)) end", rounded, held));
       }
     }
     if (condition.empty()) continue;
@@ -3808,6 +3844,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     checked.emplace_back(*found, value);
     shown.push_back(value);
   }
+  for (const auto& [place, held] : momentsRounded) shown.push_back(held);
   // PostgreSQL refuses such a statement as it reads it, whatever rows it would write.
   if (!textsIntoOthers.empty()) {
     return Format(
@@ -3838,11 +3875,26 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
-          // A text into a day is the day only where it is written as one.
-          static const std::regex writtenAsADay(R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2}\s*$)re");
+          // A text into a day is the day only where it is written as one, as the runner reads it.
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
           const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
-                                    !std::regex_match(value.AsString(), writtenAsADay);
+                                    !parsePaddedDate(Trim(value.AsString()));
+          const auto moment = std::ranges::find(momentsRounded, i, &std::pair<std::size_t, std::string>::first);
+          if (moment != momentsRounded.end()) {
+            const Variant& held = row.Fields()[shownFields.size() + checked.size() +
+                                               static_cast<std::size_t>(moment - momentsRounded.begin())];
+            if (!value.IsNull() && !held.IsNull()) {
+              const Name& name = checked[i].first.name;
+              const auto [places, widest] = placesOfAMoment(name).value_or(std::pair{0, std::string("timestamp")});
+              values.push_back(Format(
+                  "%s%s: %s, which %s.%s, a moment of %d place(s) of a second on this database where the "
+                  "application's holds 6, would round to %s (give it the places for the upgrade: alter table %s alter "
+                  "column %s type %s)",
+                  name, read == source.end() ? std::string() : " (from " + read->second + ")", value.AsString(), table,
+                  name, places, held.AsString(), table, name, widest));
+              continue;
+            }
+          }
           if (value.IsNull() ||
               (!rounded && !textIntoADay &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
@@ -4288,7 +4340,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const auto columns = catalog_.columns(table);
     std::set<Name> needingAValue;
     if (const std::string query = dialect_.columnsNeedingAValueQuery(table); !query.empty()) {
-      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table + " DOMAIN"))
         needingAValue.insert(UpperCase(row["NAME"].AsString()));
     }
     // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
@@ -4683,7 +4735,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
     const std::string defaults = dialect_.columnDefaultsQuery(table);
     if (!atStart || defaults.empty()) continue;
     std::set<Name> given;
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults, table))
       given.insert(UpperCase(row["NAME"].AsString()));
     std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : catalog_.columns(table)) {

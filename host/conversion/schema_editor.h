@@ -141,7 +141,16 @@ class SchemaEditor {
   /// The expressions that the server works out itself as rows of the relation `written` (by the name that the server
   /// reads) are written, each as code (`select ...;`): its columns' defaults, generated and computed columns, its
   /// checks and its columns' domains', its indexes' expressions and conditions, its policies (PostgreSQL, where on).
-  /// A routine that one of them calls runs at a change of the relation like one that a trigger calls.
+  /// A routine that one of them calls runs at a change of the relation like one that a trigger calls. A column's
+  /// default (its own or its domain's) is worked out only at an insert that gives the column no value: it is given
+  /// only where `written` is inserted into, and not where the insert is known to give that column.
+  struct RowsWritten {
+    bool inserted = true;
+    /// The columns that each insert gives, in capitals, where they are known.
+    std::optional<std::set<Name>> columnsGiven;
+  };
+  std::vector<std::string> expressionsWorkedOutAt(const std::string& written, const RowsWritten& by) const;
+  /// The same where the rows may be inserted, with any columns.
   std::vector<std::string> expressionsWorkedOutAt(const std::string& written) const;
   /// The code of the database's routines, as the dialect reads it, and beside them, by its name, the definition of
   /// each view that calls a routine as it is read (itself or through a view that it reads), and on Firebird the

@@ -7,6 +7,7 @@
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -450,6 +451,10 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
 }
 
 std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {
+  return expressionsWorkedOutAt(written, RowsWritten{});
+}
+
+std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written, const RowsWritten& by) const {
   std::vector<std::string> codes;
   std::set<std::string> seen;
   // Asked at each statement that changes the relation's rows, and answered as before while no statement named the
@@ -480,6 +485,12 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
     }
     for (const Registro& row : *kept) {
       if (row["C"].IsNull()) continue;
+      // K is d for a default, which the server works out only for a column that an insert gives no value; N names
+      // its column where it is known.
+      if (!row["K"].IsNull() && row["K"].AsString() == "d" &&
+          (!by.inserted ||
+           (by.columnsGiven && !row["N"].IsNull() && by.columnsGiven->contains(UpperCase(Trim(row["N"].AsString()))))))
+        continue;
       std::string code = "select " + Trim(row["C"].AsString()) + ";";
       if (seen.insert(code).second) codes.push_back(std::move(code));
     }
@@ -491,28 +502,32 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
     // indexes, and its policies where the table applies them. The children of a table, which share its changes, are
     // followed as relations of their own.
     take(Format(
-        "with recursive r(oid) as (select %s::oid), t(oid) as (select a.atttypid from pg_attribute a join r on "
-        "a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select y.typbasetype from pg_type "
-        "y join t on y.oid = t.oid where y.typtype = 'd') "
-        "select pg_get_expr(d.adbin, d.adrelid) as C, null::text as W from pg_attrdef d join r on d.adrelid = r.oid "
-        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join r on c.conrelid = r.oid where "
-        "c.contype = 'c' "
-        "union all select pg_get_constraintdef(c.oid), null from pg_constraint c join t on c.contypid = t.oid where "
-        "c.contype = 'c' "
-        "union all select pg_get_expr(y.typdefaultbin, 0), null from pg_type y join t on y.oid = t.oid where "
-        "y.typtype = 'd' "
+        "with recursive r(oid) as (select %s::oid), t(oid, n) as (select a.atttypid, upper(a.attname::text) from "
+        "pg_attribute a join r on a.attrelid = r.oid where a.attnum > 0 and not a.attisdropped union select "
+        "y.typbasetype, t.n from pg_type y join t on y.oid = t.oid where y.typtype = 'd') "
+        "select pg_get_expr(d.adbin, d.adrelid) as C, null::text as W, (case when a.attgenerated = '' then 'd' end)"
+        "::text as K, upper(a.attname::text) as N from pg_attrdef d join r on d.adrelid = r.oid join pg_attribute a "
+        "on a.attrelid = d.adrelid and a.attnum = d.adnum "
+        "union all select pg_get_constraintdef(c.oid), null, null, null from pg_constraint c join r on c.conrelid = "
+        "r.oid where c.contype = 'c' "
+        "union all select pg_get_constraintdef(c.oid), null, null, null from pg_constraint c join t on c.contypid = "
+        "t.oid where c.contype = 'c' "
+        "union all select pg_get_expr(y.typdefaultbin, 0), null, 'd', t.n from pg_type y join t on y.oid = t.oid "
+        "where y.typtype = 'd' "
         "union all select concat_ws(', ', pg_get_expr(i.indexprs, i.indrelid), pg_get_expr(i.indpred, "
-        "i.indrelid)), null from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or i.indpred "
-        "is not null "
+        "i.indrelid)), null, null, null from pg_index i join r on i.indrelid = r.oid where i.indexprs is not null or "
+        "i.indpred is not null "
         "union all select concat_ws(', ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, "
-        "p.polrelid)), null from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = r.oid where "
-        "k.relrowsecurity "
-        "union all select null, format('%%I', y.typname) from pg_type y join t on y.oid = t.oid where y.oid >= 16384 "
-        "union all select null, format('%%I', k.relname) from pg_index i join r on i.indrelid = r.oid join pg_class "
-        "k on k.oid = i.indexrelid where i.indexprs is not null or i.indpred is not null "
-        "union all select null, format('%%I', k.relname) from pg_inherits h join r on h.inhrelid = r.oid join "
-        "pg_class k on k.oid = h.inhparent "
-        "union all select null, quote_ident(coalesce(p.proname, y.typname, k.relname, o.collname)) from pg_depend e "
+        "p.polrelid)), null, null, null from pg_policy p join r on p.polrelid = r.oid join pg_class k on k.oid = "
+        "r.oid where k.relrowsecurity "
+        "union all select null, format('%%I', y.typname), null, null from pg_type y join t on y.oid = t.oid where "
+        "y.oid >= 16384 "
+        "union all select null, format('%%I', k.relname), null, null from pg_index i join r on i.indrelid = r.oid "
+        "join pg_class k on k.oid = i.indexrelid where i.indexprs is not null or i.indpred is not null "
+        "union all select null, format('%%I', k.relname), null, null from pg_inherits h join r on h.inhrelid = "
+        "r.oid join pg_class k on k.oid = h.inhparent "
+        "union all select null, quote_ident(coalesce(p.proname, y.typname, k.relname, o.collname)), null, null "
+        "from pg_depend e "
         "left join pg_proc p on e.refclassid = 'pg_proc'::regclass and p.oid = e.refobjid left join pg_type y on "
         "e.refclassid = 'pg_type'::regclass and y.oid = e.refobjid left join pg_class k on e.refclassid = "
         "'pg_class'::regclass and k.oid = e.refobjid left join pg_collation o on e.refclassid = "
@@ -523,7 +538,7 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
         "(select oid from t) or e.classid = 'pg_class'::regclass and e.objid in (select i.indexrelid from pg_index i "
         "join r on i.indrelid = r.oid) or e.classid = 'pg_policy'::regclass and e.objid in (select p.oid from "
         "pg_policy p join r on p.polrelid = r.oid)) "
-        "union all select null, '#' from pg_event_trigger where evtenabled <> 'D'",
+        "union all select null, '#', null, null from pg_event_trigger where evtenabled <> 'D'",
         relation));
     return codes;
   }
@@ -532,22 +547,22 @@ std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string&
   // the table (which the server keeps as the code of triggers of its own) and the expressions of its indexes.
   const std::string relation = dialect_.textLiteral(written);
   take(Format(
-      "select coalesce(rf.rdb$default_source, f.rdb$default_source) as C, cast(null as varchar(63)) as W from "
-      "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
-      "rf.rdb$relation_name = %s "
-      "union all select f.rdb$validation_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "select coalesce(rf.rdb$default_source, f.rdb$default_source) as C, cast(null as varchar(63)) as W, "
+      "cast('d' as varchar(1)) as K, cast(trim(rf.rdb$field_name) as varchar(63)) as N from rdb$relation_fields rf "
+      "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
+      "union all select f.rdb$validation_source, null, null, null from rdb$relation_fields rf join rdb$fields f on "
       "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-      "union all select f.rdb$computed_source, null from rdb$relation_fields rf join rdb$fields f on "
+      "union all select f.rdb$computed_source, null, null, null from rdb$relation_fields rf join rdb$fields f on "
       "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = %s "
-      "union all select t.rdb$trigger_source, null from rdb$relation_constraints c join rdb$check_constraints k on "
-      "k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = "
-      "k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
-      "union all select i.rdb$expression_source, null from rdb$indices i where i.rdb$relation_name = %s "
-      "union all select null, trim(rf.rdb$field_source) from rdb$relation_fields rf where "
+      "union all select t.rdb$trigger_source, null, null, null from rdb$relation_constraints c join "
+      "rdb$check_constraints k on k.rdb$constraint_name = c.rdb$constraint_name join rdb$triggers t on "
+      "t.rdb$trigger_name = k.rdb$trigger_name where c.rdb$relation_name = %s and c.rdb$constraint_type = 'CHECK' "
+      "union all select i.rdb$expression_source, null, null, null from rdb$indices i where i.rdb$relation_name = %s "
+      "union all select null, trim(rf.rdb$field_source), null, null from rdb$relation_fields rf where "
       "rf.rdb$relation_name = %s "
-      "union all select null, trim(i.rdb$index_name) from rdb$indices i where "
+      "union all select null, trim(i.rdb$index_name), null, null from rdb$indices i where "
       "i.rdb$relation_name = %s and i.rdb$expression_source is not null "
-      "union all select null, '#' from rdb$triggers where rdb$trigger_type >= 16384 and "
+      "union all select null, '#', null, null from rdb$triggers where rdb$trigger_type >= 16384 and "
       "coalesce(rdb$trigger_inactive, 0) = 0",
       relation, relation, relation, relation, relation, relation, relation));
   return codes;
@@ -569,7 +584,8 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
              "pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid and d.refclassid = "
              "'pg_class'::regclass join v on v.oid = d.refobjid where r.rulename = '_RETURN') "
              "select upper(c.relname) as NAME, pg_get_viewdef(c.oid) as C from v join pg_class c on c.oid = v.oid "
-             "where c.relkind in ('v', 'm')")) {
+             "where c.relkind in ('v', 'm')",
+             drops::codesWords, {"NAME", "C"})) {
       if (!row["C"].IsNull()) routines[row["NAME"].AsString()].emplace_back(row["C"].AsString());
     }
     return routines;
@@ -582,7 +598,8 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
            "union all select trim(rf.rdb$relation_name), 'select ' || f.rdb$computed_source || ';' from "
            "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source join rdb$relations r "
            "on r.rdb$relation_name = rf.rdb$relation_name where f.rdb$computed_source is not null and "
-           "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0")) {
+           "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0",
+           drops::codesWords, {"NAME", "C"})) {
     if (!row["C"].IsNull()) reading[UpperCase(row["NAME"].AsString())].push_back(row["C"].AsString());
   }
   // Those that call a routine, then those that read one of them, until none is added.
@@ -853,7 +870,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
   };
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
-        UpperCase(trigger.name).starts_with("DBMIG_"))
+        keptout::isTheRunnersOwnTrigger(trigger.name))
       continue;
     const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
                                          dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')

@@ -138,11 +138,13 @@ void CatalogCache::forget(std::string_view sql) {
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
-  if (!ofASavepoint(statement)) {
+  const bool savepoint = ofASavepoint(statement);
+  if (!savepoint) {
     ++schemaChanges_;
     ++changesOnAnyLink;
   }
   ++statements_;
+  if (savepoint) savepointMet(statement);
   bool executes = false;
   bool pointedAt = false;
   // The runner's keepers, and what they call, are no answer's but their own.
@@ -152,6 +154,7 @@ void CatalogCache::forget(std::string_view sql) {
     });
     return;
   }
+  noteWhatNamesNothing(statement);
   // A trigger made, dropped or switched changes what fires on its table, and nothing of the table's own: the runner
   // keeps other sessions out of each table that a release changes so, and the release goes on to ask about them.
   if (onlyOfATrigger(statement)) {
@@ -238,6 +241,39 @@ void CatalogCache::forgetRowsFound(const StatementScan& statement) {
     return runsCode || !question.second.onlyWhereNamed ||
            std::ranges::any_of(question.second.tables, [&](const Name& table) { return contains(named, table); });
   });
+}
+
+void CatalogCache::noteWhatNamesNothing(const StatementScan& statement) {
+  bool drops = false;
+  bool cascades = false;
+  bool path = false;
+  statement.forEachWord([&](const std::string& word) {
+    drops = drops || word == "DROP";
+    cascades = cascades || word == "CASCADE";
+    path = path || word == "SEARCH_PATH";
+  });
+  if (drops && cascades) words_[dropsCascading].namedBy = statements_;
+  // A routine's own path is the routine's, as it runs.
+  if (path && !statement.definesCodeOnly() && !statement.definesABody()) words_[pathSet].namedBy = statements_;
+}
+
+void CatalogCache::savepointMet(const StatementScan& statement) {
+  // SAVEPOINT name, RELEASE [SAVEPOINT] name, ROLLBACK [WORK] TO [SAVEPOINT] name.
+  std::vector<std::string> words;
+  statement.forEachWord([&](const std::string& word) {
+    if (words.size() < 5 && word != "WORK" && word != "TO" && (words.empty() || word != "SAVEPOINT"))
+      words.push_back(word);
+  });
+  if (words.size() < 2) return;
+  if (words[0] == "SAVEPOINT") {
+    savepoints_[words[1]] = statements_;
+    return;
+  }
+  if (words[0] != "ROLLBACK") return;
+  // One that this link has not seen set goes back further than anything kept.
+  const auto set = savepoints_.find(words[1]);
+  const std::uint64_t since = set == savepoints_.end() ? 0 : set->second;
+  std::erase_if(relationAnswers_, [&](const auto& kept) { return kept.second.words.readAfter >= since; });
 }
 
 void CatalogCache::forgetWord(const Name& word) {
@@ -366,13 +402,16 @@ const TnClientDataSet* CatalogCache::relationAnswered(const std::string& questio
   const KeptOfARelation& kept = found->second;
   // Every change of the schema since was this link's own, and none of them named what the answer holds.
   if (changesOnAnyLink - kept.changedOnAnyLink != schemaChanges_ - kept.schemaChanges) return nullptr;
+  if (kept.untilAnyChange && schemaChanges_ != kept.schemaChanges) return nullptr;
   return outdated(kept.words.text, kept.words) ? nullptr : &kept.rows;
 }
 
-void CatalogCache::noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words) {
+void CatalogCache::noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words,
+                                      bool untilAnyChange) {
   if (!enabled()) return;
   relationAnswers_.insert_or_assign(
-      question, KeptOfARelation{std::move(answer), {words, statements_, {}}, schemaChanges_, changesOnAnyLink});
+      question,
+      KeptOfARelation{std::move(answer), {words, statements_, {}}, schemaChanges_, changesOnAnyLink, untilAnyChange});
 }
 
 bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {

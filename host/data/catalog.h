@@ -76,8 +76,17 @@ class CatalogCache {
   /// checks ask again at each statement that changes the relation's rows: kept until a statement of this link names
   /// one of `words` (the relation, and what the answer is made of), or a statement of another link may change the
   /// schema.
+  /// Where `untilAnyChange`, a trigger of the database's on changes of the schema may change the answer at a
+  /// statement that names none of the words: it is also kept only while this link sends nothing but changes of rows
+  /// and savepoints. A rollback to a savepoint takes those read after the savepoint with it.
   const TnClientDataSet* relationAnswered(const std::string& question) const;
-  void noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words);
+  void noteRelationAnswer(const std::string& question, TnClientDataSet answer, const std::string& words,
+                          bool untilAnyChange = false);
+  /// Words that a statement does not write, which stand for what it does without naming it: a drop that takes what
+  /// depends on what it drops, and a change of the session's schema path (not a routine's own). An answer kept under
+  /// them goes at such a statement.
+  static constexpr const char* dropsCascading = "DROP$CASCADE";
+  static constexpr const char* pathSet = "SEARCH_PATH$SET";
 
  private:
   friend class Catalog;
@@ -164,6 +173,7 @@ class CatalogCache {
     Answer words;                        ///< Its words, as `outdated` reads them.
     std::uint64_t schemaChanges = 0;     ///< `schemaChanges_` as the rows were read.
     std::uint64_t changedOnAnyLink = 0;  ///< `changesOnAnyLink` then.
+    bool untilAnyChange = false;
   };
   std::unordered_map<std::string, KeptOfARelation> relationAnswers_;
   /// The statements and rollbacks of every link of the process, counted.
@@ -171,6 +181,11 @@ class CatalogCache {
   /// What `schemaChanges_` counts, on every link of the process.
   static std::atomic<std::uint64_t> changesOnAnyLink;
   void forgetRowsFound(const StatementScan& statement);
+  void noteWhatNamesNothing(const StatementScan& statement);
+  /// At a savepoint, the statements so far by the savepoint's name; at a rollback to one, what was read of one relation
+  /// since goes, as the schema may be back to what it was before.
+  void savepointMet(const StatementScan& statement);
+  std::unordered_map<Name, std::uint64_t> savepoints_;
   std::uint64_t statements_ = 0;
   std::uint64_t schemaChanges_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;

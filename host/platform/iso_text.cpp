@@ -135,4 +135,18 @@ std::optional<TDateTime> parseDateTime(std::string_view text) {
   return local_days(*date) + *time;
 }
 
+namespace {
+
+std::string_view withoutPadding(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+std::optional<TDate> parsePaddedDate(std::string_view text) { return parseDate(withoutPadding(text)); }
+
+std::optional<TDateTime> parsePaddedDateTime(std::string_view text) {
+  const std::string_view written = withoutPadding(text);
+  if (written.find('T') != std::string_view::npos) return {};
+  return parseDateTime(written);
+}
+
 }  // namespace host

@@ -29,5 +29,9 @@ std::optional<TDate> parseDate(std::string_view text);
 std::optional<TTime> parseTime(std::string_view text);
 /// A date alone is its midnight.
 std::optional<TDateTime> parseDateTime(std::string_view text);
+/// A day or a moment as a text column holds one that a server wrote: as `parseDate` and `parseDateTime` read it, with
+/// the blanks that pad it at its end, as a char does, and a blank alone between the day and the time.
+std::optional<TDate> parsePaddedDate(std::string_view text);
+std::optional<TDateTime> parsePaddedDateTime(std::string_view text);
 
 }  // namespace host

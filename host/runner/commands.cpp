@@ -42,6 +42,7 @@
 #include "runner/start_checks.h"
 #include "servers/firebird/firebird.h"
 #include "servers/firebird/recovery.h"
+#include "servers/firebird/statistics.h"
 #include "servers/server.h"
 
 namespace host {
@@ -1247,6 +1248,13 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       createRunRecord();
     });
     const LockWatch lockWatch(server, address.params);
+    // What a run that was cut off left is mended by now, and the run's records are made.
+    log.comment("nothing is left to mend");
+
+    // The optimizer's figures of the indices, as stale as the customer's database may have left them, are worked out
+    // again before the first release reads its tables.
+    firebird::refreshIndexStatistics(connection, [&log](const std::string& text) { log.comment(text); });
+
     ProgressDisplay display(pending.size());
     std::string running;
     std::vector<std::string> recorded;  ///< The notices of the releases recorded in this run.

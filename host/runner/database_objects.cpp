@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -191,15 +195,21 @@ std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
   return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
 }
 
+/// The tables whose rows or definition the running release changes, in capitals.
+std::set<Name> tablesChangedByRunning() {
+  std::set<Name> changed = tablesWritten(false);
+  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  return changed;
+}
+
 void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const std::vector<Dialect::DatabaseTrigger> triggers = dialect.databaseTriggers(connection);
   if (triggers.empty()) return;
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const std::vector<SchemaChange> changes = schemaChangesOfRunning(onPostgreSQL);
-  std::set<Name> changed = tablesWritten(false);
-  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
-  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  const std::set<Name> changed = tablesChangedByRunning();
   const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
   const auto routines = dialect.routinesCode(connection);
   std::optional<TriggerCode::Routines> routinesRead;
@@ -275,19 +285,39 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   }
 }
 
-/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
-/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
-void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+/// An active trigger on one of the upgrade's own tables, with its code (none where it cannot be read).
+struct OwnTablesTrigger {
+  Name name;
+  std::optional<std::string> code;
+};
+/// The upgrade's own tables that have an active trigger, each with those triggers: the catalogue is asked for their
+/// code only where there are such triggers, and once for each.
+using OwnTablesTriggers = std::vector<std::pair<Name, std::vector<OwnTablesTrigger>>>;
+OwnTablesTriggers triggersOnTheUpgradesOwnTablesRead(TnSQLConnection& connection) {
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
-  std::optional<TriggerCode::Routines> routinesRead;
+  OwnTablesTriggers found;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (!UpperCase(table).starts_with("DBMIG_")) continue;
+    std::vector<OwnTablesTrigger> triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active) continue;
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
-      if (!code) continue;
-      const auto written = tablesWrittenByCode(connection, *code, routinesRead);
+      if (trigger.active) triggers.push_back({trigger.name, dialect.triggerCode(connection, table, trigger.name)});
+    }
+    if (!triggers.empty()) found.emplace_back(table, std::move(triggers));
+  }
+  return found;
+}
+
+/// A trigger of the customer's on one of the upgrade's own tables runs as the runner writes its rows there (a release
+/// done, a mark, a journal's line): one that writes a table of the application's would change it beside the release.
+void triggersOnTheUpgradesOwnTables(TnSQLConnection& connection, const OwnTablesTriggers& found,
+                                    std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  std::optional<TriggerCode::Routines> routinesRead;
+  for (const auto& [table, triggers] : found) {
+    for (const OwnTablesTrigger& trigger : triggers) {
+      if (!trigger.code) continue;
+      const auto written = tablesWrittenByCode(connection, *trigger.code, routinesRead);
       if (written && written->empty()) continue;
       const std::string reached = dialect.reachable(connection, table);
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
@@ -335,8 +365,8 @@ struct OwnRecord {
 /// before the release's first change. The upgrade's other tables take rows as the release goes (its notices, the ends
 /// that rows had before it), which a try before the release cannot write as the release will; a trigger there, or one
 /// on the records whose writes a try would not take back, stops the release.
-void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  const Catalog catalog(connection);
+void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTablesTriggers& found,
+                                        std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const std::string& release = drops::running();
   const std::vector<OwnRecord> records{
@@ -356,25 +386,46 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, std::vector
       read[row["NAME"].AsString()] = row["SETTING"].AsString();
     return read;
   };
-  const SchemaEditor editor(connection);
+  std::optional<SchemaEditor> editor;
   std::optional<TriggerCode::Routines> reader;
-  for (const Name& table : catalog.all(ObjectKind::Table)) {
-    if (!UpperCase(table).starts_with("DBMIG_")) continue;
+  std::optional<TriggerCode::Routines> routines;
+  std::optional<std::set<Name>> changedByRelease;
+  for (const auto& withTriggers : found) {
+    const Name& table = withTriggers.first;
+    const std::vector<OwnTablesTrigger>& active = withTriggers.second;
     const auto record = std::find_if(records.begin(), records.end(),
                                      [&](const OwnRecord& each) { return Name(std::string(each.table)) == table; });
     std::vector<Name> triggers;
     bool writesOutside = false;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active || UpperCase(trigger.name).starts_with("DBMIG_")) continue;
+    std::set<Name> readOfTheRelease;
+    for (const OwnTablesTrigger& trigger : active) {
+      if (keptout::isTheRunnersOwnTrigger(trigger.name)) continue;
       triggers.push_back(trigger.name);
-      const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+      if (!editor) editor.emplace(connection);
       // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take
       // back.
-      if (!code || editor.customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(code)) writesOutside = true;
+      if (!trigger.code || editor->customersTriggerCode(table, reader).mayWriteOutsideTheTransaction(trigger.code)) {
+        writesOutside = true;
+        continue;
+      }
+      if (record == records.end()) continue;
+      // One that reads what the release changes meets at the record what the try before the release cannot: the
+      // release's own rows.
+      if (!changedByRelease) changedByRelease = tablesChangedByRunning();
+      if (!routines) routines = dialect.routinesCode(connection);
+      const std::set<Name> words = wordsReached(*routines, *trigger.code);
+      for (const Name& each : *changedByRelease) {
+        if (words.contains(each)) readOfTheRelease.insert(each);
+      }
     }
     if (triggers.empty()) continue;
     std::string met;
-    if (record == records.end()) {
+    if (!writesOutside && record != records.end() && !readOfTheRelease.empty()) {
+      met = Format(
+          "read %s, which this release changes: a try of the records before the release cannot meet what the release "
+          "leaves there, and one that refused a record then would fail the release after all its changes",
+          Join(std::vector<std::string>(readOfTheRelease.begin(), readOfTheRelease.end()), ", "));
+    } else if (record == records.end()) {
       met =
           "refuse or change a row that the upgrade writes there, which a try before the release cannot write as the "
           "release will: one refused would fail the release midway";
@@ -714,9 +765,10 @@ std::optional<std::string> customersTriggersWritingAtEveryTransaction(TnSQLConne
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
-  triggersOnTheUpgradesOwnTables(connection, stops);
+  const OwnTablesTriggers ownTablesTriggers = triggersOnTheUpgradesOwnTablesRead(connection);
+  triggersOnTheUpgradesOwnTables(connection, ownTablesTriggers, stops);
   rulesOnTheUpgradesOwnTables(connection, stops);
-  recordsThroughTheCustomersTriggers(connection, stops);
+  recordsThroughTheCustomersTriggers(connection, ownTablesTriggers, stops);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);

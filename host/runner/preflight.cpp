@@ -31,6 +31,7 @@
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/iso_text.h"
 #include "runner/database_objects.h"
 #include "runner/row_security.h"
 #include "runner/start_checks.h"
@@ -446,7 +447,7 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
     std::vector<Trigger> theirs;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-          !UpperCase(trigger.name).starts_with("DBMIG_"))
+          !keptout::isTheRunnersOwnTrigger(trigger.name))
         theirs.push_back(trigger);
     }
     if (theirs.empty()) continue;
@@ -1202,7 +1203,7 @@ bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& c
   const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
   return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
     return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !UpperCase(trigger.name).starts_with("DBMIG_") &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name) &&
            connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
   });
 }
@@ -1564,7 +1565,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     if (std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
           return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !UpperCase(trigger.name).starts_with("DBMIG_");
+                 !keptout::isTheRunnersOwnTrigger(trigger.name);
         }))
       return false;
     const std::vector<Column> columns = catalog.columns(table);
@@ -1803,18 +1804,81 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
-/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00.
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
+/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
 bool writtenAsADay(const std::string& text, bool moment) {
-  // As the runner reads a text as a day too: a moment with its seconds, and blanks only after it, as a CHAR pads it.
-  static const std::regex day(R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2}) *$)re");
-  static const std::regex time(
-      R"re(^([0-9]{4})-([0-9]{2})-([0-9]{2})( ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\.[0-9]{1,4})?)? *$)re");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, moment ? time : day)) return false;
-  const std::chrono::year_month_day written{std::chrono::year{std::stoi(parts[1].str())},
-                                            std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
-                                            std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
-  return written.ok() && written.year() >= std::chrono::year{1};
+  return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
+}
+
+/// A day of the application's that the customer made a moment, in a primary or unique key that the running release
+/// makes: the application holds one row for each day there, and the release (which may first delete the rows that
+/// would repeat under the key, keeping one) would keep apart the rows of one day at different moments. A key over a
+/// column that the table does not hold yet is the release's to ask at its step.
+void daysOfNewKeysThatTheCustomerMadeMoments(TnSQLConnection& connection, const Catalog& catalog,
+                                             std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::map<Name, std::map<Name, TipoCampo>> named = drops::daysNamedByRunning();
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    const auto days = named.find(table);
+    if (days == named.end() || !catalog.exists(ObjectKind::Table, table)) continue;
+    std::vector<std::pair<Name, Names>> keys;
+    for (const Key& key : parts.keysMade) {
+      if (key.kind != Key::Kind::Foreign) keys.emplace_back(key.name, key.fields);
+    }
+    // A primary key made after the release's changes is written "q NAME FIELDS".
+    for (const std::string& made : parts.madeAfterChanges) {
+      const auto words = Split(made, ' ');
+      if (words.size() == 3 && words[0] == "q") keys.emplace_back(words[1], Split(words[2], ','));
+    }
+    const std::vector<Column> columns = catalog.columns(table);
+    const std::string reachedTable = dialect.reachable(connection, table);
+    for (const auto& [key, fields] : keys) {
+      if (!std::ranges::all_of(fields, [&](const Name& each) { return findNamed(columns, each).has_value(); }))
+        continue;
+      for (const Name& field : fields) {
+        const auto application = days->second.find(field);
+        const auto column = findNamed(columns, field);
+        if (application == days->second.end() || application->second.type != TFieldType::Date || !column ||
+            column->type.type != TFieldType::Timestamp)
+          continue;
+        // The rows of one key's values on one day at more than one moment, each with its moment.
+        Names others;
+        for (const Name& each : fields) {
+          if (each != field) others.push_back(dialect.reachable(connection, table, each));
+        }
+        const std::string moment = dialect.reachable(connection, table, field);
+        Names matching;
+        for (const std::string& other : others) matching.push_back(Format("A.%0:s = %1:s.%0:s", other, reachedTable));
+        matching.push_back(Format("cast(A.%0:s as date) = cast(%1:s.%0:s as date)", moment, reachedTable));
+        matching.push_back(Format("A.%0:s <> %1:s.%0:s", moment, reachedTable));
+        Names shown = others;
+        shown.push_back(moment);
+        constexpr int listed = 6;
+        int found = 0;
+        std::vector<std::string> rows;
+        for (const Registro& row :
+             drops::asked(connection, Format("select %s from %s where exists (select 1 from %s A where %s) order by %s",
+                                             Join(shown, ", "), reachedTable, reachedTable, Join(matching, " and "),
+                                             Join(shown, ", ")))) {
+          if (++found > listed) continue;
+          std::vector<std::string> values;
+          for (const Variant& value : row.Fields()) values.push_back(value.IsNull() ? "null" : value.AsString());
+          rows.push_back("(" + Join(values, ", ") + ")");
+        }
+        if (found == 0) continue;
+        if (found > listed) rows.push_back(Format("and %d more", found - listed));
+        Names order = others;
+        order.push_back(field);
+        stops.push_back(Format(
+            "%s.%s, a day of the application's, is a moment here; this release makes the key %s (%s), under "
+            "which the application holds one row for each day, and would keep apart the rows of one day at "
+            "different moments: %d rows (%s) are so: %s. Keep one row of each day, and make the column a day again "
+            "(%s), and upgrade again",
+            reachedTable, field, key, Join(fields, ", "), found, Join(order, ", "), Join(rows, ", "),
+            dialect.typeName(application->second)));
+      }
+    }
+  }
 }
 
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
@@ -1873,23 +1937,25 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       }
       // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000.
       const int written = day ? 10 : 24;
+      // Firebird retypes no text into a day: the column is widened, which it does.
       if (type != TFieldType::Clob && column->type.size < written) {
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
-                   "in which Firebird writes %s that this release may give it (%s): make the column %s "
-                   "again (%s), or at least %d characters wide, and upgrade again",
+                   "in which Firebird writes %s that this release may give it (%s): widen it (alter table %s "
+                   "alter %s type varchar(%d)), and upgrade again",
                    reachedTable, name, what, dialect.typeName(column->type), written, what,
-                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", what, dialect.typeName(application), written));
+                   day ? "2021-04-01" : "2021-04-01 06:00:00.0000", reachedTable, reached, written));
       }
       if (found == 0) continue;
       stops.push_back(
           Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; "
-                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s so, or "
-                 "make the column %s again (%s), and upgrade again",
+                 "Firebird reads a text as that %s only where it is written so, and %s. Write %s as "
+                 "%s, each as the %s it means, and upgrade again",
                  reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment", held,
-                 found == 1 ? "it" : "them", what, dialect.typeName(application)));
+                 found == 1 ? "it" : "them", day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
     }
   }
+  daysOfNewKeysThatTheCustomerMadeMoments(connection, catalog, stops);
 }
 
 /// The release's own checks that the codes of its new rows after the highest fit their column, made now where its step
@@ -1943,6 +2009,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersTriggersWritingOnTheirOwn(connection, stops);
   customersRoutinesBesideTheTriggers(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
+  columnsGivenAlwaysByTheServer(connection, stops);
+  domainsRefusingTheReleasesValues(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -2013,8 +2081,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
           kindName(theirs.kind), theirs.kind == 'T' ? table : theirs.name, onItsOwn ? "" : " on the table " + table,
           kindName(name.kind),
           name.kind == 'T' || name.kind == 'V' || name.kind == 'S' ? "" : " on the table " + name.table,
-          theirs.kind == 'T' ? " (its rows copied to a table of another name), or drop it once its rows are kept "
-                               "elsewhere"
+          theirs.kind == 'T'   ? " (its rows copied to a table of another name), or drop it once its rows are kept "
+                                 "elsewhere"
           : onPostgreSQL       ? ""
           : theirs.kind == 'S' ? " (Firebird renames none: make another at its value, let what draws from it draw from "
                                  "that, and drop this one)"
@@ -2703,7 +2771,8 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
              "(coalesce((select o.option_value from pg_options_to_table(f.ftoptions) o where o.option_name = "
              "'schema_name'), n.nspname) = current_schema())::int as HERE, s.srvname as SERVER "
              "from pg_foreign_table f join pg_class c on c.oid = f.ftrelid join pg_namespace n on n.oid = "
-             "c.relnamespace join pg_foreign_server s on s.oid = f.ftserver")) {
+             "c.relnamespace join pg_foreign_server s on s.oid = f.ftserver",
+             "FOREIGN SERVER", {"NAME", "OVER"})) {
       if (row["HERE"].AsInteger() == 0) continue;
       if (const auto options = foreignServersOptions(connection, row["SERVER"].AsString());
           options && plainlyAnotherPostgreSQLDatabase(connection, *options))
@@ -2724,7 +2793,7 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
     std::optional<TriggerCode> code;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_"))
+          keptout::isTheRunnersOwnTrigger(trigger.name))
         continue;
       std::vector<std::string> runsAt;
       for (const char event : met) {
@@ -2852,15 +2921,18 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                             mend);
       }
     };
-    for (const std::string& code : editor.expressionsWorkedOutAt(
-             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table))) {
+    // A default runs only at an insert: the release's own are known by their tables, and not by the columns that they
+    // give.
+    for (const std::string& code :
+         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
+                                       {.inserted = met.contains('i')})) {
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }
     const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     for (const Trigger& trigger : catalog.triggers(table)) {
       if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          UpperCase(trigger.name).starts_with("DBMIG_") || std::ranges::none_of(met, [&](char event) {
+          keptout::isTheRunnersOwnTrigger(trigger.name) || std::ranges::none_of(met, [&](char event) {
             return event != 'd' && dialect.triggerRunsAt(connection, table, trigger.name, event);
           }))
         continue;
@@ -2904,6 +2976,119 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                                      "put it back after it")
                        : mend));
     }
+  }
+}
+
+void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const std::string query = connection.Dialect().columnsGivenAlwaysQuery();
+  if (query.empty()) return;
+  // The columns that the release gives values, by its table: its inserts' columns and those that its updates set. A
+  // table that it drops first is made anew without the customer's column.
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::map<Name, std::string>> given;
+  const auto give = [&](const Name& table, const Names& columns, const char* how) {
+    if (dropped.contains(UpperCase(table))) return;
+    for (const Name& column : columns) given[UpperCase(table)].try_emplace(UpperCase(column), how);
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) give(row.table, row.columns, "inserts");
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning())
+    give(row.table, row.columns, "inserts");
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning())
+    give(copy.table, copy.columns, copy.leavesTheOthers ? "updates" : "inserts");
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') == std::string::npos) continue;
+    const std::set<Name> updated = drops::updatedByRunning(table);
+    give(table, Names(updated.begin(), updated.end()), "updates");
+  }
+  if (given.empty()) return;
+  std::vector<std::string> mends;
+  std::vector<std::string> columns;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+    const Name table = UpperCase(row["TABLE_NAME"].AsString());
+    const auto ofTable = given.find(table);
+    if (ofTable == given.end()) continue;
+    const auto column = ofTable->second.find(UpperCase(row["NAME"].AsString()));
+    if (column == ofTable->second.end()) continue;
+    columns.push_back(Format("%s.%s (%s, which this release %s with values of its own)", table, column->first,
+                             row["KIND"].AsString(), column->second));
+    mends.push_back(row["MEND"].AsString());
+  }
+  if (columns.empty()) return;
+  stops.push_back(
+      Format("the customer made the server give the values of %s itself, always: %s, and the server "
+             "would refuse the release's values there. Let the release give them for the upgrade (%s), "
+             "and give the column back to the server after it if so wished",
+             columns.size() == 1 ? "this column" : "these columns", Join(columns, "; "), Join(mends, "; ")));
+}
+
+void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording() || connection.InTransaction()) return;
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  const SchemaEditor editor(connection);
+  // The updates that give their values at their step, worked out from the rows there, are tried nowhere before it:
+  // the values that they gave the model's rows are asked of the domain's check, which refuses those of the customer's
+  // rows alike (a day that the release moves to the first of its month).
+  struct Refusing {
+    std::string mend;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Refusing> refusing;
+  const auto atTheirStep = drops::updatesAtTheirStepOfRunning();
+  if (atTheirStep.empty()) return;
+  const Transaction asked(connection);
+  for (const auto& [table, updates] : atTheirStep) {
+    if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table)) continue;
+    for (const drops::UpdateAtItsStep& update : updates) {
+      for (const auto& [column, value] : drops::valuesSetBy(update.statement)) {
+        if (UpperCase(Trim(value)) == "NULL") continue;
+        const auto domain = dialect.domainOf(connection, table, column);
+        if (!domain) continue;
+        std::string what;
+        std::string mend;
+        try {
+          connection.ExecuteDirect("savepoint DBMIG_PROVA_DOMINIO");
+          drops::asked(connection, Format("select cast(%s as %s) as V%s", value, *domain,
+                                          onPostgreSQL ? "" : " from RDB$DATABASE"));
+          continue;
+        } catch (const EDatabaseError& error) {
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_DOMINIO");
+          if (const auto refusal = editor.refusalOfARow(error)) {
+            what = refusal->what;
+            mend = refusal->mend;
+          } else {
+            // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
+            static const std::regex named(R"re(check constraint "([^"]+)")re");
+            std::smatch found;
+            const std::string words = error.what();
+            const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
+            what = Format("the check %sof the domain %s", check.empty() ? "" : check + " ", *domain);
+            mend = Format("alter domain %s drop constraint%s", *domain,
+                          onPostgreSQL ? " " + (check.empty() ? std::string("...") : check) : "");
+          }
+        }
+        const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");
+        Refusing& one = refusing[Format("%s, the type of %s.%s,", what, UpperCase(table), UpperCase(column))];
+        one.mend = mend;
+        one.rows.push_back(
+            Format("%s = %s%s", UpperCase(column), value,
+                   where == std::string::npos ? std::string() : " where " + Trim(update.statement.substr(where + 7))));
+      }
+    }
+  }
+  for (const auto& [what, one] : refusing) {
+    constexpr std::size_t named = 5;
+    const std::vector<std::string> rows(
+        one.rows.begin(), one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse the values that this release gives its rows "
+        "as it moves them, as it gave those of the application's sample (%s%s), and those of this database alike. "
+        "Drop it (%s), or change it to take the release's values",
+        what, Join(rows, "; "), one.rows.size() > named ? "; ..." : "", one.mend));
   }
 }
 

@@ -81,4 +81,13 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
 /// release's rows, where neither the tries nor the checks of a step read it.
 void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector<std::string>& stops);
 
+/// Adds to `stops` each column of a table that the running release writes whose values the customer made the server's
+/// always (an identity given always, a generated column), where the release gives it values: the server would refuse
+/// them at the release's step.
+void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std::string>& stops);
+
+/// Adds to `stops` each check of a domain of the customer's, the type of a column that the running release's updates
+/// give values worked out at their step, that refuses the values that they gave the model's rows.
+void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops);
+
 }  // namespace host

@@ -102,10 +102,11 @@ std::vector<std::string> leftToMend(TnSQLConnection& connection, bool begun) {
   if (const std::int64_t statements = begun ? 0 : statementsLeftToRun(connection); statements > 0)
     left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", statements));
   if (const Names closed = keptout::keptOut(connection); !closed.empty())
-    left.push_back(Format("the tables %s, which take no rows from other sessions: the triggers that kept them while a "
-                          "release ran are still there, where the run was killed or another session held back their "
-                          "drop",
-                          Join(closed, ", ")));
+    left.push_back(
+        Format("the tables %s, which take no rows from other sessions: the triggers that kept them while a "
+               "release ran are still there, where the run was killed or another session held back their "
+               "drop",
+               Join(closed, ", ")));
   return left;
 }
 

@@ -41,7 +41,8 @@ void policiesHidingRowsFromTheRelease(TnSQLConnection& connection, std::vector<s
       "from pg_class c where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p') and "
       "c.relrowsecurity and not exists (select 1 from pg_roles u where u.rolname = current_user and (u.rolsuper or "
       "u.rolbypassrls)) and (c.relforcerowsecurity or not pg_has_role(current_user, c.relowner, 'USAGE')) "
-      "order by 1");
+      "order by 1",
+      "SECURITY POLICY ROLE USER GRANT REVOKE OWNER AUTHORIZATION", {"TABLE_NAME"});
   if (rows.IsEmpty()) return;
   std::set<Name> tables = tablesOfTheRelease();
   for (const Registro& row : rows) {

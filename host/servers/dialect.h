@@ -316,6 +316,15 @@ class Dialect {
   /// A query of TABLE_NAME and NAME: the columns of `table` that have a default, or with an empty `table` those of
   /// every table. Empty where it is not to be read that way.
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
+  /// A query of NAME, PLACES and TYPE_NAME: the columns of `table` that hold moments to fewer places of a second than
+  /// the server's most (a domain's places, where the column is of one), each with those places and the name of its
+  /// type with the most. Empty where the server
+  /// holds every moment to the same places.
+  virtual std::string momentsPlacesQuery(const Name& /*table*/) const { return {}; }
+  /// A query of TABLE_NAME, NAME, KIND and MEND: the columns of the tables whose values the server always gives itself
+  /// and refuses from a statement (an identity given always, a column generated from the row's others), each with the
+  /// statement that lets a statement give them a value. Empty where the server refuses none.
+  virtual std::string columnsGivenAlwaysQuery() const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
   /// the server has them, row-level security, its policies, rules, extended statistics, the publications that hold it

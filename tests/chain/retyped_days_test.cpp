@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "chain/upgraded_release.h"
+#include "conversion/drops.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/query.h"
 #include "platform/notices.h"
 #include "support/chain.h"
@@ -84,16 +86,7 @@ struct Known {
 };
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-// Moments that a release compares as moments where the application holds days; a view that a release makes on
-// PostgreSQL alone, which the model of the chain does not see, comparing a text day.
-const std::vector<Known> unmendedDays{
-    {"21.9.0", Retype::Moment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
-     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-    {"21.9.0", Retype::ZonedMoment, "ESOCIALDADOSS2240", OtherRows, TTipoCon::PostgreSQL,
-     "two rows of one report's day at different moments stay two, where on days one goes, told: the one kept is named by no notice"},
-    {"22.5.0", Retype::Text, "", RawStop, TTipoCon::PostgreSQL,
-     "the view VESTABHISTORICOATUAL, made again, compares a text day of the establishments' history with a day"},
-};
+const std::vector<Known> unmendedDays{};
 
 /// A copy of a row of the customer's, found by the condition.
 struct Copy {
@@ -706,6 +699,70 @@ TEST_P(RetypedDays, EveryReleaseReadsADayThatTheCustomerMadeAMomentWithATimeZone
 
 TEST_P(RetypedDays, EveryReleaseReadsADayThatTheCustomerMadeATextAsItsDayOrStopsNamingItOrTellsIt) {
   walk(Retype::Text);
+}
+
+}  // namespace
+}  // namespace tests
+
+namespace tests {
+namespace {
+
+/// The application's days and moments as the release begins, by table, each with its type: in upper case, the runner's
+/// own tables left out.
+std::map<Name, std::map<Name, TFieldType>> daysAndMomentsNow() {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  std::map<Name, std::map<Name, TFieldType>> found;
+  for (const Name& table : catalog.all(host::ObjectKind::Table)) {
+    if (table.starts_with("DBMIG_")) continue;
+    for (const host::Column& column : catalog.columns(table)) {
+      if (column.type.type == TFieldType::Date || column.type.type == TFieldType::Timestamp)
+        found[table].emplace(column.name, column.type.type);
+    }
+  }
+  return found;
+}
+
+// Every day or moment of the application's that a statement of a release reads, writes or compares on this server is
+// one that the checks before the release know it to name: a statement that the release sends on one server alone
+// escapes none of them. As the runner reads the names that a statement uses: those of a table and of its columns.
+TEST_P(RetypedDays, EveryDayThatAReleaseNamesOnThisServerIsKnownBeforeItRuns) {
+  const ModelRead model;
+  auto chain = databaseBefore(GetParam(), Sample::With, plugins().front());
+  const CurrentConnection connection(*chain);
+  std::vector<std::string> escaped;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    const std::map<Name, std::map<Name, TFieldType>> days = daysAndMomentsNow();
+    std::map<Name, std::map<Name, TipoCampo>> known;
+    std::vector<std::string> statements;
+    upgradeTo(plugin, dm, true, [&] {
+      known = host::drops::daysNamedByRunning();
+      nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
+    });
+    nDMConexao.Conexao().OnStatement = {};
+    std::set<std::pair<Name, Name>> told;
+    for (const std::string& sql : statements) {
+      const host::StatementScan scan(sql);
+      if (scan.definesCodeOnly()) continue;
+      static const std::regex comparesItsColumns(R"re(\b(references|view)\b)re", std::regex::icase);
+      if (scan.changesSchema() && !std::regex_search(sql, comparesItsColumns)) continue;
+      std::set<std::string> words;
+      scan.forEachNameUsed([&](const std::string& word) { words.insert(word); });
+      for (const std::string& word : words) {
+        const auto table = days.find(word);
+        if (table == days.end()) continue;
+        for (const auto& [column, type] : table->second) {
+          if (!words.contains(column)) continue;
+          const auto there = known.find(table->first);
+          if ((there != known.end() && there->second.contains(column)) || !told.emplace(table->first, column).second)
+            continue;
+          escaped.push_back(Format("%s %s.%s (%s): %s", release, table->first, column,
+                                   type == TFieldType::Date ? "a day" : "a moment", sql.substr(0, 120)));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(escaped.empty()) << Join(escaped, "\n");
 }
 
 }  // namespace

@@ -70,12 +70,14 @@ TEST_F(OracleManager, RestoreReadsTheDumpThatBackupWrote) {
 
 // A caller killed while the tool runs leaves no password on the disk: the tool, which ends with it, had it from a pipe.
 TEST_F(OracleManager, AKilledCallerLeavesThePasswordNowhere) {
-  tools("exec sleep 30");
+  // The stand-in's mark that it is past its own helpers (stat, cp), which would still be counted while they end.
+  tools("echo started > started; exec sleep 30");
   // The tool is this process's to wait for once its caller is gone.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   for (const bool restore : {false, true}) {
     SCOPED_TRACE(restore ? "import" : "export");
     std::filesystem::remove(file("userid"));
+    std::filesystem::remove(file("started"));
     std::cout.flush();
     const pid_t caller = fork();
     if (caller == 0) {
@@ -91,7 +93,7 @@ TEST_F(OracleManager, AKilledCallerLeavesThePasswordNowhere) {
       _exit(0);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read("userid").empty() && std::chrono::steady_clock::now() < until)
+    while (read("started").empty() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(read("userid"), "USERID=livros/s3cret@ORCL\n");
     kill(caller, SIGKILL);

@@ -23,13 +23,20 @@ class BegunMarkCrash : public CustomerObjectsFixture {
  protected:
   BegunMarkCrash() {
     if (GetParam() == TTipoCon::Firebird) database->keepEmbedded("the runner is killed as its engine opens a file");
+    // The hold on the upgrade's own tables stands in for the runner's own slowness there, not for a customer's
+    // trigger: the runner is told so, as it is of its own triggers, and not by the name alone.
+    setenv("DBMIG_OWN_TRIGGERS", "DBMIG_PAUSA", 1);
   }
+  ~BegunMarkCrash() override { unsetenv("DBMIG_OWN_TRIGGERS"); }
+  BegunMarkCrash(const BegunMarkCrash&) = delete;
+  BegunMarkCrash& operator=(const BegunMarkCrash&) = delete;
 
   /// Holds each insert into `table` in a trigger: on Firebird the trigger opens a database that no one else opens,
   /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in. With `onceBegun`, only
   /// once the run has marked the release as begun, with its first change: the tries before it go through.
-  /// The hold's trigger on `table`: on the upgrade's own tables one of the runner's name, which its checks of the
-  /// customer's triggers there pass by, as this one stands in for the runner's own slowness and not for a customer.
+  /// The hold's trigger on `table`: on the upgrade's own tables one that the runner is told is its own, which its
+  /// checks of the customer's triggers there pass by, as this one stands in for the runner's own slowness and not for
+  /// a customer.
   static std::string holdOn(const std::string& table) { return table.starts_with("DBMIG_") ? "DBMIG_PAUSA" : "PAUSA"; }
 
   void holdInserts(const std::string& table, bool onceBegun = false) const {

@@ -48,6 +48,36 @@ class FirebirdCrash : public RunnerOnFirebird {
     return fault;
   }
 
+  /// The database made again from `start`, and the upgrade to 21.3.0 run on it, killed at its `write`th write: its log,
+  /// and what the kill printed.
+  std::pair<std::string, std::string> upgradeKilledAt(const ScratchDatabase& start, int write) {
+    database = start.copy();
+    const fs::path log = scratchFolder() / "killed.log";
+    fs::remove(log);
+    const std::string killed =
+        runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
+    return {readFile(log), Trim(killed)};
+  }
+
+  /// The writes of the upgrade to 21.3.0 from `start`, run through.
+  int writesOfTheUpgrade(const ScratchDatabase& start) {
+    database = start.copy();
+    const fs::path listing = scratchFolder() / "writes.txt";
+    mustRun(runnerAtWrite(0, "upgrade", "--to 21.3.0", listing));
+    return static_cast<int>(std::ranges::count(readFile(listing), '\n'));
+  }
+
+  /// The first of its `writes` at which the upgrade from `start`, killed there, has logged `text`.
+  int firstWriteAfter(const ScratchDatabase& start, const std::string& text, int writes) {
+    int before = 0;
+    int after = writes + 1;
+    while (after - before > 1) {
+      const int write = (before + after) / 2;
+      (upgradeKilledAt(start, write).first.find(text) == std::string::npos ? before : after) = write;
+    }
+    return after;
+  }
+
   /// The database as `withAnOrphanedRelationId` leaves it, over a large table, with each page going through to the
   /// disk in the engine's careful order, as with a customer's forced writes.
   void orphanARelationId() {
@@ -68,7 +98,7 @@ TEST_P(FirebirdCrash, AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   ASSERT_NO_FATAL_FAILURE(orphanARelationId());
   const auto orphaned = database->copy();
 
-  // The log is written through at each statement, and names each release as it begins.
+  // The log is written through at each statement, and marks where nothing is left to mend.
   const fs::path log = scratchFolder() / "mend.log";
   std::string faults;
   bool pastTheMend = false;
@@ -78,7 +108,7 @@ TEST_P(FirebirdCrash, AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
     fs::remove(log);
     const std::string killed =
         runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
-    pastTheMend = readFile(log).find("-- release 21.3.0") != std::string::npos;
+    pastTheMend = readFile(log).find("-- nothing is left to mend") != std::string::npos;
 
     std::string fault = faultsOfTheNextRun("upgrade", "--to 21.3.0");
     if (isTrue(orphanQuery, *database)) fault += "  the id still holds pages\n";
@@ -137,44 +167,23 @@ TEST_P(FirebirdCrash, AKillWhileTheTablesAreKeptOrOpenedLeavesAllTheirKeepersOrN
   succeeds("init", "--sample");
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
   const auto sample = database->copy();
-  const fs::path log = scratchFolder() / "keepers.log";
   const auto keepers = [&] {
     return CurrentConnection(*database)
         .Query("select count(*) as N from rdb$triggers where rdb$trigger_name starting 'DBMIG_BLOQUEIO_'")
         .First()["N"]
         .AsInteger();
   };
-  // The run killed at `write`, with what its log shows it had begun.
-  const auto killedAt = [&](int write) {
-    database = sample->copy();
-    fs::remove(log);
-    const std::string killed =
-        runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
-    return std::pair(readFile(log), Trim(killed));
-  };
-  const fs::path listing = scratchFolder() / "writes.txt";
-  mustRun(runnerAtWrite(0, "upgrade", "--to 21.3.0", listing));
-  const auto writes = static_cast<int>(std::ranges::count(readFile(listing), '\n'));
-  // The first write of a run that has sent `statement`.
-  const auto firstWriteAfter = [&](const std::string& statement) {
-    int before = 0;
-    int after = writes + 1;
-    while (after - before > 1) {
-      const int write = (before + after) / 2;
-      (killedAt(write).first.find(statement) == std::string::npos ? before : after) = write;
-    }
-    return after;
-  };
+  const int writes = writesOfTheUpgrade(*sample);
 
   // 21.3.0 keeps two tables of the sample.
   std::string faults;
   for (const auto& [statement, done] :
        {std::pair("create or alter exception DBMIG_BLOQUEIO", 2), std::pair("drop trigger DBMIG_BLOQUEIO_1", 0)}) {
-    int write = firstWriteAfter(statement);
+    int write = firstWriteAfter(*sample, statement, writes);
     ASSERT_LE(write, writes) << "the release never sent " << statement;
     for (int left = -1; left != done && write <= writes + 1; ++write) {
-      const auto [sent, killed] = killedAt(write);
-      left = keepers();
+      const auto [sent, killed] = upgradeKilledAt(*sample, write);
+      left = static_cast<int>(keepers());
       std::string fault;
       if (left != 0 && left != 2) fault += Format("  %d of the 2 keepers are left\n", left);
       if (const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0")); again != 0)
@@ -183,6 +192,37 @@ TEST_P(FirebirdCrash, AKillWhileTheTablesAreKeptOrOpenedLeavesAllTheirKeepersOrN
       if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, killed, fault);
     }
   }
+  EXPECT_EQ(faults, "");
+}
+
+// The optimizer's figures of the indices are worked out again in one transaction, once nothing is left to mend and
+// before the first release: a kill at any of its writes leaves them as they were and nothing to mend, and the next run
+// works them out and goes on. The sample's contracts came after their key was made on an empty table.
+TEST_P(FirebirdCrash, AKillWhileTheStatisticsOfTheIndicesAreWorkedOutLeavesTheNextRunToGoOn) {
+  succeeds("init", "--sample");
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+  const auto sample = database->copy();
+  const std::string ofTheContractsKey =
+      "select 1 from rdb$indices where rdb$index_name = 'PKFUNCCONTRATO' and rdb$statistics > 0";
+  ASSERT_FALSE(isTrue(ofTheContractsKey, *sample));
+  const int writes = writesOfTheUpgrade(*sample);
+  const int first = firstWriteAfter(*sample, "-- nothing is left to mend", writes);
+  const int last = firstWriteAfter(*sample, "-- release 21.3.0", writes);
+  ASSERT_LT(first, last) << "nothing was written between the mend and the first release";
+
+  // Each write, or some forty spread over them all.
+  const int step = std::max(1, (last - first) / 40);
+  std::string faults;
+  bool amidTheStatistics = false;
+  for (int write = first; write <= last; write += step) {
+    const auto [sent, killed] = upgradeKilledAt(*sample, write);
+    amidTheStatistics = amidTheStatistics || sent.find("set statistics index") != std::string::npos;
+    std::string fault = faultsOfTheNextRun("upgrade", "--to 21.3.0");
+    if (release() != "21.3.0") fault += "  the next run did not record 21.3.0\n";
+    if (!isTrue(ofTheContractsKey, *database)) fault += "  the next run left the contracts' key as it was\n";
+    if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, killed, fault);
+  }
+  EXPECT_TRUE(amidTheStatistics) << "no kill came while the statistics were worked out";
   EXPECT_EQ(faults, "");
 }
 

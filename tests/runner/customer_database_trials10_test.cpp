@@ -47,38 +47,21 @@ class CustomerDatabaseTrials10 : public CustomersTriggersFixture {
   void eachLeavesTheApplicationsRows(const std::vector<Trial>& trials, const std::string& from = "21.7.0",
                                      const std::string& to = "21.7.1") {
     at(from);
-    const std::string options = "--to " + to + " --without-tables";
     const std::vector<std::string> counts = rows("select FASEAMENTO from ESOCIALCFG");
-    std::vector<std::string> calm;
-    onACopy([&] {
-      succeeds("upgrade", options);
-      calm = applicationsRows();
-    });
-    for (const Trial& each : trials) {
-      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
-      if (statements.empty()) continue;
-      SCOPED_TRACE(each.name);
-      onACopy([&] {
-        for (const std::string& sql : statements) execute(linked(sql));
-        if (rows("select FASEAMENTO from ESOCIALCFG") != counts)
-          execute("update ESOCIALCFG set FASEAMENTO = " + (counts.front() == "NULL" ? "null" : counts.front()));
-        const auto before = applicationsRows();
-        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-        RecordProperty(each.name, ending(output));
-        if (each.goesThrough) {
-          EXPECT_EQ(exitCode, 0) << ending(output);
-        }
-        if (exitCode == 0) {
-          EXPECT_EQ(release(), to) << ending(output);
-          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
-          return;
-        }
-        EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
-        EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.named))) << ending(output);
-        EXPECT_EQ(release(), from) << ending(output);
-        EXPECT_EQ(difference(before, applicationsRows()), "");
-      });
-    }
+    std::vector<ObjectsTrial> tried;
+    for (const Trial& each : trials)
+      tried.push_back({each.name, each.goesThrough, each.named, onFirebird() ? each.firebird : each.postgresql});
+    eachAsWithoutOrStopped(
+        {.from = from,
+         .to = to,
+         .rows = [this] { return applicationsRows(); },
+         .afterMaking =
+             [&] {
+               if (rows("select FASEAMENTO from ESOCIALCFG") != counts) {
+                 execute("update ESOCIALCFG set FASEAMENTO = " + (counts.front() == "NULL" ? "null" : counts.front()));
+               }
+             }},
+        tried);
   }
 
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
@@ -98,19 +81,6 @@ class CustomerDatabaseTrials10 : public CustomersTriggersFixture {
         "create trigger CLI_CONTA for %s after update as declare S varchar(300); declare T varchar(31) = "
         "'esocialcfg'; begin %s; end",
         table, body);
-  }
-
-  /// A database of its own at `before`, from the sample.
-  void startAt(const std::string& before) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(before);
-  }
-
-  /// The statement that gives the customer's `table.column` the type `type`.
-  std::string retyped(const char* table, const char* column, const char* type) const {
-    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
-                  column, type);
   }
 
   /// A release that reads a day of a row that the customer made otherwise, and what it must leave.

@@ -40,32 +40,10 @@ class CustomerDatabaseTrials11 : public CustomersTriggersFixture {
   void eachGoesThroughAsWithoutOrStops(const std::vector<Trial>& trials, const std::string& from,
                                        const std::string& to) {
     at(from);
-    const std::string options = "--to " + to + " --without-tables";
-    std::vector<std::string> calm;
-    onACopy([&] {
-      succeeds("upgrade", options);
-      calm = applicationsRows();
-    });
-    for (const Trial& each : trials) {
-      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
-      if (statements.empty()) continue;
-      SCOPED_TRACE(each.name);
-      onACopy([&] {
-        for (const std::string& sql : statements) execute(linked(sql));
-        const auto before = applicationsRows();
-        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-        RecordProperty(each.name, ending(output));
-        if (exitCode == 0) {
-          EXPECT_EQ(release(), to) << ending(output);
-          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
-          return;
-        }
-        EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
-        EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.named))) << ending(output);
-        EXPECT_EQ(release(), from) << ending(output);
-        EXPECT_EQ(difference(before, applicationsRows()), "");
-      });
-    }
+    std::vector<ObjectsTrial> tried;
+    for (const Trial& each : trials)
+      tried.push_back({each.name, false, each.named, onFirebird() ? each.firebird : each.postgresql});
+    eachAsWithoutOrStopped({from, to, [this] { return applicationsRows(); }}, tried);
   }
 
   /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, which

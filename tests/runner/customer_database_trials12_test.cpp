@@ -16,13 +16,6 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials12 : public CustomersTriggersFixture {
  protected:
-  /// A database of its own at `before`, from the sample.
-  void startAt(const std::string& before) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(before);
-  }
-
   /// The statements that make `table.column` a text of `type`, each value written as `pattern` (a PostgreSQL
   /// to_char pattern) would write it; on Firebird through a column of its own, since Firebird gives a moment no
   /// text shorter than its own.

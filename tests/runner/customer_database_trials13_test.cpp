@@ -405,11 +405,7 @@ TEST_P(CustomerDatabaseTrials13, AnEventTriggerThatSetsThePathAtTheReleasesChang
 // A trigger of the customer's on the upgrade's record of the releases done refuses a record once MOTIVO holds a
 // reason beyond those it had, as 21.7.1 inserts one: the record tried before the release passes, the release's own
 // would not. 21.7.1 stops before its first change naming the trigger, with the statements that switch it off and on.
-// Disabled: on both servers 21.7.1 makes every change and fails at its record, exit 1: "release 21.7.1 failed; once
-// the cause is removed, upgrade again to finish it", "the trigger CLI_RECUSA of DBMIG_VERSAO ... is the customer's,
-// not this release's, and refused a row that this release writes to DBMIG_VERSAO: (VERSAO = '21.7.1')", "what the
-// release did before the step stays": 21.7.1's columns and rows stay, unrecorded.
-TEST_P(CustomerDatabaseTrials13, DISABLED_ATriggerOnTheRecordsThatReadsTheReleasesTablesStopsIt) {
+TEST_P(CustomerDatabaseTrials13, ATriggerOnTheRecordsThatReadsTheReleasesTablesStopsIt) {
   eachAsWithoutOrNamed(
       {{"once the release's rows are there",
         "cli_recusa",
@@ -702,13 +698,7 @@ TEST_P(CustomerDatabaseTrials13, ACommentOrTheUpgradesPrefixHidesNoRoad) {
 // A trigger of the customer's that audits the upgrade's record of the releases done, named after the upgrade's
 // tables, refuses the record. 21.7.1 stops before its first change naming the trigger, with the statements that
 // switch it off and on.
-// Disabled: on both servers 21.7.1 makes every change and fails at its record, exit 1, unrecorded, its changes kept:
-// the try of the records before the release passes over every trigger whose name begins with DBMIG_, taking it for the
-// runner's own. On PostgreSQL the failure names no trigger: "release 21.7.1 failed; once the cause is removed,
-// upgrade again to finish it", "error: Fora do horário", "statement: insert into DBMIG_VERSAO (VERSAO, DATAHORA)
-// values ('21.7.1', ...)"; on Firebird "the trigger DBMIG_AUDITORIA of DBMIG_VERSAO is the customer's, not this
-// release's, and refused a row that this release writes to DBMIG_VERSAO".
-TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnTheRecordsStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnTheRecordsStopsTheRelease) {
   eachAsWithoutOrNamed(
       {{"refusing every record",
         "dbmig_auditoria",
@@ -723,11 +713,7 @@ TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnT
 // A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO, named with the upgrade's prefix, that
 // counts in ESOCIALCFG, or on PostgreSQL makes a temporary table of MOTIVO's name. 21.7.1 stops before its first
 // change naming it, as it does for the same trigger named otherwise.
-// Disabled: on both servers 21.7.1 goes through, exit 0, "The database is at release 21.7.1.", with no word of the
-// trigger: ESOCIALCFG's FASEAMENTO is 3 where a run without the trigger leaves 1, and on PostgreSQL the 4 rows that
-// 21.7.1 inserts into MOTIVO go into the temporary table and are lost. Every look at the customer's triggers on the
-// application's tables passes over those whose names begin with DBMIG_, taking them for the runner's own.
-TEST_P(CustomerDatabaseTrials13, DISABLED_ACustomersTriggerOfTheRunnersPrefixOnAnApplicationTableIsNotPassedOver) {
+TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnAnApplicationTableIsNotPassedOver) {
   eachAsWithoutOrNamed(
       {{"counting each update",
         "dbmig_conta",

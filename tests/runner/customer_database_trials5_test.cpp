@@ -47,39 +47,17 @@ class CustomerDatabaseTrials5 : public CustomersTriggersFixture {
 
   /// A database of its own at `before`, with the customer's columns retyped and rows written.
   void startAt(const char* before, const std::vector<Retyped>& retyped, const std::vector<std::string>& rows) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(before);
+    CustomersTriggersFixture::startAt(before);
     for (const Retyped& column : retyped) retype(column);
     for (const std::string& row : rows) execute(row);
   }
 
-  /// Upgrades to `target`, which must stop before its first change naming each of `named`, with the release as it was
-  /// and the application's tables as they were. What it printed.
-  std::string stopsBeforeItsFirstChange(const char* target, const std::vector<std::string>& named) {
-    const std::string before = release();
-    const auto contents = applicationsContents();
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", target));
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
-    for (const std::string& each : named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
-    EXPECT_EQ(release(), before);
-    EXPECT_EQ(difference(contents, applicationsContents()), "");
-    return output;
-  }
-
-  /// Each trial on a database of its own: the release stops before its first change naming the row just past and not
-  /// those just inside, with the application's tables as they were; mended, it goes through with the rows whole.
+  /// Each trial on a database of its own, with the customer's columns retyped and rows written.
   void tryEach(const std::vector<Trial>& trials) {
     for (const Trial& trial : trials) {
       SCOPED_TRACE(Format("%s: %s", trial.release, trial.named.empty() ? "" : trial.named.front()));
       startAt(trial.before, trial.retyped, trial.rows);
-      const std::string output = stopsBeforeItsFirstChange(trial.release, trial.named);
-      for (const std::string& inside : trial.notNamed) EXPECT_THAT(output, Not(HasSubstr(inside))) << ending(output);
-
-      for (const std::string& mend : trial.mend) execute(mend);
-      const std::string through = succeeds("upgrade", Format("--to %s --without-tables", trial.release));
-      EXPECT_EQ(release(), trial.release);
-      EXPECT_EQ(rows(trial.read), trial.carried) << ending(through);
+      stopsThenGoesThroughMended({trial.release, trial.named, trial.notNamed, trial.mend, trial.read, trial.carried});
     }
   }
 };

@@ -56,35 +56,13 @@ class CustomerDatabaseTrials6 : public CustomersTriggersFixture {
   void eachLeavesTheApplicationsRows(const std::string& from, const std::string& to, const std::string& named,
                                      const std::vector<Trial>& trials) {
     at(from);
-    const std::string options = "--to " + to + " --without-tables";
-    std::vector<std::string> calm;
-    onACopy([&] {
-      succeeds("upgrade", options);
-      calm = applicationsRows();
-    });
+    std::vector<ObjectsTrial> tried;
     for (const Trial& each : trials) {
-      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
-      if (statements.empty()) continue;
-      SCOPED_TRACE(each.name);
-      onACopy([&] {
-        for (const std::string& sql : each.settings) asSuperuser(Format(sql, database->params().database), "postgres");
-        for (const std::string& sql : statements) execute(linked(sql));
-        const auto before = applicationsRows();
-        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-        if (each.outcome == Outcome::GoesThrough) {
-          EXPECT_EQ(exitCode, 0) << ending(output);
-        }
-        if (exitCode == 0) {
-          EXPECT_EQ(release(), to);
-          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
-          return;
-        }
-        EXPECT_THAT(output, HasSubstr("release " + to + " stopped before its first change")) << ending(output);
-        EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
-        EXPECT_EQ(release(), from);
-        EXPECT_EQ(difference(before, applicationsRows()), "");
-      });
+      tried.push_back({each.name, each.outcome == Outcome::GoesThrough, named,
+                       onFirebird() ? each.firebird : each.postgresql, each.settings});
     }
+    eachAsWithoutOrStopped(
+        {from, to, [this] { return applicationsRows(); }, "release " + to + " stopped before its first change"}, tried);
   }
 
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";

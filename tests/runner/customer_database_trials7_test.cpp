@@ -35,11 +35,6 @@ struct Widened {
 
 class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
  protected:
-  std::string retyped(const char* table, const char* column, const char* type) const {
-    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
-                  column, type);
-  }
-
   /// Pay item 1 calculated for contract 1 in this month's period 9003, with its standard value (SEQ 91) of `value`.
   static std::vector<std::string> aStandardValueOfThisMonth(const std::string& value) {
     std::vector<std::string> rows = aPayPeriodOfThisMonth();
@@ -61,13 +56,6 @@ class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
     return rows;
   }
 
-  /// A database of its own at `before`, from the sample.
-  void startAt(const std::string& before) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(before);
-  }
-
   /// Each case on a database of its own: the release stops before its first change naming the row just past and not
   /// those just inside, with the release and the application's tables as they were; mended, it goes through with the
   /// rows whole.
@@ -77,23 +65,7 @@ class CustomerDatabaseTrials7 : public CustomersTriggersFixture {
       SCOPED_TRACE(Format("%s: %s", c.release, c.setup.empty() ? "" : c.setup.front()));
       startAt(c.before);
       for (const std::string& sql : c.setup) execute(sql);
-
-      const auto contents = applicationsContents();
-      const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
-      if (exitCode == 0) {
-        ADD_FAILURE() << "went through, and read: " << testing::PrintToString(rows(c.read)) << "\n" << ending(output);
-        continue;
-      }
-      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", c.release))) << ending(output);
-      for (const std::string& each : c.named) EXPECT_THAT(output, HasSubstr(each)) << ending(output);
-      for (const std::string& each : c.notNamed) EXPECT_THAT(output, Not(HasSubstr(each))) << ending(output);
-      EXPECT_EQ(release(), c.before);
-      EXPECT_EQ(difference(contents, applicationsContents()), "");
-
-      for (const std::string& sql : c.mend) execute(sql);
-      const std::string through = succeeds("upgrade", Format("--to %s --without-tables", c.release));
-      EXPECT_EQ(release(), c.release);
-      EXPECT_EQ(rows(c.read), c.carried) << ending(through);
+      stopsThenGoesThroughMended({c.release, c.named, c.notNamed, c.mend, c.read, c.carried});
     }
   }
 };

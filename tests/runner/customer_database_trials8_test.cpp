@@ -47,35 +47,10 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
   void eachLeavesTheApplicationsRows(const std::string& named, const std::vector<Trial>& trials,
                                      const std::string& from = "21.7.0") {
     at(from);
-    const std::string options = "--to 21.7.1 --without-tables";
-    std::vector<std::string> calm;
-    onACopy([&] {
-      succeeds("upgrade", options);
-      calm = applicationsRows();
-    });
-    for (const Trial& each : trials) {
-      const auto& statements = onFirebird() ? each.firebird : each.postgresql;
-      if (statements.empty()) continue;
-      SCOPED_TRACE(each.name);
-      onACopy([&] {
-        for (const std::string& sql : statements) execute(linked(sql));
-        const auto before = applicationsRows();
-        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-        if (each.goesThrough) {
-          EXPECT_EQ(exitCode, 0) << ending(output);
-        }
-        if (exitCode == 0) {
-          EXPECT_EQ(release(), "21.7.1") << ending(output);
-          EXPECT_EQ(difference(calm, applicationsRows()), "") << ending(output);
-          return;
-        }
-        // A stop at any release of the run, before its first change, leaves the database at the run's start.
-        EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
-        EXPECT_THAT(UpperCase(output), HasSubstr(named)) << ending(output);
-        EXPECT_EQ(release(), from) << ending(output);
-        EXPECT_EQ(difference(before, applicationsRows()), "");
-      });
-    }
+    std::vector<ObjectsTrial> tried;
+    for (const Trial& each : trials)
+      tried.push_back({each.name, each.goesThrough, named, onFirebird() ? each.firebird : each.postgresql});
+    eachAsWithoutOrStopped({from, "21.7.1", [this] { return applicationsRows(); }}, tried);
   }
 
   /// On a copy of the database at 21.7.0 with the customer's objects that each of `trials` makes, 21.7.1 goes through;

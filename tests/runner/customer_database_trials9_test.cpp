@@ -17,17 +17,6 @@ using testing::Not;
 
 class CustomerDatabaseTrials9 : public CustomersTriggersFixture {
  protected:
-  /// The statement that gives the customer's `table.column` the type `type`.
-  std::string retyped(const char* table, const char* column, const char* type) const {
-    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
-                  column, type);
-  }
-  /// A database of its own at `before`, from the sample.
-  void startAt(const std::string& before) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at(before);
-  }
 };
 
 ON_BOTH_SERVERS(CustomerDatabaseTrials9);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,124 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
       if (!UpperCase(line).starts_with("DBMIG_")) kept.push_back(std::move(line));
     }
     return kept;
+  }
+
+  /// The customer's objects of one trial, as a run meets them.
+  struct ObjectsTrial {
+    std::string name;
+    /// They write only the customer's own tables: anything but going through is for nothing.
+    bool goesThrough = false;
+    /// What a stop must name, in any case.
+    std::string named;
+    /// For the server of the test: none, and the trial is not made here.
+    std::vector<std::string> statements;
+    /// Settings of the database that the superuser gives first, with the database's name for %s.
+    std::vector<std::string> settings = {};
+  };
+
+  /// How the runs of `eachAsWithoutOrStopped` are judged.
+  struct ObjectsRun {
+    std::string from;
+    std::string to;
+    /// The application's rows as they are compared, without the customer's own.
+    std::function<std::vector<std::string>()> rows;
+    /// What a stop must say.
+    std::string stop = "stopped before its first change";
+    /// Puts back, once the objects are made, what making them moved in the application's tables.
+    std::function<void()> afterMaking = {};
+  };
+
+  /// Tries each of `trials` on a copy of the database, which is at `run.from`, upgrading it to `run.to`. A run that
+  /// goes through must leave every row of the application's tables as a run without the customer's objects does; a run
+  /// that stops must stop before any change, at `run.from`, naming the trial's object, with every row as it was.
+  void eachAsWithoutOrStopped(const ObjectsRun& run, const std::vector<ObjectsTrial>& trials) {
+    const std::string options = "--to " + run.to + " --without-tables";
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", options);
+      calm = run.rows();
+    });
+    for (const ObjectsTrial& each : trials) {
+      if (each.statements.empty()) continue;
+      SCOPED_TRACE(each.name);
+      onACopy([&] {
+        for (const std::string& sql : each.settings) asSuperuser(Format(sql, database->params().database), "postgres");
+        for (const std::string& sql : each.statements) execute(linked(sql));
+        if (run.afterMaking) run.afterMaking();
+        const auto before = run.rows();
+        const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+        RecordProperty(each.name, ending(output));
+        if (each.goesThrough) {
+          EXPECT_EQ(exitCode, 0) << ending(output);
+        }
+        if (exitCode == 0) {
+          EXPECT_EQ(release(), run.to) << ending(output);
+          EXPECT_EQ(difference(calm, run.rows()), "") << ending(output);
+          return;
+        }
+        EXPECT_THAT(output, testing::HasSubstr(run.stop)) << ending(output);
+        EXPECT_THAT(UpperCase(output), testing::HasSubstr(UpperCase(each.named))) << ending(output);
+        EXPECT_EQ(release(), run.from) << ending(output);
+        EXPECT_EQ(difference(before, run.rows()), "");
+      });
+    }
+  }
+
+  /// The statement that gives the customer's `table.column` the type `type`.
+  std::string retyped(const char* table, const char* column, const char* type) const {
+    return Format(onFirebird() ? "alter table %s alter %s type %s" : "alter table %s alter column %s type %s", table,
+                  column, type);
+  }
+
+  /// A database of its own at `before`, from the sample.
+  void startAt(const std::string& before) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at(before);
+  }
+
+  /// Upgrades to `target`, which must stop before its first change naming each of `named`, with the release as it was
+  /// and the application's tables as they were. What it printed.
+  std::string stopsBeforeItsFirstChange(const std::string& target, const std::vector<std::string>& named) {
+    const std::string before = release();
+    const auto contents = applicationsContents();
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", target));
+    EXPECT_THAT(output, testing::HasSubstr(Format("release %s stopped before its first change", target)))
+        << ending(output);
+    for (const std::string& each : named) EXPECT_THAT(output, testing::HasSubstr(each)) << ending(output);
+    EXPECT_EQ(release(), before);
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    return output;
+  }
+
+  /// A release met with a row of the customer's just past what it takes, and others just inside.
+  struct PastTheEdge {
+    std::string target;
+    /// What the stop names: the row just past, its value, where it goes.
+    std::vector<std::string> named;
+    /// What it must not name: the rows just inside.
+    std::vector<std::string> notNamed;
+    /// Brings the row just past inside.
+    std::vector<std::string> mend;
+    const char* read;
+    /// Every row that `read` finds once the release went through: the customer's values as they were.
+    std::vector<std::string> carried;
+  };
+
+  /// The release stops before its first change naming the row just past and not those just inside, with the release
+  /// and the application's tables as they were; mended, it goes through with the rows whole.
+  void stopsThenGoesThroughMended(const PastTheEdge& edge) {
+    const std::string output = stopsBeforeItsFirstChange(edge.target, edge.named);
+    if (release() == edge.target) {
+      ADD_FAILURE() << "went through, and read: " << testing::PrintToString(rows(edge.read)) << "\n" << ending(output);
+      return;
+    }
+    for (const std::string& inside : edge.notNamed)
+      EXPECT_THAT(output, testing::Not(testing::HasSubstr(inside))) << ending(output);
+    for (const std::string& sql : edge.mend) execute(sql);
+    const std::string through = succeeds("upgrade", Format("--to %s --without-tables", edge.target));
+    EXPECT_EQ(release(), edge.target);
+    EXPECT_EQ(rows(edge.read), edge.carried) << ending(through);
   }
 };
 

@@ -135,12 +135,48 @@ TEST_P(RetypedDaysTrials, AKeysDayMadeATextThatANewForeignKeyReferredToStopsTheR
 // The customer made the day of an establishment's history a text. On PostgreSQL 22.5.0 makes the view of each
 // establishment's history in force again, which picks the latest day up to today, its statement written in small
 // letters. The release stops before its first change naming ESTABHISTORICO, or carries the history on its days.
-// Disabled: it fails midway at the view with only the server's "operator does not exist: character varying <=
-// date".
-TEST_P(RetypedDaysTrials, DISABLED_AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTheRelease) {
+// (It once failed midway at the view with only the server's "operator does not exist: character varying <= date".)
+TEST_P(RetypedDaysTrials, AHistorysDayMadeATextThatAViewMadeAgainComparesStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "22.5.0 makes the views again only on PostgreSQL";
   carriedOnTheirDaysOrNamed("22.4.2", "22.5.0", {}, madeAText("ESTABHISTORICO", "DATAHISTORICO"), "ESTABHISTORICO",
                             "select CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO from ESTABHISTORICO order by 1, 2, 3");
+}
+
+// The customer made the report's day of the eSocial's S-2240 data a moment, and holds two rows of one employee's
+// report of one day, for two risk factors, at different moments. 21.9.0 keeps one row for each employee, position,
+// environment and report's day. The release keeps one of them, as on days, or stops before its first change naming
+// ESOCIALDADOSS2240. (It once kept both, the second named by no notice.)
+TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird retypes no column of a key that a constraint uses";
+  carriedOnTheirDaysOrNamed(
+      "21.8.3", "21.9.0",
+      {"insert into ESOCIALDADOSS2240 (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOFUNCCONTR, "
+       "CODIGOCARGO, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFATORRISCO, SEQ) values (1, 1, 1, 1, 1, 1, date "
+       "'2021-06-01', 'A', 1), (1, 1, 1, 1, 1, 1, date '2021-06-01', 'B', 2)"},
+      {"alter table ESOCIALDADOSS2240 alter column DATALAUDO type timestamp",
+       "update ESOCIALDADOSS2240 set DATALAUDO = DATALAUDO + interval '13 hours 45 minutes' where CODIGOFATORRISCO = "
+       "'B'"},
+      "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
+}
+
+// The customer made the start of the situations a text on PostgreSQL, each day written as the application writes one,
+// 2019-04-03. 21.9.1 only reads it through a cast to a day as it carries the situations into CATSITGERADORA: the
+// release carries situation 9001 on its day. Disabled: the release stops before its first change whatever the text
+// holds, since the checks know only that a statement names the day, not that each reads it through a cast.
+TEST_P(RetypedDaysTrials, DISABLED_ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day";
+  database = std::make_unique<ScratchDatabase>(GetParam());
+  password = database->params().password;
+  at("21.9.0");
+  execute(
+      "alter table CATSITGERADORADOENCA alter column DATAINICIAL type varchar(20) using to_char(DATAINICIAL, "
+      "'YYYY-MM-DD')");
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
+      "cliente', '2019-04-03', null)");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
+            (std::vector<std::string>{"9001|2019-04-03|NULL"}));
 }
 
 }  // namespace

@@ -399,13 +399,10 @@ void throughStages(const ScratchDatabase& database, int rows, const std::functio
     const auto start = Clock::now();
     const CurrentConnection connection(database);
     for (const Bulk& bulk : stage.bulks) add(bulk);
-    // A database in use has statistics.
-    if (database.kind() == TTipoCon::PostgreSQL) {
-      ExecutarSQLDireto("analyze");
-    } else {
-      for (const host::Name& index : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Index))
-        ExecutarSQLDireto("set statistics index " + index);
-    }
+    // A database in use has the statistics that the server keeps: PostgreSQL's are worked out as its tables change,
+    // and Firebird's only as an index is made, here on the empty tables of the start, which the upgrade works out
+    // again itself.
+    if (database.kind() == TTipoCon::PostgreSQL) ExecutarSQLDireto("analyze");
     adding += millisecondsSince(start);
     std::cerr << Format("  %d rows, added at %s: %d ms\n", rows, stage.release, adding);
     adding = 0;

@@ -262,6 +262,8 @@ void runBackupTool(const TnConnectionParams& params, std::vector<std::string> ar
                      {"-se", Format("%s%s:service_mgr", host, params.port != 0 ? Format("/%d", params.port) : "")});
   }
   TnComando command{"gbak.exe", arguments, {}, /*endsWithCaller=*/true};
+  // Through the service manager the server does the work, and the tool waits for it.
+  command.waitsOnAServer = !params.host.empty();
   if (!params.password.empty()) command.environment["ISC_PASSWORD"] = params.password;
   // An engine of its own, which the kill of this process leaves nowhere in the runner's locks.
   if (params.host.empty()) command.environment["FIREBIRD_LOCK"] = lockFolder.string();
