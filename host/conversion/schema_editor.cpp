@@ -37,6 +37,51 @@ bool notLaterThan(const std::string& one, const std::string& other) {
   return numbers(one) <= numbers(other);
 }
 
+/// On PostgreSQL a trigger on the start of each change of the schema runs within the release's statement, before the
+/// server chose the schema of what it makes or the names that it reaches: code there that sets the session (its path
+/// above all) has the statement make its table elsewhere than the release's next statements look for it, where the
+/// runner's putting back of the settings after each statement comes too late. Stops before the release, naming each
+/// such trigger whose code, or a routine that it calls, may set the session, and the statements that switch it off
+/// and on.
+void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
+                                       const std::function<TriggerCode::Routines()>& customersRoutines) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  const TnClientDataSet triggers = drops::askedOfTheCatalogue(
+      connection,
+      "select quote_ident(e.evtname) as NAME, 'execute function ' || e.evtfoid::regproc::text as C, case when "
+      "l.lanname in ('plpgsql', 'sql') then p.prosrc end as B from pg_event_trigger e join pg_proc p on p.oid = "
+      "e.evtfoid join pg_language l on l.oid = p.prolang where e.evtevent = 'ddl_command_start' and e.evtenabled <> "
+      "'D' order by 1");
+  if (triggers.IsEmpty()) return;
+  const TriggerCode::Routines routines = customersRoutines();
+  std::vector<std::string> found;
+  Statements off;
+  Statements on;
+  for (const Registro& trigger : triggers) {
+    bool sets = trigger["B"].IsNull() || TriggerCode::maySetTheSession(trigger["B"].AsString());
+    for (const Name& word : wordsReached(routines, trigger["C"].AsString())) {
+      if (sets) break;
+      const auto routine = routines.find(word);
+      if (routine == routines.end()) continue;
+      for (const std::optional<std::string>& body : routine->second) {
+        if (!body || TriggerCode::maySetTheSession(*body)) sets = true;
+      }
+    }
+    if (!sets) continue;
+    found.push_back(Format("the event trigger %s", trigger["NAME"].AsString()));
+    off.push_back(Format("alter event trigger %s disable", trigger["NAME"].AsString()));
+    on.push_back(Format("alter event trigger %s enable", trigger["NAME"].AsString()));
+  }
+  if (found.empty()) return;
+  throw Exception(Format(
+      "this release changes the schema, and at the start of each change the server runs %s, whose code may set the "
+      "session (its search path, its order of dates, its role): within the release's statement, where the upgrade "
+      "cannot put the session back before the server chooses where the statement makes what it makes, so that the "
+      "release's next statements would not find it. %s: for the upgrade, switch it off (%s), and after it switch it "
+      "on again (%s), and upgrade again",
+      Join(found, ", "), nothingWasChanged(), Join(off, "; "), Join(on, "; ")));
+}
+
 /// On PostgreSQL a session looks for a bare name among its temporary relations before any schema of its path. Code of
 /// the customer's that makes one of the name of a relation of ours, or of one that the release makes, as the release
 /// writes its tables, would have every statement after it in the upgrade's session, the release's and the runner's
@@ -67,27 +112,40 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   for (const drops::NameMade& name : drops::namesMadeByRunning()) {
     if (name.kind == 'T' || name.kind == 'V' || name.kind == 'W' || name.kind == 'S') made.insert(name.name);
   }
-  // The routines whose code makes a temporary table, view or sequence under such a name: in so many words, in pg_temp,
-  // or by `select ... into temp`, wherever the words stand (in a text that the routine runs, or a do block, too).
+  // The routines whose code may make a temporary relation or switch the transaction, by their words; they are read
+  // again without their comments, which may stand between those words.
+  const TnClientDataSet candidates = drops::askedOfTheCatalogue(
+      connection,
+      R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
+      R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction)\M|\mtransaction_')");
+  if (candidates.IsEmpty()) return;
+  std::vector<std::string> given;
+  for (const Registro& routine : candidates) {
+    given.push_back(Format("(%s, %s, %s)", dialect.textLiteral(routine["ROUTINE"].AsString()),
+                           dialect.textLiteral(routine["SIGNATURE"].AsString()),
+                           dialect.textLiteral(withoutComments(routine["CODE"].AsString()))));
+  }
+  // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, or by
+  // `select ... into temp`, wherever the words stand (in a text that the routine runs, or a do block, too).
   const TnClientDataSet makers = drops::askedOfTheCatalogue(
       connection,
       Format(
-          R"(select distinct upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, upper(m.nm) as )"
+          R"(with p(ROUTINE, SIGNATURE, prosrc) as (values %s) )"
+          R"(select distinct p.ROUTINE, p.SIGNATURE, upper(m.nm) as )"
           R"(SHADOWED, case when w.words[1] ~* '\mview\M' then 'view' when w.words[1] ~* '\msequence\M' then )"
-          R"('sequence' else 'table' end as KIND from pg_proc p join pg_namespace n on n.oid = p.pronamespace cross )"
-          R"(join lateral regexp_matches(p.prosrc, '(\m(?:create\s+(?:or\s+replace\s+)?(?:(?:global|local)\s+)?)"
+          R"('sequence' else 'table' end as KIND from p cross join lateral )"
+          R"(regexp_matches(p.prosrc, '(\m(?:create\s+(?:or\s+replace\s+)?(?:(?:global|local)\s+)?)"
           R"(temp(?:orary)?\s+(?:recursive\s+)?(?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?)"
           R"((?:"?pg_temp"?\s*\.\s*)?|create\s+(?:or\s+replace\s+)?(?:unlogged\s+)?(?:recursive\s+)?)"
           R"((?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?"?pg_temp"?\s*\.\s*|into\s+(?:(?:global|local)\s+)?)"
           R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?))("?)([a-z_][a-z0-9_$]*)', 'gi') w(words) )"
           R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
-          R"(where n.nspname not in ('pg_catalog', 'information_schema') and )"
-          R"((exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = m.nm and )"
-          R"(o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select upper(p.proname), )"
-          R"(p.oid::regprocedure::text, p.prosrc, 'transaction' from pg_proc p join pg_namespace n on n.oid = )"
-          R"(p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-          R"(and p.prosrc ~* '\mtransaction(?:_|\s+(?:isolation|read|not|deferrable))' order by 1, 3)",
-          [&] {
+          R"(where (exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = )"
+          R"(m.nm and o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select )"
+          R"(p.ROUTINE, p.SIGNATURE, p.prosrc, 'transaction' from p where p.prosrc ~* )"
+          R"('\mtransaction(?:_|\s+(?:isolation|read|not|deferrable))' order by 1, 3)",
+          Join(given, ", "), [&] {
             std::vector<std::string> listed;
             for (const Name& name : made) listed.push_back(dialect.textLiteral(LowerCase(name)));
             return listed.empty() ? std::string("null") : Join(listed, ", ");
@@ -526,6 +584,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         nothingWasChanged());
   }
   stopAtTemporaryTablesOverOurs(connection_, [this] { return customersRoutinesCode(); });
+  stopAtTriggersOnTheStartOfChanges(connection_, [this] { return customersRoutinesCode(); });
   triggersTold_.clear();
   std::vector<std::string> tables;
   Statements mend;

@@ -1463,27 +1463,6 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
 
-namespace {
-
-/// Whether a routine's code may set a setting of the session that runs it, in whatever words: every statement that
-/// does begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
-/// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, and a text that
-/// the code runs as a statement may be any of those. The SET of an update (`update t [as] a set`, `do update set`)
-/// sets columns.
-bool maySetTheSession(const std::string& code) {
-  static const std::regex updateSet(
-      R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
-      std::regex::icase);
-  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
-  // An update of the server's view of the settings sets them.
-  static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
-                                       std::regex::icase);
-  if (std::regex_search(code, settingsView)) return true;
-  return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
-}
-
-}  // namespace
-
 void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   // Its own questions are asked of the connection as any statement is.
   static thread_local bool asking = false;
@@ -1549,7 +1528,7 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
                "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
                "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
                "p.prosrc ~ '^\\s*$')))")) {
-        if (row["C"].IsNull() || maySetTheSession(row["C"].AsString())) {
+        if (row["C"].IsNull() || TriggerCode::maySetTheSession(row["C"].AsString())) {
           kept.mayChange = true;
           break;
         }

@@ -296,6 +296,7 @@ std::set<std::string> writtenElsewhereThanPublic(const std::string& text) {
   bool publicReached = true;
   std::string statement;
   const auto judge = [&] {
+    statement = withoutComments(statement);
     std::smatch found;
     if (std::regex_search(statement, found, setPath)) {
       const std::string path = found[1].matched ? found[1].str() : found[2].matched ? found[2].str() : found[3].str();
@@ -399,6 +400,46 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
 
 }  // namespace
 
+std::string withoutComments(std::string_view code) {
+  std::string kept;
+  kept.reserve(code.size());
+  for (std::size_t place = 0; place < code.size();) {
+    const std::size_t dollar = pastDollarQuoted(code, place);
+    if (dollar != place) {
+      if (dollar == std::string_view::npos) {
+        kept += code.substr(place);
+        break;
+      }
+      // The tag ends where the text begins, and begins where it ends.
+      const std::size_t opened = code.find('$', place + 1) + 1;
+      const std::size_t tag = opened - place;
+      kept += code.substr(place, tag);
+      kept += withoutComments(code.substr(opened, dollar - tag - opened));
+      kept += code.substr(dollar - tag, tag);
+      place = dollar;
+      continue;
+    }
+    const bool comment = code.compare(place, 2, "/*") == 0 || code.compare(place, 2, "--") == 0;
+    const std::size_t past = pastQuotedOrComment(code, place);
+    if (past == std::string_view::npos) {
+      // A comment that is not closed runs to the end; a text or a name is read as it stands.
+      if (!comment) kept += code.substr(place);
+      break;
+    }
+    if (past == place) {
+      kept += code[place++];
+      continue;
+    }
+    if (comment) {
+      kept += ' ';
+    } else {
+      kept += code.substr(place, past - place);
+    }
+    place = past;
+  }
+  return kept;
+}
+
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
                          TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
                          PathInEffect pathInEffect)
@@ -409,7 +450,7 @@ TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::fu
       argumentsWritten_(std::move(argumentsWritten)),
       pathInEffect_(std::move(pathInEffect)) {}
 
-std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string& code) {
+std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string& given) {
   static const std::regex setTransaction(
       R"re(\bset\s+(?:local\s+)?transaction\s+(?:(isolation)|(read\s+only)|(?:not\s+)?deferrable))re",
       std::regex::icase);
@@ -423,6 +464,7 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
     if (what == "deferrable") return std::string("sets whether the transaction may be deferred");
     return std::string("makes the transaction read-only");
   };
+  const std::string code = withoutComments(given);
   std::smatch found;
   if (std::regex_search(code, found, setTransaction)) {
     if (found[1].matched) return said("isolation");
@@ -431,6 +473,19 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
   }
   if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
   return std::nullopt;
+}
+
+bool TriggerCode::maySetTheSession(const std::string& given) {
+  static const std::regex updateSet(
+      R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
+      std::regex::icase);
+  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
+  // An update of the server's view of the settings sets them.
+  static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
+                                       std::regex::icase);
+  const std::string code = withoutComments(given);
+  if (std::regex_search(code, settingsView)) return true;
+  return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
 }
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {

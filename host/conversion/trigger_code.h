@@ -12,6 +12,11 @@
 
 namespace host {
 
+/// The code with each comment, of a line or between `/*` and `*/`, made one blank, so that words read in it are read
+/// as the server reads them. Texts and names in quotes stay as they are; a text between dollar tags, which may be the
+/// body of a routine or of a do block, loses its comments too.
+std::string withoutComments(std::string_view code);
+
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
 /// triggers of the tables that it writes, in turn. Code that cannot be read, or that runs a text as a statement, may
 /// do anything.
@@ -73,6 +78,12 @@ class TriggerCode {
   /// in a text that it runs as a statement. None where it sets none. Once the transaction ran a statement, the server
   /// takes none of them back, and refuses what the transaction's statements after it do against them.
   static std::optional<std::string> switchesTheTransaction(const std::string& code);
+  /// Whether the code may set a setting of the session that runs it, in whatever words: every statement that does
+  /// begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
+  /// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, or updates the
+  /// server's view of the settings, and a text that the code runs as a statement may be any of those. The SET of an
+  /// update (`update t [as] a set`, `do update set`) sets columns.
+  static bool maySetTheSession(const std::string& code);
 
   /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.
   struct RowChange {

@@ -318,6 +318,7 @@ TEST_P(CustomerDatabaseTrials11, CodeSwitchingTheTransactionIsNamedOrPutBack) {
            atEachChange("perform set_config('transaction_read_only', 'on', true)"),
            {}},
           {"read-only by set transaction", "cli_ddl", atEachChange("set transaction read only"), {}},
+          {"read-only behind a comment", "cli_ddl", atEachChange("set /* do cliente */ transaction read only"), {}},
           {"read-only by a text that it runs",
            "cli_ddl",
            atEachChange("execute format('set %s = %L', 'transaction_read_only', 'on')"),

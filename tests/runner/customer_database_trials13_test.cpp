@@ -347,37 +347,58 @@ TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseStopsTheRelease) {
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
-// name of MOTIVO, which 21.7.1 inserts into, with a comment of either kind between the words of its statement. The
-// release stops before its first change naming the trigger, as it does for the statement without the comment.
-// Disabled: it goes through, exit 0, "The database is at release 21.7.1.", naming no trigger, and the 4 rows that
-// 21.7.1 inserts into MOTIVO ("Convenção Coletiva com Acordo Redução Temporária" and the 3 after it) are written into
-// the session's temporary MOTIVO and lost with it: public.MOTIVO lacks them.
-TEST_P(CustomerDatabaseTrials13, DISABLED_ATemporaryTableBehindACommentStopsTheRelease) {
+// name of MOTIVO, which 21.7.1 inserts into, with a comment of either kind between the words of its statement, in its
+// own code or in a routine that it calls. The release stops before its first change naming the trigger, as it does for
+// the statement without the comment; its rows would go into the session's temporary MOTIVO and be lost with it. Such
+// a statement only in a comment makes nothing, and the release goes through.
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableBehindACommentStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   eachAsWithoutOrNamed(
       {{"behind a comment", "cli_conta",
         pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)")},
        {"behind a line's comment", "cli_conta",
-        pgAfterEachUpdate("create temp -- do cliente\n table if not exists MOTIVO (like public.MOTIVO)")}},
+        pgAfterEachUpdate("create temp -- do cliente\n table if not exists MOTIVO (like public.MOTIVO)")},
+       {"behind a comment, in a routine that the trigger calls", "cli_conta",
+        joined({"create function cli_faz() returns void language plpgsql as $f$ begin create temp /* do cliente */ "
+                "table MOTIVO (like public.MOTIVO); end $f$"},
+               pgAfterEachUpdate("perform cli_faz()"))},
+       {"only in a comment",
+        "cli_conta",
+        pgAfterEachUpdate(
+            "/* create temp table MOTIVO (like public.MOTIVO); */ perform 1 -- create temp table MOTIVO\n"),
+        {},
+        true}},
       "21.7.0", "21.7.1");
 }
 
 // On PostgreSQL an event trigger of the customer's at the start of each change of the schema sets the path to a
-// schema of its own, cli, which holds its own MOTIVO and ESOCIALCFG. 21.7.1 stops before its first change naming
-// the event trigger, or goes through with every table it makes where a run without the event trigger makes it.
-// Disabled: 21.7.1 makes its changes and fails midway, exit 1, naming no event trigger: "release 21.7.1 failed; once
-// the cause is removed, upgrade again to finish it", "relation "tabelauniprofissionalnova" does not exist" at
-// "select SIGLAESTADO as VALOR from TABELAUNIPROFISSIONALNOVA fetch first 1 rows only": the event trigger runs within
-// each `create table`, after the path was put back before the statement and before its schema is chosen, so that
-// TABELAUNIPROFISSIONALNOVA is made in cli, where the next statements, on the path put back, do not find it. Its
-// changes before the failure stay (ESOCIALEVENTO's texts, ESOCIALDADOSS1299.TRANSDCTFWEB, ...), unrecorded.
-TEST_P(CustomerDatabaseTrials13, DISABLED_AnEventTriggerThatSetsThePathAtTheReleasesChangesStopsIt) {
+// schema of its own, cli, which holds its own MOTIVO and ESOCIALCFG, or the order of dates through a routine that it
+// calls. It runs within each of 21.7.1's `create table`, before the server chose the table's schema, where putting the
+// session back after the statement comes too late: the table would be made in cli, and the release's next statement
+// would not find it. 21.7.1 stops before its first change naming the event trigger. One there that only writes a log
+// of its own sets nothing, and the release goes through.
+TEST_P(CustomerDatabaseTrials13, AnEventTriggerThatSetsThePathAtTheReleasesChangesStopsIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no paths";
   eachAsWithoutOrNamed(
       {{"at the start of each change", "cli_caminho",
         pgOwnSchema({"create function cli_caminho() returns event_trigger language plpgsql as $f$ begin perform "
                      "set_config('search_path', 'cli, public', false); end $f$",
-                     "create event trigger cli_caminho on ddl_command_start execute function cli_caminho()"})}},
+                     "create event trigger cli_caminho on ddl_command_start execute function cli_caminho()"})},
+       {"through a routine that sets the order of dates",
+        "cli_caminho",
+        {"create function cli_datas() returns void language sql as $f$ select set_config('DateStyle', 'SQL, DMY', "
+         "false) $f$",
+         "create function cli_caminho() returns event_trigger language plpgsql as $f$ begin perform cli_datas(); end "
+         "$f$",
+         "create event trigger cli_caminho on ddl_command_start execute function cli_caminho()"}},
+       {"writing only a log of its own",
+        "cli_registro",
+        {"create table CLI_REGISTRO (COMANDO text)",
+         "create function cli_registro() returns event_trigger language plpgsql as $f$ begin insert into "
+         "CLI_REGISTRO values (tg_tag); end $f$",
+         "create event trigger cli_registro on ddl_command_start execute function cli_registro()"},
+        {},
+        true}},
       "21.7.0", "21.7.1");
 }
 
@@ -713,11 +734,7 @@ TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnAnApplicat
 // schema cli: the link's statement sets its path there first, with a comment between `set` and the setting's name.
 // The release goes through with the application's rows as a run without it leaves them, as it does without the
 // comment.
-// Disabled: 21.7.1 stops before its first change, exit 1, for nothing: "the trigger CLI_CONTA of the customer's on the
-// table ESOCIALEVENTO runs at this release's updates there, and writes the table of the application's (ESOCIALCFG) on
-// a connection of its own (through a link to a database, or a foreign table's server) ...": the look at the link's
-// statement does not see the path that it sets behind the comment.
-TEST_P(CustomerDatabaseTrials13, DISABLED_ALinkThatSetsItsPathBehindACommentIsLetThrough) {
+TEST_P(CustomerDatabaseTrials13, ALinkThatSetsItsPathBehindACommentIsLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   eachAsWithoutOrNamed({{"set behind a comment",
                          "cli_conta",
