@@ -511,7 +511,7 @@ TEST_P(ReportOverAGroupsTables, AReportHeldAsTheReleaseMakesAViewAgainEndsNoRele
           other.Query(read);
         },
         [&](std::string_view line, pid_t, TnSQLConnection& other) {
-          if (waited || line.find("waiting for a lock") == std::string_view::npos) return;
+          if (waited || line.find("waiting for") == std::string_view::npos) return;
           waited = true;
           other.RollBack();
         });
