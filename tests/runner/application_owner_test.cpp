@@ -109,33 +109,59 @@ TEST_P(ApplicationOwner, EverythingThatTheChainMakesBelongsToTheGroup) {
 // the report has ended.
 // (It once failed after all of 21.6.2's changes, exit 1, at the runner's own "alter view funcionario owner to …":
 // "canceling statement due to lock timeout".)
+// The runner's output runs up to a page ahead of what the test has read, more than 21.6.2 writes between the view and
+// its giving back: where the runner has the view, or has given it back, by the time the report comes, the report did
+// not come in time, and all is done again on a database of its own.
 TEST_P(ApplicationOwner, AViewThatAReportHoldsAsTheReleaseGivesItBackIsToldAndTheReleaseRecorded) {
-  const std::string role = upgradeAsOwner();
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.6.1 --without-tables");
-  const std::string group = groupOwning(role);
-  asSuperuser(Format("grant create on schema public to %s", group));
-  asSuperuser(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  MetASession met = upgradeMeetingASession("--to 21.6.2 --without-tables",
-                                           "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
-                                           [](TnSQLConnection& other) {
-                                             other.StartTransaction();
-                                             other.Query("select count(*) from FUNCIONARIO");
-                                           });
-  ASSERT_TRUE(met.other);
-  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-  EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
-  EXPECT_EQ(release(), "21.6.2") << met.output;
-  const std::string give = Format("alter view funcionario owner to %s", group);
-  EXPECT_THAT(met.output, AllOf(HasSubstr("FUNCIONARIO: a visão, que esta versão faz de novo, fica do papel que faz a "
-                                          "atualização (" +
-                                          role + ")"),
-                                HasSubstr(give)))
-      << met.output;
-  met.other->RollBack();
-  met.other.reset();
-  asSuperuser(give);
-  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'"), group);
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1) {
+      served.reset();
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    const std::string role = upgradeAsOwner();
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 21.6.1 --without-tables");
+    const std::string group = groupOwning(role);
+    asSuperuser(Format("grant create on schema public to %s", group));
+    asSuperuser(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+    bool late = false;
+    MetASession met = upgradeMeetingASession("--to 21.6.2 --without-tables", "21.6.2: Criando PK da Tabela CHEQUE",
+                                             [&](TnSQLConnection& report) {
+                                               report.StartTransaction();
+                                               try {
+                                                 report.ExecuteDirect("set local lock_timeout = '1s'");
+                                                 report.Query("select count(*) from FUNCIONARIO");
+                                                 late = report
+                                                            .Query(
+                                                                "select pg_get_userbyid(relowner) from pg_class "
+                                                                "where relname = 'funcionario'")
+                                                            .First()
+                                                            .Fields()
+                                                            .front()
+                                                            .AsString() != role;
+                                               } catch (const std::exception&) {
+                                                 late = true;
+                                               }
+                                             });
+    ASSERT_TRUE(met.other);
+    ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+    EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
+    EXPECT_EQ(release(), "21.6.2") << met.output;
+    met.other->RollBack();
+    met.other.reset();
+    if (late && attempt < 3) continue;
+    ASSERT_FALSE(late) << "the report never came before the runner gave the view back:\n" << met.output;
+    const std::string give = Format("alter view funcionario owner to %s", group);
+    EXPECT_THAT(met.output, AllOf(HasSubstr("FUNCIONARIO: a visão, que esta versão faz de novo, fica do papel que faz "
+                                            "a atualização (" +
+                                            role + ")"),
+                                  HasSubstr(give)))
+        << met.output;
+    asSuperuser(give);
+    EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'"), group);
+    return;
+  }
 }
 
 }  // namespace
