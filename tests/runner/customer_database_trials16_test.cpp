@@ -1,0 +1,168 @@
+// A customer's database met by a reader who did not build what it meets: moments that a release copies into a column
+// that the customer gave fewer places of a second, through the types a customer gives them (a moment with a time
+// zone, a domain, a domain over a domain), and moments that the customer made texts written in ways that one server
+// reads and the other does not. Each release leaves the rows as a run on the application's types leaves them, or stops
+// before its first change naming the column.
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
+ protected:
+  /// The pay history's versions, each with the day of its moment.
+  static constexpr const char* historysDays =
+      "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2";
+
+  /// A pay item at `release`'s edge: at the last millisecond of a month's last day, which a column of whole seconds
+  /// rounds into the next month. At 22.10.0 it is of the structure whose items 22.10.1 gives a new version of their
+  /// history; 21.10.0 makes the history of every pay item again.
+  void aPayItemAtTheLastMillisecondOfAMonth(const std::string& release, const std::string& moment) const {
+    execute(
+        Format("update EVENTO set DATAHORALCTO = '%s'%s where CODIGOEVENTO = (select min(CODIGOEVENTO) from "
+               "EVENTO)",
+               moment, release == "22.10.0" ? ", CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11" : ""));
+  }
+
+  /// 21.10.0 from a database of its own whose services each hold an income tax incidence, with each of `trials`.
+  void servicesMet(const std::vector<ObjectsTrial>& trials) {
+    startAt("21.9.1");
+    execute("update SERVICOTERC set INCIDESOCIALIRRF = 11 where INCIDESOCIALIRRF is null");
+    eachAsWithoutOrStopped(
+        {"21.9.1", "21.10.0",
+         [&] {
+           return rows(
+               "select CODIGOSERVICO, TIPOEVENTO, ORIGEMGPS, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, "
+               "INCIDESOCIALIRRF, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND from SERVICOTERC order by 1");
+         }},
+        trials);
+  }
+
+  /// 21.10.0 and 22.10.1, each from a database of its own, copy a pay item's moment at a month's last millisecond
+  /// into its history, whose moment each of `trials` retypes.
+  void historysMomentOfFewerPlaces(const std::vector<ObjectsTrial>& trials) {
+    for (const auto& [before, release, moment] : {std::tuple{"21.9.1", "21.10.0", "2021-08-31 23:59:59.999"},
+                                                  std::tuple{"22.10.0", "22.10.1", "2022-02-28 23:59:59.999"}}) {
+      SCOPED_TRACE(release);
+      startAt(before);
+      aPayItemAtTheLastMillisecondOfAMonth(before, moment);
+      eachAsWithoutOrStopped({before, release, [&] { return rows(historysDays); }}, trials);
+    }
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials16);
+
+// 21.10.0 makes the pay items' history again from the pay items, and 22.10.1 gives the items of one structure a new
+// version of it, each copying the item's moment, here at the last millisecond of a month's last day. The customer
+// gave the history's moment whole seconds, or two places, by the types that PostgreSQL allows for it: a moment with
+// a time zone, of two places, a domain. Each release stops before its first change naming the column.
+TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfFewerPlacesIsNamedWhateverItsType) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no places of the customer's";
+  historysMomentOfFewerPlaces(
+      {{.name = "timestamptz(0)",
+        .named = "EVENTOHISTORICO.DATAHORALCTO",
+        .statements = {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamptz(0)"}},
+       {.name = "timestamp(2)",
+        .named = "EVENTOHISTORICO.DATAHORALCTO",
+        .statements = {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp(2)"}},
+       {.name = "a domain of timestamp(0)",
+        .named = "EVENTOHISTORICO.DATAHORALCTO",
+        .statements = {"create domain CLI_MOMENTO as timestamp(0)",
+                       "alter table EVENTOHISTORICO alter column DATAHORALCTO type CLI_MOMENTO"}}});
+}
+
+// The same, the history's moment of a domain over a domain of timestamp(0).
+// Disabled: it is passed over, as the places are asked of the type right under the column's domain, which is the
+// other domain and no moment. Each release goes through (exit 0) and the item's version in the history holds
+// 2021-09-01 (21.10.0) or 2022-03-01 (22.10.1), another day and month than the item's, told nowhere.
+TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentCopiedIntoAHistoryOfADomainOverADomainOfFewerPlacesIsNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds no domain over a domain";
+  historysMomentOfFewerPlaces(
+      {{.name = "a domain over a domain of timestamp(0)",
+        .named = "EVENTOHISTORICO.DATAHORALCTO",
+        .statements = {"create domain CLI_SEGUNDOS as timestamp(0)", "create domain CLI_MOMENTO as CLI_SEGUNDOS",
+                       "alter table EVENTOHISTORICO alter column DATAHORALCTO type CLI_MOMENTO"}}});
+}
+
+// 22.10.1 copies the moment of each pay item of one structure into a new version of its history. The customer made
+// the item's moment a text wide enough for a moment as either server writes one, and wrote the item's moment in a way
+// that PostgreSQL reads as that moment and Firebird does not: with six places of a second, or a day's end as 24:00:00.
+// The release copies it as on the application's types where the server reads it, or stops before its first change
+// naming the column.
+// Disabled: on Firebird each of the three stops (exit 1, every row as it was) with the server's words alone,
+// "conversion error from string "2022-02-28 23:59:59.000000"" (and "... 24:00:00"), or "value exceeds the range for
+// valid timestamps" for the year 0, and the release's INSERT INTO EVENTOHISTORICO: neither EVENTO.DATAHORALCTO nor
+// the pay item is named, nor what to write. The runner takes each text for a moment that Firebird reads, where
+// Firebird reads four places of a second at most, hours to 23 and years from 1. PostgreSQL names the year 0.
+TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotReadIsNamed) {
+  startAt("22.10.0");
+  aPayItemAtTheLastMillisecondOfAMonth("22.10.0", "2022-02-28 23:59:59");
+  const std::vector<std::string> madeAText =
+      onFirebird() ? std::vector<std::string>{"alter table EVENTO add CLI_TEXTO varchar(26)",
+                                              "update EVENTO set CLI_TEXTO = cast(DATAHORALCTO as varchar(26))",
+                                              "alter table EVENTO drop DATAHORALCTO",
+                                              "alter table EVENTO alter CLI_TEXTO to DATAHORALCTO"}
+                   : std::vector<std::string>{"alter table EVENTO alter column DATAHORALCTO type varchar(26)"};
+  std::vector<ObjectsTrial> trials;
+  // PostgreSQL reads six places and 24:00:00 (as the next day's first moment) as moments; neither server reads a
+  // year 0.
+  for (const auto& [name, written, onBoth] : {std::tuple{"six places of a second", "2022-02-28 23:59:59.000000", false},
+                                              std::tuple{"a day's end as 24:00:00", "2022-02-28 24:00:00", false},
+                                              std::tuple{"the year 0", "0000-02-28 23:59:59", true}}) {
+    if (!onBoth && !onFirebird()) continue;
+    std::vector<std::string> statements = madeAText;
+    statements.push_back(
+        Format("update EVENTO set DATAHORALCTO = '%s' where DATAHORALCTO like '2022-02-28%%'", written));
+    trials.push_back({.name = name, .named = "EVENTO.DATAHORALCTO", .statements = statements});
+  }
+  eachAsWithoutOrStopped({"22.10.0", "22.10.1", [&] { return rows(historysDays); }}, trials);
+}
+
+// 21.10.0 makes service 9062 the employer's contribution (event type 4, no eSocial incidences, NULL) and adds
+// services of its own (9070 of event type 6). The customer's domains refuse what it writes: one that holds the income
+// tax incidence NOT NULL, one whose check takes event types 1 to 5 alone (on PostgreSQL over another domain), one
+// whose check refuses type 4. The release writes its values, as on the application's types, or stops before its first
+// change naming the domain.
+TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAreNamed) {
+  const auto typed = [&](const char* column, const char* domain) { return retyped("SERVICOTERC", column, domain); };
+  servicesMet(
+      {{.name = "a domain NOT NULL",
+        .named = "CLI_INCIDENCIA",
+        .statements = {"create domain CLI_INCIDENCIA as integer not null",
+                       typed("INCIDESOCIALIRRF", "CLI_INCIDENCIA")}},
+       {.name = "a domain of event types 1 to 5",
+        .named = "CLI_TIPOEVENTO",
+        .statements = onFirebird() ? std::vector<std::string>{"create domain CLI_TIPOEVENTO as integer check (value "
+                                                              "between 1 and 5)",
+                                                              typed("TIPOEVENTO", "CLI_TIPOEVENTO")}
+                                   : std::vector<std::string>{"create domain CLI_TIPO as integer check (value between "
+                                                              "1 and 5)",
+                                                              "create domain CLI_TIPOEVENTO as CLI_TIPO",
+                                                              typed("TIPOEVENTO", "CLI_TIPOEVENTO")}},
+       {.name = "a domain refusing type 4",
+        .named = "CLI_TIPOEVENTO",
+        .statements = {"create domain CLI_TIPOEVENTO as integer check (value <> 4)",
+                       typed("TIPOEVENTO", "CLI_TIPOEVENTO")}}});
+}
+
+// The same, refused by a check of the table that keeps event type 4 out.
+// Disabled: on both servers the release fails midway (exit 1, "release 21.10.0 failed; once the cause is removed,
+// upgrade again to finish it", at 21.10.0's step "Ajustando Registro na tabela SERVICOTERC do serviço 9062", the
+// database left between releases with the steps before it kept): the values of an update that the release works out
+// at its step are asked of the customer's domains before the release, and not of the table's checks. The words at the
+// step name the check, the row and the statement that drops it.
+TEST_P(CustomerDatabaseTrials16, DISABLED_AServicesValuesThatACheckOfTheTableRefusesAreNamed) {
+  servicesMet({{.name = "a check of the table refusing type 4",
+                .named = "CLI_SEM_CPP",
+                .statements = {"alter table SERVICOTERC add constraint CLI_SEM_CPP check (TIPOEVENTO <> 4)"}}});
+}
+
+}  // namespace
+}  // namespace tests
