@@ -30,6 +30,16 @@ class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
                moment, release == "22.10.0" ? ", CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11" : ""));
   }
 
+  /// The statements that make `table.column` a text of `type`, each value as the server writes it there.
+  std::vector<std::string> madeAText(const std::string& table, const std::string& column,
+                                     const std::string& type) const {
+    if (!onFirebird()) return {Format("alter table %s alter column %s type %s", table, column, type)};
+    return {Format("alter table %s add CLI_TEXTO %s", table, type),
+            Format("update %s set CLI_TEXTO = cast(%s as %s)", table, column, type),
+            Format("alter table %s drop %s", table, column),
+            Format("alter table %s alter CLI_TEXTO to %s", table, column)};
+  }
+
   /// 21.10.0 from a database of its own whose services each hold an income tax incidence, with each of `trials`.
   void servicesMet(const std::vector<ObjectsTrial>& trials) {
     startAt("21.9.1");
@@ -62,7 +72,8 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials16);
 // 21.10.0 makes the pay items' history again from the pay items, and 22.10.1 gives the items of one structure a new
 // version of it, each copying the item's moment, here at the last millisecond of a month's last day. The customer
 // gave the history's moment whole seconds, or two places, by the types that PostgreSQL allows for it: a moment with
-// a time zone, of two places, a domain. Each release stops before its first change naming the column.
+// a time zone, of two places, a domain. Each release stops before its first change naming the column; a column of
+// three places holds the moment, and the release goes through.
 TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfFewerPlacesIsNamedWhateverItsType) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no places of the customer's";
   historysMomentOfFewerPlaces(
@@ -75,7 +86,12 @@ TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfFewerPlacesIsNamedWh
        {.name = "a domain of timestamp(0)",
         .named = "EVENTOHISTORICO.DATAHORALCTO",
         .statements = {"create domain CLI_MOMENTO as timestamp(0)",
-                       "alter table EVENTOHISTORICO alter column DATAHORALCTO type CLI_MOMENTO"}}});
+                       "alter table EVENTOHISTORICO alter column DATAHORALCTO type CLI_MOMENTO"}},
+       // Places enough for the millisecond: nothing to stop for.
+       {.name = "timestamp(3)",
+        .goesThrough = true,
+        .named = "EVENTOHISTORICO.DATAHORALCTO",
+        .statements = {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp(3)"}}});
 }
 
 // The same, the history's moment of a domain over a domain of timestamp(0).
@@ -104,12 +120,6 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentCopiedIntoAHistoryOfADomainOver
 TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotReadIsNamed) {
   startAt("22.10.0");
   aPayItemAtTheLastMillisecondOfAMonth("22.10.0", "2022-02-28 23:59:59");
-  const std::vector<std::string> madeAText =
-      onFirebird() ? std::vector<std::string>{"alter table EVENTO add CLI_TEXTO varchar(26)",
-                                              "update EVENTO set CLI_TEXTO = cast(DATAHORALCTO as varchar(26))",
-                                              "alter table EVENTO drop DATAHORALCTO",
-                                              "alter table EVENTO alter CLI_TEXTO to DATAHORALCTO"}
-                   : std::vector<std::string>{"alter table EVENTO alter column DATAHORALCTO type varchar(26)"};
   std::vector<ObjectsTrial> trials;
   // PostgreSQL reads six places and 24:00:00 (as the next day's first moment) as moments; neither server reads a
   // year 0.
@@ -117,7 +127,7 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotRea
                                               std::tuple{"a day's end as 24:00:00", "2022-02-28 24:00:00", false},
                                               std::tuple{"the year 0", "0000-02-28 23:59:59", true}}) {
     if (!onBoth && !onFirebird()) continue;
-    std::vector<std::string> statements = madeAText;
+    std::vector<std::string> statements = madeAText("EVENTO", "DATAHORALCTO", "varchar(26)");
     statements.push_back(
         Format("update EVENTO set DATAHORALCTO = '%s' where DATAHORALCTO like '2022-02-28%%'", written));
     trials.push_back({.name = name, .named = "EVENTO.DATAHORALCTO", .statements = statements});
@@ -152,16 +162,59 @@ TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAre
                        typed("TIPOEVENTO", "CLI_TIPOEVENTO")}}});
 }
 
-// The same, refused by a check of the table that keeps event type 4 out.
-// Disabled: on both servers the release fails midway (exit 1, "release 21.10.0 failed; once the cause is removed,
-// upgrade again to finish it", at 21.10.0's step "Ajustando Registro na tabela SERVICOTERC do serviço 9062", the
-// database left between releases with the steps before it kept): the values of an update that the release works out
-// at its step are asked of the customer's domains before the release, and not of the table's checks. The words at the
-// step name the check, the row and the statement that drops it.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AServicesValuesThatACheckOfTheTableRefusesAreNamed) {
+// The same, refused by a check of the table that keeps event type 4 out; and 21.7.1's end of eSocial event S-1801 on
+// 2021-06-30, refused by a check of the customer's that keeps that event open.
+// Disabled: on both servers each release fails midway (exit 1, "release 21.10.0 failed; once the cause is removed,
+// upgrade again to finish it", at its step "Ajustando Registro na tabela SERVICOTERC do serviço 9062", services 9011
+// to 9013 and 9070 already inserted; and so 21.7.1 at "Alterando Data Final na Tabela ESOCIALEVENTO"), the database
+// left between releases: the values of an update that a release works out at its step are asked of the customer's
+// domains before the release, and not of the table's checks. The words at the step name the check, the row and the
+// statement that drops it.
+TEST_P(CustomerDatabaseTrials16, DISABLED_ValuesGivenAtTheirStepThatACheckOfTheTableRefusesAreNamed) {
   servicesMet({{.name = "a check of the table refusing type 4",
                 .named = "CLI_SEM_CPP",
                 .statements = {"alter table SERVICOTERC add constraint CLI_SEM_CPP check (TIPOEVENTO <> 4)"}}});
+  startAt("21.7.0");
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [&] { return rows("select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1"); }},
+      {{.name = "a check keeping S-1801 open",
+        .named = "CLI_ABERTO",
+        .statements = {"alter table ESOCIALEVENTO add constraint CLI_ABERTO check (CODIGOEVENTOESOCIAL <> 1801 or "
+                       "DATAFINAL is null)"}}});
+}
+
+// 21.9.1 carries a work accident's situation that a report uses into the new table of situations, casting its days.
+// On Firebird the customer made the situation's start a text, and wrote it with a blank before the day, which
+// Firebird reads as that day. The release carries the situation with its days, as on the application's days.
+// Disabled: it stops before its first change (exit 1) for nothing: "CATSITUACAOGERADACIDTRAB.DATAINICIAL, a day of
+// the application's, is a text here (varchar(11)), which this release reads as a day; Firebird reads a text as that
+// day only where it is written so, and 1 row holds another text than a day written as 2021-07-14 (CODIGOSITUACAO):
+// (900007) ' 2019-03-01'. Write it as 2021-07-14": the runner takes blanks after a day, as a char pads it, and not
+// before it, where Firebird's cast takes both.
+TEST_P(CustomerDatabaseTrials16, DISABLED_ASituationsDayMadeATextWithABlankBeforeItIsCarried) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL compares no text with a day: the column is named whatever it holds";
+  startAt("21.9.0");
+  execute(
+      "insert into CATSITUACAOGERADACIDTRAB (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (900007, "
+      "'Exposição a agente químico', '2019-03-01', '2020-12-31')");
+  execute(
+      "insert into FUNCCATSST (CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, "
+      "DATAAFAST, HORAAFAST, HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID) values (1, 1, '2020-05-04', 1, 1, 1, "
+      "1, '2020-05-04', 0, 0, '2020-05-04', 900007)");
+  std::vector<std::string> statements = madeAText("CATSITUACAOGERADACIDTRAB", "DATAINICIAL", "varchar(11)");
+  statements.emplace_back(
+      "update CATSITUACAOGERADACIDTRAB set DATAINICIAL = ' 2019-03-01' where CODIGOSITUACAO = 900007");
+  eachAsWithoutOrStopped(
+      {"21.9.0", "21.9.1",
+       [&] {
+         // The situation in the new table once carried, and in the old one until then.
+         return rows(Format("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from %s where CODIGOSITUACAO = 900007",
+                            release() == "21.9.0" ? "CATSITUACAOGERADACIDTRAB" : "CATSITGERADORA"));
+       }},
+      {{.name = "a blank before the day",
+        .goesThrough = true,
+        .named = "CATSITUACAOGERADACIDTRAB.DATAINICIAL",
+        .statements = statements}});
 }
 
 }  // namespace
