@@ -217,5 +217,42 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ASituationsDayMadeATextWithABlankBefor
         .statements = statements}});
 }
 
+// On Firebird 22.6.0 works each health-plan expense's month out of its day, which the customer made a text in place
+// (alter ... type, as Firebird allows) and gave an index of its own. The release stops before its first change naming
+// the column with the statements that make it a day again; those statements, run as printed, make it one, and the
+// release then gives each expense its month as on the application's days.
+// Disabled: Firebird refuses the third statement, "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("column DATA from
+// table FUNCPLANOSAUDEDESPESA is referenced in index CLI_DESPESA_DIA"), and with it the rename after it; the stop
+// names neither the index nor that it must go first and be made again after, and the release stops again (exit 1)
+// with the same words. Without the index the statements make the day again, and the release goes through.
+TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
+  startAt("22.5.1");
+  execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
+  execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-31' where SEQ = 2");
+  const std::string read =
+      "select SEQ, COMPET, cast(DATA as date) from FUNCPLANOSAUDEDESPESA union all select 0, COMPET, null from "
+      "FUNCPLANOSAUDEDESPESAMASTER order by 1, 2";
+  std::vector<std::string> expected;
+  onACopy([&] {
+    succeeds("upgrade", "--to 22.6.0 --without-tables");
+    expected = rows(read);
+  });
+  execute("alter table FUNCPLANOSAUDEDESPESA alter DATA type varchar(10)");
+  execute("create index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
+  const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
+  const std::size_t from = stop.find("again (alter table");
+  const std::size_t to = stop.find("), each value", from);
+  ASSERT_NE(from, std::string::npos) << ending(stop);
+  ASSERT_NE(to, std::string::npos) << ending(stop);
+  for (const std::string& sql : Split(stop.substr(from + 7, to - from - 7), ';')) {
+    SCOPED_TRACE(sql);
+    EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
+  }
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(rows(read), expected) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
