@@ -254,5 +254,18 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADa
   EXPECT_EQ(rows(read), expected) << ending(output);
 }
 
+// 22.4.0 gives fiscal operations the official texts, long and full of commas, parentheses and accents. The customer
+// made the text a domain whose check refuses only a blank text. The release goes through, as on the application's type.
+TEST_P(CustomerDatabaseTrials16, OperationsTextsThatTheCustomersDomainTakesGoThrough) {
+  startAt("22.3.1");
+  eachAsWithoutOrStopped({"22.3.1", "22.4.0",
+                          [&] { return rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS order by 1"); }},
+                         {{.name = "a domain refusing a blank text",
+                           .goesThrough = true,
+                           .named = "CLI_DESCRICAO",
+                           .statements = {"create domain CLI_DESCRICAO as varchar(1000) check (value <> '')",
+                                          retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
+}
+
 }  // namespace
 }  // namespace tests
