@@ -162,7 +162,8 @@ TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAre
                        typed("TIPOEVENTO", "CLI_TIPOEVENTO")}}});
 }
 
-// The same, refused by a check of the table that keeps event type 4 out; and 21.7.1's end of eSocial event S-1801 on
+// The same, refused by a check of the table that keeps event type 4 out, or (on PostgreSQL) by a column that the
+// customer made generated from the event type, which divides by it less 4; and 21.7.1's end of eSocial event S-1801 on
 // 2021-06-30, refused by a check of the customer's that keeps that event open.
 // Disabled: on both servers each release fails midway (exit 1, "release 21.10.0 failed; once the cause is removed,
 // upgrade again to finish it", at its step "Ajustando Registro na tabela SERVICOTERC do serviço 9062", services 9011
@@ -171,9 +172,17 @@ TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAre
 // domains before the release, and not of the table's checks. The words at the step name the check, the row and the
 // statement that drops it.
 TEST_P(CustomerDatabaseTrials16, DISABLED_ValuesGivenAtTheirStepThatACheckOfTheTableRefusesAreNamed) {
-  servicesMet({{.name = "a check of the table refusing type 4",
-                .named = "CLI_SEM_CPP",
-                .statements = {"alter table SERVICOTERC add constraint CLI_SEM_CPP check (TIPOEVENTO <> 4)"}}});
+  std::vector<ObjectsTrial> services{
+      {.name = "a check of the table refusing type 4",
+       .named = "CLI_SEM_CPP",
+       .statements = {"alter table SERVICOTERC add constraint CLI_SEM_CPP check (TIPOEVENTO <> 4)"}}};
+  if (!onFirebird()) {
+    services.push_back({.name = "a generated column dividing by the event type less 4",
+                        .named = "CLI_FATOR",
+                        .statements = {"alter table SERVICOTERC add CLI_FATOR numeric generated always as (100 / "
+                                       "(TIPOEVENTO - 4)) stored"}});
+  }
+  servicesMet(services);
   startAt("21.7.0");
   eachAsWithoutOrStopped(
       {"21.7.0", "21.7.1", [&] { return rows("select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1"); }},
@@ -258,13 +267,14 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADa
 // made the text a domain whose check refuses only a blank text. The release goes through, as on the application's type.
 TEST_P(CustomerDatabaseTrials16, OperationsTextsThatTheCustomersDomainTakesGoThrough) {
   startAt("22.3.1");
-  eachAsWithoutOrStopped({"22.3.1", "22.4.0",
-                          [&] { return rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS order by 1"); }},
-                         {{.name = "a domain refusing a blank text",
-                           .goesThrough = true,
-                           .named = "CLI_DESCRICAO",
-                           .statements = {"create domain CLI_DESCRICAO as varchar(1000) check (value <> '')",
-                                          retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
+  eachAsWithoutOrStopped(
+      {"22.3.1", "22.4.0",
+       [&] { return rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS order by 1"); }},
+      {{.name = "a domain refusing a blank text",
+        .goesThrough = true,
+        .named = "CLI_DESCRICAO",
+        .statements = {"create domain CLI_DESCRICAO as varchar(1000) check (value <> '')",
+                       retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
 }
 
 }  // namespace
