@@ -277,5 +277,21 @@ TEST_P(CustomerDatabaseTrials16, OperationsTextsThatTheCustomersDomainTakesGoThr
                        retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
 }
 
+// The customer holds no service 9062 (deleted), and made the event type a domain whose check refuses type 4. 21.10.0
+// sets type 4 on service 9062 alone, where it finds it: here it sets it on no row, and goes through.
+// Disabled: on both servers it stops before its first change (exit 1) for nothing: "the check of the domain
+// CLI_TIPOEVENTO, the type of SERVICOTERC.TIPOEVENTO, ... would refuse the values that this release gives its rows as
+// it moves them, as it gave those of the application's sample (TIPOEVENTO = 4 where CODIGOSERVICO = 9062), and those
+// of this database alike. Drop it": the value is tried against the domain without asking whether the update picks a
+// row of this database.
+TEST_P(CustomerDatabaseTrials16, DISABLED_AValueThatADomainRefusesGivenToNoRowOfTheDatabaseLetsTheReleaseThrough) {
+  servicesMet({{.name = "no service 9062, and a domain refusing type 4",
+                .goesThrough = true,
+                .named = "CLI_TIPOEVENTO",
+                .statements = {"delete from SERVICOTERC where CODIGOSERVICO = 9062",
+                               "create domain CLI_TIPOEVENTO as integer check (value <> 4)",
+                               retyped("SERVICOTERC", "TIPOEVENTO", "CLI_TIPOEVENTO")}}});
+}
+
 }  // namespace
 }  // namespace tests
