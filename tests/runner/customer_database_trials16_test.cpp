@@ -55,6 +55,29 @@ class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
           .statements = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)")}});
   }
 
+  /// 21.10.0 stops before its first change for a domain in quotes that refuses a service's event type; the statement
+  /// that the stop gives runs as printed, and the release then goes through.
+  void quotedDomainsCheckDroppedAsPrinted() {
+    startAt("21.9.1");
+    const std::string services = "select CODIGOSERVICO, TIPOEVENTO from SERVICOTERC order by 1";
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to 21.10.0 --without-tables");
+      calm = rows(services);
+    });
+    execute("create domain \"tipo ação\" as integer check (value <> 4)");
+    execute(retyped("SERVICOTERC", "TIPOEVENTO", "\"tipo ação\""));
+    const std::string stop = stopsBeforeItsFirstChange("21.10.0", {"tipo ação"});
+    const std::size_t from = stop.find("Drop it (");
+    const std::size_t to = stop.find("), or change it", from);
+    ASSERT_NE(from, std::string::npos) << ending(stop);
+    ASSERT_NE(to, std::string::npos) << ending(stop);
+    EXPECT_NO_THROW(execute(stop.substr(from + 9, to - from - 9))) << ending(stop);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(rows(services), calm) << ending(output);
+  }
+
   /// 21.10.0 from a database of its own whose services each hold an income tax incidence, with each of `trials`.
   void servicesMet(const std::vector<ObjectsTrial>& trials) {
     startAt("21.9.1");
@@ -324,6 +347,23 @@ TEST_P(CustomerDatabaseTrials16, AStagesDayMadeATextIsMadeAMoment) {
 TEST_P(CustomerDatabaseTrials16, DISABLED_AStagesDayMadeATextIsMadeAMomentOnPostgreSQL) {
   if (onFirebird()) GTEST_SKIP() << "the test above";
   stagesDayMadeAText();
+}
+
+// The customer's domain of the event type that refuses type 4, which 21.10.0 gives service 9062, is named in quotes,
+// in small letters with accents and a blank. The stop before the release's first change gives the statement that
+// drops the domain's check, which the server runs as printed, after which the release goes through as on the
+// application's type.
+TEST_P(CustomerDatabaseTrials16, TheStatementThatAStopGivesForAQuotedDomainRunsAsPrinted) {
+  if (!onFirebird()) GTEST_SKIP() << "the same on PostgreSQL is the disabled case below";
+  quotedDomainsCheckDroppedAsPrinted();
+}
+
+// The same on PostgreSQL.
+// Disabled: the stop prints "Drop it (alter domain "tipo ação" drop constraint tipo ação_check)", the check's name
+// unquoted, which the server refuses as a statement; the release then stops again with the same words (exit 1).
+TEST_P(CustomerDatabaseTrials16, DISABLED_TheStatementThatAStopGivesForAQuotedDomainRunsAsPrintedOnPostgreSQL) {
+  if (onFirebird()) GTEST_SKIP() << "the test above";
+  quotedDomainsCheckDroppedAsPrinted();
 }
 
 }  // namespace
