@@ -1,8 +1,9 @@
 // A customer's database met by a reader who did not build what it meets: moments that a release copies into a column
 // that the customer gave fewer places of a second, through the types a customer gives them (a moment with a time
-// zone, a domain, a domain over a domain), and moments that the customer made texts written in ways that one server
-// reads and the other does not. Each release leaves the rows as a run on the application's types leaves them, or stops
-// before its first change naming the column.
+// zone, a domain, a domain over a domain); days and moments that the customer made texts, written in ways that one
+// server reads and the other does not; the customer's domains, checks and generated columns that refuse what a
+// release writes at its step. Each release leaves the rows as a run on the application's types leaves them, or stops
+// before its first change naming what meets it, with statements that the server runs as printed.
 
 #include <string>
 #include <tuple>
@@ -18,7 +19,7 @@ class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
  protected:
   /// The pay history's versions, each with the day of its moment.
   static constexpr const char* historysDays =
-      "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2";
+      "select CODIGOEVENTO, SEQUENCIA, cast(cast(DATAHORALCTO as timestamp) as date) from EVENTOHISTORICO order by 1, 2";
 
   /// A pay item at `release`'s edge: at the last millisecond of a month's last day, which a column of whole seconds
   /// rounds into the next month. At 22.10.0 it is of the structure whose items 22.10.1 gives a new version of their
