@@ -391,5 +391,30 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ADefaultThatAStopOffersForAnUpdateToNo
   EXPECT_EQ(rows(services), before) << ending(output);
 }
 
+// 21.9.0 keeps one row of the eSocial's S-2240 data for each employee, position, environment and report's day. The
+// customer made the report's day a moment with a time zone, in São Paulo's, and holds two rows of one report's day for
+// two risk factors, one late in the evening, which is the next day in UTC. The release keeps one of them, as on days,
+// or stops before its first change naming the table.
+TEST_P(CustomerDatabaseTrials16, TwoRowsOfOneReportsDayInTheCustomersTimeZoneAreOneOrNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird 3 holds no moment with a time zone";
+  startAt("21.8.3");
+  execute(
+      "insert into ESOCIALDADOSS2240 (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOFUNCCONTR, "
+      "CODIGOCARGO, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFATORRISCO, SEQ) values (1, 1, 1, 1, 1, 1, date "
+      "'2021-06-01', 'A', 1), (1, 1, 1, 1, 1, 1, date '2021-06-01', 'B', 2)");
+  eachAsWithoutOrStopped(
+      {"21.8.3", "21.9.0",
+       [&] {
+         return rows(
+             "select CODIGOEMPRESA, CODIGOFUNCCONTR, cast(DATALAUDO as date) from ESOCIALDADOSS2240 order by 1, 2, 3");
+       }},
+      {{.name = "late in the evening in Sao Paulo",
+        .named = "ESOCIALDADOSS2240",
+        .statements = {"alter database \"{DB}\" set timezone to 'America/Sao_Paulo'",
+                       "alter table ESOCIALDADOSS2240 alter column DATALAUDO type timestamptz",
+                       "update ESOCIALDADOSS2240 set DATALAUDO = DATALAUDO + interval '22 hours 30 minutes' where "
+                       "CODIGOFATORRISCO = 'B'"}}});
+}
+
 }  // namespace
 }  // namespace tests
