@@ -177,8 +177,8 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotRea
 // 21.10.0 makes service 9062 the employer's contribution (event type 4, no eSocial incidences, NULL) and adds
 // services of its own (9070 of event type 6). The customer's domains refuse what it writes: one that holds the income
 // tax incidence NOT NULL, one whose check takes event types 1 to 5 alone (on PostgreSQL over another domain), one
-// whose check refuses type 4. The release writes its values, as on the application's types, or stops before its first
-// change naming the domain.
+// whose check refuses type 4, also where the customer holds no service 9062, which the release then makes first. The
+// release writes its values, as on the application's types, or stops before its first change naming the domain.
 TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAreNamed) {
   const auto typed = [&](const char* column, const char* domain) { return retyped("SERVICOTERC", column, domain); };
   servicesMet(
@@ -316,20 +316,18 @@ TEST_P(CustomerDatabaseTrials16, OperationsTextsThatTheCustomersDomainTakesGoThr
                        retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
 }
 
-// The customer holds no service 9062 (deleted), and made the event type a domain whose check refuses type 4. 21.10.0
-// sets type 4 on service 9062 alone, where it finds it: here it sets it on no row, and goes through.
-// Disabled: on both servers it stops before its first change (exit 1) for nothing: "the check of the domain
-// CLI_TIPOEVENTO, the type of SERVICOTERC.TIPOEVENTO, ... would refuse the values that this release gives its rows as
-// it moves them, as it gave those of the application's sample (TIPOEVENTO = 4 where CODIGOSERVICO = 9062), and those
-// of this database alike. Drop it": the value is tried against the domain without asking whether the update picks a
-// row of this database.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AValueThatADomainRefusesGivenToNoRowOfTheDatabaseLetsTheReleaseThrough) {
-  servicesMet({{.name = "no service 9062, and a domain refusing type 4",
-                .goesThrough = true,
-                .named = "CLI_TIPOEVENTO",
+// The customer holds no service 9062 (deleted), which 21.10.0 makes and then makes the employer's contribution with no
+// income tax incidence, and holds that incidence NOT NULL by a domain. The release stops before its first change
+// naming the domain, as where the customer holds the service.
+// Disabled: on both servers it fails midway (exit 1, "release 21.10.0 failed", at "Ajustando Registro na tabela
+// SERVICOTERC do serviço 9062", services 9011 to 9013 and 9070 inserted): the NOT NULL is asked of the rows that the
+// update picks before the release, and service 9062 is made by the release before the update.
+TEST_P(CustomerDatabaseTrials16, DISABLED_ANullThatADomainRefusesGivenToARowThatTheReleaseMakesIsNamed) {
+  servicesMet({{.name = "no service 9062, and a domain NOT NULL",
+                .named = "CLI_INCIDENCIA",
                 .statements = {"delete from SERVICOTERC where CODIGOSERVICO = 9062",
-                               "create domain CLI_TIPOEVENTO as integer check (value <> 4)",
-                               retyped("SERVICOTERC", "TIPOEVENTO", "CLI_TIPOEVENTO")}}});
+                               "create domain CLI_INCIDENCIA as integer not null",
+                               retyped("SERVICOTERC", "INCIDESOCIALIRRF", "CLI_INCIDENCIA")}}});
 }
 
 // 21.9.1 makes the day of each eSocial import's stage a moment. The customer made it a text, each written as a day.
