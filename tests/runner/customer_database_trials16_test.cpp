@@ -366,27 +366,20 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_TheStatementThatAStopGivesForAQuotedDo
 }
 
 // The customer made the services' income tax incidence NOT NULL by a domain, which 21.10.0's update of service 9062
-// to no incidence meets. The release stops before its first change, offering to drop the NOT NULL or to give the
-// column a default. The customer gives the domain a default, as offered: the release then goes through, or stops
-// again before its first change, with every service as it was.
-// Disabled: on both servers the second run takes the default for a mend and fails midway (exit 1, "release 21.10.0
-// failed", at "Ajustando Registro na tabela SERVICOTERC do serviço 9062", services 9011 to 9013 and 9070 inserted),
-// on PostgreSQL with the server's words alone ("domain "incidência" does not allow null values"): an update that
-// sets NULL takes no default, and the stop should not offer one for it.
-TEST_P(CustomerDatabaseTrials16, DISABLED_ADefaultThatAStopOffersForAnUpdateToNoValueMendsIt) {
+// to no incidence meets. The release stops before its first change, offering to drop the NOT NULL, and no default:
+// an update that writes a null takes none. A default that the customer gives the domain all the same stops the
+// release again before its first change, with every service as it was.
+// (The stop once offered "give the column a default of yours", which taken let the next run fail midway, exit 1, at
+// "Ajustando Registro na tabela SERVICOTERC do serviço 9062", services 9011 to 9013 and 9070 inserted.)
+TEST_P(CustomerDatabaseTrials16, ADefaultMendsNoUpdateToNoValue) {
   startAt("21.9.1");
   execute("update SERVICOTERC set INCIDESOCIALIRRF = 11 where INCIDESOCIALIRRF is null");
   execute("create domain \"incidência\" as integer not null");
   execute(retyped("SERVICOTERC", "INCIDESOCIALIRRF", "\"incidência\""));
-  const std::string stop = stopsBeforeItsFirstChange("21.10.0", {"incidência", "give the column a default"});
+  const std::string stop = stopsBeforeItsFirstChange("21.10.0", {"incidência", "Drop the NOT NULL"});
+  EXPECT_THAT(stop, testing::Not(testing::HasSubstr("give the column a default"))) << ending(stop);
   execute("alter domain \"incidência\" set default 0");
-  const std::string services = "select CODIGOSERVICO, TIPOEVENTO, INCIDESOCIALIRRF from SERVICOTERC order by 1";
-  const auto before = rows(services);
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
-  if (exitCode == 0) return;
-  EXPECT_THAT(output, testing::HasSubstr("stopped before its first change")) << ending(output);
-  EXPECT_EQ(release(), "21.9.1");
-  EXPECT_EQ(rows(services), before) << ending(output);
+  stopsBeforeItsFirstChange("21.10.0", {"incidência", "Drop the NOT NULL"});
 }
 
 // 21.9.0 keeps one row of the eSocial's S-2240 data for each employee, position, environment and report's day. The
