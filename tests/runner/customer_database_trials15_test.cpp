@@ -1,0 +1,97 @@
+// A customer's database met by a reader who did not build what it meets: code of the customer's that 21.7.1 sets off
+// as it updates ESOCIALEVENTO and inserts into MOTIVO, written in ways of its own: a temporary table that comes under
+// an application table's name by a road other than its own creation, and code that only reads how the transaction is
+// isolated or whether it may write. Each ends with every row of the application's tables as a run without the code
+// leaves them, or as they were before a stop that names what stopped it.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomerDatabaseTrials15 : public CustomersTriggersFixture {
+ protected:
+  /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, after
+  /// `first`.
+  static std::vector<std::string> pgOnEachUpdate(const std::string& body, std::vector<std::string> first = {}) {
+    first.push_back(Format(
+        "create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$", body));
+    first.emplace_back(
+        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+    return first;
+  }
+
+  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
+  std::vector<std::string> withoutTheCustomersTables() const {
+    std::vector<std::string> kept;
+    for (std::string& line : applicationsContents()) {
+      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
+    }
+    return kept;
+  }
+
+  /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
+  ObjectsRun run() const { return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }}; }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrials15);
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO whose function brings a
+// temporary table under the name of MOTIVO, which 21.7.1 inserts into, by a road other than making it so named:
+// made under a name of its own and renamed, named by the standard's escapes of a quoted name, or made by a statement
+// that the function reads from a table of the customer's. The release stops before its first change naming the
+// trigger, with every row as it was, or goes through with the rows of a run without it.
+// Disabled: in both cases 21.7.1 goes through, exit 0, notices as a run without the trigger, and MOTIVO's rows 2 to 5
+// (7 to 10, "Convenção Coletiva com Acordo Redução Temporária" and the three after it) are missing: they went into
+// the session's table, which ended with it, untold.
+TEST_P(CustomerDatabaseTrials15, DISABLED_ATemporaryTableThatComesUnderAnApplicationTablesNameIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      run(),
+      {
+          {"made under a name of its own and renamed", false, "cli_conta",
+           pgOnEachUpdate("if to_regclass('pg_temp.motivo') is null then create temp table cli_tmp (like "
+                          "public.MOTIVO); alter table cli_tmp rename to motivo; end if")},
+          {"named by the standard's escapes", false, "cli_conta",
+           pgOnEachUpdate("create temp table if not exists U&\"mot\\0069vo\" (like public.MOTIVO)")},
+      });
+}
+
+// On PostgreSQL code of the customer's that 21.7.1 sets off and that sets nothing of its transaction or its session,
+// keeping in a table of its own what it read: whether the transaction may write, or how it is isolated, read
+// through the server's view of the settings or put into a statement that it makes; the command of each change of the
+// schema, at its start, put into a statement made of a text written out. The release goes through with the rows of
+// a run without it.
+// Disabled: each stops 21.7.1 before its first change, exit 1, for nothing: the first "where cli_conta() sets how the
+// transaction is isolated", the second "where cli_conta() makes the transaction read-only", asking that the trigger be
+// dropped; the third names "the event trigger cli_ddl, whose code may set the session" and asks that it be switched
+// off for the upgrade.
+TEST_P(CustomerDatabaseTrials15, DISABLED_CodeThatSetsNothingOfTheTransactionOrTheSessionIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
+  at("21.7.0");
+  const std::vector<std::string> log{"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(40))"};
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"through the server's view of the settings", true, "cli_conta",
+                  pgOnEachUpdate("insert into CLI_LOG (COMO) select setting from pg_settings where name = "
+                                 "'transaction_isolation'",
+                                 log)},
+                 {"by a statement made of what it read", true, "cli_conta",
+                  pgOnEachUpdate("execute format('insert into CLI_LOG (COMO) values (%L)', "
+                                 "current_setting('transaction_read_only'))",
+                                 log)},
+                 {"an event trigger at the start of each change of the schema that keeps its command", true,
+                  "cli_ddl",
+                  {"create table CLI_DDL (COMANDO varchar(60))",
+                   "create function cli_ddl() returns event_trigger language plpgsql as $$ begin execute "
+                   "format('insert into CLI_DDL values (%L)', tg_tag); end $$",
+                   "create event trigger cli_ddl on ddl_command_start execute function cli_ddl()"}},
+             });
+}
+
+}  // namespace
+}  // namespace tests
