@@ -34,7 +34,9 @@ class CustomerDatabaseTrials15 : public CustomersTriggersFixture {
   }
 
   /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
-  ObjectsRun run() const { return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }}; }
+  ObjectsRun run() const {
+    return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};
+  }
 };
 
 ON_BOTH_SERVERS(CustomerDatabaseTrials15);
@@ -51,14 +53,13 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_ATemporaryTableThatComesUnderAnApplica
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   at("21.7.0");
   eachAsWithoutOrStopped(
-      run(),
-      {
-          {"made under a name of its own and renamed", false, "cli_conta",
-           pgOnEachUpdate("if to_regclass('pg_temp.motivo') is null then create temp table cli_tmp (like "
-                          "public.MOTIVO); alter table cli_tmp rename to motivo; end if")},
-          {"named by the standard's escapes", false, "cli_conta",
-           pgOnEachUpdate("create temp table if not exists U&\"mot\\0069vo\" (like public.MOTIVO)")},
-      });
+      run(), {
+                 {"made under a name of its own and renamed", false, "cli_conta",
+                  pgOnEachUpdate("if to_regclass('pg_temp.motivo') is null then create temp table cli_tmp (like "
+                                 "public.MOTIVO); alter table cli_tmp rename to motivo; end if")},
+                 {"named by the standard's escapes", false, "cli_conta",
+                  pgOnEachUpdate("create temp table if not exists U&\"mot\\0069vo\" (like public.MOTIVO)")},
+             });
 }
 
 // On PostgreSQL code of the customer's that 21.7.1 sets off and that sets nothing of its transaction or its session,
@@ -74,22 +75,61 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_CodeThatSetsNothingOfTheTransactionOrT
   if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
   at("21.7.0");
   const std::vector<std::string> log{"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(40))"};
+  eachAsWithoutOrStopped(run(),
+                         {
+                             {"through the server's view of the settings", true, "cli_conta",
+                              pgOnEachUpdate("insert into CLI_LOG (COMO) select setting from pg_settings where name = "
+                                             "'transaction_isolation'",
+                                             log)},
+                             {"by a statement made of what it read", true, "cli_conta",
+                              pgOnEachUpdate("execute format('insert into CLI_LOG (COMO) values (%L)', "
+                                             "current_setting('transaction_read_only'))",
+                                             log)},
+                             {"an event trigger at the start of each change of the schema that keeps its command",
+                              true,
+                              "cli_ddl",
+                              {"create table CLI_DDL (COMANDO varchar(60))",
+                               "create function cli_ddl() returns event_trigger language plpgsql as $$ begin execute "
+                               "format('insert into CLI_DDL values (%L)', tg_tag); end $$",
+                               "create event trigger cli_ddl on ddl_command_start execute function cli_ddl()"}},
+                         });
+}
+
+// On PostgreSQL a default that a domain of the customer's gives, whose column 21.7.1 leaves out of its inserts into
+// ESOCIALEVENTO (the final day), and whose routine makes a temporary table under MOTIVO's name; or a column's default
+// of the customer's that counts in ESOCIALCFG where 21.7.1 gives each row its value (the description) and only updates
+// the others. The release stops before its first change naming the routine, with every row as it was, or goes
+// through with the rows of a run without it.
+// Disabled: through the domain's default 21.7.1 goes through, exit 0, with MOTIVO's rows 2 to 5 (7 to 10) missing,
+// untold; the column's default that no insert runs stops it for nothing, exit 1: "what the server works out as they are
+// written (cli_texto()) calls a routine of the customer's that writes the table of the application's (ESOCIALCFG)".
+TEST_P(CustomerDatabaseTrials15, DISABLED_ADefaultIsStoppedWhereTheReleasesInsertsRunItAndOnlyThere) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
+  at("21.7.0");
+  ObjectsRun given = run();
+  given.rows = [this] {
+    std::vector<std::string> read;
+    for (const char* sql : {"select * from ESOCIALEVENTO order by CODIGOEVENTOESOCIAL",
+                            "select * from MOTIVO order by CODIGOMOTIVO", "select * from ESOCIALCFG"}) {
+      for (std::string& row : rows(sql)) read.push_back(std::move(row));
+    }
+    return read;
+  };
   eachAsWithoutOrStopped(
-      run(), {
-                 {"through the server's view of the settings", true, "cli_conta",
-                  pgOnEachUpdate("insert into CLI_LOG (COMO) select setting from pg_settings where name = "
-                                 "'transaction_isolation'",
-                                 log)},
-                 {"by a statement made of what it read", true, "cli_conta",
-                  pgOnEachUpdate("execute format('insert into CLI_LOG (COMO) values (%L)', "
-                                 "current_setting('transaction_read_only'))",
-                                 log)},
-                 {"an event trigger at the start of each change of the schema that keeps its command", true,
-                  "cli_ddl",
-                  {"create table CLI_DDL (COMANDO varchar(60))",
-                   "create function cli_ddl() returns event_trigger language plpgsql as $$ begin execute "
-                   "format('insert into CLI_DDL values (%L)', tg_tag); end $$",
-                   "create event trigger cli_ddl on ddl_command_start execute function cli_ddl()"}},
+      given, {
+                 {"a domain's default that makes a temporary table",
+                  false,
+                  "cli_padrao",
+                  {"create function cli_padrao() returns integer language plpgsql as $$ begin create temp table if not "
+                   "exists MOTIVO (like public.MOTIVO); return 0; end $$",
+                   "create domain cli_data as date default (date '2099-12-31' + cli_padrao())",
+                   "alter table ESOCIALEVENTO alter column DATAFINAL type cli_data"}},
+                 {"a column's default where each row is given its value",
+                  true,
+                  "cli_texto",
+                  {"create function cli_texto() returns varchar language plpgsql as $$ begin update ESOCIALCFG set "
+                   "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return 'x'; end $$",
+                   "alter table ESOCIALEVENTO alter column DESCRICAO set default cli_texto()"}},
              });
 }
 
