@@ -133,5 +133,27 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_ADefaultIsStoppedWhereTheReleasesInser
              });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO whose code the server
+// reads otherwise than a first look would: a text with an escaped quote and two dashes, after which the function makes
+// a temporary table under MOTIVO's name on the same line; a comment within a comment, the making of such a table
+// between their ends. The first stops the release before its first change naming the trigger, with every row as it
+// was; the second makes nothing, and the release goes through with the rows of a run without it.
+// Disabled: the first goes through, exit 0, with MOTIVO's rows 2 to 5 (7 to 10) missing, untold: the code is read
+// as if the text ended at the escaped quote, and the rest of the line as a comment. The second stops 21.7.1 for
+// nothing, exit 1, "where cli_conta() makes a temporary table MOTIVO": the comment is read as ending at the first
+// close, where the server ends it at the one that closes the first open.
+TEST_P(CustomerDatabaseTrials15, DISABLED_TheCustomersCodeIsReadAsTheServerReadsIt) {
+  if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"a text with an escaped quote and two dashes", false, "cli_conta",
+                  pgOnEachUpdate("perform E'\\'--'; create temp table if not exists MOTIVO (like public.MOTIVO)")},
+                 {"a comment within a comment", true, "cli_conta",
+                  pgOnEachUpdate("/* antes: /* v1 */ create temp table if not exists MOTIVO (like public.MOTIVO); */ "
+                                 "perform 1")},
+             });
+}
+
 }  // namespace
 }  // namespace tests
