@@ -155,5 +155,35 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_TheCustomersCodeIsReadAsTheServerReads
              });
 }
 
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that counts in ESOCIALCFG, or on
+// PostgreSQL sets the session's path to a schema of its own that holds a MOTIVO, on the same line after a text that a
+// first look reads otherwise than the server: one with an escaped quote (PostgreSQL), or of another quote (Firebird),
+// and two dashes. The release stops before its first change naming the trigger, with every row as it was, or goes
+// through with the rows of a run without it.
+// Disabled: on Firebird the count goes through, exit 0, with ESOCIALCFG's FASEAMENTO 3 where a run without the trigger
+// leaves 1, untold (on PostgreSQL the try before the release finds it). On PostgreSQL the path goes through, exit 0,
+// untold: MOTIVO's four new rows are in cli.MOTIVO, public.MOTIVO keeps its one, and seven of the tables that 21.7.1
+// makes or makes again (FUNCIONARIO, the CENTRALCONFIGIMPORTACAO ones, TABELAUNIPROFISSIONALNOVA,
+// INTEGRACAOFINANCEIRATARVENI) are in cli, not in public. The code after the text is read as a comment, where it
+// counts, or sets the path and is never put back.
+TEST_P(CustomerDatabaseTrials15, DISABLED_CodeAfterATextOfItsOwnQuotingIsRead) {
+  at("21.7.0");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  eachAsWithoutOrStopped(
+      run(),
+      {
+          {"a write of the application's table", false, onFirebird() ? "CLI_CONTA" : "cli_conta",
+           onFirebird() ? std::vector<std::string>{"create trigger CLI_CONTA for ESOCIALEVENTO after update as declare "
+                                                   "S varchar(10); begin S = q'{'}' || '--'; " +
+                                                   count + "; end"}
+                        : pgOnEachUpdate("perform E'\\'--'; " + count)},
+          {"a setting of the session's path", false, "cli_conta",
+           onFirebird()
+               ? std::vector<std::string>{}
+               : pgOnEachUpdate("perform E'\\'--'; perform set_config('search_path', 'cli, public', false)",
+                                {"create schema cli", "create table cli.MOTIVO (like public.MOTIVO including all)"})},
+      });
+}
+
 }  // namespace
 }  // namespace tests
