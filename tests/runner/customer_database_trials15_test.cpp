@@ -185,5 +185,26 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_CodeAfterATextOfItsOwnQuotingIsRead) {
       });
 }
 
+// On PostgreSQL an event trigger of the customer's that sets the session's path, at the start of each change of the
+// schema of a kind that 21.7.1 makes none of (dropping a schema, making an extension): the server never runs it for
+// the release, which goes through with the rows of a run without it.
+// Disabled: 21.7.1 stops before its first change, exit 1, for nothing, saying that "at the start of each change the
+// server runs the event trigger cli_caminho" and asking that it be switched off: the kinds of change that the trigger
+// is made for are not read.
+TEST_P(CustomerDatabaseTrials15, DISABLED_AnEventTriggerAtChangesThatTheReleaseMakesNoneOfIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"at the start of a schema's drop",
+                  true,
+                  "cli_caminho",
+                  {"create function cli_caminho() returns event_trigger language plpgsql as $$ begin perform "
+                   "set_config('search_path', 'public', false); end $$",
+                   "create event trigger cli_caminho on ddl_command_start when tag in ('DROP SCHEMA', 'CREATE "
+                   "EXTENSION') execute function cli_caminho()"}},
+             });
+}
+
 }  // namespace
 }  // namespace tests
