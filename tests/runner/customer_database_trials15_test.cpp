@@ -95,15 +95,16 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_CodeThatSetsNothingOfTheTransactionOrT
                          });
 }
 
-// On PostgreSQL a default that a domain of the customer's gives, whose column 21.7.1 leaves out of its inserts into
-// ESOCIALEVENTO (the final day), and whose routine makes a temporary table under MOTIVO's name; or a column's default
-// of the customer's that counts in ESOCIALCFG where 21.7.1 gives each row its value (the description) and only updates
-// the others. The release stops before its first change naming the routine, with every row as it was, or goes
-// through with the rows of a run without it.
-// Disabled: through the domain's default 21.7.1 goes through, exit 0, with MOTIVO's rows 2 to 5 (7 to 10) missing,
-// untold; the column's default that no insert runs stops it for nothing, exit 1: "what the server works out as they are
-// written (cli_texto()) calls a routine of the customer's that writes the table of the application's (ESOCIALCFG)".
-TEST_P(CustomerDatabaseTrials15, DISABLED_ADefaultIsStoppedWhereTheReleasesInsertsRunItAndOnlyThere) {
+// On PostgreSQL what a domain of the customer's works out as 21.7.1 writes ESOCIALEVENTO: the default of the final
+// day, which 21.7.1 leaves out of its inserts, or the check of the description, each through a routine that makes a
+// temporary table under MOTIVO's name; or a column's default of the customer's that counts in ESOCIALCFG where 21.7.1
+// gives each row its value (the description) and only updates the others. The release stops before its first change
+// naming the routine, with every row as it was, or goes through with the rows of a run without it.
+// Disabled: through the domain's default or its check 21.7.1 goes through, exit 0, with MOTIVO's rows 2 to 5 (7 to
+// 10) missing, untold; the column's default that no insert runs stops it for nothing, exit 1: "what the server works
+// out as they are written (cli_texto()) calls a routine of the customer's that writes the table of the application's
+// (ESOCIALCFG)".
+TEST_P(CustomerDatabaseTrials15, DISABLED_WhatADomainOrADefaultWorksOutIsStoppedWhereTheReleaseRunsItAndOnlyThere) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
   at("21.7.0");
   ObjectsRun given = run();
@@ -124,6 +125,13 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_ADefaultIsStoppedWhereTheReleasesInser
                    "exists MOTIVO (like public.MOTIVO); return 0; end $$",
                    "create domain cli_data as date default (date '2099-12-31' + cli_padrao())",
                    "alter table ESOCIALEVENTO alter column DATAFINAL type cli_data"}},
+                 {"a domain's check that makes a temporary table",
+                  false,
+                  "cli_confere",
+                  {"create function cli_confere(x varchar) returns boolean language plpgsql as $$ begin create temp "
+                   "table if not exists MOTIVO (like public.MOTIVO); return true; end $$",
+                   "create domain cli_descricao as varchar(200) check (cli_confere(value))",
+                   "alter table ESOCIALEVENTO alter column DESCRICAO type cli_descricao"}},
                  {"a column's default where each row is given its value",
                   true,
                   "cli_texto",
