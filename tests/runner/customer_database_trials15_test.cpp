@@ -214,5 +214,25 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_AnEventTriggerAtChangesThatTheReleaseM
              });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that hands the session
+// to a role of the customer's, where the upgrade works as a superuser: by the standard's statement, or by one made as
+// it runs. The release stops before its first change naming the trigger, with every row as it was, or goes through
+// with the rows of a run without it.
+// Disabled: by the standard's statement 21.7.1 fails midway, exit 1, after its first changes (ESOCIALDADOSS1299's and
+// FILPROCAMBIENTEDISTINTO's TRANSDCTFWEB made, OPCAOSISTEMA's day moved), at "Alterando Natureza na Tabela
+// ESOCIALEVENTO...": "permission denied for table esocialevento" at the upgrade's own sum of the table. The session's
+// user is neither put back after the trigger nor asked before the release.
+TEST_P(CustomerDatabaseTrials15, DISABLED_ASessionHandedToAnotherRoleIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird session keeps its user";
+  at("21.7.0");
+  role("cli_leitor");
+  eachAsWithoutOrStopped(run(), {
+                                    {"by the standard's statement", false, "cli_conta",
+                                     pgOnEachUpdate("set session authorization cli_leitor")},
+                                    {"by a statement made as it runs", false, "cli_conta",
+                                     pgOnEachUpdate("execute 'set session authorization ' || 'cli_leitor'")},
+                                });
+}
+
 }  // namespace
 }  // namespace tests
