@@ -234,5 +234,30 @@ TEST_P(CustomerDatabaseTrials15, DISABLED_ASessionHandedToAnotherRoleIsNotLetThr
                                 });
 }
 
+// On PostgreSQL a database whose texts take backslash escapes, as the application's sessions read them, and a trigger
+// of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that keeps a line in a table of its own, written
+// with an escaped quote. The trigger runs as the application's sessions run it, and the release goes through with the
+// rows of a run without it, or stops before its first change naming it.
+// Disabled: 21.7.1 stops before its first change, exit 1, for nothing, saying that the trigger "would refuse a row
+// that this release writes to ESOCIALEVENTO: (CODIGOEVENTOESOCIAL = 1619) (syntax error at or near "alterado")" and
+// asking that it be dropped: the upgrade's sessions read texts without escapes whatever the database says, so the
+// trigger's code, which the application's sessions run, does not compile there.
+TEST_P(CustomerDatabaseTrials15, DISABLED_TheCustomersCodeRunsUnderTheDatabasesReadingOfTexts) {
+  if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"a line written with an escaped quote",
+                  true,
+                  "cli_conta",
+                  {"create table CLI_LOG (LINHA varchar(60))",
+                   "do $d$ begin set local standard_conforming_strings = off; execute $f$create function cli_conta() "
+                   "returns trigger language plpgsql as $$ begin insert into CLI_LOG values ('evento \\'alterado\\''); "
+                   "return null; end $$$f$; end $d$",
+                   "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+                  {"alter database \"%s\" set standard_conforming_strings = off"}},
+             });
+}
+
 }  // namespace
 }  // namespace tests
