@@ -64,10 +64,13 @@ std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdat
 std::map<std::string, std::map<Name, std::map<Name, std::string>>> knownCompared;
 /// By release and table, the characters beyond ASCII that it writes into each column.
 std::map<std::string, std::map<Name, std::map<Name, std::vector<CharacterWritten>>>> knownCharacters;
-/// By release and table, the application's days and moments that its statements name, each with its type.
-std::map<std::string, std::map<Name, std::map<Name, TipoCampo>>> knownDaysNamed;
-/// By release and table, how its statements use each of those.
-std::map<std::string, std::map<Name, std::map<Name, DayUse>>> knownDayUses;
+/// A day or moment of the application's that a release's statements name: its type, and how they use it.
+struct DayNamed {
+  TipoCampo type;
+  DayUse use;
+};
+/// By release and table, the application's days and moments that its statements name.
+std::map<std::string, std::map<Name, std::map<Name, DayNamed>>> knownDaysNamed;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -501,10 +504,11 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       const std::string how = fields[3].substr(space + 2);
       if (!how.empty() && how != "!" && how != "/") throw Exception(Format("%s is damaged: %s", file.string(), text));
       const Name column = fields[3].substr(0, space);
-      knownDaysNamed[fields[0]][fields[1]].try_emplace(column, fields[3][space + 1] == 'D' ? Date : Timestamp);
-      const auto [use, first] = knownDayUses[fields[0]][fields[1]].try_emplace(column, DayUse{false, true});
-      use->second.reckoned = use->second.reckoned || how == "!";
-      use->second.onlyCast = use->second.onlyCast && how == "/";
+      const auto [named, first] = knownDaysNamed[fields[0]][fields[1]].try_emplace(
+          column, DayNamed{fields[3][space + 1] == 'D' ? Date : Timestamp, {false, true}});
+      DayUse& use = named->second.use;
+      use.reckoned = use.reckoned || how == "!";
+      use.onlyCast = use.onlyCast && how == "/";
       continue;
     } else if (kind == '~') {
       const auto space = fields[3].find(' ');
@@ -648,7 +652,6 @@ void unload() {
   knownCompared.clear();
   knownCharacters.clear();
   knownDaysNamed.clear();
-  knownDayUses.clear();
   knownCodesChecked.clear();
   knownInserted.clear();
   knownAtStart.clear();
@@ -786,33 +789,42 @@ std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenB
                                         : found->second;
 }
 
-std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning() {
+namespace {
+
+/// The days and moments that the running release names on this server: a column named by a statement sent on
+/// PostgreSQL alone is one that it compares.
+std::map<Name, std::map<Name, DayNamed>> daysOfRunning() {
   settleServer();
   const auto found = knownDaysNamed.find(runningRelease);
-  std::map<Name, std::map<Name, TipoCampo>> named =
-      found == knownDaysNamed.end() ? std::map<Name, std::map<Name, TipoCampo>>{} : found->second;
+  std::map<Name, std::map<Name, DayNamed>> named =
+      found == knownDaysNamed.end() ? std::map<Name, std::map<Name, DayNamed>>{} : found->second;
   if (settledOnFirebird.value_or(true)) return named;
   for (const NamedOnPostgreSQLAlone& each : namedOnPostgreSQLAlone()) {
     if (each.release != runningRelease) continue;
-    std::map<Name, TipoCampo>& columns = named[Name(each.table)];
-    for (std::string_view day : each.days) columns.try_emplace(Name(day), Date);
-    for (std::string_view moment : each.moments) columns.try_emplace(Name(moment), Timestamp);
+    std::map<Name, DayNamed>& columns = named[Name(each.table)];
+    for (const auto& [days, type] : {std::pair(&each.days, Date), std::pair(&each.moments, Timestamp)}) {
+      for (std::string_view day : *days) {
+        columns.try_emplace(Name(day), DayNamed{type, {}}).first->second.use.onlyCast = false;
+      }
+    }
   }
   return named;
 }
 
+}  // namespace
+
+std::map<Name, std::map<Name, TipoCampo>> daysNamedByRunning() {
+  std::map<Name, std::map<Name, TipoCampo>> types;
+  for (const auto& [table, days] : daysOfRunning()) {
+    for (const auto& [column, named] : days) types[table].emplace(column, named.type);
+  }
+  return types;
+}
+
 std::map<Name, std::map<Name, DayUse>> dayUsesByRunning() {
-  settleServer();
-  const auto found = knownDayUses.find(runningRelease);
-  // A column named by a statement sent on PostgreSQL alone is one that it compares.
-  std::map<Name, std::map<Name, DayUse>> uses =
-      found == knownDayUses.end() ? std::map<Name, std::map<Name, DayUse>>{} : found->second;
-  if (settledOnFirebird.value_or(true)) return uses;
-  for (const NamedOnPostgreSQLAlone& each : namedOnPostgreSQLAlone()) {
-    if (each.release != runningRelease) continue;
-    std::map<Name, DayUse>& columns = uses[Name(each.table)];
-    for (std::string_view day : each.days) columns[Name(day)].onlyCast = false;
-    for (std::string_view moment : each.moments) columns[Name(moment)].onlyCast = false;
+  std::map<Name, std::map<Name, DayUse>> uses;
+  for (const auto& [table, days] : daysOfRunning()) {
+    for (const auto& [column, named] : days) uses[table].emplace(column, named.use);
   }
   return uses;
 }
@@ -2149,10 +2161,67 @@ void recordCodesChecked(const Name& table, const Name& field, std::int64_t count
   lossRecorder(table, '|', line);
 }
 
+namespace {
+
+/// Whether a name, from `before` to `after` in a statement in lower case (blanks about it passed over), is an item of
+/// its own in the list of the select that the statement is: the runner reads the value, a text written as a day or a
+/// moment as that day or moment.
+bool readByTheRunner(const std::string& lower, std::size_t before, std::size_t after) {
+  const auto ofAName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; };
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  // The words outside any parenthesis and text up to the name, each with where it begins.
+  std::vector<std::pair<std::size_t, std::string>> outermost;
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t at = 0; at < before;) {
+    const char c = lower[at];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c == '\'') {
+      ++at;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (!ofAName(c)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < lower.size() && ofAName(lower[end])) ++end;
+    if (depth == 0) outermost.emplace_back(at, lower.substr(at, end - at));
+    at = end;
+  }
+  if (quoted || depth != 0) return false;
+  // Alone between commas, or after the select and before AS, FROM or a comma.
+  std::size_t previous = before;
+  while (previous > 0 && blank(lower[previous - 1])) --previous;
+  const bool afterSelect = !outermost.empty() && outermost.back().second == "select" &&
+                           outermost.back().first + outermost.back().second.size() == previous;
+  if (!afterSelect && (previous == 0 || lower[previous - 1] != ',')) return false;
+  std::size_t next = after;
+  while (next < lower.size() && blank(lower[next])) ++next;
+  std::size_t nextEnd = next;
+  while (nextEnd < lower.size() && ofAName(lower[nextEnd])) ++nextEnd;
+  const std::string following = lower.substr(next, nextEnd - next);
+  if (!(next < lower.size() && lower[next] == ',') && following != "as" && following != "from") return false;
+  // The select that lists it: no other clause between them.
+  static const std::set<std::string> clauses{"select", "from",   "where",     "group",  "order",  "having",
+                                             "union",  "values", "returning", "set",    "with",   "distinct",
+                                             "first",  "skip",   "limit",     "offset", "except", "intersect"};
+  const auto clause = std::ranges::find_if(outermost.rbegin(), outermost.rend(),
+                                           [&](const auto& word) { return clauses.contains(word.second); });
+  if (clause == outermost.rend() || clause->second != "select") return false;
+  // The statement's first word.
+  return std::next(clause) == outermost.rend();
+}
+
+}  // namespace
+
 /// How a statement, in lower case, uses the name `word`: "!" where it works days out of it by the server's reckoning
-/// (extract, dateadd, datediff, date_trunc, date_part, or a sum or difference with it), "/" where it reads it only
-/// through a cast to a day or a moment, "/TABLE" where it also names it among the columns that it inserts into TABLE
-/// (TABLE's column, which it writes), nothing otherwise.
+/// (extract, dateadd, datediff, date_trunc, date_part, or a sum or difference with it); "/" where it reads it only
+/// through a cast to a day or a moment, or as an item of its own in the list of a select whose rows the runner reads;
+/// "/TABLE" where it also names it among the columns that it inserts into TABLE (TABLE's column, which it writes);
+/// nothing otherwise.
 std::string howADayIsUsed(const std::string& lower, const std::string& word) {
   const std::string name = LowerCase(word);
   const auto ofAName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; };
@@ -2204,6 +2273,10 @@ std::string howADayIsUsed(const std::string& lower, const std::string& word) {
           continue;
         }
       }
+    }
+    if (readByTheRunner(lower, before, after)) {
+      cast = true;
+      continue;
     }
     other = true;
     if ((next == '+' || (next == '-' && lower.compare(after, 2, "--") != 0)) || previous == '+' ||

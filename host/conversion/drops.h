@@ -185,8 +185,8 @@ struct DayUse {
   /// Whether a statement works days out of it by the server's reckoning of days (extract, date arithmetic, dateadd,
   /// datediff): the server does so with a day or a moment alone, and refuses a text.
   bool reckoned = false;
-  /// Whether every statement that names it reads it only through a cast to a day or a moment, which reads a text
-  /// written as one.
+  /// Whether every statement that names it reads it only through a cast to a day or a moment, or as the value of a
+  /// select's row that the runner reads, which read a text written as one.
   bool onlyCast = false;
 };
 /// By table and column.

@@ -3554,6 +3554,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   std::map<Name, std::string> source;
   // The columns that an update computes from what the row holds: not a code that the release draws.
   std::set<Name> computedFromTheRow;
+  // The columns given another column through a cast to a day or a moment, which reads a text written as one.
+  std::set<Name> castToADay;
   std::string from;
   if (const auto selected = insertOfASelect(sql)) {
     const std::vector<std::string> read = columnsRead(selected->second);
@@ -3568,6 +3570,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     // has there: where the customer widened the column, the cast would cut or round it without a word, so the column
     // itself is what its target must hold.
     const std::vector<std::string> casts = castsRead(selected->second);
+    for (std::size_t i = 0; i < casts.size() && i < selected->first.size(); ++i) {
+      const std::string cast = LowerCase(Trim(casts[i]));
+      if (cast == "date" || cast.starts_with("timestamp")) castToADay.insert(UpperCase(selected->first[i]));
+    }
     std::vector<bool> uncast(casts.size(), false);
     for (std::size_t i = 0; beforeTheRelease && i < casts.size() && i < read.size() && i < selected->first.size();
          ++i) {
@@ -3779,7 +3785,8 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       continue;
     // PostgreSQL takes no text where a column holds a number or a date, whatever the text: a source that the customer
     // made a text is refused in every row that the statement writes.
-    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column)) {
+    if (beforeTheRelease && dialect_.kind() == TTipoCon::PostgreSQL && !isText(type) && source.contains(column) &&
+        !castToADay.contains(column)) {
       if (const auto text = textSourced(source.at(column))) {
         textsIntoOthers.push_back(Format("%s (%s on this database) into its %s, a %s", source.at(column),
                                          dialect_.typeName(*text), column, dialect_.typeName(type)));

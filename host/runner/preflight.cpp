@@ -1881,6 +1881,14 @@ void daysOfNewKeysThatTheCustomerMadeMoments(TnSQLConnection& connection, const 
   }
 }
 
+/// Whether the running release may write into `table`'s `column`: an update of its own or of the schema editor's sets
+/// it (or a column that cannot be told), or it inserts rows into the table.
+bool writtenByTheRelease(const Name& table, const Name& column) {
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  return updated.contains(column) || updated.contains(Name("*")) || drops::insertedIntoByRunning().contains(table) ||
+         drops::editorUpdatesOfRunning().contains(table);
+}
+
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
 /// reads it as a day: PostgreSQL compares no text with a day, and Firebird reads a text as a day only where it is
 /// written as one, 2021-07-14 (03/04/2019 it reads as March 4, 14/07/2021 not at all), midway either way.
@@ -1966,10 +1974,11 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                    what, dialect.typeName(application), day ? "day" : "moment"));
         continue;
       }
-      // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000.
+      // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000: a text that the
+      // release only reads, or copies into another column, takes none.
       const int written = day ? 10 : 24;
       // Firebird retypes no text into a day: the column is widened, which it does.
-      if (type != TFieldType::Clob && column->type.size < written) {
+      if (writtenByTheRelease(table, name) && type != TFieldType::Clob && column->type.size < written) {
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
                    "in which Firebird writes %s that this release may give it (%s): widen it (alter table %s "

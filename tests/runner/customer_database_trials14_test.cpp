@@ -385,12 +385,23 @@ TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAWideTextIsCopied)
 // 22.10.1 copies the moment of each pay item of one structure into a new version of its history, and writes no pay
 // item's moment. The customer made it a text of 19 characters, each written as the servers read it, at seconds. On
 // Firebird, which reads each as the moment that it is, the release copies them as on the application's types; a stop
-// there, for a width that the release never writes into, would be a stop for nothing.
-// Disabled: on Firebird it stops before its first change with "EVENTO.DATAHORALCTO, a moment of the application's, is
-// a text here (varchar(19)), narrower than the 24 characters in which Firebird writes a moment that this release may
-// give it": the width is asked of every text day or moment that a release names, also of one that it only reads.
-TEST_P(CustomerDatabaseTrials14, DISABLED_AMomentThatACopyOnlyReadsMadeAShortTextIsCopied) {
+// there, for a width that the release never writes into, would be a stop for nothing. A moment written as Brazilians
+// write one (28/02/2022 23:59:59), which Firebird would not read as that moment, still stops the release before its
+// first change naming the column and the text.
+TEST_P(CustomerDatabaseTrials14, AMomentThatACopyOnlyReadsMadeAShortTextIsCopied) {
   EXPECT_TRUE(payItemsMomentMadeAText("varchar(19)") || !onFirebird()) << ending(printed);
+  std::vector<std::string> brazilian = madeAText("EVENTO", "DATAHORALCTO", "varchar(19)", 19);
+  brazilian.emplace_back(
+      "update EVENTO set DATAHORALCTO = '28/02/2022 23:59:59' where DATAHORALCTO = '2022-02-28 23:59:59'");
+  EXPECT_FALSE(carriedOrNamed(
+      {"written as Brazilians write a moment",
+       "22.10.0",
+       "22.10.1",
+       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
+        "23:59:59' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+       brazilian,
+       {"EVENTO.DATAHORALCTO", onFirebird() ? "28/02/2022 23:59:59" : "EVENTO"},
+       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as timestamp) from EVENTOHISTORICO order by 1, 2"}));
 }
 
 // 22.12.1 makes the e-CAC job's daily schedules of the competence period monthly from the first of their month, and

@@ -39,12 +39,20 @@ class RetypedDaysTrials : public CustomersTriggersFixture {
                    table, column)};
   }
 
+  /// The statements that make the customer's `table.column` a text on PostgreSQL, each day written as the application
+  /// writes one (2021-12-31).
+  static std::string madeATextWrittenAsADay(const std::string& table, const std::string& column) {
+    return Format("alter table %s alter column %s type varchar(20) using to_char(%s, 'YYYY-MM-DD')", table, column,
+                  column);
+  }
+
   /// From a database at `before` whose rows `rows` gives the customer's values, and whose days `retype` then gives
   /// the customer's type, `target` leaves the rows that `read` reads as it leaves them on the application's days, as
-  /// days; or it stops before its first change naming `table`, with every table as it was.
+  /// days; or it stops before its first change naming `table`, with every table as it was. Where `mustCarry`, only
+  /// the first.
   void carriedOnTheirDaysOrNamed(const std::string& before, const std::string& target,
                                  const std::vector<std::string>& rowsGiven, const std::vector<std::string>& retype,
-                                 const std::string& table, const std::string& read) {
+                                 const std::string& table, const std::string& read, bool mustCarry = false) {
     SCOPED_TRACE(target + " " + table);
     database = std::make_unique<ScratchDatabase>(GetParam());
     password = database->params().password;
@@ -62,6 +70,7 @@ class RetypedDaysTrials : public CustomersTriggersFixture {
       EXPECT_EQ(asDays(rows(read)), expected) << ending(output);
       return;
     }
+    EXPECT_FALSE(mustCarry) << ending(output);
     EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
     EXPECT_THAT(output, HasSubstr(table)) << ending(output);
     EXPECT_EQ(release(), before);
@@ -159,24 +168,110 @@ TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed)
       "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
 }
 
-// The customer made the start of the situations a text on PostgreSQL, each day written as the application writes one,
-// 2019-04-03. 21.9.1 only reads it through a cast to a day as it carries the situations into CATSITGERADORA: the
-// release carries situation 9001 on its day. Disabled: the release stops before its first change whatever the text
-// holds, since the checks know only that a statement names the day, not that each reads it through a cast.
-TEST_P(RetypedDaysTrials, DISABLED_ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
+// The customer made the start of the situations a text on PostgreSQL (a varchar, or a char that pads it), each day
+// written as the application writes one, 2019-04-03. 21.9.1 reads it only through a cast to a day, or as a value of
+// the rows that it reads, as it carries the situations into CATSITGERADORA: the release carries situation 9001 on its
+// day. A start written 03/04/2019, which the cast reads as another day, stops the release before its first change
+// naming the situation.
+TEST_P(RetypedDaysTrials, ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
   if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day";
-  database = std::make_unique<ScratchDatabase>(GetParam());
-  password = database->params().password;
-  at("21.9.0");
-  execute(
-      "alter table CATSITGERADORADOENCA alter column DATAINICIAL type varchar(20) using to_char(DATAINICIAL, "
-      "'YYYY-MM-DD')");
-  execute(
-      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
-      "cliente', '2019-04-03', null)");
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
-            (std::vector<std::string>{"9001|2019-04-03|NULL"}));
+  struct Case {
+    const char* type;
+    const char* start;
+    bool carried;
+  };
+  for (const Case& each : {Case{"varchar(20)", "2019-04-03", true}, Case{"char(12)", "2019-04-03", true},
+                           Case{"varchar(20)", "03/04/2019", false}}) {
+    SCOPED_TRACE(Format("%s %s", each.type, each.start));
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at("21.9.0");
+    execute(
+        Format("alter table CATSITGERADORADOENCA alter column DATAINICIAL type %s using to_char(DATAINICIAL, "
+               "'YYYY-MM-DD')",
+               each.type));
+    execute(
+        Format("insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
+               "cliente', '%s', null)",
+               each.start));
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+    if (each.carried) {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
+                (std::vector<std::string>{"9001|2019-04-03|NULL"}));
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("CATSITGERADORADOENCA.DATAINICIAL")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("(9001) '03/04/2019'")) << ending(output);
+    EXPECT_EQ(release(), "21.9.0");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
+// The customer made days a text on PostgreSQL, each written as the application writes one, which a release reads only
+// through a cast to a day or as a value of the rows that it reads: the eSocial's reasons of leave, which 21.3.2 starts
+// earlier; its events, which 21.5.0 closes; the adjustment lines' start, which 21.8.3 reads before it closes them; the
+// accident's situations, which 21.9.1 carries; the risk factors and trainings, which 22.7.0 closes; the vacation
+// periods' start, by which 22.9.0 names a period. Each release carries the rows as on the application's days.
+// (Each once stopped before its first change for nothing; 21.9.1 also at the cast of the situations' end.)
+TEST_P(RetypedDaysTrials, ATextWrittenAsADayThatAReleaseOnlyReadsIsCarried) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day wherever it meets one";
+  struct Case {
+    const char* before;
+    const char* target;
+    const char* table;
+    std::vector<std::string> columns;
+    std::vector<std::string> rowsGiven;
+    const char* read;
+  };
+  for (const Case& each : std::vector<Case>{
+           {"21.3.1",
+            "21.3.2",
+            "ESOCIALMOTIVOAFASTAMENTO",
+            {"DATAINICIO", "DATATERMINO"},
+            {},
+            "select * from ESOCIALMOTIVOAFASTAMENTO order by 1"},
+           {"21.4.1",
+            "21.5.0",
+            "ESOCIALEVENTO",
+            {"DATAINICIAL", "DATAFINAL"},
+            {},
+            "select * from ESOCIALEVENTO order by 1"},
+           {"21.8.2",
+            "21.8.3",
+            "OPERACAOFISAJUSTE",
+            {"DATAINICIAL"},
+            {},
+            "select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE order by 1, 2"},
+           {"21.9.0",
+            "21.9.1",
+            "CATSITUACAOGERADACIDTRAB",
+            {"DATAINICIAL", "DATAFINAL"},
+            {"insert into CATSITUACAOGERADACIDTRAB (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, "
+             "'Do cliente', date '2019-04-03', date '2020-12-31')"},
+            "select CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL from CATSITGERADORA order by 1"},
+           {"22.6.1", "22.7.0", "FATORRISCO", {"DATAINICIAL", "DATAFINAL"}, {}, "select * from FATORRISCO order by 1"},
+           {"22.6.1",
+            "22.7.0",
+            "TREINAMENTO",
+            {"DATAINICIAL", "DATAFINAL"},
+            {},
+            "select * from TREINAMENTO order by 1"},
+           {"22.8.2",
+            "22.9.0",
+            "PERIODOAQUIS",
+            {"DATAINICIAL"},
+            {"insert into PERIODOAQUIS (CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, "
+             "DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATALIMPGTO) values (1, 1, date '2020-07-01', date '2021-07-01', "
+             "1, 12, 0, 0, null)"},
+            "select * from PERIODOAQUIS order by 1, 2, 3"}}) {
+    std::vector<std::string> retype;
+    for (const std::string& column : each.columns) retype.push_back(madeATextWrittenAsADay(each.table, column));
+    carriedOnTheirDaysOrNamed(each.before, each.target, each.rowsGiven, retype, each.table, each.read,
+                              /*mustCarry=*/true);
+  }
 }
 
 }  // namespace
