@@ -1,6 +1,7 @@
 #include "conversion/moments_moved.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -10,6 +11,7 @@
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/release_record.h"
 
 namespace host::momentsMoved {
 namespace {
@@ -54,6 +56,56 @@ std::string heldATimeOfDay(const std::string& column) {
 std::string keptOf(const std::string& release, const Name& table, const Name& column) {
   return Format("M.VERSAO = %s and M.TABELA = %s and M.COLUNA = %s", ValorParaSQL(release),
                 ValorParaSQL(std::string(table)), ValorParaSQL(std::string(column)));
+}
+
+/// The notices that the running release has given of `table` so far, as the runner keeps them.
+std::vector<std::string> toldOf(const std::string& release, const Name& table) {
+  std::vector<std::string> told;
+  for (const RecordedNotice& notice : recordedNotices()) {
+    if (notice.release == release && notice.text.starts_with(table) && notice.text.size() > table.size() &&
+        (notice.text[table.size()] == ':' || notice.text[table.size()] == '.'))
+      told.push_back(notice.text);
+  }
+  return told;
+}
+
+/// Whether `text` holds `word` whole, not within a longer number or name.
+bool holdsWord(std::string_view text, std::string_view word) {
+  const auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !part(text[at - 1])) && (end == text.size() || !part(text[end]))) return true;
+  }
+  return false;
+}
+
+/// Whether one of `told` names the row under `key` ("(13, 907)") with its moment already, time of day and all, as a
+/// step's own notice of a row that it moved does: the moment written as the servers write it, 2022-12-31 08:30:00, or
+/// as notices write days, 31/12/2022 08:30:00, with each value of the key beside it, among the same row's words.
+bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
+  const std::string text = moment.AsString();
+  const std::string shown = DateToStr(DateOf(moment.AsDateTime())) + text.substr(text.find(' '));
+  std::string bare = key;
+  if (bare.size() > 1 && bare.front() == '(' && bare.back() == ')') bare = bare.substr(1, bare.size() - 2);
+  std::vector<std::string> values = Split(bare, ',');
+  for (std::string& value : values) value = Trim(value);
+  // A row's words in a notice: those between the marks that part it from the rows beside it, no farther than a
+  // row's words go.
+  constexpr std::size_t reach = 160;
+  for (const std::string& notice : told) {
+    for (const std::string& written : {text, shown}) {
+      for (auto at = notice.find(written); at != std::string::npos; at = notice.find(written, at + 1)) {
+        std::size_t from = at > reach ? at - reach : 0;
+        if (const auto mark = notice.rfind("; ", at); mark != std::string::npos && mark + 2 > from) from = mark + 2;
+        std::size_t to = std::min(notice.size(), at + written.size() + reach);
+        if (const auto mark = notice.find("; ", at + written.size()); mark < to) to = mark;
+        const std::string_view around = std::string_view(notice).substr(from, to - from);
+        if (std::ranges::all_of(values, [&](const std::string& value) { return holdsWord(around, value); }))
+          return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -138,6 +190,7 @@ void tellTheMomentsMoved() {
     const std::string reached = dialect.reachable(connection, table, column);
     std::vector<std::string> order;
     for (const Name& field : primary->fields) order.push_back("T." + dialect.reachable(connection, table, field));
+    const std::vector<std::string> told = toldOf(release, table);
     Nomeados moved;
     for (const Registro& row : drops::asked(
              connection,
@@ -145,6 +198,7 @@ void tellTheMomentsMoved() {
                     "M.CHAVE where %4:s and (T.%0:s is null or cast(T.%0:s as timestamp) <> M.MOMENTO) order by %5:s",
                     reached, kept, dialect.reachable(connection, table), keyOf(connection, table, primary->fields),
                     keptOf(release, table, column), Join(order, ", ")))) {
+      if (toldWithItsTime(told, row["CHAVE"].AsString(), row["MOMENTO"])) continue;
       if (!moved.Nomeia()) {
         moved.Contar();
         continue;
