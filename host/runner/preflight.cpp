@@ -20,6 +20,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
+#include "conversion/moments_moved.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -28,6 +29,7 @@
 #include "data/statement.h"
 #include "data/transaction.h"
 #include "host/new_codes.h"
+#include "host/notices.h"
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -1810,6 +1812,31 @@ bool writtenAsADay(const std::string& text, bool moment) {
   return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
 }
 
+/// A day of the application's that the customer made a moment, which the running release's updates write: a day that
+/// a step writes there (a day written out, the first of a month, a day worked out) takes the time of day that the row
+/// held. The rows that hold one are kept with their key and moment before the release's first change, and those whose
+/// moment the release changed are told with it once its steps have run.
+void daysWrittenIntoTheCustomersMoments(TnSQLConnection& connection, const Catalog& catalog,
+                                        std::vector<std::string>& stops) {
+  const std::map<Name, std::map<Name, TipoCampo>> named = drops::daysNamedByRunning();
+  std::vector<momentsMoved::Written> written;
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
+    const auto days = named.find(table);
+    if (changes.find('u') == std::string::npos || days == named.end() || !catalog.exists(ObjectKind::Table, table))
+      continue;
+    const std::set<Name> updated = drops::updatedByRunning(table);
+    const std::vector<Column> columns = catalog.columns(table);
+    for (const auto& [name, application] : days->second) {
+      const auto column = findNamed(columns, name);
+      if (application.type != TFieldType::Date || !column || column->type.type != TFieldType::Timestamp ||
+          (!updated.contains(name) && !updated.contains("*")))
+        continue;
+      written.push_back({table, name});
+    }
+  }
+  momentsMoved::keepTheMomentsHeld(connection, catalog, written, PrimeiraExecucaoDaVersao(), stops);
+}
+
 /// A day of the application's that the customer made a moment, in a primary or unique key that the running release
 /// makes: the application holds one row for each day there, and the release (which may first delete the rows that
 /// would repeat under the key, keeping one) would keep apart the rows of one day at different moments. A key over a
@@ -1879,6 +1906,7 @@ void daysOfNewKeysThatTheCustomerMadeMoments(TnSQLConnection& connection, const 
       }
     }
   }
+  daysWrittenIntoTheCustomersMoments(connection, catalog, stops);
 }
 
 /// Whether the running release may write into `table`'s `column`: an update of its own or of the schema editor's sets

@@ -453,9 +453,7 @@ TEST_P(CustomerDatabaseTrials14, AScheduleMomentMadeATextWithADayAloneOrAZoneIsM
 // 22.12.1 makes the e-CAC job's daily schedules monthly from the first of their month. The customer made the
 // schedule's start a moment, at half past eight. The release moves it to the first of its month, as on the
 // application's days, and tells the start that it moved with the moment that it held.
-// Disabled: the start becomes 2022-12-01 at midnight, and the notice names schedule 907 as monthly "a partir do
-// primeiro dia do mês" only: neither the start that it held nor the half past eight that went is told.
-TEST_P(CustomerDatabaseTrials14, DISABLED_AScheduleStartMadeAMomentIsToldWithTheMomentItHeld) {
+TEST_P(CustomerDatabaseTrials14, AScheduleStartMadeAMomentIsToldWithTheMomentItHeld) {
   EXPECT_TRUE(carriedOrNamed(
       {"the start at half past eight",
        "22.12.0",
@@ -558,23 +556,21 @@ TEST_P(CustomerDatabaseTrials14, AServiceColumnThatTheCustomerMadeGeneratedIsNam
 }
 
 // 22.2.1 starts the pay items that the eSocial's income tax now reads on the first of this month, unless their
-// history starts later. The customer made the start a moment, each at half past eight. The release moves each start
-// as on the application's days, and tells each that it moved with the moment that it held; on Firebird, which makes
-// no choice between a moment and a day, it stops before its first change naming the column.
-// Disabled: on PostgreSQL items 2, 350, 351 and 352 start on the first of this month at midnight, and the notice names
-// them as taking incidence 9 "a partir de" that day only: the start that each held and its half past eight go untold
-// (the history's version keeps the application's day alone).
-TEST_P(CustomerDatabaseTrials14, DISABLED_APayItemsStartMadeAMomentIsToldWithTheMomentItHeld) {
+// history starts later. The items of that group start on 2021-06-15, which the customer made a moment, each at half
+// past eight, as the others'. The release moves each start of the group as on the application's days, and tells each
+// that it moved with the moment that it held; on Firebird, which makes no choice between a moment and a day, it stops
+// before its first change naming the column.
+TEST_P(CustomerDatabaseTrials14, APayItemsStartMadeAMomentIsToldWithTheMomentItHeld) {
   carriedOrNamed({"the starts at half past eight",
                   "22.2.0",
                   "22.2.1",
-                  {},
+                  {"update EVENTO set DATAINICIAL = date '2021-06-15' where CODIGOEVENTO in (2, 350, 351, 352)"},
                   {madeAMoment("EVENTO", "DATAINICIAL", "timestamp"),
                    onFirebird() ? "update EVENTO set DATAINICIAL = dateadd(510 minute to DATAINICIAL)"
                                 : "update EVENTO set DATAINICIAL = DATAINICIAL + interval '8:30'"},
                   {"EVENTO.DATAINICIAL"},
                   "select CODIGOEVENTO, INCIDESOCIALIRRF, cast(DATAINICIAL as date) from EVENTO order by 1",
-                  {" 08:30:00"}});
+                  {"EVENTO.DATAINICIAL", "2 era 2021-06-15 08:30:00", "352 era 2021-06-15 08:30:00"}});
 }
 
 // The customer made the start of the job schedules a day of a domain of their own, whose check refuses the first of a

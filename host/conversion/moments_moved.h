@@ -1,0 +1,38 @@
+#pragma once
+
+// Days of the application's that the customer made moments, which a release writes days into: a row's time of day
+// goes with the day that the release writes there. The rows that hold one are kept before the release's first change,
+// with their key and the moment that each held, in a table of the runner's, so that a run cut off and run again tells
+// them all the same; once the release's steps have run, each whose moment changed is told, and what was kept of the
+// release goes in the transaction of the notice.
+
+#include <string>
+#include <vector>
+
+#include "host/connection.h"
+#include "servers/schema.h"
+
+namespace host {
+class Catalog;
+}
+
+namespace host::momentsMoved {
+
+/// A column that the application holds as a day and the customer made a moment, which the running release updates.
+struct Written {
+  Name table;
+  Name column;
+};
+
+/// Keeps, for the running release, the rows of each column that hold a time of day, each with its key and moment.
+/// `firstRun` where no run of the release has changed anything yet: what an earlier run kept goes, and is read anew;
+/// otherwise it is kept, and only a row not kept yet is added (a run cut off may have written its day already). Adds
+/// to `stops` each column whose table has no primary key to name such rows by after the release.
+void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, const std::vector<Written>& columns,
+                        bool firstRun, std::vector<std::string>& stops);
+
+/// Once the running release's steps have all run: tells each row kept whose moment the release changed, with the
+/// moment that it held and the one that it holds now, and forgets what was kept of the release.
+void tellTheMomentsMoved();
+
+}  // namespace host::momentsMoved
