@@ -21,6 +21,85 @@ std::string plainText(std::string_view text) {
   return quoted + "'";
 }
 
+/// What a text with escapes holds, from within its quotes: a backslash stands before the character that it escapes
+/// (a line break, a tab, a character by its number), two quotes side by side for one, and a quote, blanks with a line
+/// break and a quote go on with the text.
+std::string unescaped(std::string_view within) {
+  std::string text;
+  const auto number = [&](std::size_t& at, int base, std::size_t most) {
+    unsigned long value = 0;
+    std::size_t read = 0;
+    for (; read < most && at < within.size(); ++read, ++at) {
+      const int digit = std::isxdigit(static_cast<unsigned char>(within[at])) == 0 ? base
+                        : std::isdigit(static_cast<unsigned char>(within[at])) != 0
+                            ? within[at] - '0'
+                            : std::tolower(static_cast<unsigned char>(within[at])) - 'a' + 10;
+      if (digit >= base) break;
+      value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
+    }
+    return read == 0 ? std::optional<unsigned long>() : std::optional(value);
+  };
+  const auto utf8 = [&](unsigned long c) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t at = 0; at < within.size();) {
+    const char c = within[at];
+    if (c == '\'') {
+      if (at + 1 < within.size() && within[at + 1] == '\'') {
+        text += '\'';
+        at += 2;
+        continue;
+      }
+      // A quote, blanks with a line break and a quote: the text goes on.
+      const std::size_t next = within.find('\'', at + 1);
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+      continue;
+    }
+    if (c != '\\' || at + 1 >= within.size()) {
+      text += c;
+      ++at;
+      continue;
+    }
+    const char escaped = within[at + 1];
+    at += 2;
+    constexpr std::string_view letters = "bfnrt";
+    constexpr std::string_view meant = "\b\f\n\r\t";
+    if (const std::size_t known = letters.find(escaped); known != std::string_view::npos) {
+      text += meant[known];
+    } else if (escaped >= '0' && escaped <= '7') {
+      --at;
+      text += static_cast<char>(*number(at, 8, 3));
+    } else if (const bool hex = escaped == 'x'; hex || escaped == 'u' || escaped == 'U') {
+      const std::optional<unsigned long> value = number(at, 16, hex ? 2 : escaped == 'u' ? 4 : 8);
+      if (!value) {
+        text += escaped;
+      } else if (hex) {
+        text += static_cast<char>(*value);
+      } else {
+        utf8(*value);
+      }
+    } else {
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 /// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
@@ -42,27 +121,18 @@ std::string withTextsMadePlain(std::string_view code) {
       place = dollar;
       continue;
     }
-    const bool escapes = (code[place] == 'E' || code[place] == 'e') && place + 1 < code.size() &&
-                         code[place + 1] == '\'' && (place == 0 || !isWordCharacter(code[place - 1]));
-    if (escapes) {
-      // A backslash stands before the character that it escapes, and two quotes side by side for one.
-      std::string text;
-      std::size_t end = place + 2;
-      while (end < code.size()) {
-        if (code[end] == '\\' && end + 1 < code.size()) {
-          text += code[end + 1];
-          end += 2;
-        } else if (code[end] == '\'' && end + 1 < code.size() && code[end + 1] == '\'') {
-          text += '\'';
-          end += 2;
-        } else if (code[end] == '\'') {
-          break;
-        } else {
-          text += code[end++];
-        }
+    // A text with escapes (E'...') or of its own quote (Firebird's q'{...}'), ended where the scan ends it.
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(code[place])));
+    if ((letter == 'e' || letter == 'q') && place + 1 < code.size() && code[place + 1] == '\'' &&
+        (place == 0 || !isWordCharacter(code[place - 1]))) {
+      const std::size_t past = pastQuotedOrComment(code, place + 1);
+      if (past == std::string_view::npos) {
+        plain += code.substr(place);
+        break;
       }
-      plain += plainText(text);
-      place = end + 1;
+      const std::string_view within = code.substr(place + 2, past - place - 3);
+      plain += plainText(letter == 'e' ? unescaped(within) : std::string(within.substr(1, within.size() - 2)));
+      place = past;
       continue;
     }
     // Past a text, a name or a comment as it stands, which may hold a dollar or an E.

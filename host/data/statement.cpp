@@ -10,18 +10,84 @@
 
 namespace host {
 
+namespace {
+
+/// Whether the character at `place` stands alone before the quote after it, as the letter that opens a text of
+/// another kind: no word goes on into it.
+bool letterBefore(std::string_view sql, std::size_t place, char letter) {
+  return place > 0 && (sql[place - 1] == letter || sql[place - 1] == letter - 'a' + 'A') &&
+         (place == 1 || !isWordCharacter(sql[place - 2]));
+}
+
+/// Where PostgreSQL's text with escapes (E'...') whose quote is at `place` ends: a backslash escapes the character
+/// after it, and two quotes side by side stand for one. A text that goes on after blanks with a line break and a
+/// quote goes on with escapes too.
+std::size_t pastEscapedText(std::string_view sql, std::size_t place) {
+  for (std::size_t at = place + 1; at < sql.size(); ++at) {
+    if (sql[at] == '\\') {
+      ++at;
+    } else if (sql[at] == '\'') {
+      if (at + 1 < sql.size() && sql[at + 1] == '\'') {
+        ++at;
+        continue;
+      }
+      const std::size_t next = sql.find_first_not_of(" \t\f\r\n", at + 1);
+      if (next == std::string_view::npos || sql[next] != '\'' ||
+          sql.substr(at + 1, next - at - 1).find('\n') == std::string_view::npos)
+        return at + 1;
+      at = next;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// Where Firebird's text of its own quote (q'<open>...<close>') whose quote is at `place` ends: past the close that
+/// pairs its open ((), [], {}, <>, or the same character) and the quote after it. Quotes within it are its own.
+std::size_t pastOwnQuotedText(std::string_view sql, std::size_t place) {
+  if (place + 1 >= sql.size()) return std::string_view::npos;
+  constexpr std::string_view opens = "([{<";
+  constexpr std::string_view closes = ")]}>";
+  const std::size_t paired = opens.find(sql[place + 1]);
+  const char close = paired == std::string_view::npos ? sql[place + 1] : closes[paired];
+  for (std::size_t at = place + 2; at + 1 < sql.size(); ++at) {
+    if (sql[at] == close && sql[at + 1] == '\'') return at + 2;
+  }
+  return std::string_view::npos;
+}
+
+/// Where the comment that opens at `place` ends, past its `*/`. PostgreSQL nests one in another, to the `*/` of its
+/// own; Firebird ends it at the first. Code that a server took holds every nest closed where it is PostgreSQL's, so a
+/// nest that never closes is Firebird's.
+std::size_t pastBlockComment(std::string_view sql, std::size_t place) {
+  int depth = 0;
+  for (std::size_t at = place; at + 1 < sql.size();) {
+    if (sql[at] == '/' && sql[at + 1] == '*') {
+      ++depth;
+      at += 2;
+    } else if (sql[at] == '*' && sql[at + 1] == '/') {
+      at += 2;
+      if (--depth == 0) return at;
+    } else {
+      ++at;
+    }
+  }
+  const std::size_t close = sql.find("*/", place + 2);
+  return close == std::string_view::npos ? close : close + 2;
+}
+
+}  // namespace
+
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
   const std::string_view rest = sql.substr(place);
   if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
-  std::size_t close = place;
-  if (rest.starts_with("/*")) {
-    close = sql.find("*/", place + 2);
-    if (close != std::string_view::npos) ++close;
-  } else if (rest.starts_with('\'') || rest.starts_with('"')) {
-    close = sql.find(rest.front(), place + 1);
-  } else {
+  if (rest.starts_with("/*")) return pastBlockComment(sql, place);
+  if (rest.starts_with('\'')) {
+    if (letterBefore(sql, place, 'e')) return pastEscapedText(sql, place);
+    if (letterBefore(sql, place, 'q')) return pastOwnQuotedText(sql, place);
+  } else if (!rest.starts_with('"')) {
     return place;
   }
+  const std::size_t close = sql.find(rest.front(), place + 1);
   return close == std::string_view::npos ? close : close + 1;
 }
 

@@ -13,7 +13,10 @@ bool isWordCharacter(char c);
 
 /// Where the text, quoted name or comment that begins at `place` ends: `place` where none begins there, and npos where
 /// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
-/// stand for one, and read as two side by side.
+/// stand for one, and read as two side by side. Texts and comments end where the server that holds the code ends
+/// them: a text with escapes (PostgreSQL's E'...', whose letter stands before `place`) takes a backslash before a
+/// quote and two quotes side by side within it, a text of its own quote (Firebird's q'{...}') ends at its close and a
+/// quote, and a comment within a comment nests where every nest closes (PostgreSQL), or ends at the first `*/`.
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
