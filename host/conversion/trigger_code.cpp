@@ -490,7 +490,7 @@ std::string withoutComments(std::string_view code) {
       continue;
     }
     const bool comment = code.compare(place, 2, "/*") == 0 || code.compare(place, 2, "--") == 0;
-    const std::size_t past = pastQuotedOrComment(code, place);
+    std::size_t past = pastQuotedOrComment(code, place);
     if (past == std::string_view::npos) {
       // A comment that is not closed runs to the end; a text or a name is read as it stands.
       if (!comment) kept += code.substr(place);
@@ -502,6 +502,22 @@ std::string withoutComments(std::string_view code) {
     }
     if (comment) {
       kept += ' ';
+    } else if (code[place] == '\'') {
+      // A text loses the comments that it holds too, since one that the code runs is code: it is written again as a
+      // plain one, without the letter of one with escapes or of its own quote.
+      const char letter = place > 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(code[place - 1]))) : 0;
+      const bool lettered = (letter == 'e' || letter == 'q') && (place == 1 || !isWordCharacter(code[place - 2]));
+      std::string text;
+      if (lettered && letter == 'e') {
+        text = unescaped(code.substr(place + 1, past - place - 2));
+      } else if (lettered) {
+        text = std::string(code.substr(place + 2, past - place - 4));
+      } else {
+        while (past < code.size() && code[past] == '\'') past = std::min(pastQuotedOrComment(code, past), code.size());
+        text = StringReplace(std::string(code.substr(place + 1, past - place - 2)), "''", "'");
+      }
+      if (lettered) kept.pop_back();
+      kept += plainText(withoutComments(text));
     } else {
       kept += code.substr(place, past - place);
     }

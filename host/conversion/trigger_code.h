@@ -13,8 +13,10 @@
 namespace host {
 
 /// The code with each comment, of a line or between `/*` and `*/`, made one blank, so that words read in it are read
-/// as the server reads them. Texts and names in quotes stay as they are; a text between dollar tags, which may be the
-/// body of a routine or of a do block, loses its comments too.
+/// as the server reads them. Names in quotes stay as they are. A text loses the comments within it too, as what it
+/// holds is read as code, since code may run it as a statement: one in quotes is written again as a plain text (one
+/// with escapes, E'...', or of its own quote, q'{...}', too), and one between dollar tags, which may be the body of a
+/// routine or of a do block, keeps its tags.
 std::string withoutComments(std::string_view code);
 
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
