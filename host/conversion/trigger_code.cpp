@@ -468,6 +468,13 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
   return blocks;
 }
 
+/// Whether the code runs a text as a statement whose words cannot be read before it runs. Its texts are plain ones.
+bool runsATextUnread(const std::string& code) {
+  bool unread = false;
+  StatementScan(code).forEachTextRun([&](const std::optional<std::string>& text) { unread = unread || !text; });
+  return unread;
+}
+
 }  // namespace
 
 std::string withoutComments(std::string_view code) {
@@ -540,10 +547,12 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
   static const std::regex setTransaction(
       R"re(\bset\s+(?:local\s+)?transaction\s+(?:(isolation)|(read\s+only)|(?:not\s+)?deferrable))re",
       std::regex::icase);
-  // A setting named: set, given to set_config or to the view of the settings, or in a text run as a statement.
+  // A setting named where something sets it: set, given to set_config, or written to the view of the settings (its
+  // column `setting`, through a view of the customer's over it too); or where a text run as a statement cannot be read
+  // before it runs. A text that the code runs as it is written is read with the code.
   static const std::regex named(R"re(\btransaction_(isolation|read_only|deferrable)\b)re", std::regex::icase);
   static const std::regex setsIt(
-      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bpg_settings\b|\bexecute\b)re",
+      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bupdate\s+(?:only\s+)?(?:"?pg_catalog"?\s*\.\s*)?"?pg_settings"?(?:\s|$)|\bset\s+"?setting"?\s*=)re",
       std::regex::icase);
   const auto said = [](const std::string& what) {
     if (what == "isolation") return std::string("sets how the transaction is isolated");
@@ -557,7 +566,8 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
     if (found[2].matched) return said("read_only");
     return said("deferrable");
   }
-  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
+  if ((std::regex_search(code, setsIt) || runsATextUnread(code)) && std::regex_search(code, found, named))
+    return said(LowerCase(found[1].str()));
   return std::nullopt;
 }
 
@@ -565,12 +575,13 @@ bool TriggerCode::maySetTheSession(const std::string& given) {
   static const std::regex updateSet(
       R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
       std::regex::icase);
-  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
+  // A text that the code runs as it is written is read with the code; one that cannot be read may set anything.
+  static const std::regex setting(R"re(\b(set|reset|discard|set_config)\b)re", std::regex::icase);
   // An update of the server's view of the settings sets them.
   static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
                                        std::regex::icase);
   const std::string code = withoutComments(given);
-  if (std::regex_search(code, settingsView)) return true;
+  if (std::regex_search(code, settingsView) || runsATextUnread(code)) return true;
   return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
 }
 

@@ -76,15 +76,18 @@ class TriggerCode {
 
   /// What code does to the transaction that runs it, in words ("makes the transaction read-only"), where it may set
   /// one of its characteristics (PostgreSQL: whether it may write, how it is isolated, whether it may be deferred):
-  /// by `set transaction`, by the setting's name set, given to set_config or to the server's view of the settings, or
-  /// in a text that it runs as a statement. None where it sets none. Once the transaction ran a statement, the server
-  /// takes none of them back, and refuses what the transaction's statements after it do against them.
+  /// by `set transaction`, by the setting's name set, given to set_config or written to the server's view of the
+  /// settings, within a text that it runs as a statement too, or named where it runs a text that cannot be read before
+  /// it runs. None where it sets none: code that only reads a setting sets nothing. Once the transaction ran a
+  /// statement, the server takes none of them back, and refuses what the transaction's statements after it do against
+  /// them.
   static std::optional<std::string> switchesTheTransaction(const std::string& code);
   /// Whether the code may set a setting of the session that runs it, in whatever words: every statement that does
   /// begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
   /// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, or updates the
-  /// server's view of the settings, and a text that the code runs as a statement may be any of those. The SET of an
-  /// update (`update t [as] a set`, `do update set`) sets columns.
+  /// server's view of the settings; a text that the code runs as a statement is read so where it is written (in
+  /// `format` too, where its only places are for values), and one that cannot be read before it runs may be any of
+  /// those. The SET of an update (`update t [as] a set`, `do update set`) sets columns.
   static bool maySetTheSession(const std::string& code);
 
   /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.

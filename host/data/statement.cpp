@@ -393,6 +393,50 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
   }
   return condition;
 }
+/// The statement that `format` makes of a text written whole whose only places are for values (%L, each a value of its
+/// own), as it is written, a value for each place: the call's FORMAT at `at`, alone in the parentheses after EXECUTE
+/// where `enclosed`. None where a place may bring words of its own (%I, %s), or where the text is not written whole,
+/// or the call is joined to another text.
+std::optional<std::string> formattedOf(std::string_view sql, const std::vector<Token>& tokens, std::size_t at,
+                                       bool enclosed) {
+  const Reader read{tokens};
+  const std::size_t written = at + 2;
+  if (written >= tokens.size() || tokens[written].word || tokens[written].text != "'" ||
+      !(read.isMark(written + 1, ",") || read.isMark(written + 1, ")")))
+    return std::nullopt;
+  // Past the call's closing parenthesis, and the one after EXECUTE.
+  std::size_t after = written + 1;
+  while (after < tokens.size() && !(read.isMark(after, ")") && tokens[after].depth == tokens[at].depth)) ++after;
+  if (after >= tokens.size()) return std::nullopt;
+  ++after;
+  if (enclosed) {
+    if (!read.isMark(after, ")")) return std::nullopt;
+    ++after;
+  }
+  if (read.isMark(after, "|") || read.isMark(after, "+")) return std::nullopt;
+  const Token& token = tokens[written];
+  const std::string text =
+      StringReplace(sql.substr(token.begin + 1, std::max(token.end - token.begin, std::size_t{2}) - 2), "''", "'");
+  std::string made;
+  for (std::size_t place = 0; place < text.size(); ++place) {
+    if (text[place] != '%') {
+      made += text[place];
+      continue;
+    }
+    if (place + 1 < text.size() && text[place + 1] == '%') {
+      made += '%';
+      ++place;
+      continue;
+    }
+    // A place: its argument's number and `$`, a flag, a width, then its kind.
+    std::size_t kind = text.find_first_not_of("0123456789$-*", place + 1);
+    if (kind == std::string::npos || text[kind] != 'L') return std::nullopt;
+    made += "NULL";
+    place = kind;
+  }
+  return made;
+}
+
 }  // namespace
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
@@ -814,6 +858,10 @@ void StatementScan::forEachTextRun(const std::function<void(const std::optional<
     const bool enclosed = read.isMark(text, "(");
     if (enclosed) ++text;
     const bool one = text < tokens.size() && !tokens[text].word && tokens[text].text == "'";
+    if (!one && read.isWord(text, "FORMAT") && read.isMark(text + 1, "(")) {
+      take(formattedOf(sql_, tokens, text, enclosed));
+      continue;
+    }
     // Joined to another text, or to a value, it is made as it runs.
     const std::size_t after = enclosed ? text + 2 : text + 1;
     if (!one || (enclosed && !read.isMark(text + 1, ")")) || read.isMark(after, "|") || read.isMark(after, "+")) {

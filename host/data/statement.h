@@ -107,8 +107,10 @@ class StatementScan {
   void forEachCalled(const std::function<void(const std::string& qualifier, const std::string& name)>& take) const;
   /// Calls `take` with each text that it runs as a statement: an EXECUTE that runs no procedure or function by its
   /// name (`execute 'update ...'`, `execute statement ('...')`). The text is given where it is written whole as one
-  /// text, its doubled quotes made single; none where it is made as the code runs (`execute format(...)`, a text
-  /// joined to another), which cannot be read before it runs.
+  /// text, its doubled quotes made single, or where `format` makes it of a text so written whose only places are for
+  /// values (`execute format('insert into T values (%L)', x)`), each place given as NULL; none where it is made
+  /// otherwise as the code runs (a place for a name or any text, %I or %s, a text joined to another), which cannot be
+  /// read before it runs.
   void forEachTextRun(const std::function<void(const std::optional<std::string>& text)>& take) const;
   /// Calls `take` with each field, in upper case, of the record `record` (NEW) that it gives a value to: in an
   /// assignment (`new.X := ...`, or `new.X = ...` where a statement begins), or among the targets of an INTO or a
