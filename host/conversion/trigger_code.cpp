@@ -122,9 +122,8 @@ std::string withTextsMadePlain(std::string_view code) {
       continue;
     }
     // A text with escapes (E'...') or of its own quote (Firebird's q'{...}'), ended where the scan ends it.
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(code[place])));
-    if ((letter == 'e' || letter == 'q') && place + 1 < code.size() && code[place + 1] == '\'' &&
-        (place == 0 || !isWordCharacter(code[place - 1]))) {
+    const char letter = place + 1 < code.size() && code[place + 1] == '\'' ? letterOfText(code, place + 1) : '\0';
+    if (letter != '\0') {
       const std::size_t past = pastQuotedOrComment(code, place + 1);
       if (past == std::string_view::npos) {
         plain += code.substr(place);
@@ -512,8 +511,8 @@ std::string withoutComments(std::string_view code) {
     } else if (code[place] == '\'') {
       // A text loses the comments that it holds too, since one that the code runs is code: it is written again as a
       // plain one, without the letter of one with escapes or of its own quote.
-      const char letter = place > 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(code[place - 1]))) : 0;
-      const bool lettered = (letter == 'e' || letter == 'q') && (place == 1 || !isWordCharacter(code[place - 2]));
+      const char letter = letterOfText(code, place);
+      const bool lettered = letter != '\0';
       std::string text;
       if (lettered && letter == 'e') {
         text = unescaped(code.substr(place + 1, past - place - 2));

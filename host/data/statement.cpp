@@ -12,13 +12,6 @@ namespace host {
 
 namespace {
 
-/// Whether the character at `place` stands alone before the quote after it, as the letter that opens a text of
-/// another kind: no word goes on into it.
-bool letterBefore(std::string_view sql, std::size_t place, char letter) {
-  return place > 0 && (sql[place - 1] == letter || sql[place - 1] == letter - 'a' + 'A') &&
-         (place == 1 || !isWordCharacter(sql[place - 2]));
-}
-
 /// Where PostgreSQL's text with escapes (E'...') whose quote is at `place` ends: a backslash escapes the character
 /// after it, and two quotes side by side stand for one. A text that goes on after blanks with a line break and a
 /// quote goes on with escapes too.
@@ -77,13 +70,20 @@ std::size_t pastBlockComment(std::string_view sql, std::size_t place) {
 
 }  // namespace
 
+char letterOfText(std::string_view sql, std::size_t place) {
+  if (place == 0 || (place > 1 && isWordCharacter(sql[place - 2]))) return 0;
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(sql[place - 1])));
+  return letter == 'e' || letter == 'q' ? letter : '\0';
+}
+
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
   const std::string_view rest = sql.substr(place);
   if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
   if (rest.starts_with("/*")) return pastBlockComment(sql, place);
   if (rest.starts_with('\'')) {
-    if (letterBefore(sql, place, 'e')) return pastEscapedText(sql, place);
-    if (letterBefore(sql, place, 'q')) return pastOwnQuotedText(sql, place);
+    const char letter = letterOfText(sql, place);
+    if (letter == 'e') return pastEscapedText(sql, place);
+    if (letter == 'q') return pastOwnQuotedText(sql, place);
   } else if (!rest.starts_with('"')) {
     return place;
   }

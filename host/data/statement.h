@@ -18,6 +18,9 @@ bool isWordCharacter(char c);
 /// quote and two quotes side by side within it, a text of its own quote (Firebird's q'{...}') ends at its close and a
 /// quote, and a comment within a comment nests where every nest closes (PostgreSQL), or ends at the first `*/`.
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
+/// The letter, in lower case, of the text whose quote is at `place`: 'e' for one with escapes, 'q' for one of its own
+/// quote, where it stands alone before the quote; none ('\0') for a plain text.
+char letterOfText(std::string_view sql, std::size_t place);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
