@@ -1490,7 +1490,8 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   // keys and row policies run for its changes, whether its transactions may write, how they wait and are isolated
   // and whether their commits wait for the disk, whether `= null` compares as it reads, how the server writes the
   // definitions that the runner reads, where its tables are made, the role whose rights its statements have, and the
-  // name that tells its session (its guard of the tables that it changes knows the upgrade's own writes by it). A
+  // name that tells its session (its guard of the tables that it changes knows the upgrade's own writes by it), and the
+  // user that the session is handed to (`set session authorization`, which a superuser may run). A
   // transaction's own characteristics are not among them: once it ran a statement the server takes none back, and code
   // of the customer's that sets one stops the release before it begins.
   static constexpr const char* settings =
@@ -1501,7 +1502,7 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
       "'statement_timeout', 'lock_timeout', 'idle_in_transaction_session_timeout', 'row_security', "
       "'default_tablespace', 'default_table_access_method', 'application_name', 'transform_null_equals', "
       "'quote_all_identifiers', 'array_nulls', 'synchronous_commit') union all select 'role', "
-      "current_setting('role') order by 1";
+      "current_setting('role') union all select 'session_authorization', session_user order by 1";
   if (emplaced.second) {
     connection.AskUnannounced([&] {
       // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
@@ -1546,14 +1547,25 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   if (!kept.mayChange) return;
   connection.AskUnannounced([&] {
     std::vector<std::string> putBack;
+    bool handedOver = false;
     std::size_t at = 0;
     for (const Registro& row : connection.Query(settings)) {
       for (; at < kept.settings.size() && kept.settings[at].first != row["N"].AsString(); ++at) {
       }
-      if (at < kept.settings.size() && kept.settings[at].second != row["V"].AsString())
-        putBack.push_back(Format("set_config(%s, %s, false)", dialect_.textLiteral(kept.settings[at].first),
-                                 dialect_.textLiteral(kept.settings[at].second)));
+      if (at >= kept.settings.size() || kept.settings[at].second == row["V"].AsString()) continue;
+      const std::string given = Format("set_config(%s, %s, false)", dialect_.textLiteral(kept.settings[at].first),
+                                       dialect_.textLiteral(kept.settings[at].second));
+      // The session's user is given back first: handing the session to another drops the role set over it.
+      if (kept.settings[at].first == "session_authorization") {
+        handedOver = true;
+        putBack.insert(putBack.begin(), given);
+      } else {
+        putBack.push_back(given);
+      }
     }
+    const auto role = std::ranges::find_if(kept.settings, [](const auto& one) { return one.first == "role"; });
+    if (handedOver && role != kept.settings.end() && role->second != "none")
+      putBack.push_back(Format("set_config('role', %s, false)", dialect_.textLiteral(role->second)));
     if (!putBack.empty()) connection.Query("select " + Join(putBack, ", "));
   });
 }

@@ -21,6 +21,85 @@ std::string plainText(std::string_view text) {
   return quoted + "'";
 }
 
+/// What a text with escapes holds, from within its quotes: a backslash stands before the character that it escapes
+/// (a line break, a tab, a character by its number), two quotes side by side for one, and a quote, blanks with a line
+/// break and a quote go on with the text.
+std::string unescaped(std::string_view within) {
+  std::string text;
+  const auto number = [&](std::size_t& at, int base, std::size_t most) {
+    unsigned long value = 0;
+    std::size_t read = 0;
+    for (; read < most && at < within.size(); ++read, ++at) {
+      const int digit = std::isxdigit(static_cast<unsigned char>(within[at])) == 0 ? base
+                        : std::isdigit(static_cast<unsigned char>(within[at])) != 0
+                            ? within[at] - '0'
+                            : std::tolower(static_cast<unsigned char>(within[at])) - 'a' + 10;
+      if (digit >= base) break;
+      value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
+    }
+    return read == 0 ? std::optional<unsigned long>() : std::optional(value);
+  };
+  const auto utf8 = [&](unsigned long c) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t at = 0; at < within.size();) {
+    const char c = within[at];
+    if (c == '\'') {
+      if (at + 1 < within.size() && within[at + 1] == '\'') {
+        text += '\'';
+        at += 2;
+        continue;
+      }
+      // A quote, blanks with a line break and a quote: the text goes on.
+      const std::size_t next = within.find('\'', at + 1);
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+      continue;
+    }
+    if (c != '\\' || at + 1 >= within.size()) {
+      text += c;
+      ++at;
+      continue;
+    }
+    const char escaped = within[at + 1];
+    at += 2;
+    constexpr std::string_view letters = "bfnrt";
+    constexpr std::string_view meant = "\b\f\n\r\t";
+    if (const std::size_t known = letters.find(escaped); known != std::string_view::npos) {
+      text += meant[known];
+    } else if (escaped >= '0' && escaped <= '7') {
+      --at;
+      text += static_cast<char>(*number(at, 8, 3));
+    } else if (const bool hex = escaped == 'x'; hex || escaped == 'u' || escaped == 'U') {
+      const std::optional<unsigned long> value = number(at, 16, hex ? 2 : escaped == 'u' ? 4 : 8);
+      if (!value) {
+        text += escaped;
+      } else if (hex) {
+        text += static_cast<char>(*value);
+      } else {
+        utf8(*value);
+      }
+    } else {
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 /// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
@@ -42,27 +121,17 @@ std::string withTextsMadePlain(std::string_view code) {
       place = dollar;
       continue;
     }
-    const bool escapes = (code[place] == 'E' || code[place] == 'e') && place + 1 < code.size() &&
-                         code[place + 1] == '\'' && (place == 0 || !isWordCharacter(code[place - 1]));
-    if (escapes) {
-      // A backslash stands before the character that it escapes, and two quotes side by side for one.
-      std::string text;
-      std::size_t end = place + 2;
-      while (end < code.size()) {
-        if (code[end] == '\\' && end + 1 < code.size()) {
-          text += code[end + 1];
-          end += 2;
-        } else if (code[end] == '\'' && end + 1 < code.size() && code[end + 1] == '\'') {
-          text += '\'';
-          end += 2;
-        } else if (code[end] == '\'') {
-          break;
-        } else {
-          text += code[end++];
-        }
+    // A text with escapes (E'...') or of its own quote (Firebird's q'{...}'), ended where the scan ends it.
+    const char letter = place + 1 < code.size() && code[place + 1] == '\'' ? letterOfText(code, place + 1) : '\0';
+    if (letter != '\0') {
+      const std::size_t past = pastQuotedOrComment(code, place + 1);
+      if (past == std::string_view::npos) {
+        plain += code.substr(place);
+        break;
       }
-      plain += plainText(text);
-      place = end + 1;
+      const std::string_view within = code.substr(place + 2, past - place - 3);
+      plain += plainText(letter == 'e' ? unescaped(within) : std::string(within.substr(1, within.size() - 2)));
+      place = past;
       continue;
     }
     // Past a text, a name or a comment as it stands, which may hold a dollar or an E.
@@ -398,6 +467,13 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
   return blocks;
 }
 
+/// Whether the code runs a text as a statement whose words cannot be read before it runs. Its texts are plain ones.
+bool runsATextUnread(const std::string& code) {
+  bool unread = false;
+  StatementScan(code).forEachTextRun([&](const std::optional<std::string>& text) { unread = unread || !text; });
+  return unread;
+}
+
 }  // namespace
 
 std::string withoutComments(std::string_view code) {
@@ -420,7 +496,7 @@ std::string withoutComments(std::string_view code) {
       continue;
     }
     const bool comment = code.compare(place, 2, "/*") == 0 || code.compare(place, 2, "--") == 0;
-    const std::size_t past = pastQuotedOrComment(code, place);
+    std::size_t past = pastQuotedOrComment(code, place);
     if (past == std::string_view::npos) {
       // A comment that is not closed runs to the end; a text or a name is read as it stands.
       if (!comment) kept += code.substr(place);
@@ -432,6 +508,22 @@ std::string withoutComments(std::string_view code) {
     }
     if (comment) {
       kept += ' ';
+    } else if (code[place] == '\'') {
+      // A text loses the comments that it holds too, since one that the code runs is code: it is written again as a
+      // plain one, without the letter of one with escapes or of its own quote.
+      const char letter = letterOfText(code, place);
+      const bool lettered = letter != '\0';
+      std::string text;
+      if (lettered && letter == 'e') {
+        text = unescaped(code.substr(place + 1, past - place - 2));
+      } else if (lettered) {
+        text = std::string(code.substr(place + 2, past - place - 4));
+      } else {
+        while (past < code.size() && code[past] == '\'') past = std::min(pastQuotedOrComment(code, past), code.size());
+        text = StringReplace(std::string(code.substr(place + 1, past - place - 2)), "''", "'");
+      }
+      if (lettered) kept.pop_back();
+      kept += plainText(withoutComments(text));
     } else {
       kept += code.substr(place, past - place);
     }
@@ -454,10 +546,12 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
   static const std::regex setTransaction(
       R"re(\bset\s+(?:local\s+)?transaction\s+(?:(isolation)|(read\s+only)|(?:not\s+)?deferrable))re",
       std::regex::icase);
-  // A setting named: set, given to set_config or to the view of the settings, or in a text run as a statement.
+  // A setting named where something sets it: set, given to set_config, or written to the view of the settings (its
+  // column `setting`, through a view of the customer's over it too); or where a text run as a statement cannot be read
+  // before it runs. A text that the code runs as it is written is read with the code.
   static const std::regex named(R"re(\btransaction_(isolation|read_only|deferrable)\b)re", std::regex::icase);
   static const std::regex setsIt(
-      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bpg_settings\b|\bexecute\b)re",
+      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bupdate\s+(?:only\s+)?(?:"?pg_catalog"?\s*\.\s*)?"?pg_settings"?(?:\s|$)|\bset\s+"?setting"?\s*=)re",
       std::regex::icase);
   const auto said = [](const std::string& what) {
     if (what == "isolation") return std::string("sets how the transaction is isolated");
@@ -471,7 +565,8 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
     if (found[2].matched) return said("read_only");
     return said("deferrable");
   }
-  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
+  if ((std::regex_search(code, setsIt) || runsATextUnread(code)) && std::regex_search(code, found, named))
+    return said(LowerCase(found[1].str()));
   return std::nullopt;
 }
 
@@ -479,12 +574,13 @@ bool TriggerCode::maySetTheSession(const std::string& given) {
   static const std::regex updateSet(
       R"re(\b(do\s+update|update\s+(only\s+)?("[^"]*"|\w+)(\s*\.\s*("[^"]*"|\w+))*(\s*\*)?(\s+(as\s+)?\w+)?)\s+set\b)re",
       std::regex::icase);
-  static const std::regex setting(R"re(\b(set|reset|discard|set_config|execute)\b)re", std::regex::icase);
+  // A text that the code runs as it is written is read with the code; one that cannot be read may set anything.
+  static const std::regex setting(R"re(\b(set|reset|discard|set_config)\b)re", std::regex::icase);
   // An update of the server's view of the settings sets them.
   static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
                                        std::regex::icase);
   const std::string code = withoutComments(given);
-  if (std::regex_search(code, settingsView)) return true;
+  if (std::regex_search(code, settingsView) || runsATextUnread(code)) return true;
   return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
 }
 

@@ -13,8 +13,10 @@
 namespace host {
 
 /// The code with each comment, of a line or between `/*` and `*/`, made one blank, so that words read in it are read
-/// as the server reads them. Texts and names in quotes stay as they are; a text between dollar tags, which may be the
-/// body of a routine or of a do block, loses its comments too.
+/// as the server reads them. Names in quotes stay as they are. A text loses the comments within it too, as what it
+/// holds is read as code, since code may run it as a statement: one in quotes is written again as a plain text (one
+/// with escapes, E'...', or of its own quote, q'{...}', too), and one between dollar tags, which may be the body of a
+/// routine or of a do block, keeps its tags.
 std::string withoutComments(std::string_view code);
 
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
@@ -74,15 +76,18 @@ class TriggerCode {
 
   /// What code does to the transaction that runs it, in words ("makes the transaction read-only"), where it may set
   /// one of its characteristics (PostgreSQL: whether it may write, how it is isolated, whether it may be deferred):
-  /// by `set transaction`, by the setting's name set, given to set_config or to the server's view of the settings, or
-  /// in a text that it runs as a statement. None where it sets none. Once the transaction ran a statement, the server
-  /// takes none of them back, and refuses what the transaction's statements after it do against them.
+  /// by `set transaction`, by the setting's name set, given to set_config or written to the server's view of the
+  /// settings, within a text that it runs as a statement too, or named where it runs a text that cannot be read before
+  /// it runs. None where it sets none: code that only reads a setting sets nothing. Once the transaction ran a
+  /// statement, the server takes none of them back, and refuses what the transaction's statements after it do against
+  /// them.
   static std::optional<std::string> switchesTheTransaction(const std::string& code);
   /// Whether the code may set a setting of the session that runs it, in whatever words: every statement that does
   /// begins with SET (of a setting by any of its names, quoted or not, of the schema, the names, the time zone, the
   /// session's or the transaction's characteristics, the role), RESET or DISCARD, or calls set_config, or updates the
-  /// server's view of the settings, and a text that the code runs as a statement may be any of those. The SET of an
-  /// update (`update t [as] a set`, `do update set`) sets columns.
+  /// server's view of the settings; a text that the code runs as a statement is read so where it is written (in
+  /// `format` too, where its only places are for values), and one that cannot be read before it runs may be any of
+  /// those. The SET of an update (`update t [as] a set`, `do update set`) sets columns.
   static bool maySetTheSession(const std::string& code);
 
   /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.

@@ -10,18 +10,84 @@
 
 namespace host {
 
+namespace {
+
+/// Where PostgreSQL's text with escapes (E'...') whose quote is at `place` ends: a backslash escapes the character
+/// after it, and two quotes side by side stand for one. A text that goes on after blanks with a line break and a
+/// quote goes on with escapes too.
+std::size_t pastEscapedText(std::string_view sql, std::size_t place) {
+  for (std::size_t at = place + 1; at < sql.size(); ++at) {
+    if (sql[at] == '\\') {
+      ++at;
+    } else if (sql[at] == '\'') {
+      if (at + 1 < sql.size() && sql[at + 1] == '\'') {
+        ++at;
+        continue;
+      }
+      const std::size_t next = sql.find_first_not_of(" \t\f\r\n", at + 1);
+      if (next == std::string_view::npos || sql[next] != '\'' ||
+          sql.substr(at + 1, next - at - 1).find('\n') == std::string_view::npos)
+        return at + 1;
+      at = next;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// Where Firebird's text of its own quote (q'<open>...<close>') whose quote is at `place` ends: past the close that
+/// pairs its open ((), [], {}, <>, or the same character) and the quote after it. Quotes within it are its own.
+std::size_t pastOwnQuotedText(std::string_view sql, std::size_t place) {
+  if (place + 1 >= sql.size()) return std::string_view::npos;
+  constexpr std::string_view opens = "([{<";
+  constexpr std::string_view closes = ")]}>";
+  const std::size_t paired = opens.find(sql[place + 1]);
+  const char close = paired == std::string_view::npos ? sql[place + 1] : closes[paired];
+  for (std::size_t at = place + 2; at + 1 < sql.size(); ++at) {
+    if (sql[at] == close && sql[at + 1] == '\'') return at + 2;
+  }
+  return std::string_view::npos;
+}
+
+/// Where the comment that opens at `place` ends, past its `*/`. PostgreSQL nests one in another, to the `*/` of its
+/// own; Firebird ends it at the first. Code that a server took holds every nest closed where it is PostgreSQL's, so a
+/// nest that never closes is Firebird's.
+std::size_t pastBlockComment(std::string_view sql, std::size_t place) {
+  int depth = 0;
+  for (std::size_t at = place; at + 1 < sql.size();) {
+    if (sql[at] == '/' && sql[at + 1] == '*') {
+      ++depth;
+      at += 2;
+    } else if (sql[at] == '*' && sql[at + 1] == '/') {
+      at += 2;
+      if (--depth == 0) return at;
+    } else {
+      ++at;
+    }
+  }
+  const std::size_t close = sql.find("*/", place + 2);
+  return close == std::string_view::npos ? close : close + 2;
+}
+
+}  // namespace
+
+char letterOfText(std::string_view sql, std::size_t place) {
+  if (place == 0 || (place > 1 && isWordCharacter(sql[place - 2]))) return 0;
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(sql[place - 1])));
+  return letter == 'e' || letter == 'q' ? letter : '\0';
+}
+
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
   const std::string_view rest = sql.substr(place);
   if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
-  std::size_t close = place;
-  if (rest.starts_with("/*")) {
-    close = sql.find("*/", place + 2);
-    if (close != std::string_view::npos) ++close;
-  } else if (rest.starts_with('\'') || rest.starts_with('"')) {
-    close = sql.find(rest.front(), place + 1);
-  } else {
+  if (rest.starts_with("/*")) return pastBlockComment(sql, place);
+  if (rest.starts_with('\'')) {
+    const char letter = letterOfText(sql, place);
+    if (letter == 'e') return pastEscapedText(sql, place);
+    if (letter == 'q') return pastOwnQuotedText(sql, place);
+  } else if (!rest.starts_with('"')) {
     return place;
   }
+  const std::size_t close = sql.find(rest.front(), place + 1);
   return close == std::string_view::npos ? close : close + 1;
 }
 
@@ -327,6 +393,50 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
   }
   return condition;
 }
+/// The statement that `format` makes of a text written whole whose only places are for values (%L, each a value of its
+/// own), as it is written, a value for each place: the call's FORMAT at `at`, alone in the parentheses after EXECUTE
+/// where `enclosed`. None where a place may bring words of its own (%I, %s), or where the text is not written whole,
+/// or the call is joined to another text.
+std::optional<std::string> formattedOf(std::string_view sql, const std::vector<Token>& tokens, std::size_t at,
+                                       bool enclosed) {
+  const Reader read{tokens};
+  const std::size_t written = at + 2;
+  if (written >= tokens.size() || tokens[written].word || tokens[written].text != "'" ||
+      !(read.isMark(written + 1, ",") || read.isMark(written + 1, ")")))
+    return std::nullopt;
+  // Past the call's closing parenthesis, and the one after EXECUTE.
+  std::size_t after = written + 1;
+  while (after < tokens.size() && !(read.isMark(after, ")") && tokens[after].depth == tokens[at].depth)) ++after;
+  if (after >= tokens.size()) return std::nullopt;
+  ++after;
+  if (enclosed) {
+    if (!read.isMark(after, ")")) return std::nullopt;
+    ++after;
+  }
+  if (read.isMark(after, "|") || read.isMark(after, "+")) return std::nullopt;
+  const Token& token = tokens[written];
+  const std::string text =
+      StringReplace(sql.substr(token.begin + 1, std::max(token.end - token.begin, std::size_t{2}) - 2), "''", "'");
+  std::string made;
+  for (std::size_t place = 0; place < text.size(); ++place) {
+    if (text[place] != '%') {
+      made += text[place];
+      continue;
+    }
+    if (place + 1 < text.size() && text[place + 1] == '%') {
+      made += '%';
+      ++place;
+      continue;
+    }
+    // A place: its argument's number and `$`, a flag, a width, then its kind.
+    std::size_t kind = text.find_first_not_of("0123456789$-*", place + 1);
+    if (kind == std::string::npos || text[kind] != 'L') return std::nullopt;
+    made += "NULL";
+    place = kind;
+  }
+  return made;
+}
+
 }  // namespace
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
@@ -748,6 +858,10 @@ void StatementScan::forEachTextRun(const std::function<void(const std::optional<
     const bool enclosed = read.isMark(text, "(");
     if (enclosed) ++text;
     const bool one = text < tokens.size() && !tokens[text].word && tokens[text].text == "'";
+    if (!one && read.isWord(text, "FORMAT") && read.isMark(text + 1, "(")) {
+      take(formattedOf(sql_, tokens, text, enclosed));
+      continue;
+    }
     // Joined to another text, or to a value, it is made as it runs.
     const std::size_t after = enclosed ? text + 2 : text + 1;
     if (!one || (enclosed && !read.isMark(text + 1, ")")) || read.isMark(after, "|") || read.isMark(after, "+")) {

@@ -13,8 +13,14 @@ bool isWordCharacter(char c);
 
 /// Where the text, quoted name or comment that begins at `place` ends: `place` where none begins there, and npos where
 /// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
-/// stand for one, and read as two side by side.
+/// stand for one, and read as two side by side. Texts and comments end where the server that holds the code ends
+/// them: a text with escapes (PostgreSQL's E'...', whose letter stands before `place`) takes a backslash before a
+/// quote and two quotes side by side within it, a text of its own quote (Firebird's q'{...}') ends at its close and a
+/// quote, and a comment within a comment nests where every nest closes (PostgreSQL), or ends at the first `*/`.
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
+/// The letter, in lower case, of the text whose quote is at `place`: 'e' for one with escapes, 'q' for one of its own
+/// quote, where it stands alone before the quote; none ('\0') for a plain text.
+char letterOfText(std::string_view sql, std::size_t place);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
@@ -104,8 +110,10 @@ class StatementScan {
   void forEachCalled(const std::function<void(const std::string& qualifier, const std::string& name)>& take) const;
   /// Calls `take` with each text that it runs as a statement: an EXECUTE that runs no procedure or function by its
   /// name (`execute 'update ...'`, `execute statement ('...')`). The text is given where it is written whole as one
-  /// text, its doubled quotes made single; none where it is made as the code runs (`execute format(...)`, a text
-  /// joined to another), which cannot be read before it runs.
+  /// text, its doubled quotes made single, or where `format` makes it of a text so written whose only places are for
+  /// values (`execute format('insert into T values (%L)', x)`), each place given as NULL; none where it is made
+  /// otherwise as the code runs (a place for a name or any text, %I or %s, a text joined to another), which cannot be
+  /// read before it runs.
   void forEachTextRun(const std::function<void(const std::optional<std::string>& text)>& take) const;
   /// Calls `take` with each field, in upper case, of the record `record` (NEW) that it gives a value to: in an
   /// assignment (`new.X := ...`, or `new.X = ...` where a statement begins), or among the targets of an INTO or a
