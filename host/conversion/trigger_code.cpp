@@ -50,7 +50,14 @@ std::string withTextsMadePlain(std::string_view code) {
       std::size_t end = place + 2;
       while (end < code.size()) {
         if (code[end] == '\\' && end + 1 < code.size()) {
-          text += code[end + 1];
+          // The escapes of the blanks that may end a line's comment in the text, or stand between its words.
+          const char escaped = code[end + 1];
+          text += escaped == 'n'   ? '\n'
+                  : escaped == 't' ? '\t'
+                  : escaped == 'r' ? '\r'
+                  : escaped == 'f' ? '\f'
+                  : escaped == 'b' ? '\b'
+                                   : escaped;
           end += 2;
         } else if (code[end] == '\'' && end + 1 < code.size() && code[end + 1] == '\'') {
           text += '\'';
@@ -398,7 +405,139 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
   return blocks;
 }
 
+/// A piece of code as `withTextsReadAsCode` reads it: a text, with what it holds (its doubled quotes made one), or what
+/// stands between texts, its comments made blanks.
+struct CodePiece {
+  bool text = false;
+  std::string held;
+};
+
+/// The code, its texts made plain as `withTextsMadePlain` makes them, in pieces.
+std::vector<CodePiece> inPieces(std::string_view code) {
+  const std::string plain = withTextsMadePlain(code);
+  std::vector<CodePiece> pieces;
+  const auto between = [&]() -> std::string& {
+    if (pieces.empty() || pieces.back().text) pieces.push_back({});
+    return pieces.back().held;
+  };
+  for (std::size_t place = 0; place < plain.size();) {
+    if (plain[place] == '\'') {
+      // Two quotes side by side within a text stand for one.
+      std::string held;
+      std::size_t end = place + 1;
+      for (; end < plain.size(); ++end) {
+        if (plain[end] != '\'') {
+          held += plain[end];
+        } else if (end + 1 < plain.size() && plain[end + 1] == '\'') {
+          held += '\'';
+          ++end;
+        } else {
+          break;
+        }
+      }
+      pieces.push_back({true, std::move(held)});
+      place = end + 1;
+      continue;
+    }
+    const std::size_t past = pastQuotedOrComment(plain, place);
+    if (past == place) {
+      between() += plain[place++];
+      continue;
+    }
+    const std::size_t end = past == std::string::npos ? plain.size() : past;
+    // A name in quotes stays as it is; a comment is a blank.
+    between() += plain[place] == '"' ? plain.substr(place, end - place) : std::string(" ");
+    place = end;
+  }
+  return pieces;
+}
+
+/// What format() makes of `pattern` with `arguments`, each a text: %s the text, %I it as a name, %L as a text, %% a
+/// percent sign, each maybe with the place of its argument (%1$s). None for what it cannot tell so (a width).
+std::optional<std::string> formatted(const std::string& pattern, const std::vector<std::string>& arguments) {
+  static const std::regex simpleName("^[a-z_][a-z0-9_$]*$");
+  std::string made;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] != '%') {
+      made += pattern[at];
+      continue;
+    }
+    if (++at >= pattern.size()) return std::nullopt;
+    if (pattern[at] == '%') {
+      made += '%';
+      continue;
+    }
+    std::size_t argument = next;
+    if (std::isdigit(static_cast<unsigned char>(pattern[at])) != 0) {
+      std::size_t digits = at;
+      while (digits < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[digits])) != 0) ++digits;
+      if (digits >= pattern.size() || pattern[digits] != '$') return std::nullopt;
+      argument = static_cast<std::size_t>(std::stoul(pattern.substr(at, digits - at))) - 1;
+      at = digits + 1;
+      if (at >= pattern.size()) return std::nullopt;
+    }
+    if (argument >= arguments.size()) return std::nullopt;
+    next = argument + 1;
+    const std::string& value = arguments[argument];
+    switch (pattern[at]) {
+      case 's': made += value; break;
+      case 'I':
+        made += std::regex_match(value, simpleName) ? value : "\"" + StringReplace(value, "\"", "\"\"") + "\"";
+        break;
+      case 'L': made += plainText(value); break;
+      default: return std::nullopt;
+    }
+  }
+  return made;
+}
+
 }  // namespace
+
+std::string withTextsReadAsCode(std::string_view code) {
+  std::vector<CodePiece> pieces = inPieces(code);
+  static const std::regex joining(R"re(^\s*\|\|\s*$)re");
+  static const std::regex formatCall(R"re((^|[^\w$.])(?:pg_catalog\s*\.\s*)?format\s*\(\s*$)re", std::regex::icase);
+  static const std::regex comma(R"re(^\s*,\s*$)re");
+  static const std::regex closing(R"re(^\s*\))re");
+  // Texts joined by `||` alone are one text.
+  const auto join = [&] {
+    for (std::size_t at = 0; at + 2 < pieces.size();) {
+      if (pieces[at].text && pieces[at + 2].text && std::regex_match(pieces[at + 1].held, joining)) {
+        pieces[at].held += pieces[at + 2].held;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     pieces.begin() + static_cast<std::ptrdiff_t>(at) + 3);
+      } else {
+        ++at;
+      }
+    }
+  };
+  join();
+  // A format() of texts alone is the text that it makes.
+  for (std::size_t at = 0; at + 2 < pieces.size(); ++at) {
+    std::smatch call;
+    if (pieces[at].text || !std::regex_search(pieces[at].held, call, formatCall) || !pieces[at + 1].text) continue;
+    std::vector<std::string> arguments;
+    std::size_t last = at + 2;
+    for (; last + 1 < pieces.size() && std::regex_match(pieces[last].held, comma) && pieces[last + 1].text; last += 2)
+      arguments.push_back(pieces[last + 1].held);
+    std::smatch closed;
+    if (last >= pieces.size() || !std::regex_search(pieces[last].held, closed, closing)) continue;
+    const std::optional<std::string> made = formatted(pieces[at + 1].held, arguments);
+    if (!made) continue;
+    pieces[at].held.erase(static_cast<std::size_t>(call.position(0) + call.length(1)));
+    pieces[last].held.erase(0, static_cast<std::size_t>(closed.length(0)));
+    pieces[at + 1].held = *made;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at) + 2,
+                 pieces.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  // What format() made may be joined to a text in turn.
+  join();
+  std::string read;
+  read.reserve(code.size());
+  for (const CodePiece& piece : pieces) read += piece.text ? plainText(withTextsReadAsCode(piece.held)) : piece.held;
+  return read;
+}
 
 std::string withoutComments(std::string_view code) {
   std::string kept;
