@@ -201,7 +201,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
       connection,
       R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
       R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction)\M|\mtransaction_')");
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
   for (const Registro& routine : candidates) {
@@ -209,8 +209,9 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
                            dialect.textLiteral(routine["SIGNATURE"].AsString()),
                            dialect.textLiteral(withTextsReadAsCode(routine["CODE"].AsString()))));
   }
-  // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, or by
-  // `select ... into temp`, wherever the words stand (in a text that the routine runs, or a do block, too).
+  // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, by `select
+  // ... into temp`, or by renaming one that they reach unqualified (a table of public cannot take a name that is
+  // taken there), wherever the words stand (in a text that the routine runs, or a do block, too).
   const TnClientDataSet makers = drops::askedOfTheCatalogue(
       connection,
       Format(
@@ -222,7 +223,9 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
           R"(temp(?:orary)?\s+(?:recursive\s+)?(?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?)"
           R"((?:"?pg_temp"?\s*\.\s*)?|create\s+(?:or\s+replace\s+)?(?:unlogged\s+)?(?:recursive\s+)?)"
           R"((?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?"?pg_temp"?\s*\.\s*|into\s+(?:(?:global|local)\s+)?)"
-          R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?))("?)([a-z_][a-z0-9_$]*)', 'gi') w(words) )"
+          R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?|alter\s+(?:table|view|sequence)\s+(?:if\s+)"
+          R"(exists\s+)?(?:"?pg_temp"?\s*\.\s*)?"?[a-z_][a-z0-9_$]*"?\s+rename\s+to\s+))("?)([a-z_][a-z0-9_$]*)', )"
+          R"('gi') w(words) )"
           R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
           R"(where (exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = )"
           R"(m.nm and o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select )"

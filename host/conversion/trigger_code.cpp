@@ -14,6 +14,44 @@ namespace host {
 
 namespace {
 
+/// Where the text, quoted name or comment that begins at `place` ends, as `pastQuotedOrComment` finds it, but as
+/// PostgreSQL reads a comment between `/*` and `*/`: one opened within it closes before it does. (npos where one is
+/// not closed.)
+std::size_t pastTextOrComment(std::string_view code, std::size_t place) {
+  if (code.compare(place, 2, "/*") != 0) return pastQuotedOrComment(code, place);
+  int depth = 0;
+  for (std::size_t at = place; at + 1 < code.size(); ++at) {
+    if (code[at] == '/' && code[at + 1] == '*') {
+      ++depth;
+      ++at;
+    } else if (code[at] == '*' && code[at + 1] == '/') {
+      ++at;
+      if (--depth == 0) return at + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// Where a text with escapes (E'...') that begins at `place` ends, past its closing quote: `place` where none begins
+/// there, npos where it is not closed. A backslash stands before the character that it escapes, a quote among them.
+std::size_t pastTextWithEscapes(std::string_view code, std::size_t place) {
+  const bool escapes = (code[place] == 'E' || code[place] == 'e') && place + 1 < code.size() &&
+                       code[place + 1] == '\'' && (place == 0 || !isWordCharacter(code[place - 1]));
+  if (!escapes) return place;
+  for (std::size_t end = place + 2; end < code.size(); ++end) {
+    if (code[end] == '\\') {
+      ++end;
+    } else if (code[end] == '\'') {
+      if (end + 1 < code.size() && code[end + 1] == '\'') {
+        ++end;
+      } else {
+        return end + 1;
+      }
+    }
+  }
+  return std::string_view::npos;
+}
+
 /// A text in plain quotes, as the scan reads one, that holds `text`.
 std::string plainText(std::string_view text) {
   std::string quoted = "'";
@@ -72,7 +110,8 @@ std::string withTextsMadePlain(std::string_view code) {
       place = end + 1;
       continue;
     }
-    // Past a text, a name or a comment as it stands, which may hold a dollar or an E.
+    // Past a text, a name or a comment as it stands, which may hold a dollar or an E. (Firebird's comments do not
+    // nest, and this reads the code of both servers.)
     const std::size_t past = pastQuotedOrComment(code, place);
     if (past == std::string_view::npos) {
       plain += code.substr(place);
@@ -218,9 +257,61 @@ std::string withBlocksRunAsTexts(const std::string& code) {
   return run;
 }
 
+/// The code, its texts plain, with each statement that it runs made by format() from a text whose only places for
+/// values are for texts (%L, which format() quotes), written as that text with null in each place: `execute
+/// format('insert into T values (%L)', x)` runs an insert into T whatever x holds, and is read as `execute 'insert
+/// into T values (null)'`.
+std::string withValuesFormattedAsNull(const std::string& code) {
+  static const std::regex call(R"re(\bexecute\s+(?:pg_catalog\s*\.\s*)?format\s*\(\s*')re", std::regex::icase);
+  static const std::regex otherPlaces(R"re(%(?:[0-9]+\$)?[^L%]|%(?:[0-9]+\$)?$)re");
+  static const std::regex valuePlace(R"re(%(?:[0-9]+\$)?L)re");
+  std::string made;
+  std::size_t from = 0;
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), call); at != std::sregex_iterator(); ++at) {
+    const auto begin = static_cast<std::size_t>(at->position());
+    if (begin < from) continue;
+    // The pattern, its doubled quotes made one.
+    std::size_t place = begin + static_cast<std::size_t>(at->length());
+    std::string pattern;
+    for (; place < code.size(); ++place) {
+      if (code[place] != '\'') {
+        pattern += code[place];
+      } else if (place + 1 < code.size() && code[place + 1] == '\'') {
+        pattern += '\'';
+        ++place;
+      } else {
+        break;
+      }
+    }
+    // The call's end, past the values, which may hold texts and parentheses of their own.
+    int depth = 0;
+    std::size_t end = place + 1;
+    for (; end < code.size(); ++end) {
+      if (code[end] == '\'') {
+        const std::size_t past = pastQuotedOrComment(code, end);
+        if (past == std::string::npos) break;
+        end = past - 1;
+      } else if (code[end] == '(') {
+        ++depth;
+      } else if (code[end] == ')' && depth-- == 0) {
+        break;
+      }
+    }
+    if (end >= code.size() || std::regex_search(pattern, otherPlaces)) continue;
+    const std::string statement = StringReplace(std::regex_replace(pattern, valuePlace, "null"), "%%", "%");
+    made += code.substr(from, begin - from);
+    made += "execute " + plainText(statement);
+    from = end + 1;
+  }
+  made += code.substr(from);
+  return made;
+}
+
 /// The code with its texts made plain, as `withTextsMadePlain` makes them, and each block of code that it runs
 /// written as a text run, as `withBlocksRunAsTexts` writes it.
-std::string withPlainTexts(std::string_view code) { return withBlocksRunAsTexts(withTextsMadePlain(code)); }
+std::string withPlainTexts(std::string_view code) {
+  return withBlocksRunAsTexts(withValuesFormattedAsNull(withTextsMadePlain(code)));
+}
 
 /// The code with a `;` after each DO that a Firebird UPDATE follows (`for select ... do update T set ...`, `in
 /// autonomous transaction do update T set ...`): there the update writes the table that it names, where the DO of
@@ -439,7 +530,7 @@ std::vector<CodePiece> inPieces(std::string_view code) {
       place = end + 1;
       continue;
     }
-    const std::size_t past = pastQuotedOrComment(plain, place);
+    const std::size_t past = pastTextOrComment(plain, place);
     if (past == place) {
       between() += plain[place++];
       continue;
@@ -559,7 +650,17 @@ std::string withoutComments(std::string_view code) {
       continue;
     }
     const bool comment = code.compare(place, 2, "/*") == 0 || code.compare(place, 2, "--") == 0;
-    const std::size_t past = pastQuotedOrComment(code, place);
+    // A text with escapes stays as it is: a quote after a backslash there does not end it.
+    if (const std::size_t escaped = pastTextWithEscapes(code, place); escaped != place) {
+      if (escaped == std::string_view::npos) {
+        kept += code.substr(place);
+        break;
+      }
+      kept += code.substr(place, escaped - place);
+      place = escaped;
+      continue;
+    }
+    const std::size_t past = pastTextOrComment(code, place);
     if (past == std::string_view::npos) {
       // A comment that is not closed runs to the end; a text or a name is read as it stands.
       if (!comment) kept += code.substr(place);
@@ -596,8 +697,10 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
   // A setting named: set, given to set_config or to the view of the settings, or in a text run as a statement.
   static const std::regex named(R"re(\btransaction_(isolation|read_only|deferrable)\b)re", std::regex::icase);
   static const std::regex setsIt(
-      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bpg_settings\b|\bexecute\b)re",
+      R"re(\bset\s+(?:local\s+|session\s+)?"?transaction_\w+"?\s*(?:=|\bto\b)|\bset_config\s*\(\s*'transaction_|\bupdate\s+(?:only\s+)?(?:"?pg_catalog"?\s*\.\s*)?"?pg_settings"?(?:\s|$)|\bexecute\b)re",
       std::regex::icase);
+  // What only reads a setting names it without setting it.
+  static const std::regex reads(R"re(\bcurrent_setting\s*\(\s*'[^']*'\s*(?:,\s*\w+\s*)?\))re", std::regex::icase);
   const auto said = [](const std::string& what) {
     if (what == "isolation") return std::string("sets how the transaction is isolated");
     if (what == "deferrable") return std::string("sets whether the transaction may be deferred");
@@ -610,7 +713,9 @@ std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string
     if (found[2].matched) return said("read_only");
     return said("deferrable");
   }
-  if (std::regex_search(code, setsIt) && std::regex_search(code, found, named)) return said(LowerCase(found[1].str()));
+  const std::string unread = std::regex_replace(code, reads, " ");
+  if (std::regex_search(unread, setsIt) && std::regex_search(unread, found, named))
+    return said(LowerCase(found[1].str()));
   return std::nullopt;
 }
 
@@ -622,9 +727,25 @@ bool TriggerCode::maySetTheSession(const std::string& given) {
   // An update of the server's view of the settings sets them.
   static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
                                        std::regex::icase);
+  // A text run whose statement writes rows and calls no set_config (`execute format('insert into T values (%L)', x)`)
+  // sets nothing: its values go in quoted, as a text or a name, and a statement that writes rows is one alone.
+  static const std::regex writesRowsOnly(
+      R"re(\bexecute\s+(?:(?:pg_catalog\s*\.\s*)?format\s*\(\s*)?'((?:[^']|'')*)')re", std::regex::icase);
+  static const std::regex rowsWritten(R"re(^\s*(insert|update|delete|merge)\b)re", std::regex::icase);
+  static const std::regex unsafe(R"re(;|\bset_config\b|%[0-9$]*s)re", std::regex::icase);
   const std::string code = withoutComments(given);
   if (std::regex_search(code, settingsView)) return true;
-  return std::regex_search(std::regex_replace(code, updateSet, " "), setting);
+  std::string judged;
+  auto from = code.cbegin();
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), writesRowsOnly); at != std::sregex_iterator(); ++at) {
+    const std::string run = StringReplace((*at)[1].str(), "''", "'");
+    if (!std::regex_search(run, rowsWritten) || std::regex_search(run, unsafe)) continue;
+    judged.append(from, (*at)[0].first);
+    judged += ' ';
+    from = (*at)[0].second;
+  }
+  judged.append(from, code.cend());
+  return std::regex_search(std::regex_replace(judged, updateSet, " "), setting);
 }
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {

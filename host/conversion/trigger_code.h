@@ -13,8 +13,9 @@
 namespace host {
 
 /// The code with each comment, of a line or between `/*` and `*/`, made one blank, so that words read in it are read
-/// as the server reads them. Texts and names in quotes stay as they are; a text between dollar tags, which may be the
-/// body of a routine or of a do block, loses its comments too.
+/// as PostgreSQL reads them: a comment opened within a comment closes before it. Texts and names in quotes stay as they
+/// are, a text with escapes (E'...') too, whose backslash may stand before a quote; a text between dollar tags, which
+/// may be the body of a routine or of a do block, loses its comments too.
 std::string withoutComments(std::string_view code);
 /// The code as the server comes to run it, for words to be found in it: without its comments, and with each of its
 /// texts read as code too, since a text that the code runs as a statement is code then. The comments within a text
