@@ -263,7 +263,8 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
       setOffAtChanges.push_back(dialect.textLiteral(trigger["NAME"].AsString()));
   }
   // What the release sets off at its writes of `tables` (inserts of `insertedInto`), each with the code that it runs
-  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade; with
+  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade: the domains of
+  // their columns too, whose checks and defaults the server works out as a column's own; with
   // `atChanges`, the triggers on changes of the schema that it sets off too. Triggers and rules switched on for a
   // replication alone do not run in the upgrade's sessions, which are the origin of their changes.
   const auto setOffAt = [&](const std::set<Name>& tables, const std::set<Name>& insertedInto, bool atChanges) {
@@ -285,7 +286,19 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(format('alter table %%s alter column %%s drop default', %s, %s), pg_get_expr(d.adbin, d.adrelid), )"
             R"('select ' || pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_class c on c.oid = d.adrelid )"
             R"(join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum where c.relnamespace = )"
-            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 5, format('the event )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select distinct 6, format('the )"
+            R"(default of the domain %%s', format_type(y.oid, null)), format('alter domain %%s drop default', )"
+            R"(format_type(y.oid, null)), pg_get_expr(y.typdefaultbin, 0), 'select ' || pg_get_expr(y.typdefaultbin, )"
+            R"(0) from pg_attribute a join pg_class c on c.oid = a.attrelid join pg_type y on y.oid = a.atttypid )"
+            R"(where y.typtype = 'd' and y.typdefaultbin is not null and a.attnum > 0 and not a.attisdropped and )"
+            R"(c.relnamespace = 'public'::regnamespace and upper(c.relname) = any(array[%s]) union all select )"
+            R"(distinct 7, format('the check %%s of the domain %%s', quote_ident(k.conname), format_type(y.oid, )"
+            R"(null)), format('alter domain %%s drop constraint %%s', format_type(y.oid, null), )"
+            R"(quote_ident(k.conname)), pg_get_constraintdef(k.oid), 'select ' || pg_get_constraintdef(k.oid) from )"
+            R"(pg_attribute a join pg_class c on c.oid = a.attrelid join pg_constraint k on k.contypid = a.atttypid )"
+            R"(and k.contype = 'c' join pg_type y on y.oid = k.contypid where a.attnum > 0 and not a.attisdropped )"
+            R"(and c.relnamespace = 'public'::regnamespace and upper(c.relname) = any(array[%s]) union all select )"
+            R"(5, format('the event )"
             R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
             R"(event trigger %%1$s enable%%2$s', quote_ident(e.evtname), case e.evtenabled when 'A' then ' always' )"
             R"(else '' end), 'execute function ' || e.evtfoid::regproc::text, )"
@@ -295,6 +308,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
             asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),
             asHeld("c.relname"), asHeld("a.attname"), asHeld("c.relname"), asHeld("a.attname"), listOf(insertedInto),
+            listOf(insertedInto), listOf(tables),
             atChanges && !setOffAtChanges.empty() ? Join(setOffAtChanges, ", ") : std::string("null")));
   };
   std::optional<TriggerCode::Routines> routines;

@@ -86,6 +86,33 @@ TEST_P(CustomerDatabaseTrials17, ATemporaryTableBehindACommentInATextRunStopsThe
         afterEachUpdate("execute 'select 1 /* create temp table motivo (like public.MOTIVO) */'")}});
 }
 
+// On PostgreSQL a domain of the customer's on a column of ESOCIALEVENTO whose default (of the final day, which 21.7.1's
+// inserts leave out) or check (of the description, which they give) calls a routine that makes a temporary table of
+// the name of MOTIVO, which 21.7.1 inserts into. The release stops before its first change naming the routine: the
+// server works out a domain's default and check as it does a column's own.
+TEST_P(CustomerDatabaseTrials17, ADomainThatMakesATemporaryTableStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
+  const auto making = [](const char* routine, const char* arguments, const char* returns, const char* value) {
+    return Format(
+        "create function %s(%s) returns %s language plpgsql as $$ begin create temp table if not exists "
+        "MOTIVO (like public.MOTIVO); return %s; end $$",
+        routine, arguments, returns, value);
+  };
+  eachFrom("21.7.0", "21.7.1",
+           {{"by its default",
+             false,
+             "cli_padrao",
+             {making("cli_padrao", "", "integer", "0"),
+              "create domain cli_data as date default (date '2099-12-31' + cli_padrao())",
+              "alter table ESOCIALEVENTO alter column DATAFINAL type cli_data"}},
+            {"by its check",
+             false,
+             "cli_confere",
+             {making("cli_confere", "x varchar", "boolean", "true"),
+              "create domain cli_descricao as varchar(200) check (cli_confere(value))",
+              "alter table ESOCIALEVENTO alter column DESCRICAO type cli_descricao"}}});
+}
+
 // On PostgreSQL an event trigger of the customer's that counts in ESOCIALCFG, or sets the path to a schema of its own
 // that holds its own ESOCIALCFG, at each table that a change rewrites, at the end of each change, or at each object
 // dropped. 22.1.1 gives three tables' rates more places (their rows are rewritten) and drops nothing: the release
