@@ -52,6 +52,23 @@ std::size_t pastTextWithEscapes(std::string_view code, std::size_t place) {
   return std::string_view::npos;
 }
 
+/// Reads the text in plain quotes whose opening quote is at `place` into `held`, two quotes side by side within it
+/// made one; where its closing quote stands (the end of the code where it is not closed).
+std::size_t readPlainText(std::string_view code, std::size_t place, std::string& held) {
+  std::size_t end = place + 1;
+  for (; end < code.size(); ++end) {
+    if (code[end] != '\'') {
+      held += code[end];
+    } else if (end + 1 < code.size() && code[end + 1] == '\'') {
+      held += '\'';
+      ++end;
+    } else {
+      break;
+    }
+  }
+  return end;
+}
+
 /// A text in plain quotes, as the scan reads one, that holds `text`.
 std::string plainText(std::string_view text) {
   std::string quoted = "'";
@@ -271,18 +288,8 @@ std::string withValuesFormattedAsNull(const std::string& code) {
     const auto begin = static_cast<std::size_t>(at->position());
     if (begin < from) continue;
     // The pattern, its doubled quotes made one.
-    std::size_t place = begin + static_cast<std::size_t>(at->length());
     std::string pattern;
-    for (; place < code.size(); ++place) {
-      if (code[place] != '\'') {
-        pattern += code[place];
-      } else if (place + 1 < code.size() && code[place + 1] == '\'') {
-        pattern += '\'';
-        ++place;
-      } else {
-        break;
-      }
-    }
+    const std::size_t place = readPlainText(code, begin + static_cast<std::size_t>(at->length()) - 1, pattern);
     // The call's end, past the values, which may hold texts and parentheses of their own.
     int depth = 0;
     std::size_t end = place + 1;
@@ -513,19 +520,8 @@ std::vector<CodePiece> inPieces(std::string_view code) {
   };
   for (std::size_t place = 0; place < plain.size();) {
     if (plain[place] == '\'') {
-      // Two quotes side by side within a text stand for one.
       std::string held;
-      std::size_t end = place + 1;
-      for (; end < plain.size(); ++end) {
-        if (plain[end] != '\'') {
-          held += plain[end];
-        } else if (end + 1 < plain.size() && plain[end + 1] == '\'') {
-          held += '\'';
-          ++end;
-        } else {
-          break;
-        }
-      }
+      const std::size_t end = readPlainText(plain, place, held);
       pieces.push_back({true, std::move(held)});
       place = end + 1;
       continue;
