@@ -510,6 +510,51 @@ struct CodePiece {
   std::string held;
 };
 
+/// A name in quotes written with the standard's escapes (after U&), in quotes as the name that they make: a backslash
+/// and four hexadecimal digits, or a backslash, a plus and six, for a character, written in UTF-8; two backslashes
+/// for one.
+std::string unescapedName(const std::string& quoted) {
+  std::string name;
+  const auto hex = [&](std::size_t from, std::size_t count) -> std::optional<unsigned long> {
+    if (from + count > quoted.size() - 1) return std::nullopt;
+    const std::string digits = quoted.substr(from, count);
+    if (!std::ranges::all_of(digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+      return std::nullopt;
+    return std::stoul(digits, nullptr, 16);
+  };
+  for (std::size_t at = 0; at < quoted.size(); ++at) {
+    const bool plus = at + 1 < quoted.size() && quoted[at] == '\\' && quoted[at + 1] == '+';
+    const std::optional<unsigned long> point = quoted[at] != '\\' ? std::nullopt
+                                               : plus             ? hex(at + 2, 6)
+                                                                  : hex(at + 1, 4);
+    if (quoted[at] == '\\' && at + 1 < quoted.size() && quoted[at + 1] == '\\') {
+      name += '\\';
+      ++at;
+    } else if (point) {
+      const unsigned long c = *point;
+      if (c < 0x80) {
+        name += static_cast<char>(c);
+      } else if (c < 0x800) {
+        name += static_cast<char>(0xC0 | (c >> 6));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        name += static_cast<char>(0xE0 | (c >> 12));
+        name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        name += static_cast<char>(0xF0 | (c >> 18));
+        name += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      at += plus ? 7 : 4;
+    } else {
+      name += quoted[at];
+    }
+  }
+  return name;
+}
+
 /// The code, its texts made plain as `withTextsMadePlain` makes them, in pieces.
 std::vector<CodePiece> inPieces(std::string_view code) {
   const std::string plain = withTextsMadePlain(code);
@@ -532,8 +577,18 @@ std::vector<CodePiece> inPieces(std::string_view code) {
       continue;
     }
     const std::size_t end = past == std::string::npos ? plain.size() : past;
-    // A name in quotes stays as it is; a comment is a blank.
-    between() += plain[place] == '"' ? plain.substr(place, end - place) : std::string(" ");
+    // A name in quotes stays as it is, but one written with the standard's escapes (U&"mot\0069vo") is the name that
+    // they make; a comment is a blank.
+    std::string& before = between();
+    const bool escaped = plain[place] == '"' && before.size() >= 2 && before.ends_with("&") &&
+                         (before[before.size() - 2] == 'U' || before[before.size() - 2] == 'u') &&
+                         (before.size() == 2 || !isWordCharacter(before[before.size() - 3]));
+    if (escaped) {
+      before.resize(before.size() - 2);
+      before += unescapedName(plain.substr(place, end - place));
+    } else {
+      before += plain[place] == '"' ? plain.substr(place, end - place) : std::string(" ");
+    }
     place = end;
   }
   return pieces;
