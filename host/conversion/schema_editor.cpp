@@ -37,27 +37,109 @@ bool notLaterThan(const std::string& one, const std::string& other) {
   return numbers(one) <= numbers(other);
 }
 
+/// The commands that the running release's changes of the schema send on PostgreSQL, by the tags that the server gives
+/// them ("CREATE TABLE"), with what the upgrade sends around them: for each kind of object that the release makes or
+/// changes, every command that makes or changes that kind (a table's indices, triggers and their functions, comments,
+/// grants and owners among them); the drops of what it drops or makes anew; for the tables that it keeps from other
+/// sessions, the triggers and the function that keep them, made and dropped.
+struct CommandsOfRunning {
+  std::set<std::string> tags;
+  /// Whether one of them drops an object, which alone sets off a trigger at each object dropped.
+  bool drops = false;
+};
+CommandsOfRunning commandsOfRunning() {
+  CommandsOfRunning commands;
+  const auto add = [&](std::initializer_list<const char*> tags) { commands.tags.insert(tags.begin(), tags.end()); };
+  const auto onTables = [&] {
+    add({"CREATE TABLE", "CREATE TABLE AS", "SELECT INTO", "ALTER TABLE", "CREATE INDEX", "ALTER INDEX",
+         "CREATE TRIGGER", "ALTER TRIGGER", "CREATE FUNCTION", "ALTER FUNCTION", "CREATE SEQUENCE", "ALTER SEQUENCE",
+         "COMMENT", "GRANT", "REVOKE"});
+  };
+  const auto dropping = [&](std::initializer_list<const char*> tags) {
+    add(tags);
+    commands.drops = true;
+  };
+  for (const drops::NameMade& made : drops::namesMadeByRunning()) {
+    if (made.kind == 'V' || made.kind == 'W') {
+      // A view is dropped before it is made again.
+      add({"CREATE VIEW", "ALTER VIEW", "CREATE MATERIALIZED VIEW", "ALTER MATERIALIZED VIEW",
+           "REFRESH MATERIALIZED VIEW", "COMMENT", "GRANT", "REVOKE"});
+      dropping({"DROP VIEW", "DROP MATERIALIZED VIEW"});
+    } else if (made.kind == 'S') {
+      add({"CREATE SEQUENCE", "ALTER SEQUENCE", "GRANT", "REVOKE", "COMMENT"});
+    } else {
+      onTables();
+    }
+  }
+  std::set<Name> made;
+  for (const drops::NameMade& each : drops::namesMadeByRunning()) made.insert(UpperCase(each.name));
+  for (const auto& [table, changed] : drops::alteredByRunning()) {
+    onTables();
+    // An index or a trigger named there that the release does not make, it drops.
+    if (std::ranges::any_of(changed, [&](const Name& name) { return name != "*" && !made.contains(UpperCase(name)); }))
+      dropping({"DROP INDEX", "DROP TRIGGER", "DROP FUNCTION"});
+  }
+  if (!drops::droppedByRunning().empty()) {
+    onTables();
+    dropping({"DROP TABLE", "DROP INDEX", "DROP TRIGGER", "DROP FUNCTION", "DROP SEQUENCE"});
+  }
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    onTables();
+    // A column retyped may take down what stands on it first, to make it again after.
+    if (!parts.columns.empty() || !parts.keys.empty() || !parts.retyped.empty())
+      dropping({"ALTER TABLE", "DROP INDEX", "DROP TRIGGER", "DROP FUNCTION", "DROP VIEW", "DROP MATERIALIZED VIEW"});
+  }
+  if (!keptout::keptByRunning().empty()) {
+    onTables();
+    dropping({"DROP TRIGGER", "DROP FUNCTION"});
+  }
+  if (!drops::viewsDroppedByRunning(true).empty()) dropping({"DROP VIEW", "DROP MATERIALIZED VIEW"});
+  return commands;
+}
+
+/// Where an event trigger of the customer's filtered to `filter` (the tags of pg_event_trigger.evttags, joined by
+/// commas; empty for none) runs at an `event` that the running release's commands set off. A rewrite of a table's
+/// rows comes only with an ALTER TABLE; a trigger at each object dropped runs only where a command drops one.
+bool setOffByRunning(const std::string& event, const std::string& filter, const CommandsOfRunning& commands) {
+  std::set<std::string> met = commands.tags;
+  if (event == "table_rewrite") {
+    std::erase_if(met, [](const std::string& tag) { return tag != "ALTER TABLE"; });
+  } else if (event == "sql_drop") {
+    if (!commands.drops) return false;
+    std::erase_if(met, [](const std::string& tag) { return !tag.starts_with("DROP ") && tag != "ALTER TABLE"; });
+  }
+  if (filter.empty()) return !met.empty();
+  return std::ranges::any_of(Split(filter, ','),
+                             [&](const std::string& tag) { return met.contains(UpperCase(Trim(tag))); });
+}
+
 /// On PostgreSQL a trigger on the start of each change of the schema runs within the release's statement, before the
 /// server chose the schema of what it makes or the names that it reaches: code there that sets the session (its path
 /// above all) has the statement make its table elsewhere than the release's next statements look for it, where the
 /// runner's putting back of the settings after each statement comes too late. Stops before the release, naming each
 /// such trigger whose code, or a routine that it calls, may set the session, and the statements that switch it off
-/// and on.
+/// and on. One filtered to commands that the release does not send never runs for it. (At the end of a command, at
+/// each object that it drops, or at a table that it rewrites, the server has chosen what the command reaches, and
+/// the runner puts the session back before its next statement.)
 void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
                                        const std::function<TriggerCode::Routines()>& customersRoutines) {
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  // Those switched on for a replication alone do not run in the upgrade's sessions, which are the origin of their
+  // changes.
   const TnClientDataSet triggers = drops::askedOfTheCatalogue(
       connection,
       "select quote_ident(e.evtname) as NAME, 'execute function ' || e.evtfoid::regproc::text as C, case when "
-      "l.lanname in ('plpgsql', 'sql') then p.prosrc end as B from pg_event_trigger e join pg_proc p on p.oid = "
-      "e.evtfoid join pg_language l on l.oid = p.prolang where e.evtevent = 'ddl_command_start' and e.evtenabled <> "
-      "'D' order by 1");
+      "l.lanname in ('plpgsql', 'sql') then p.prosrc end as B, coalesce(array_to_string(e.evttags, ','), '') as TAGS, "
+      "case e.evtenabled when 'A' then ' always' else '' end as ALWAYS from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where "
+      "e.evtevent = 'ddl_command_start' and e.evtenabled in ('O', 'A') order by 1");
   if (triggers.IsEmpty()) return;
+  const CommandsOfRunning commands = commandsOfRunning();
   const TriggerCode::Routines routines = customersRoutines();
   std::vector<std::string> found;
   Statements off;
   Statements on;
   for (const Registro& trigger : triggers) {
+    if (!setOffByRunning("ddl_command_start", trigger["TAGS"].AsString(), commands)) continue;
     bool sets = trigger["B"].IsNull() || TriggerCode::maySetTheSession(trigger["B"].AsString());
     for (const Name& word : wordsReached(routines, trigger["C"].AsString())) {
       if (sets) break;
@@ -70,7 +152,7 @@ void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
     if (!sets) continue;
     found.push_back(Format("the event trigger %s", trigger["NAME"].AsString()));
     off.push_back(Format("alter event trigger %s disable", trigger["NAME"].AsString()));
-    on.push_back(Format("alter event trigger %s enable", trigger["NAME"].AsString()));
+    on.push_back(Format("alter event trigger %s enable%s", trigger["NAME"].AsString(), trigger["ALWAYS"].AsString()));
   }
   if (found.empty()) return;
   throw Exception(Format(
@@ -113,21 +195,23 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
     if (name.kind == 'T' || name.kind == 'V' || name.kind == 'W' || name.kind == 'S') made.insert(name.name);
   }
   // The routines whose code may make a temporary relation or switch the transaction, by their words; they are read
-  // again without their comments, which may stand between those words.
+  // again without their comments, which may stand between those words, also within a text that the code runs, whose
+  // comments are code there, and with the texts that it joins or formats from texts made one.
   const TnClientDataSet candidates = drops::askedOfTheCatalogue(
       connection,
       R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
       R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction)\M|\mtransaction_')");
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
   for (const Registro& routine : candidates) {
     given.push_back(Format("(%s, %s, %s)", dialect.textLiteral(routine["ROUTINE"].AsString()),
                            dialect.textLiteral(routine["SIGNATURE"].AsString()),
-                           dialect.textLiteral(withoutComments(routine["CODE"].AsString()))));
+                           dialect.textLiteral(withTextsReadAsCode(routine["CODE"].AsString()))));
   }
-  // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, or by
-  // `select ... into temp`, wherever the words stand (in a text that the routine runs, or a do block, too).
+  // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, by `select
+  // ... into temp`, or by renaming one that they reach unqualified (a table of public cannot take a name that is
+  // taken there), wherever the words stand (in a text that the routine runs, or a do block, too).
   const TnClientDataSet makers = drops::askedOfTheCatalogue(
       connection,
       Format(
@@ -139,7 +223,9 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
           R"(temp(?:orary)?\s+(?:recursive\s+)?(?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?)"
           R"((?:"?pg_temp"?\s*\.\s*)?|create\s+(?:or\s+replace\s+)?(?:unlogged\s+)?(?:recursive\s+)?)"
           R"((?:table|view|sequence)\s+(?:if\s+not\s+exists\s+)?"?pg_temp"?\s*\.\s*|into\s+(?:(?:global|local)\s+)?)"
-          R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?))("?)([a-z_][a-z0-9_$]*)', 'gi') w(words) )"
+          R"(temp(?:orary)?\s+(?:table\s+)?(?:"?pg_temp"?\s*\.\s*)?|alter\s+(?:table|view|sequence)\s+(?:if\s+)"
+          R"(exists\s+)?(?:"?pg_temp"?\s*\.\s*)?"?[a-z_][a-z0-9_$]*"?\s+rename\s+to\s+))("?)([a-z_][a-z0-9_$]*)', )"
+          R"('gi') w(words) )"
           R"(cross join lateral (select case when w.words[2] = '"' then w.words[3] else lower(w.words[3]) end) m(nm) )"
           R"(where (exists (select 1 from pg_class o where o.relnamespace = 'public'::regnamespace and o.relname = )"
           R"(m.nm and o.relkind in ('r', 'p', 'v', 'f')) or m.nm = any(array[%s]::text[])) union all select )"
@@ -166,9 +252,21 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
     }
   }
   if (doing.empty()) return;
+  // The triggers on changes of the schema that the release's commands set off, by their names as written.
+  std::vector<std::string> setOffAtChanges;
+  const CommandsOfRunning commands = commandsOfRunning();
+  for (const Registro& trigger : drops::askedOfTheCatalogue(
+           connection,
+           "select quote_ident(evtname) as NAME, evtevent as EVENT, coalesce(array_to_string(evttags, ','), '') as "
+           "TAGS from pg_event_trigger where evtenabled in ('O', 'A') order by 1")) {
+    if (setOffByRunning(trigger["EVENT"].AsString(), trigger["TAGS"].AsString(), commands))
+      setOffAtChanges.push_back(dialect.textLiteral(trigger["NAME"].AsString()));
+  }
   // What the release sets off at its writes of `tables` (inserts of `insertedInto`), each with the code that it runs
-  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade; with
-  // `atChanges`, the triggers on changes of the schema too.
+  // (B) and the words that name what it calls (C), what it is and what takes it away for the upgrade: the domains of
+  // their columns too, whose checks and defaults the server works out as a column's own; with
+  // `atChanges`, the triggers on changes of the schema that it sets off too. Triggers and rules switched on for a
+  // replication alone do not run in the upgrade's sessions, which are the origin of their changes.
   const auto setOffAt = [&](const std::set<Name>& tables, const std::set<Name>& insertedInto, bool atChanges) {
     return drops::askedOfTheCatalogue(
         connection,
@@ -176,10 +274,10 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(select 1 as O, format('the trigger %%s on %%s', %s, %s) as WHAT, format('drop trigger %%s on %%s', )"
             R"(%s, %s) as UNDO, pg_get_triggerdef(t.oid) as C, p.prosrc as B from pg_trigger t join pg_class c on )"
             R"(c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid where c.relnamespace = 'public'::regnamespace )"
-            R"(and not t.tgisinternal and t.tgenabled <> 'D' and upper(c.relname) = )"
+            R"(and not t.tgisinternal and t.tgenabled in ('O', 'A') and upper(c.relname) = )"
             R"(any(array[%s]) union all select 2, format('the rule %%s on %%s', %s, %s), format('drop rule %%s on )"
             R"(%%s', %s, %s), pg_get_ruledef(r.oid), pg_get_ruledef(r.oid) from pg_rewrite r join pg_class c on )"
-            R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled <> 'D' and c.relnamespace = )"
+            R"(c.oid = r.ev_class where r.rulename <> '_RETURN' and r.ev_enabled in ('O', 'A') and c.relnamespace = )"
             R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 3, format('the check )"
             R"(%%s of %%s', %s, %s), format('alter table %%s drop constraint %%s', %s, %s), )"
             R"(pg_get_constraintdef(k.oid), 'select ' || pg_get_constraintdef(k.oid)  from pg_constraint k join )"
@@ -188,16 +286,30 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
             R"(format('alter table %%s alter column %%s drop default', %s, %s), pg_get_expr(d.adbin, d.adrelid), )"
             R"('select ' || pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_class c on c.oid = d.adrelid )"
             R"(join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum where c.relnamespace = )"
-            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select 5, format('the event )"
+            R"('public'::regnamespace and upper(c.relname) = any(array[%s]) union all select distinct 6, format('the )"
+            R"(default of the domain %%s', format_type(y.oid, null)), format('alter domain %%s drop default', )"
+            R"(format_type(y.oid, null)), pg_get_expr(y.typdefaultbin, 0), 'select ' || pg_get_expr(y.typdefaultbin, )"
+            R"(0) from pg_attribute a join pg_class c on c.oid = a.attrelid join pg_type y on y.oid = a.atttypid )"
+            R"(where y.typtype = 'd' and y.typdefaultbin is not null and a.attnum > 0 and not a.attisdropped and )"
+            R"(c.relnamespace = 'public'::regnamespace and upper(c.relname) = any(array[%s]) union all select )"
+            R"(distinct 7, format('the check %%s of the domain %%s', quote_ident(k.conname), format_type(y.oid, )"
+            R"(null)), format('alter domain %%s drop constraint %%s', format_type(y.oid, null), )"
+            R"(quote_ident(k.conname)), pg_get_constraintdef(k.oid), 'select ' || pg_get_constraintdef(k.oid) from )"
+            R"(pg_attribute a join pg_class c on c.oid = a.attrelid join pg_constraint k on k.contypid = a.atttypid )"
+            R"(and k.contype = 'c' join pg_type y on y.oid = k.contypid where a.attnum > 0 and not a.attisdropped )"
+            R"(and c.relnamespace = 'public'::regnamespace and upper(c.relname) = any(array[%s]) union all select )"
+            R"(5, format('the event )"
             R"(trigger %%s', quote_ident(e.evtname)), format('alter event trigger %%1$s disable, and after it alter )"
-            R"(event trigger %%1$s enable', quote_ident(e.evtname)), 'execute function ' || e.evtfoid::regproc::text, )"
-            R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where %s and e.evtenabled <> 'D' )"
-            R"(order by 1, 2)",
+            R"(event trigger %%1$s enable%%2$s', quote_ident(e.evtname), case e.evtenabled when 'A' then ' always' )"
+            R"(else '' end), 'execute function ' || e.evtfoid::regproc::text, )"
+            R"(p.prosrc from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid where quote_ident(e.evtname) = )"
+            R"(any(array[%s]::text[]) order by 1, 2)",
             asHeld("t.tgname"), asHeld("c.relname"), asHeld("t.tgname"), asHeld("c.relname"), listOf(tables),
             asHeld("r.rulename"), asHeld("c.relname"), asHeld("r.rulename"), asHeld("c.relname"), listOf(tables),
             asHeld("k.conname"), asHeld("c.relname"), asHeld("c.relname"), asHeld("k.conname"), listOf(tables),
             asHeld("c.relname"), asHeld("a.attname"), asHeld("c.relname"), asHeld("a.attname"), listOf(insertedInto),
-            atChanges ? "true" : "false"));
+            listOf(insertedInto), listOf(tables),
+            atChanges && !setOffAtChanges.empty() ? Join(setOffAtChanges, ", ") : std::string("null")));
   };
   std::optional<TriggerCode::Routines> routines;
   std::vector<std::string> found;

@@ -14,6 +14,23 @@ namespace host {
 
 namespace {
 
+/// Reads the text in plain quotes whose opening quote is at `place` into `held`, two quotes side by side within it
+/// made one; where its closing quote stands (the end of the code where it is not closed).
+std::size_t readPlainText(std::string_view code, std::size_t place, std::string& held) {
+  std::size_t end = place + 1;
+  for (; end < code.size(); ++end) {
+    if (code[end] != '\'') {
+      held += code[end];
+    } else if (end + 1 < code.size() && code[end + 1] == '\'') {
+      held += '\'';
+      ++end;
+    } else {
+      break;
+    }
+  }
+  return end;
+}
+
 /// A text in plain quotes, as the scan reads one, that holds `text`.
 std::string plainText(std::string_view text) {
   std::string quoted = "'";
@@ -134,7 +151,8 @@ std::string withTextsMadePlain(std::string_view code) {
       place = past;
       continue;
     }
-    // Past a text, a name or a comment as it stands, which may hold a dollar or an E.
+    // Past a text, a name or a comment as it stands, which may hold a dollar or an E. (Firebird's comments do not
+    // nest, and this reads the code of both servers.)
     const std::size_t past = pastQuotedOrComment(code, place);
     if (past == std::string_view::npos) {
       plain += code.substr(place);
@@ -280,9 +298,51 @@ std::string withBlocksRunAsTexts(const std::string& code) {
   return run;
 }
 
+/// The code, its texts plain, with each statement that it runs made by format() from a text whose only places for
+/// values are for texts (%L, which format() quotes), written as that text with null in each place: `execute
+/// format('insert into T values (%L)', x)` runs an insert into T whatever x holds, and is read as `execute 'insert
+/// into T values (null)'`.
+std::string withValuesFormattedAsNull(const std::string& code) {
+  static const std::regex call(R"re(\bexecute\s+(?:pg_catalog\s*\.\s*)?format\s*\(\s*')re", std::regex::icase);
+  static const std::regex otherPlaces(R"re(%(?:[0-9]+\$)?[^L%]|%(?:[0-9]+\$)?$)re");
+  static const std::regex valuePlace(R"re(%(?:[0-9]+\$)?L)re");
+  std::string made;
+  std::size_t from = 0;
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), call); at != std::sregex_iterator(); ++at) {
+    const auto begin = static_cast<std::size_t>(at->position());
+    if (begin < from) continue;
+    // The pattern, its doubled quotes made one.
+    std::string pattern;
+    const std::size_t place = readPlainText(code, begin + static_cast<std::size_t>(at->length()) - 1, pattern);
+    // The call's end, past the values, which may hold texts and parentheses of their own.
+    int depth = 0;
+    std::size_t end = place + 1;
+    for (; end < code.size(); ++end) {
+      if (code[end] == '\'') {
+        const std::size_t past = pastQuotedOrComment(code, end);
+        if (past == std::string::npos) break;
+        end = past - 1;
+      } else if (code[end] == '(') {
+        ++depth;
+      } else if (code[end] == ')' && depth-- == 0) {
+        break;
+      }
+    }
+    if (end >= code.size() || std::regex_search(pattern, otherPlaces)) continue;
+    const std::string statement = StringReplace(std::regex_replace(pattern, valuePlace, "null"), "%%", "%");
+    made += code.substr(from, begin - from);
+    made += "execute " + plainText(statement);
+    from = end + 1;
+  }
+  made += code.substr(from);
+  return made;
+}
+
 /// The code with its texts made plain, as `withTextsMadePlain` makes them, and each block of code that it runs
 /// written as a text run, as `withBlocksRunAsTexts` writes it.
-std::string withPlainTexts(std::string_view code) { return withBlocksRunAsTexts(withTextsMadePlain(code)); }
+std::string withPlainTexts(std::string_view code) {
+  return withBlocksRunAsTexts(withValuesFormattedAsNull(withTextsMadePlain(code)));
+}
 
 /// The code with a `;` after each DO that a Firebird UPDATE follows (`for select ... do update T set ...`, `in
 /// autonomous transaction do update T set ...`): there the update writes the table that it names, where the DO of
@@ -474,7 +534,183 @@ bool runsATextUnread(const std::string& code) {
   return unread;
 }
 
+/// A piece of code as `withTextsReadAsCode` reads it: a text, with what it holds (its doubled quotes made one), or
+/// what stands between texts, its comments made blanks.
+struct CodePiece {
+  bool text = false;
+  std::string held;
+};
+
+/// A name in quotes written with the standard's escapes (after U&), in quotes as the name that they make: a backslash
+/// and four hexadecimal digits, or a backslash, a plus and six, for a character, written in UTF-8; two backslashes
+/// for one.
+std::string unescapedName(const std::string& quoted) {
+  std::string name;
+  const auto hex = [&](std::size_t from, std::size_t count) -> std::optional<unsigned long> {
+    if (from + count > quoted.size() - 1) return std::nullopt;
+    const std::string digits = quoted.substr(from, count);
+    if (!std::ranges::all_of(digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+      return std::nullopt;
+    return std::stoul(digits, nullptr, 16);
+  };
+  for (std::size_t at = 0; at < quoted.size(); ++at) {
+    const bool plus = at + 1 < quoted.size() && quoted[at] == '\\' && quoted[at + 1] == '+';
+    const std::optional<unsigned long> point = quoted[at] != '\\' ? std::nullopt
+                                               : plus             ? hex(at + 2, 6)
+                                                                  : hex(at + 1, 4);
+    if (quoted[at] == '\\' && at + 1 < quoted.size() && quoted[at + 1] == '\\') {
+      name += '\\';
+      ++at;
+    } else if (point) {
+      const unsigned long c = *point;
+      if (c < 0x80) {
+        name += static_cast<char>(c);
+      } else if (c < 0x800) {
+        name += static_cast<char>(0xC0 | (c >> 6));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        name += static_cast<char>(0xE0 | (c >> 12));
+        name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        name += static_cast<char>(0xF0 | (c >> 18));
+        name += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        name += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      at += plus ? 7 : 4;
+    } else {
+      name += quoted[at];
+    }
+  }
+  return name;
+}
+
+/// The code, its texts made plain as `withTextsMadePlain` makes them, in pieces.
+std::vector<CodePiece> inPieces(std::string_view code) {
+  const std::string plain = withTextsMadePlain(code);
+  std::vector<CodePiece> pieces;
+  const auto between = [&]() -> std::string& {
+    if (pieces.empty() || pieces.back().text) pieces.push_back({});
+    return pieces.back().held;
+  };
+  for (std::size_t place = 0; place < plain.size();) {
+    if (plain[place] == '\'') {
+      std::string held;
+      const std::size_t end = readPlainText(plain, place, held);
+      pieces.push_back({true, std::move(held)});
+      place = end + 1;
+      continue;
+    }
+    const std::size_t past = pastQuotedOrComment(plain, place);
+    if (past == place) {
+      between() += plain[place++];
+      continue;
+    }
+    const std::size_t end = past == std::string::npos ? plain.size() : past;
+    // A name in quotes stays as it is, but one written with the standard's escapes (U&"mot\0069vo") is the name that
+    // they make; a comment is a blank.
+    std::string& before = between();
+    const bool escaped = plain[place] == '"' && before.size() >= 2 && before.ends_with("&") &&
+                         (before[before.size() - 2] == 'U' || before[before.size() - 2] == 'u') &&
+                         (before.size() == 2 || !isWordCharacter(before[before.size() - 3]));
+    if (escaped) {
+      before.resize(before.size() - 2);
+      before += unescapedName(plain.substr(place, end - place));
+    } else {
+      before += plain[place] == '"' ? plain.substr(place, end - place) : std::string(" ");
+    }
+    place = end;
+  }
+  return pieces;
+}
+
+/// What format() makes of `pattern` with `arguments`, each a text: %s the text, %I it as a name, %L as a text, %% a
+/// percent sign, each maybe with the place of its argument (%1$s). None for what it cannot tell so (a width).
+std::optional<std::string> formatted(const std::string& pattern, const std::vector<std::string>& arguments) {
+  static const std::regex simpleName("^[a-z_][a-z0-9_$]*$");
+  std::string made;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] != '%') {
+      made += pattern[at];
+      continue;
+    }
+    if (++at >= pattern.size()) return std::nullopt;
+    if (pattern[at] == '%') {
+      made += '%';
+      continue;
+    }
+    std::size_t argument = next;
+    if (std::isdigit(static_cast<unsigned char>(pattern[at])) != 0) {
+      std::size_t digits = at;
+      while (digits < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[digits])) != 0) ++digits;
+      if (digits >= pattern.size() || pattern[digits] != '$') return std::nullopt;
+      argument = static_cast<std::size_t>(std::stoul(pattern.substr(at, digits - at))) - 1;
+      at = digits + 1;
+      if (at >= pattern.size()) return std::nullopt;
+    }
+    if (argument >= arguments.size()) return std::nullopt;
+    next = argument + 1;
+    const std::string& value = arguments[argument];
+    switch (pattern[at]) {
+      case 's': made += value; break;
+      case 'I':
+        made += std::regex_match(value, simpleName) ? value : "\"" + StringReplace(value, "\"", "\"\"") + "\"";
+        break;
+      case 'L': made += plainText(value); break;
+      default: return std::nullopt;
+    }
+  }
+  return made;
+}
+
 }  // namespace
+
+std::string withTextsReadAsCode(std::string_view code) {
+  std::vector<CodePiece> pieces = inPieces(code);
+  static const std::regex joining(R"re(^\s*\|\|\s*$)re");
+  static const std::regex formatCall(R"re((^|[^\w$.])(?:pg_catalog\s*\.\s*)?format\s*\(\s*$)re", std::regex::icase);
+  static const std::regex comma(R"re(^\s*,\s*$)re");
+  static const std::regex closing(R"re(^\s*\))re");
+  // Texts joined by `||` alone are one text.
+  const auto join = [&] {
+    for (std::size_t at = 0; at + 2 < pieces.size();) {
+      if (pieces[at].text && pieces[at + 2].text && std::regex_match(pieces[at + 1].held, joining)) {
+        pieces[at].held += pieces[at + 2].held;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     pieces.begin() + static_cast<std::ptrdiff_t>(at) + 3);
+      } else {
+        ++at;
+      }
+    }
+  };
+  join();
+  // A format() of texts alone is the text that it makes.
+  for (std::size_t at = 0; at + 2 < pieces.size(); ++at) {
+    std::smatch call;
+    if (pieces[at].text || !std::regex_search(pieces[at].held, call, formatCall) || !pieces[at + 1].text) continue;
+    std::vector<std::string> arguments;
+    std::size_t last = at + 2;
+    for (; last + 1 < pieces.size() && std::regex_match(pieces[last].held, comma) && pieces[last + 1].text; last += 2)
+      arguments.push_back(pieces[last + 1].held);
+    std::smatch closed;
+    if (last >= pieces.size() || !std::regex_search(pieces[last].held, closed, closing)) continue;
+    const std::optional<std::string> made = formatted(pieces[at + 1].held, arguments);
+    if (!made) continue;
+    pieces[at].held.erase(static_cast<std::size_t>(call.position(0) + call.length(1)));
+    pieces[last].held.erase(0, static_cast<std::size_t>(closed.length(0)));
+    pieces[at + 1].held = *made;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at) + 2,
+                 pieces.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  // What format() made may be joined to a text in turn.
+  join();
+  std::string read;
+  read.reserve(code.size());
+  for (const CodePiece& piece : pieces) read += piece.text ? plainText(withTextsReadAsCode(piece.held)) : piece.held;
+  return read;
+}
 
 std::string withoutComments(std::string_view code) {
   std::string kept;
@@ -579,6 +815,12 @@ bool TriggerCode::maySetTheSession(const std::string& given) {
   // An update of the server's view of the settings sets them.
   static const std::regex settingsView(R"re(\bupdate\s+(only\s+)?("?pg_catalog"?\s*\.\s*)?"?pg_settings"?(\s|$))re",
                                        std::regex::icase);
+  // A text run whose statement writes rows and calls no set_config (`execute format('insert into T values (%L)', x)`)
+  // sets nothing: its values go in quoted, as a text or a name, and a statement that writes rows is one alone.
+  static const std::regex writesRowsOnly(
+      R"re(\bexecute\s+(?:(?:pg_catalog\s*\.\s*)?format\s*\(\s*)?'((?:[^']|'')*)')re", std::regex::icase);
+  static const std::regex rowsWritten(R"re(^\s*(insert|update|delete|merge)\b)re", std::regex::icase);
+  static const std::regex unsafe(R"re(;|\bset_config\b|%[0-9$]*s)re", std::regex::icase);
   const std::string code = withoutComments(given);
   if (std::regex_search(code, settingsView) || runsATextUnread(code)) return true;
   return std::regex_search(std::regex_replace(code, updateSet, " "), setting);

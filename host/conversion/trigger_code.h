@@ -18,6 +18,11 @@ namespace host {
 /// with escapes, E'...', or of its own quote, q'{...}', too), and one between dollar tags, which may be the body of a
 /// routine or of a do block, keeps its tags.
 std::string withoutComments(std::string_view code);
+/// The code as the server comes to run it, for words to be found in it: without its comments, and with each of its
+/// texts read as code too, since a text that the code runs as a statement is code then. The comments within a text
+/// go, texts joined by `||` alone are one, and a format() of texts alone is the text that it makes; each text stands
+/// in plain quotes, its quotes doubled within.
+std::string withTextsReadAsCode(std::string_view code);
 
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
 /// triggers of the tables that it writes, in turn. Code that cannot be read, or that runs a text as a statement, may
