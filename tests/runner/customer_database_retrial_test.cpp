@@ -198,16 +198,14 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
         kill(runner, SIGSTOP);
         other = session();
         other->StartTransaction();
-        try {
-          if (!onFirebird()) other->ExecuteDirect("set local lock_timeout = '1s'");
-          other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
-          // The update goes out with the next read.
-          other->Query("select count(*) from ESOCIALEVENTO");
-          late = recorded("21.7.0");
-        } catch (const std::exception&) {
-          // 21.7.1 holds the row already.
-          late = true;
-        }
+        late = cameLate(
+            *other,
+            [&] {
+              other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
+              // The update goes out with the next read.
+              other->Query("select count(*) from ESOCIALEVENTO");
+            },
+            "21.7.0");
         kill(runner, SIGCONT);
       });
       ASSERT_TRUE(other) << ending(output);
@@ -227,8 +225,7 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
         succeeds("upgrade", "--to 21.7.1 --without-tables");
         EXPECT_EQ(difference(calm, applicationsContents()), "");
       }
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }

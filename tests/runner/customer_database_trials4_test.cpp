@@ -24,10 +24,6 @@ using testing::HasSubstr;
 class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
  protected:
   /// Ends the sessions of a test that reached the database through a server: the next reaches it as it was made.
-  void embeddedAgain() {
-    served.reset();
-    password = database->params().password;
-  }
 
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   /// A PostgreSQL trigger function cli_conta of `body`, which returns null, and its trigger after each update of
@@ -921,15 +917,13 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
           "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
           [&](TnSQLConnection& link) {
             link.StartTransaction();
-            try {
-              if (!onFirebird()) link.ExecuteDirect("set local lock_timeout = '1s'");
-              link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
-              link.Query("select count(*) from FUNCSALARIO");
-              late = recorded("21.6.2");
-            } catch (const std::exception&) {
-              // 21.7.0 holds the table already.
-              late = true;
-            }
+            late = cameLate(
+                link,
+                [&] {
+                  link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+                  link.Query("select count(*) from FUNCSALARIO");
+                },
+                "21.6.2");
           });
       ASSERT_TRUE(other) << ending(output);
       ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -991,18 +985,17 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
         MetASession met = upgradeMeetingASession(
             "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
             [&](TnSQLConnection& first) {
-              try {
-                for (const std::string& table : held) {
-                  TnSQLConnection& other = table == held.front() ? first : *more.emplace_back(session());
-                  other.StartTransaction();
-                  if (!onFirebird()) other.ExecuteDirect("set local lock_timeout = '1s'");
-                  other.ExecuteDirect(Format("update %s set CODIGOEMPRESA = CODIGOEMPRESA", table));
-                  other.Query("select count(*) from " + table);
-                }
-                late = recorded("21.6.2");
-              } catch (const std::exception&) {
-                // 21.7.0 holds the table already.
-                late = true;
+              for (const std::string& table : held) {
+                TnSQLConnection& other = table == held.front() ? first : *more.emplace_back(session());
+                other.StartTransaction();
+                late = cameLate(
+                           other,
+                           [&] {
+                             other.ExecuteDirect(Format("update %s set CODIGOEMPRESA = CODIGOEMPRESA", table));
+                             other.Query("select count(*) from " + table);
+                           },
+                           "21.6.2") ||
+                       late;
               }
             });
         ASSERT_TRUE(met.other);
@@ -1175,14 +1168,8 @@ TEST_P(CustomerDatabaseTrials4, ASessionLockingRowsOfTheNextReleasesTableStopsIt
             "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
             [&](TnSQLConnection& link) {
               link.StartTransaction();
-              try {
-                link.ExecuteDirect("set local lock_timeout = '1s'");
-                link.Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
-                late = recorded("21.6.2");
-              } catch (const std::exception&) {
-                // 21.7.0 holds the table already.
-                late = true;
-              }
+              late = cameLate(
+                  link, [&] { link.Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock)); }, "21.6.2");
             });
         ASSERT_TRUE(other) << ending(output);
         ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -652,8 +652,7 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
       }
       EXPECT_EQ(release(), "21.7.0");
       EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }
@@ -740,8 +739,7 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
           EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
           EXPECT_EQ(difference(calmTexts, kept()), "") << ending(output);
         }
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
       });
     }
     EXPECT_FALSE(late) << "the session never came before the release changed the row";
@@ -784,8 +782,7 @@ TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsIt
       }
       if (other->InTransaction()) other->RollBack();
       other.reset();
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }
@@ -844,8 +841,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
         if (late) {
           if (other->InTransaction()) other->RollBack();
           other.reset();
-          served.reset();
-          password = database->params().password;
+          embeddedAgain();
           return;
         }
         ASSERT_FALSE(whileWaiting.empty()) << ending(output);
@@ -869,8 +865,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
         EXPECT_THAT(after, testing::Not(HasSubstr("Running:"))) << after;
         succeeds("upgrade", "--to 21.7.0 --without-tables");
         EXPECT_EQ(difference(calm, applicationsContents()), "");
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
       });
     });
   }
@@ -923,8 +918,7 @@ TEST_P(CustomerDatabaseTrials6, AStopThatChangedNothingLeavesTheCustomersSequenc
     if (query(drawn) != before) {
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SORTEIO")) << ending(output);
     }
-    served.reset();
-    password = database->params().password;
+    embeddedAgain();
   }
 }
 

@@ -316,8 +316,7 @@ TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesSto
       if (late) {
         other->RollBack();
         other.reset();
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
         return;
       }
       EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
@@ -328,8 +327,7 @@ TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesSto
       other.reset();
       succeeds("upgrade", "--to 21.7.1 --without-tables");
       EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }
@@ -377,8 +375,7 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
         if (late) {
           other->RollBack();
           other.reset();
-          served.reset();
-          password = database->params().password;
+          embeddedAgain();
           return;
         }
         EXPECT_EQ(waited, onFirebird()) << ending(output);
@@ -410,8 +407,7 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
         }
         succeeds("upgrade", "--to 21.7.0 --without-tables");
         EXPECT_EQ(difference(calm, applicationsContents()), "");
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
       });
     });
   }
@@ -463,8 +459,7 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
         if (other->InTransaction()) other->Commit();
         other.reset();
         EXPECT_EQ(difference(calm, applicationsContents()), "");
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
       });
     });
   }

@@ -28,15 +28,13 @@ class KillsAndSessions : public CustomersTriggersFixture {
                              const std::string& within, bool& late) const {
     Met met = upgradeMeetingASession(options, cue, [&](TnSQLConnection& link) {
       link.StartTransaction();
-      try {
-        if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect("set local lock_timeout = '1s'");
-        for (const std::string& sql : statements) link.ExecuteDirect(sql);
-        link.Query(read);
-        late = recorded(within);
-      } catch (const std::exception&) {
-        // The next release holds the rows already.
-        late = true;
-      }
+      late = cameLate(
+          link,
+          [&] {
+            for (const std::string& sql : statements) link.ExecuteDirect(sql);
+            link.Query(read);
+          },
+          within);
     });
     late = late && met.output.find("stopped before its first change") == std::string::npos;
     return met;
@@ -279,8 +277,7 @@ TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSe
         other->Commit();
       }
       other.reset();
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }
@@ -367,8 +364,7 @@ TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeIt
         succeeds("upgrade", "--to 21.4.1 --without-tables");
         EXPECT_EQ(difference(alone, applicationsContents()), "");
       }
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }
@@ -459,8 +455,7 @@ TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
     onACopy([&] {
       if (throughAServer) overServer();
       killedAtTheFillThenRunAgain(alone);
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }
@@ -567,8 +562,7 @@ TEST_P(FirebirdKills, AChangeLeftByAKilledRunWaitsAsItIsFinishedForAnOlderTransa
       }
       EXPECT_EQ(release(), "21.9.0");
       EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }

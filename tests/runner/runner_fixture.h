@@ -148,6 +148,26 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return !newest.empty() && host::parseRelease(newest) >= host::parseRelease(release);
   }
 
+  /// Sends `statements` in the open transaction of `link`, a session that is to come before the release after `within`
+  /// begins, and tells whether it came late: `within` recorded once they are in, or a row or table that they take held
+  /// by the runner already, which a statement on PostgreSQL waits a second for, not as long as the server's lock
+  /// timeout with the runner held still.
+  bool cameLate(TnSQLConnection& link, const std::function<void()>& statements, const std::string& within) const {
+    try {
+      if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect("set local lock_timeout = '1s'");
+      statements();
+      return recorded(within);
+    } catch (const std::exception&) {
+      return true;
+    }
+  }
+
+  /// The database reached again as the test's own engine reaches it, once a trial over a server has ended.
+  void embeddedAgain() {
+    served.reset();
+    password = database->params().password;
+  }
+
   /// Whether `count`, a query of a count, finds any row, as a client sees it that connects now: where its table or
   /// column is not there yet, none.
   bool findsAny(const std::string& count) const {

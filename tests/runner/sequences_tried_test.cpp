@@ -45,8 +45,7 @@ TEST_P(SequencesTried, WithAnotherSessionConnectedWhatTheTriesDrewIsLeftAndNamed
       late = late && met.output.find("another session is connected") == std::string::npos;
       if (late) {
         met.other.reset();
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
         return;
       }
       EXPECT_NE(met.status, 0) << ending(met.output);
@@ -68,8 +67,7 @@ TEST_P(SequencesTried, WithAnotherSessionConnectedWhatTheTriesDrewIsLeftAndNamed
       EXPECT_THAT(alone, HasSubstr("each is back where it was")) << ending(alone);
       EXPECT_EQ(lastDrawn(), left);
       EXPECT_EQ(release(), "21.7.0");
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }

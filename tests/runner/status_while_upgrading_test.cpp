@@ -59,8 +59,7 @@ TEST_P(StatusWhileUpgrading, ARunningUpgradeIsToldAsRunning) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
       }
       other.reset();
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   });
 }
@@ -83,8 +82,7 @@ TEST_P(StatusWhileUpgrading, AnUpgradeHeldBetweenTwoStepsIsToldAsRunning) {
   EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-  served.reset();
-  password = database->params().password;
+  embeddedAgain();
 }
 
 }  // namespace
