@@ -338,56 +338,66 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
                                          ? std::vector{true, false}
                                          : std::vector{false}) {
       SCOPED_TRACE(Format("%s, %s", each.how, letsGoWhenTold ? "let go of when named" : "held"));
-      freshAt21_4_0();
-      for (const std::string& object : each.objects) execute(object);
-      std::unique_ptr<PreparedWriter> writer;
-      int written = 0;
-      std::string output;
-      const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
-          kill(runner, SIGSTOP);
-          writer = std::make_unique<PreparedWriter>(params(), each.sql);
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          kill(runner, SIGCONT);
+      untilTheSessionComesInTime([&](bool& late) {
+        freshAt21_4_0();
+        for (const std::string& object : each.objects) execute(object);
+        std::unique_ptr<PreparedWriter> writer;
+        int written = 0;
+        std::string output;
+        const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
+            kill(runner, SIGSTOP);
+            writer = std::make_unique<PreparedWriter>(params(), each.sql);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            late = recorded("21.5.0");
+            kill(runner, SIGCONT);
+          }
+          if (writer && letsGoWhenTold && line.starts_with("The upgrade is waiting for")) {
+            writer->stop();
+            written = writer->written;
+            writer.reset();
+          }
+        });
+        ASSERT_TRUE(writer || written > 0) << output;
+        // Come after 21.5.1 had begun, the writer was refused by its keeper, or not met, which is no trial of this.
+        late = late && ((writer && writer->refused > 0) ||
+                        (each.named != nullptr && output.find(each.named) == std::string::npos));
+        if (late) {
+          if (writer) writer->stop();
+          return;
         }
-        if (writer && letsGoWhenTold && line.starts_with("The upgrade is waiting for")) {
+        if (each.named != nullptr) {
+          EXPECT_THAT(output, HasSubstr(each.named));
+        } else {
+          EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
+        }
+        if (writer) {
           writer->stop();
           written = writer->written;
+          EXPECT_EQ(writer->refused, 0);
           writer.reset();
         }
+        if (letsGoWhenTold || each.named == nullptr) {
+          EXPECT_EQ(status, 0) << output;
+        } else {
+          EXPECT_NE(status, 0) << output;
+          EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
+          EXPECT_EQ(release(), "21.5.0");
+          succeeds("upgrade", "--to 21.5.1 --without-tables");
+        }
+        EXPECT_EQ(release(), "21.5.1");
+        EXPECT_GT(written, 0);
+        const auto count = [&](const std::string& rows) {
+          return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
+        };
+        EXPECT_EQ(count(each.rows), written);
+        if (each.named == nullptr) return;
+        EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
+                                                      ? std::string(" and DESCRAMBIENTETRAB is null")
+                                                      : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
+                  written);
       });
-      ASSERT_TRUE(writer || written > 0) << output;
-      if (each.named != nullptr) {
-        EXPECT_THAT(output, HasSubstr(each.named));
-      } else {
-        EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
-      }
-      if (writer) {
-        writer->stop();
-        written = writer->written;
-        EXPECT_EQ(writer->refused, 0);
-        writer.reset();
-      }
-      if (letsGoWhenTold || each.named == nullptr) {
-        EXPECT_EQ(status, 0) << output;
-      } else {
-        EXPECT_NE(status, 0) << output;
-        EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
-        EXPECT_EQ(release(), "21.5.0");
-        succeeds("upgrade", "--to 21.5.1 --without-tables");
-      }
-      EXPECT_EQ(release(), "21.5.1");
-      EXPECT_GT(written, 0);
-      const auto count = [&](const std::string& rows) {
-        return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
-      };
-      EXPECT_EQ(count(each.rows), written);
-      if (each.named == nullptr) continue;
-      EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
-                                                    ? std::string(" and DESCRAMBIENTETRAB is null")
-                                                    : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
-                written);
     }
   }
 }
