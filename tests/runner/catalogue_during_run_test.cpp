@@ -21,48 +21,58 @@ class CatalogueDuringARun : public CustomerObjectsFixture {
   void aTriggerMadeMidwayIsNamed(const std::string& from, const std::string& during, const std::string& before,
                                  const std::string& to, const std::string& table, const std::string& column,
                                  const std::string& inserted, const std::string& openedDuring = {}) {
-    at(from);
-    overServer();
-    std::unique_ptr<TnSQLConnection> open;
-    const auto execute = [&](const std::string& sql) {
-      if (open) return open->ExecuteDirect(sql);
-      Runner::execute(sql);
-    };
-    bool made = false;
-    std::string output;
-    const int status = upgradeWatching("--to " + to + " --without-tables", [&](std::string_view line, pid_t runner) {
-      output += line;
-      if (!openedDuring.empty() && !open && line.starts_with(openedDuring + ": ")) open = session();
-      if (made || !line.starts_with(during + ": ")) return;
-      kill(runner, SIGSTOP);
-      if (onFirebird()) {
-        execute(Format("create trigger CLI_MAIUSCULO for %s before insert as begin new.%s = upper(new.%s); end", table,
-                       column, column));
-      } else {
-        execute(
-            Format("create function CLI_MAIUSCULO_F() returns trigger language plpgsql as $$ begin new.%s := "
-                   "upper(new.%s); return new; end $$",
-                   column, column));
-        execute(
-            Format("create trigger CLI_MAIUSCULO before insert on %s for each row execute function "
-                   "CLI_MAIUSCULO_F()",
-                   table));
-      }
-      made = true;
-      kill(runner, SIGCONT);
-    });
-    ASSERT_TRUE(made) << ending(output);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-    EXPECT_EQ(release(), before) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO,")) << ending(output);
-    EXPECT_EQ(query(inserted), "0");
+    // Made after the release before `to` was recorded, the trigger may come after `to` read the catalogue: the trial
+    // is made again on a database of its own.
+    untilTheSessionComesInTime([&](bool& late) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+      served.reset();
+      at(from);
+      overServer();
+      std::unique_ptr<TnSQLConnection> open;
+      const auto execute = [&](const std::string& sql) {
+        if (open) return open->ExecuteDirect(sql);
+        Runner::execute(sql);
+      };
+      bool made = false;
+      std::string output;
+      const int status = upgradeWatching("--to " + to + " --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!openedDuring.empty() && !open && line.starts_with(openedDuring + ": ")) open = session();
+        if (made || !line.starts_with(during + ": ")) return;
+        kill(runner, SIGSTOP);
+        if (onFirebird()) {
+          execute(Format("create trigger CLI_MAIUSCULO for %s before insert as begin new.%s = upper(new.%s); end",
+                         table, column, column));
+        } else {
+          execute(
+              Format("create function CLI_MAIUSCULO_F() returns trigger language plpgsql as $$ begin new.%s := "
+                     "upper(new.%s); return new; end $$",
+                     column, column));
+          execute(
+              Format("create trigger CLI_MAIUSCULO before insert on %s for each row execute function "
+                     "CLI_MAIUSCULO_F()",
+                     table));
+        }
+        made = true;
+        late = recorded(before);
+        kill(runner, SIGCONT);
+      });
+      ASSERT_TRUE(made) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status));
+      late = late && UpperCase(output).find("THE TRIGGER CLI_MAIUSCULO,") == std::string::npos;
+      if (late) return;
+      EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+      EXPECT_EQ(release(), before) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO,")) << ending(output);
+      EXPECT_EQ(query(inserted), "0");
 
-    if (open) open->Close();
-    runCommandsOf(output);
-    succeeds("upgrade", "--to " + to + " --without-tables");
-    EXPECT_NE(query(inserted), "0");
-    EXPECT_EQ(query(Format("%s and %s = upper(%s)", inserted, column, column)), "0");
+      if (open) open->Close();
+      runCommandsOf(output);
+      succeeds("upgrade", "--to " + to + " --without-tables");
+      EXPECT_NE(query(inserted), "0");
+      EXPECT_EQ(query(Format("%s and %s = upper(%s)", inserted, column, column)), "0");
+    });
   }
 };
 ON_BOTH_SERVERS(CatalogueDuringARun);

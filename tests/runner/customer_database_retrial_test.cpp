@@ -184,32 +184,50 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
     succeeds("upgrade", "--to 21.7.1 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  // A lock waited on gives up after five seconds, not the test server's sixty.
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::unique_ptr<TnSQLConnection> other;
-  std::string output;
-  const auto started = std::chrono::steady_clock::now();
-  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    other->StartTransaction();
-    other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
-    kill(runner, SIGCONT);
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      // A lock waited on gives up after five seconds, not the test server's sixty.
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      const auto started = std::chrono::steady_clock::now();
+      const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        late = cameLate(
+            *other,
+            [&] {
+              other->ExecuteDirect("update ESOCIALEVENTO set NATUREZA = NATUREZA where CODIGOEVENTOESOCIAL = '1619'");
+              // The update goes out with the next read.
+              other->Query("select count(*) from ESOCIALEVENTO");
+            },
+            "21.7.0");
+        kill(runner, SIGCONT);
+      });
+      ASSERT_TRUE(other) << ending(output);
+      // Come after 21.7.1's tries, the session is met midway or not at all, which is no trial of this.
+      late = late && output.find("stopped before its first change") == std::string::npos;
+      if (!late) {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50)) << ending(output);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+        EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+        EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+        EXPECT_EQ(release(), "21.7.0");
+      }
+      if (other->InTransaction()) other->RollBack();
+      other.reset();
+      if (!late) {
+        succeeds("upgrade", "--to 21.7.1 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+      }
+      embeddedAgain();
+    });
   });
-  ASSERT_TRUE(other) << ending(output);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50)) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  other->RollBack();
-  other.reset();
-  succeeds("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
 }
 
 // A customer who numbers the fiscal operations in a column of its own, by a trigger before each insert that draws

@@ -501,33 +501,50 @@ TEST_P(ReportOverAGroupsTables, AReportHeldAsTheReleaseMakesAViewAgainEndsNoRele
   const std::vector<std::string> calm = contentsAsSuperuser();
   for (const char* read : {"select count(*) from FUNCIONARIO", "select count(*) from FUNCCONTRATO"}) {
     SCOPED_TRACE(read);
-    anotherDatabase();
-    const std::string group = atAsAGroupsMember("21.6.1");
-    bool waited = false;
-    MetASession met = upgradeMeetingASession(
-        "--to 21.6.2 --without-tables", "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
-        [&](TnSQLConnection& other) {
-          other.StartTransaction();
-          other.Query(read);
-        },
-        [&](std::string_view line, pid_t, TnSQLConnection& other) {
-          if (waited || line.find("waiting for") == std::string_view::npos) return;
-          waited = true;
-          other.RollBack();
-        });
-    ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-    EXPECT_TRUE(waited) << met.output;
-    EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
-    EXPECT_EQ(release(), "21.6.2") << met.output;
-    EXPECT_EQ(difference(calm, contentsAsSuperuser()), "") << met.output;
-    CurrentConnection connection(host::serverOf(GetParam()), database->params());
-    EXPECT_EQ(connection.Query("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'")
-                  .First()
-                  .Fields()
-                  .front()
-                  .AsString(),
-              group)
-        << met.output;
+    untilTheSessionComesInTime([&](bool& late) {
+      anotherDatabase();
+      const std::string group = atAsAGroupsMember("21.6.1");
+      bool waited = false;
+      MetASession met = upgradeMeetingASession(
+          "--to 21.6.2 --without-tables", "21.6.2: Inserindo campo CODIGOSIND na tabela FUNCCONTRATOPRE",
+          [&](TnSQLConnection& other) {
+            other.StartTransaction();
+            try {
+              other.ExecuteDirect("set local lock_timeout = '1s'");
+              other.Query(read);
+              // The release gives the view back to the group at its end.
+              late = other.Query("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'")
+                         .First()
+                         .Fields()
+                         .front()
+                         .AsString() == group;
+              other.ExecuteDirect("set local lock_timeout = 0");
+            } catch (const std::exception&) {
+              // The runner holds the view already.
+              late = true;
+            }
+          },
+          [&](std::string_view line, pid_t, TnSQLConnection& other) {
+            if (waited || line.find("waiting for") == std::string_view::npos) return;
+            waited = true;
+            other.RollBack();
+          });
+      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+      late = late && !waited;
+      if (late) return;
+      EXPECT_TRUE(waited) << met.output;
+      EXPECT_EQ(WEXITSTATUS(met.status), 0) << met.output;
+      EXPECT_EQ(release(), "21.6.2") << met.output;
+      EXPECT_EQ(difference(calm, contentsAsSuperuser()), "") << met.output;
+      CurrentConnection connection(host::serverOf(GetParam()), database->params());
+      EXPECT_EQ(connection.Query("select pg_get_userbyid(relowner) from pg_class where relname = 'funcionario'")
+                    .First()
+                    .Fields()
+                    .front()
+                    .AsString(),
+                group)
+          << met.output;
+    });
   }
 }
 

@@ -24,10 +24,6 @@ using testing::HasSubstr;
 class CustomerDatabaseTrials4 : public CustomersTriggersFixture {
  protected:
   /// Ends the sessions of a test that reached the database through a server: the next reaches it as it was made.
-  void embeddedAgain() {
-    served.reset();
-    password = database->params().password;
-  }
 
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
   /// A PostgreSQL trigger function cli_conta of `body`, which returns null, and its trigger after each update of
@@ -913,29 +909,45 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingRowsOfATableThatTheNextReleaseGiv
     succeeds("upgrade", "--to 21.7.0 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  auto [status, output, other] =
-      upgradeMeetingASession("--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
-                             [](TnSQLConnection& link) {
-                               link.StartTransaction();
-                               link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
-                               link.Query("select count(*) from FUNCSALARIO");
-                             });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-      << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-  EXPECT_EQ(release(), "21.6.2");
-  const std::string told = succeeds("status");
-  EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
-  other->RollBack();
-  other.reset();
-  EXPECT_EQ(difference(atTheRelease, applicationsContents()), "");
-  succeeds("upgrade", "--to 21.7.0 --without-tables");
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+          [&](TnSQLConnection& link) {
+            link.StartTransaction();
+            late = cameLate(
+                link,
+                [&] {
+                  link.ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+                  link.Query("select count(*) from FUNCSALARIO");
+                },
+                "21.6.2");
+          });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      // Come after 21.7.0's tries, the session is no trial of this.
+      late = late && output.find("stopped before its first change") == std::string::npos;
+      if (!late) {
+        EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+        EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+            << ending(output);
+        EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+        EXPECT_EQ(release(), "21.6.2");
+        const std::string told = succeeds("status");
+        EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
+      }
+      if (other->InTransaction()) other->RollBack();
+      other.reset();
+      if (!late) {
+        EXPECT_EQ(difference(atTheRelease, applicationsContents()), "");
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+      }
+      embeddedAgain();
+    });
+  });
 }
 
 // 21.7.0 gives RESCISAO and RESCISAOSIMUL a new column, filled in their rows of type 5, and FUNCSALARIO a new key; it
@@ -966,52 +978,67 @@ TEST_P(CustomerDatabaseTrials4, ASessionHoldingARowIsNamedByTheRowWhereTheReleas
     SCOPED_TRACE("sessions holding a row of " + Join(held, " and "));
     const bool aFilledRow = held.size() > 1;
     const bool aChangedTable = held.front() != "EMPRESA";
-    onACopy([&] {
-      overServer();
-      std::vector<std::unique_ptr<TnSQLConnection>> more;
-      MetASession met = upgradeMeetingASession(
-          "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
-          [&](TnSQLConnection& first) {
-            for (const std::string& table : held) {
-              TnSQLConnection& other = table == held.front() ? first : *more.emplace_back(session());
-              other.StartTransaction();
-              other.ExecuteDirect(Format("update %s set CODIGOEMPRESA = CODIGOEMPRESA", table));
-              other.Query("select count(*) from " + table);
-            }
-          });
-      ASSERT_TRUE(met.other);
-      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-      if (!onFirebird() && !aChangedTable) {
-        EXPECT_EQ(WEXITSTATUS(met.status), 0) << ending(met.output);
-        EXPECT_EQ(release(), "21.7.0");
-      } else {
-        EXPECT_NE(WEXITSTATUS(met.status), 0) << ending(met.output);
-        EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-            << ending(met.output);
-        EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
-        EXPECT_EQ(release(), "21.6.2");
-      }
-      if (onFirebird()) {
-        EXPECT_THAT(met.output, testing::Not(HasSubstr("rows of RESCISAO that"))) << ending(met.output);
-        EXPECT_THAT(met.output, HasSubstr(", wrote to " + held.front() + " in a transaction still open"))
-            << ending(met.output);
-        if (aFilledRow) {
-          EXPECT_THAT(met.output, HasSubstr("rows of RESCISAOSIMUL that this release fills, held by a transaction "
-                                            "still open:\n    " +
-                                            simulKey))
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        std::vector<std::unique_ptr<TnSQLConnection>> more;
+        MetASession met = upgradeMeetingASession(
+            "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+            [&](TnSQLConnection& first) {
+              for (const std::string& table : held) {
+                TnSQLConnection& other = table == held.front() ? first : *more.emplace_back(session());
+                other.StartTransaction();
+                late = cameLate(
+                           other,
+                           [&] {
+                             other.ExecuteDirect(Format("update %s set CODIGOEMPRESA = CODIGOEMPRESA", table));
+                             other.Query("select count(*) from " + table);
+                           },
+                           "21.6.2") ||
+                       late;
+              }
+            });
+        ASSERT_TRUE(met.other);
+        ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+        // Come after 21.7.0's tries, the sessions are no trial of this.
+        late = late && met.output.find("stopped before its first change") == std::string::npos;
+        if (late) {
+          for (const auto& other : more) other->RollBack();
+          if (met.other->InTransaction()) met.other->RollBack();
+          return embeddedAgain();
+        }
+        if (!onFirebird() && !aChangedTable) {
+          EXPECT_EQ(WEXITSTATUS(met.status), 0) << ending(met.output);
+          EXPECT_EQ(release(), "21.7.0");
+        } else {
+          EXPECT_NE(WEXITSTATUS(met.status), 0) << ending(met.output);
+          EXPECT_THAT(met.output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+              << ending(met.output);
+          EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+          EXPECT_EQ(release(), "21.6.2");
+        }
+        if (onFirebird()) {
+          EXPECT_THAT(met.output, testing::Not(HasSubstr("rows of RESCISAO that"))) << ending(met.output);
+          EXPECT_THAT(met.output, HasSubstr(", wrote to " + held.front() + " in a transaction still open"))
+              << ending(met.output);
+          if (aFilledRow) {
+            EXPECT_THAT(met.output, HasSubstr("rows of RESCISAOSIMUL that this release fills, held by a transaction "
+                                              "still open:\n    " +
+                                              simulKey))
+                << ending(met.output);
+          }
+        } else if (aChangedTable) {
+          EXPECT_THAT(met.output, HasSubstr("which holds " + held.front() + " in a transaction still open"))
               << ending(met.output);
         }
-      } else if (aChangedTable) {
-        EXPECT_THAT(met.output, HasSubstr("which holds " + held.front() + " in a transaction still open"))
-            << ending(met.output);
-      }
-      met.other->RollBack();
-      met.other.reset();
-      for (const auto& other : more) other->RollBack();
-      more.clear();
-      succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      embeddedAgain();
+        met.other->RollBack();
+        met.other.reset();
+        for (const auto& other : more) other->RollBack();
+        more.clear();
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }
@@ -1028,30 +1055,42 @@ TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseD
     succeeds("upgrade", "--to 21.5.0 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  std::unique_ptr<TnSQLConnection> late;
-  auto [status, output, other] = upgradeMeetingASession(
-      "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
-      readsInATransaction, [&](std::string_view line, pid_t, TnSQLConnection& link) {
-        if (late || !line.starts_with("The upgrade is waiting for")) return;
-        late = session();
-        late->StartTransaction();
-        late->Query("select count(*) from BANCO");
-        link.Commit();
-      });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(late) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  if (WEXITSTATUS(status) != 0) {
-    EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
-        << ending(output);
-    EXPECT_EQ(release(), "21.4.1");
-  }
-  late->RollBack();
-  late.reset();
-  other.reset();
-  if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.5.0 --without-tables");
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
+  untilTheSessionComesInTime([&](bool& cameLate) {
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> late;
+      bool afterTheStart = false;
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
+          [&](TnSQLConnection& link) {
+            readsInATransaction(link);
+            afterTheStart = recorded("21.4.1");
+          },
+          [&](std::string_view line, pid_t, TnSQLConnection& link) {
+            if (late || !line.starts_with("The upgrade is waiting for")) return;
+            late = session();
+            late->StartTransaction();
+            late->Query("select count(*) from BANCO");
+            link.Commit();
+          });
+      ASSERT_TRUE(other) << ending(output);
+      cameLate = afterTheStart && !late;
+      if (cameLate) return;
+      ASSERT_TRUE(late) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (WEXITSTATUS(status) != 0) {
+        EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change, and changed nothing"))
+            << ending(output);
+        EXPECT_EQ(release(), "21.4.1");
+      }
+      late->RollBack();
+      late.reset();
+      other.reset();
+      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.5.0 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  });
 }
 
 // On Firebird a report of the customer's reads in a read-only transaction at snapshot isolation, which keeps every row
@@ -1121,26 +1160,35 @@ TEST_P(CustomerDatabaseTrials4, ASessionLockingRowsOfTheNextReleasesTableStopsIt
   });
   for (const char* lock : {"for update", "for share"}) {
     SCOPED_TRACE(lock);
-    onACopy([&] {
-      overServer();
-      execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-      auto [status, output, other] = upgradeMeetingASession(
-          "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
-          [&](TnSQLConnection& link) {
-            link.StartTransaction();
-            link.Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock));
-          });
-      ASSERT_TRUE(other) << ending(output);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
-      EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-          << ending(output);
-      EXPECT_EQ(release(), "21.6.2");
-      other->RollBack();
-      other.reset();
-      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      embeddedAgain();
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+        auto [status, output, other] = upgradeMeetingASession(
+            "--to 21.7.0 --without-tables", "21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
+            [&](TnSQLConnection& link) {
+              link.StartTransaction();
+              late = cameLate(
+                  link, [&] { link.Query(Format("select CODIGOEMPRESA from FUNCSALARIO %s", lock)); }, "21.6.2");
+            });
+        ASSERT_TRUE(other) << ending(output);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        // Come after 21.7.0's tries, the session is no trial of this.
+        late = late && output.find("stopped before its first change") == std::string::npos;
+        if (late) {
+          other->RollBack();
+          return embeddedAgain();
+        }
+        EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+        EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+            << ending(output);
+        EXPECT_EQ(release(), "21.6.2");
+        other->RollBack();
+        other.reset();
+        if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }
@@ -1157,13 +1205,16 @@ TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsForASessionLeavesTheNextRun
     const char* from;
     const char* to;
     const char* cue;
-    bool midway;  ///< Whether the wait comes after the release's first change.
+    bool midway;         ///< Whether the wait comes after the release's first change.
+    const char* within;  ///< The release that the session is to come within.
+    const char* filled;  ///< Finds rows filled by the step that the session is to come before.
   };
   for (const Case& each : {
            Case{"before 21.5.0", "21.4.0", "21.5.0",
-                "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE", false},
+                "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE", false, "21.4.1", nullptr},
            Case{"at 21.7.0's key of REAJUSTESALCONF", "21.6.2", "21.7.0",
-                "21.7.0: Criando campo SEQFUNCSALARIO na tabela REAJUSTESALCONF", true},
+                "21.7.0: Criando campo SEQFUNCSALARIO na tabela REAJUSTESALCONF", true, "",
+                "select count(*) from REAJUSTESALCONF where SEQFUNCSALARIO is not null"},
        }) {
     SCOPED_TRACE(each.name);
     database = std::make_unique<ScratchDatabase>(GetParam());
@@ -1177,40 +1228,60 @@ TEST_P(CustomerDatabaseTrials4, AKillAsTheRunnerWaitsForASessionLeavesTheNextRun
     });
     for (const bool serverKilled : {false, true}) {
       SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
-      onACopy([&] {
-        overServer();
-        bool waited = false;
-        auto [status, output, other] = upgradeMeetingASession(
-            options, each.cue, readsInATransaction, [&](std::string_view line, pid_t runner, TnSQLConnection&) {
-              if (waited || !line.starts_with("The upgrade is waiting for")) return;
-              waited = true;
-              if (serverKilled) {
-                FirebirdServer::instance().kill();
-              } else {
-                kill(runner, SIGKILL);
-              }
-            });
-        ASSERT_TRUE(other) << ending(output);
-        ASSERT_TRUE(waited) << ending(output);
-        if (serverKilled) {
-          FirebirdServer::instance().restart();
-          served = FirebirdServer::instance().paramsOf(database->file());
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-        } else {
-          EXPECT_TRUE(WIFSIGNALED(status)) << status;
-          other->RollBack();
-        }
-        other.reset();
-        const std::string told = succeeds("status");
-        if (each.midway) {
-          EXPECT_THAT(told, HasSubstr(Format("Unfinished: release %s", each.to))) << told;
-        } else {
-          EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
-        }
-        const std::string again = succeeds("upgrade", options);
-        EXPECT_EQ(release(), each.to);
-        EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(again);
-        embeddedAgain();
+      untilTheSessionComesInTime([&](bool& cameLate) {
+        onACopy([&] {
+          overServer();
+          bool waited = false;
+          bool filled = false;
+          bool afterTheRelease = false;
+          auto [status, output, other] = upgradeMeetingASession(
+              options, each.cue,
+              [&](TnSQLConnection& link) {
+                readsInATransaction(link);
+                afterTheRelease = *each.within != '\0' && recorded(each.within);
+                // Rows filled before the session came are no old versions in sight of the key.
+                try {
+                  if (each.filled) filled = query(each.filled) != "0";
+                } catch (const std::exception&) {
+                  // The column is not there yet.
+                }
+              },
+              [&](std::string_view line, pid_t runner, TnSQLConnection&) {
+                if (waited || !line.starts_with("The upgrade is waiting for")) return;
+                waited = true;
+                if (serverKilled) {
+                  FirebirdServer::instance().kill();
+                } else {
+                  kill(runner, SIGKILL);
+                }
+              });
+          ASSERT_TRUE(other) << ending(output);
+          cameLate = (afterTheRelease || filled) && !waited;
+          if (cameLate) {
+            other->RollBack();
+            return embeddedAgain();
+          }
+          ASSERT_TRUE(waited) << ending(output);
+          if (serverKilled) {
+            FirebirdServer::instance().restart();
+            served = FirebirdServer::instance().paramsOf(database->file());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+          } else {
+            EXPECT_TRUE(WIFSIGNALED(status)) << status;
+            other->RollBack();
+          }
+          other.reset();
+          const std::string told = succeeds("status");
+          if (each.midway) {
+            EXPECT_THAT(told, HasSubstr(Format("Unfinished: release %s", each.to))) << told;
+          } else {
+            EXPECT_THAT(told, testing::Not(HasSubstr("Unfinished"))) << told;
+          }
+          const std::string again = succeeds("upgrade", options);
+          EXPECT_EQ(release(), each.to);
+          EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(again);
+          embeddedAgain();
+        });
       });
     }
   }

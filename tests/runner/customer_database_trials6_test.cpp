@@ -652,8 +652,7 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
       }
       EXPECT_EQ(release(), "21.7.0");
       EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }
@@ -740,8 +739,7 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
           EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
           EXPECT_EQ(difference(calmTexts, kept()), "") << ending(output);
         }
-        served.reset();
-        password = database->params().password;
+        embeddedAgain();
       });
     }
     EXPECT_FALSE(late) << "the session never came before the release changed the row";
@@ -754,30 +752,39 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
 TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsItRunning) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's runner stops at the lock, and its status is tried above";
   at("21.6.1");
-  overServer();
-  std::unique_ptr<TnSQLConnection> other;
-  std::string told;
-  std::string output;
-  upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (!other && line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) {
-      kill(runner, SIGSTOP);
-      other = session();
-      other->StartTransaction();
-      other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
-      other->Query("select count(*) from FUNCSALARIO");
-      kill(runner, SIGCONT);
-    }
-    if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
-    told = runShell(commandLine("status")).output;
-    other->Commit();
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      std::unique_ptr<TnSQLConnection> other;
+      std::string told;
+      std::string output;
+      upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          other->StartTransaction();
+          other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
+          other->Query("select count(*) from FUNCSALARIO");
+          late = recorded("21.6.2");
+          kill(runner, SIGCONT);
+        }
+        if (!told.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+        told = runShell(commandLine("status")).output;
+        other->Commit();
+      });
+      ASSERT_TRUE(other) << ending(output);
+      // Come after 21.7.0 had begun, the session is met at a step, or not at all.
+      late = late && told.empty();
+      if (!late) {
+        ASSERT_FALSE(told.empty()) << "the runner never waited:\n" << ending(output);
+        EXPECT_THAT(told, HasSubstr("Running: release 21.7.0")) << told;
+      }
+      if (other->InTransaction()) other->RollBack();
+      other.reset();
+      embeddedAgain();
+    });
   });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_FALSE(told.empty()) << "the runner never waited:\n" << ending(output);
-  EXPECT_THAT(told, HasSubstr("Running: release 21.7.0")) << told;
-  other.reset();
-  served.reset();
-  password = database->params().password;
 }
 
 // As the runner waits at 21.7.0's new column SEQ for a session whose transaction began before the step (on Firebird),
@@ -795,53 +802,71 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
   for (const bool serverKilled : {false, true}) {
     if (serverKilled && !onFirebird()) continue;
     SCOPED_TRACE(serverKilled ? "the server killed" : "the runner killed");
-    onACopy([&] {
-      overServer();
-      std::unique_ptr<TnSQLConnection> other;
-      std::string whileWaiting;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction();
-          if (!onFirebird()) other->ExecuteDirect("lock table FUNCSALARIO in share mode");
-          other->Query("select count(*) from BANCO");
-          kill(runner, SIGCONT);
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        std::unique_ptr<TnSQLConnection> other;
+        std::string whileWaiting;
+        std::string output;
+        const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
+            kill(runner, SIGSTOP);
+            other = session();
+            other->StartTransaction();
+            try {
+              if (!onFirebird()) {
+                // Where the runner holds the table already, it has begun the step.
+                other->ExecuteDirect("set local lock_timeout = '1s'");
+                other->ExecuteDirect("lock table FUNCSALARIO in share mode");
+              }
+              other->Query("select count(*) from BANCO");
+              // Rows whose fill was committed before the session came are no old versions in its sight.
+              late = onFirebird() && findsAny("select count(*) from FUNCSALARIO where SEQ is not null");
+            } catch (const std::exception&) {
+              late = true;
+            }
+            kill(runner, SIGCONT);
+          }
+          if (!whileWaiting.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
+          whileWaiting = runShell(commandLine("status")).output;
+          if (serverKilled) {
+            FirebirdServer::instance().kill();
+          } else {
+            kill(runner, SIGKILL);
+          }
+        });
+        ASSERT_TRUE(other) << ending(output);
+        late = late && whileWaiting.empty();
+        if (late) {
+          if (other->InTransaction()) other->RollBack();
+          other.reset();
+          embeddedAgain();
+          return;
         }
-        if (!whileWaiting.empty() || !other || !line.starts_with("The upgrade is waiting for")) return;
-        whileWaiting = runShell(commandLine("status")).output;
+        ASSERT_FALSE(whileWaiting.empty()) << ending(output);
+        EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
         if (serverKilled) {
-          FirebirdServer::instance().kill();
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+          FirebirdServer::instance().restart();
+          served = FirebirdServer::instance().paramsOf(database->file());
+          other.reset();
         } else {
-          kill(runner, SIGKILL);
+          EXPECT_TRUE(WIFSIGNALED(status)) << status;
         }
+        const auto told = runShell(commandLine("status"));
+        EXPECT_EQ(told.exitCode, 0) << told.output;
+        EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
+        if (other) {
+          if (other->InTransaction()) other->RollBack();
+          other.reset();
+        }
+        const std::string after = succeeds("status");
+        EXPECT_THAT(after, testing::Not(HasSubstr("Running:"))) << after;
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
       });
-      ASSERT_TRUE(other) << ending(output);
-      ASSERT_FALSE(whileWaiting.empty()) << ending(output);
-      EXPECT_THAT(whileWaiting, HasSubstr("Running: release 21.7.0")) << whileWaiting;
-      if (serverKilled) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-        FirebirdServer::instance().restart();
-        served = FirebirdServer::instance().paramsOf(database->file());
-        other.reset();
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
-      }
-      const auto told = runShell(commandLine("status"));
-      EXPECT_EQ(told.exitCode, 0) << told.output;
-      EXPECT_THAT(told.output, testing::Not(HasSubstr("Running:"))) << told.output;
-      if (other) {
-        if (other->InTransaction()) other->RollBack();
-        other.reset();
-      }
-      const std::string after = succeeds("status");
-      EXPECT_THAT(after, testing::Not(HasSubstr("Running:"))) << after;
-      succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
     });
   }
 }
@@ -893,8 +918,7 @@ TEST_P(CustomerDatabaseTrials6, AStopThatChangedNothingLeavesTheCustomersSequenc
     if (query(drawn) != before) {
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SORTEIO")) << ending(output);
     }
-    served.reset();
-    password = database->params().password;
+    embeddedAgain();
   }
 }
 

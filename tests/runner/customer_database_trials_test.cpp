@@ -250,28 +250,35 @@ TEST_P(CustomerDatabaseTrials, AKillWhileAnotherTableIsSummedAtAStepLeavesTheRow
 // 21.7.1, whose updates of ESOCIALEVENTO the trigger meets, reads the catalogue as it is then, and stops before its
 // first change naming the trigger, with 21.7.0 done.
 TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfARunIsSeenByTheNext) {
-  freshOverServerAt("21.3.1");
   const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
-  const auto counted = rows("select * from ESOCIALCFG");
-  std::string output;
-  bool cued = false;
-  const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
-    cued = true;
-    kill(runner, SIGSTOP);
-    make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count + "; return null; end $$",
-          "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
-         {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + count + "; end"});
-    kill(runner, SIGCONT);
+  untilTheSessionComesInTime([&](bool& late) {
+    freshOverServerAt("21.3.1");
+    const auto counted = rows("select * from ESOCIALCFG");
+    std::string output;
+    bool cued = false;
+    const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
+      cued = true;
+      kill(runner, SIGSTOP);
+      make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count +
+                "; return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+           {"create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + count + "; end"});
+      late = recorded("21.7.0");
+      kill(runner, SIGCONT);
+    });
+    ASSERT_TRUE(cued);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    // Made after 21.7.1 had read the catalogue, the trigger is no trial of this.
+    late = late && output.find("release 21.7.1 stopped before its first change") == std::string::npos;
+    if (late) return;
+    EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
   });
-  ASSERT_TRUE(cued);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CONTA")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "");
 }
 
 // A trigger of the customer's after each update of ESOCIALEVENTO writes ESOCIALCFG's values back. A session that
@@ -289,26 +296,40 @@ TEST_P(CustomerDatabaseTrials, ASessionHoldingARowThatACustomersTriggerWritesSto
     succeeds("upgrade", "--to 21.7.1 --without-tables");
     calm = applicationsContents();
   });
-  overServer();
-  // A lock waited on gives up after five seconds, not the test server's sixty.
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  auto [status, output, other] = upgradeMeetingASession(
-      "--to 21.7.1 --without-tables", "21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB",
-      [](TnSQLConnection& link) {
-        link.StartTransaction();
-        link.ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
-        link.Query("select count(*) from ESOCIALCFG");
-      });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-  EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  other->RollBack();
-  other.reset();
-  succeeds("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      // A lock waited on gives up after five seconds, not the test server's sixty.
+      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.7.1 --without-tables", "21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB",
+          [&](TnSQLConnection& link) {
+            link.StartTransaction();
+            link.ExecuteDirect("update ESOCIALCFG set FASEAMENTO = FASEAMENTO where CODIGOEMPRESA = 1");
+            link.Query("select count(*) from ESOCIALCFG");
+            late = recorded("21.7.0");
+          });
+      ASSERT_TRUE(other) << ending(output);
+      ASSERT_TRUE(WIFEXITED(status));
+      // Come after 21.7.1's tries, the session is met midway or not at all, which is no trial of this.
+      late = late && output.find("stopped before its first change") == std::string::npos;
+      if (late) {
+        other->RollBack();
+        other.reset();
+        embeddedAgain();
+        return;
+      }
+      EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
+      EXPECT_EQ(release(), "21.7.0");
+      other->RollBack();
+      other.reset();
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+      embeddedAgain();
+    });
+  });
 }
 
 // A session of the application's that connects while an upgrade runs, as 21.7.0 makes FUNCSALARIO's column SEQ, and
@@ -332,48 +353,62 @@ TEST_P(CustomerDatabaseTrials, ASessionThatComesAsAColumnIsMadeLeavesTheRowsAsAR
     SCOPED_TRACE(then == AsItWaits::Left           ? "left to wait"
                  : then == AsItWaits::RunnerKilled ? "the runner killed as it waits"
                                                    : "the server killed as the runner waits");
-    onACopy([&] {
-      overServer();
-      bool waited = false;
-      auto [status, output, other] = upgradeMeetingASession(
-          "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO", readsInATransaction,
-          [&](std::string_view line, pid_t runner, TnSQLConnection&) {
-            if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
-            waited = true;
-            if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
-            if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
-          });
-      ASSERT_TRUE(other) << ending(output);
-      EXPECT_EQ(waited, onFirebird()) << ending(output);
-      if (then == AsItWaits::ServerKilled) {
-        FirebirdServer::instance().restart();
-        served = FirebirdServer::instance().paramsOf(database->file());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-      } else if (then == AsItWaits::RunnerKilled) {
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
-      } else if (onFirebird()) {
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
-        EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions whose transactions, "
-                                                   "open since before this step, .* seconds:\n  process [0-9]+, user"))
-            << ending(output);
-        EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
-            << ending(output);
-        EXPECT_THAT(output, HasSubstr("another session has a transaction open that began before this step"))
-            << ending(output);
-      } else {
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-      }
-      if (then != AsItWaits::ServerKilled) other->RollBack();
-      other.reset();
-      if (onFirebird()) {
-        EXPECT_EQ(release(), "21.6.2");
-      }
-      succeeds("upgrade", "--to 21.7.0 --without-tables");
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        bool waited = false;
+        auto [status, output, other] = upgradeMeetingASession(
+            "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
+            [&](TnSQLConnection& link) {
+              readsInATransaction(link);
+              // Rows whose fill was committed before the session came are no old versions in its sight.
+              late = onFirebird() && findsAny("select count(*) from FUNCSALARIO where SEQ is not null");
+            },
+            [&](std::string_view line, pid_t runner, TnSQLConnection&) {
+              if (waited || !line.starts_with("The upgrade is waiting for other sessions whose transactions")) return;
+              waited = true;
+              if (then == AsItWaits::RunnerKilled) kill(runner, SIGKILL);
+              if (then == AsItWaits::ServerKilled) FirebirdServer::instance().kill();
+            });
+        ASSERT_TRUE(other) << ending(output);
+        late = late && !waited;
+        if (late) {
+          other->RollBack();
+          other.reset();
+          embeddedAgain();
+          return;
+        }
+        EXPECT_EQ(waited, onFirebird()) << ending(output);
+        if (then == AsItWaits::ServerKilled) {
+          FirebirdServer::instance().restart();
+          served = FirebirdServer::instance().paramsOf(database->file());
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        } else if (then == AsItWaits::RunnerKilled) {
+          EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        } else if (onFirebird()) {
+          ASSERT_TRUE(WIFEXITED(status));
+          EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+          EXPECT_THAT(output,
+                      testing::ContainsRegex("The upgrade is waiting for other sessions whose transactions, "
+                                             "open since before this step, .* seconds:\n  process [0-9]+, user"))
+              << ending(output);
+          EXPECT_THAT(output, HasSubstr("release 21.7.0 failed; once the cause is removed, upgrade again to finish it"))
+              << ending(output);
+          EXPECT_THAT(output, HasSubstr("another session has a transaction open that began before this step"))
+              << ending(output);
+        } else {
+          ASSERT_TRUE(WIFEXITED(status));
+          EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+        }
+        if (then != AsItWaits::ServerKilled) other->RollBack();
+        other.reset();
+        if (onFirebird()) {
+          EXPECT_EQ(release(), "21.6.2");
+        }
+        succeeds("upgrade", "--to 21.7.0 --without-tables");
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }
@@ -393,32 +428,39 @@ TEST_P(CustomerDatabaseTrials, ASessionWithATransactionOpenAsAReleaseBeginsIsWai
   });
   for (const bool readsOnly : {false, true}) {
     SCOPED_TRACE(readsOnly ? "only reads, and stays" : "may write, and commits once named");
-    onACopy([&] {
-      overServer();
-      auto [status, output, other] = upgradeMeetingASession(
-          "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
-          [&](TnSQLConnection& link) {
-            link.StartTransaction(readsOnly);
-            link.Query("select count(*) from BANCO");
-          },
-          [&](std::string_view line, pid_t, TnSQLConnection& link) {
-            if (!readsOnly && link.InTransaction() && line.starts_with("The upgrade is waiting for")) link.Commit();
-          });
-      ASSERT_TRUE(other) << ending(output);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-      if (onFirebird() && !readsOnly) {
-        EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions with a transaction "
-                                                   "open, .* seconds:\n  process [0-9]+, user"))
-            << ending(output);
-      } else {
-        EXPECT_THAT(output, testing::Not(HasSubstr("The upgrade is waiting"))) << ending(output);
-      }
-      if (other->InTransaction()) other->Commit();
-      other.reset();
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        auto [status, output, other] = upgradeMeetingASession(
+            "--to 21.5.0 --without-tables", "21.4.1: Criando Campo DPSFGTSE na Tabela ESOCIALRET5003BASEPERANTE",
+            [&](TnSQLConnection& link) {
+              link.StartTransaction(readsOnly);
+              link.Query("select count(*) from BANCO");
+              // Only a transaction that may write is waited for, and only on Firebird.
+              late = onFirebird() && !readsOnly && recorded("21.4.1");
+            },
+            [&](std::string_view line, pid_t, TnSQLConnection& link) {
+              if (!readsOnly && link.InTransaction() && line.starts_with("The upgrade is waiting for")) link.Commit();
+            });
+        ASSERT_TRUE(other) << ending(output);
+        const bool waited = output.find("The upgrade is waiting") != std::string::npos;
+        late = late && !waited;
+        if (!late) {
+          ASSERT_TRUE(WIFEXITED(status));
+          EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+          if (onFirebird() && !readsOnly) {
+            EXPECT_THAT(output, testing::ContainsRegex("The upgrade is waiting for other sessions with a transaction "
+                                                       "open, .* seconds:\n  process [0-9]+, user"))
+                << ending(output);
+          } else {
+            EXPECT_FALSE(waited) << ending(output);
+          }
+        }
+        if (other->InTransaction()) other->Commit();
+        other.reset();
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }

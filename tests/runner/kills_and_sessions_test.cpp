@@ -21,13 +21,23 @@ class KillsAndSessions : public CustomersTriggersFixture {
 
   /// Upgrades with `options`. As the run prints a line that begins with `cue`, it is held while another session
   /// connects, opens a transaction and sends `statements` there, then reads `read`, so that what they lock is held.
+  /// The session is to come before the release after `within` begins: `late` says whether the run had gone past that,
+  /// where the run did not stop before its first change all the same.
   Met upgradedWithASessionAt(const std::string& options, std::string_view cue,
-                             const std::vector<std::string>& statements, const std::string& read) const {
-    return upgradeMeetingASession(options, cue, [&](TnSQLConnection& link) {
+                             const std::vector<std::string>& statements, const std::string& read,
+                             const std::string& within, bool& late) const {
+    Met met = upgradeMeetingASession(options, cue, [&](TnSQLConnection& link) {
       link.StartTransaction();
-      for (const std::string& sql : statements) link.ExecuteDirect(sql);
-      link.Query(read);
+      late = cameLate(
+          link,
+          [&] {
+            for (const std::string& sql : statements) link.ExecuteDirect(sql);
+            link.Query(read);
+          },
+          within);
     });
+    late = late && met.output.find("stopped before its first change") == std::string::npos;
+    return met;
   }
 
   /// `release` stopped before its first change, the database at `before`, for a session that holds rows of `table`,
@@ -59,20 +69,23 @@ ON_BOTH_SERVERS(KillsAndSessions);
 // before its first change, with 21.3.3 done, naming the session once, and not a second time as one that may have
 // caused the error. Once that session has ended, the upgrade goes through.
 TEST_P(KillsAndSessions, ASessionThatTakesALockBetweenTwoReleasesIsNamedOnce) {
-  freshOverServerAt("21.3.2");
-  // A lock waited on gives up after five seconds, not the test server's sixty.
-  if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  Met met = upgradedWithASessionAt(
-      "--to 21.4.0 --without-tables",
-      "21.3.3: ", {"update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'"},
-      "select count(*) from ESOCIALPRECED");
-  ASSERT_TRUE(met.other);
-  expectStoppedForTheSessionOnce(met, "21.4.0", "ESOCIALPRECED", "21.3.3");
+  untilTheSessionComesInTime([&](bool& late) {
+    freshOverServerAt("21.3.2");
+    // A lock waited on gives up after five seconds, not the test server's sixty.
+    if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+    Met met = upgradedWithASessionAt(
+        "--to 21.4.0 --without-tables",
+        "21.3.3: ", {"update ESOCIALPRECED set ORDEM = ORDEM where ESCRITURACAO = 2 and EVENTO = 'R-2070'"},
+        "select count(*) from ESOCIALPRECED", "21.3.3", late);
+    ASSERT_TRUE(met.other);
+    if (late) return;
+    expectStoppedForTheSessionOnce(met, "21.4.0", "ESOCIALPRECED", "21.3.3");
 
-  met.other->RollBack();
-  met.other.reset();
-  succeeds("upgrade", "--to 21.4.0 --without-tables");
-  EXPECT_EQ(release(), "21.4.0");
+    met.other->RollBack();
+    met.other.reset();
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    EXPECT_EQ(release(), "21.4.0");
+  });
 }
 
 // What a killed run left, where no release is left to run: the tables kept from other sessions, and on Firebird the
@@ -220,7 +233,6 @@ TEST_P(KillsAndSessions, AStepRefusedBeforeTheReleasesFirstChangeSaysNothingOfWh
 // and leaves it past every key drawn.
 TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSessionMayDrawFromIt) {
   at("21.6.2");
-  overServer();
   if (onFirebird()) {
     execute(
         "create trigger CLI_SORTEIO for JOBCADASTRO before insert as declare N bigint; begin N = gen_id(GENJOBAGENDA, "
@@ -234,27 +246,40 @@ TEST_P(KillsAndSessions, ASequenceThatTheTriesMovedIsLeftWhereItIsWhileAnotherSe
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
   const std::string draw =
       onFirebird() ? "select gen_id(GENJOBAGENDA, 1) as N from rdb$database" : "select nextval('genjobagenda') as N";
-  std::int64_t drawnByTheOther = 0;
-  auto [status, output, other] =
-      upgradeMeetingASession("--to 21.7.1 --without-tables", "21.7.0: ", [&](TnSQLConnection& link) {
-        // Its draw committed, it holds no transaction open.
-        link.StartTransaction();
-        drawnByTheOther = link.Query(draw).First()["N"].AsInteger();
-        link.Commit();
-      });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
-  EXPECT_THAT(UpperCase(output),
-              testing::ContainsRegex("WARNING: THE TRIES OF THE RELEASE'S ROWS BEFORE ITS FIRST "
-                                     "CHANGE DREW FROM THE SEQUENCES (PUBLIC\\.)?GENJOBAGENDA \\([0-9]+, NOW"))
-      << ending(output);
-  EXPECT_THAT(output, HasSubstr("which are left where they are now: another session is connected")) << ending(output);
-  EXPECT_EQ(release(), "21.7.0");
-  other->StartTransaction();
-  EXPECT_GT(other->Query(draw).First()["N"].AsInteger(), drawnByTheOther + 1) << ending(output);
-  other->Commit();
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      std::int64_t drawnByTheOther = 0;
+      auto [status, output, other] =
+          upgradeMeetingASession("--to 21.7.1 --without-tables", "21.7.0: ", [&](TnSQLConnection& link) {
+            // Its draw committed, it holds no transaction open.
+            link.StartTransaction();
+            drawnByTheOther = link.Query(draw).First()["N"].AsInteger();
+            link.Commit();
+            late = recorded("21.7.0");
+          });
+      ASSERT_TRUE(other) << ending(output);
+      // Connected after 21.7.1's tries, the session is no trial of this.
+      late = late && output.find("another session is connected") == std::string::npos;
+      if (!late) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
+        EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output),
+                    testing::ContainsRegex("WARNING: THE TRIES OF THE RELEASE'S ROWS BEFORE ITS FIRST "
+                                           "CHANGE DREW FROM THE SEQUENCES (PUBLIC\\.)?GENJOBAGENDA \\([0-9]+, NOW"))
+            << ending(output);
+        EXPECT_THAT(output, HasSubstr("which are left where they are now: another session is connected"))
+            << ending(output);
+        EXPECT_EQ(release(), "21.7.0");
+        other->StartTransaction();
+        EXPECT_GT(other->Query(draw).First()["N"].AsInteger(), drawnByTheOther + 1) << ending(output);
+        other->Commit();
+      }
+      other.reset();
+      embeddedAgain();
+    });
+  });
 }
 
 class PostgreSQLSessions : public KillsAndSessions {};
@@ -277,11 +302,14 @@ TEST_P(PostgreSQLSessions, ASessionHoldingARowThatTheTriedCopysTriggerWritesIsNa
     execute(sql);
   const std::string events = "select CODIGOEVENTO, DESCREVENTO from EVENTO order by 1";
   const std::vector<std::string> before = rows(events);
+  // 21.4.1 writes far more than a page of output: the session comes before 21.5.0 begins.
+  bool late = false;
   Met met = upgradedWithASessionAt(
       "--to 21.5.0 --without-tables", "21.4.1: ",
       {"update EVENTO set DESCREVENTO = DESCREVENTO where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
-      "select count(*) from EVENTO");
+      "select count(*) from EVENTO", "21.4.1", late);
   ASSERT_TRUE(met.other);
+  ASSERT_FALSE(late) << ending(met.output);
   expectStoppedForTheSessionOnce(met, "21.5.0", "EVENTO", "21.4.1");
   met.other->RollBack();
   met.other.reset();
@@ -296,8 +324,9 @@ class FirebirdSessions : public KillsAndSessions {
  protected:
   /// Upgrades to 21.4.1 from 21.3.3; as 21.4.0 prints its first line, another session connects and opens a
   /// transaction that only reads.
-  Met upgradedWithATransactionOpen() const {
-    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.0: ", {}, "select count(*) from RDB$DATABASE");
+  Met upgradedWithATransactionOpen(bool& late) const {
+    return upgradedWithASessionAt("--to 21.4.1 --without-tables", "21.4.0: ", {}, "select count(*) from RDB$DATABASE",
+                                  "21.4.0", late);
   }
 };
 INSTANTIATE_TEST_SUITE_P(, FirebirdSessions, testing::Values(TTipoCon::Firebird), serverName);
@@ -314,21 +343,30 @@ TEST_P(FirebirdSessions, ASessionWithATransactionOpenStopsTheNextReleaseBeforeIt
     succeeds("upgrade", "--to 21.4.1 --without-tables");
     alone = applicationsContents();
   });
-  overServer();
-  Met met = upgradedWithATransactionOpen();
-  ASSERT_TRUE(met.other);
-  ASSERT_TRUE(WIFEXITED(met.status));
-  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
-  EXPECT_THAT(met.output, HasSubstr("release 21.4.1 stopped before its first change, and changed nothing"))
-      << ending(met.output);
-  EXPECT_THAT(met.output, HasSubstr("has a transaction open")) << ending(met.output);
-  EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
-  EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
-  EXPECT_EQ(release(), "21.4.0");
-  met.other->RollBack();
-  met.other.reset();
-  succeeds("upgrade", "--to 21.4.1 --without-tables");
-  EXPECT_EQ(difference(alone, applicationsContents()), "");
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      Met met = upgradedWithATransactionOpen(late);
+      ASSERT_TRUE(met.other);
+      ASSERT_TRUE(WIFEXITED(met.status));
+      if (!late) {
+        EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("release 21.4.1 stopped before its first change, and changed nothing"))
+            << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("has a transaction open")) << ending(met.output);
+        EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+, user")) << ending(met.output);
+        EXPECT_THAT(met.output, testing::Not(HasSubstr("Other sessions are connected"))) << ending(met.output);
+        EXPECT_EQ(release(), "21.4.0");
+      }
+      met.other->RollBack();
+      met.other.reset();
+      if (!late) {
+        succeeds("upgrade", "--to 21.4.1 --without-tables");
+        EXPECT_EQ(difference(alone, applicationsContents()), "");
+      }
+      embeddedAgain();
+    });
+  });
 }
 
 /// While CLI_ESPERA holds a row, the trigger spends its first call of a transaction waiting: long enough for the
@@ -417,8 +455,7 @@ TEST_P(FirebirdKills, AFillCutOffByAKillIsWatchedWhenTheNextRunFinishesIt) {
     onACopy([&] {
       if (throughAServer) overServer();
       killedAtTheFillThenRunAgain(alone);
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }
@@ -525,8 +562,7 @@ TEST_P(FirebirdKills, AChangeLeftByAKilledRunWaitsAsItIsFinishedForAnOlderTransa
       }
       EXPECT_EQ(release(), "21.9.0");
       EXPECT_EQ(difference(calm, applicationsContents()), "");
-      served.reset();
-      password = database->params().password;
+      embeddedAgain();
     });
   }
 }

@@ -134,32 +134,43 @@ TEST_P(NamesApartByCase, TheReleasesObjectsAreMadeBesideTheCustomersAndTheirsKee
 // holds, a few steps after the drop.
 TEST_P(NamesApartByCase, ARunAgainAfterAStopLeavesTheCustomersColumnUnderTheNameOfOneDropped) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's locks are not waited for by a statement that changes the schema";
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.3.3 --without-tables");
-  execute("alter table INSSCOMPDET add \"ValorCorrecao\" numeric(14,2)");
-  execute("update INSSCOMPDET set \"ValorCorrecao\" = 123.45");
-  const std::string contributions = query("select count(*) from INSSCOMPDET");
-  // From the release's first step on, another session holds JOBCONFIGURACAODETPARAM, which 21.4.0 drops and makes
-  // anew after the drop of the column, against any change, while it lets it be read.
-  std::unique_ptr<TnSQLConnection> other;
-  bool killed = false;
+  std::string contributions;
   std::string output;
-  upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view text, pid_t runner) {
-    output += text;
-    if (!other && text.starts_with("21.4.0: ")) {
-      kill(runner, SIGSTOP);
-      other = session();
-      other->StartTransaction();
-      other->ExecuteDirect("lock table JOBCONFIGURACAODETPARAM in share mode");
-      kill(runner, SIGCONT);
-    }
-    if (other && !killed && text.starts_with("The upgrade is waiting for a lock")) {
-      killed = true;
-      kill(runner, SIGKILL);
-    }
+  untilTheSessionComesInTime([&](bool& late) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 21.3.3 --without-tables");
+    execute("alter table INSSCOMPDET add \"ValorCorrecao\" numeric(14,2)");
+    execute("update INSSCOMPDET set \"ValorCorrecao\" = 123.45");
+    contributions = query("select count(*) from INSSCOMPDET");
+    // From the release's first step on, another session holds JOBCONFIGURACAODETPARAM, which 21.4.0 drops and makes
+    // anew after the drop of the column, against any change, while it lets it be read.
+    std::unique_ptr<TnSQLConnection> other;
+    bool killed = false;
+    output.clear();
+    upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view text, pid_t runner) {
+      output += text;
+      if (!other && text.starts_with("21.4.0: ")) {
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        // Where the runner has dropped the table already, it holds it, and the session came late.
+        late = cameLate(
+            *other, [&] { other->ExecuteDirect("lock table JOBCONFIGURACAODETPARAM in share mode"); }, "21.4.0");
+        kill(runner, SIGCONT);
+      }
+      if (other && !killed && text.starts_with("The upgrade is waiting for a lock")) {
+        killed = true;
+        kill(runner, SIGKILL);
+      }
+    });
+    late = late && !killed;
+    if (late) return;
+    ASSERT_TRUE(killed) << output;
+    other.reset();
   });
-  ASSERT_TRUE(killed) << output;
-  other.reset();
+  if (HasFailure()) return;
   ASSERT_THAT(output, HasSubstr("INSSCOMPDET.VALORCORRECAO: o campo foi excluído")) << output;
   ASSERT_EQ(heldUnder("column", "insscompdet.valorcorrecao"), "0") << output;
 

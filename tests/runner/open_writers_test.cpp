@@ -77,49 +77,58 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
   // PostgreSQL waits for the session for as long as it stays.
   for (const bool endsWhenTold : onFirebird ? std::vector{true, false} : std::vector{true}) {
     SCOPED_TRACE(endsWhenTold ? "the session commits when it is named" : "the session stays");
-    freshAt21_4_0();
-    std::unique_ptr<TnSQLConnection> other;
-    std::string output;
-    std::string refusal;
-    const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-      output += line;
-      if (!other && line.starts_with("21.5.0: ")) {
-        kill(runner, SIGSTOP);
-        other = session();
-        refusal = writeThreeEnvironments(*other);
-        kill(runner, SIGCONT);
+    untilTheSessionComesInTime([&](bool& late) {
+      freshAt21_4_0();
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      std::string refusal;
+      const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!other && line.starts_with("21.5.0: ")) {
+          kill(runner, SIGSTOP);
+          other = session();
+          refusal = writeThreeEnvironments(*other);
+          late = !refusal.empty() || recorded("21.5.0");
+          kill(runner, SIGCONT);
+        }
+        if (endsWhenTold && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
+          other->Commit();
+        }
+      });
+      ASSERT_TRUE(other) << output;
+      // Come after 21.5.1 had begun, the writes were refused, or met by the tries, which is no trial of this.
+      late = late && (!refusal.empty() || output.find("The upgrade is waiting for") == std::string::npos);
+      if (late) {
+        if (other->InTransaction()) other->RollBack();
+        return;
       }
-      if (endsWhenTold && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
-        other->Commit();
+      ASSERT_EQ(refusal, "") << "the upgrade was into 21.5.1 before it could be stopped";
+      EXPECT_THAT(output, HasSubstr("The upgrade is waiting for"));
+      const std::string named = Format("user %s, address 127.0.0.1", params().user);
+      EXPECT_THAT(output, HasSubstr(named));
+      if (other->InTransaction()) other->Commit();
+      if (endsWhenTold) {
+        EXPECT_EQ(status, 0) << output;
+      } else {
+        EXPECT_NE(status, 0) << output;
+        EXPECT_THAT(output, HasSubstr("release 21.5.1 stopped before its first change, and changed nothing"));
+        EXPECT_THAT(output, HasSubstr("another session has written to a table that this release changes, in a "
+                                      "transaction that began before the upgrade kept other sessions out of it"));
+        EXPECT_THAT(output, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe"))));
+        EXPECT_EQ(release(), "21.5.0");
+        // The stopped release lets the others write again at once.
+        other->ExecuteDirect(
+            "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values "
+            "(1, 104, 'Ambiente do cliente 4', 'Nome 4')");
+        // Firebird keeps a table in use by a link that has written to it.
+        other.reset();
+        succeeds("upgrade", "--to 21.5.1 --without-tables");
       }
+      EXPECT_EQ(release(), "21.5.1");
+      EXPECT_EQ(environments(), std::string("101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
+                                            "103 Ambiente do cliente 3 / Nome 3; ") +
+                                    (endsWhenTold ? "" : "104 Ambiente do cliente 4 / Nome 4; "));
     });
-    ASSERT_TRUE(other) << output;
-    ASSERT_EQ(refusal, "") << "the upgrade was into 21.5.1 before it could be stopped";
-    EXPECT_THAT(output, HasSubstr("The upgrade is waiting for"));
-    const std::string named = Format("user %s, address 127.0.0.1", params().user);
-    EXPECT_THAT(output, HasSubstr(named));
-    if (other->InTransaction()) other->Commit();
-    if (endsWhenTold) {
-      EXPECT_EQ(status, 0) << output;
-    } else {
-      EXPECT_NE(status, 0) << output;
-      EXPECT_THAT(output, HasSubstr("release 21.5.1 stopped before its first change, and changed nothing"));
-      EXPECT_THAT(output, HasSubstr("another session has written to a table that this release changes, in a "
-                                    "transaction that began before the upgrade kept other sessions out of it"));
-      EXPECT_THAT(output, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe"))));
-      EXPECT_EQ(release(), "21.5.0");
-      // The stopped release lets the others write again at once.
-      other->ExecuteDirect(
-          "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values "
-          "(1, 104, 'Ambiente do cliente 4', 'Nome 4')");
-      // Firebird keeps a table in use by a link that has written to it.
-      other.reset();
-      succeeds("upgrade", "--to 21.5.1 --without-tables");
-    }
-    EXPECT_EQ(release(), "21.5.1");
-    EXPECT_EQ(environments(), std::string("101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
-                                          "103 Ambiente do cliente 3 / Nome 3; ") +
-                                  (endsWhenTold ? "" : "104 Ambiente do cliente 4 / Nome 4; "));
   }
 }
 
@@ -329,56 +338,66 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
                                          ? std::vector{true, false}
                                          : std::vector{false}) {
       SCOPED_TRACE(Format("%s, %s", each.how, letsGoWhenTold ? "let go of when named" : "held"));
-      freshAt21_4_0();
-      for (const std::string& object : each.objects) execute(object);
-      std::unique_ptr<PreparedWriter> writer;
-      int written = 0;
-      std::string output;
-      const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
-          kill(runner, SIGSTOP);
-          writer = std::make_unique<PreparedWriter>(params(), each.sql);
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          kill(runner, SIGCONT);
+      untilTheSessionComesInTime([&](bool& late) {
+        freshAt21_4_0();
+        for (const std::string& object : each.objects) execute(object);
+        std::unique_ptr<PreparedWriter> writer;
+        int written = 0;
+        std::string output;
+        const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
+            kill(runner, SIGSTOP);
+            writer = std::make_unique<PreparedWriter>(params(), each.sql);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            late = recorded("21.5.0");
+            kill(runner, SIGCONT);
+          }
+          if (writer && letsGoWhenTold && line.starts_with("The upgrade is waiting for")) {
+            writer->stop();
+            written = writer->written;
+            writer.reset();
+          }
+        });
+        ASSERT_TRUE(writer || written > 0) << output;
+        // Come after 21.5.1 had begun, the writer was refused by its keeper, or not met, which is no trial of this.
+        late = late && ((writer && writer->refused > 0) ||
+                        (each.named != nullptr && output.find(each.named) == std::string::npos));
+        if (late) {
+          if (writer) writer->stop();
+          return;
         }
-        if (writer && letsGoWhenTold && line.starts_with("The upgrade is waiting for")) {
+        if (each.named != nullptr) {
+          EXPECT_THAT(output, HasSubstr(each.named));
+        } else {
+          EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
+        }
+        if (writer) {
           writer->stop();
           written = writer->written;
+          EXPECT_EQ(writer->refused, 0);
           writer.reset();
         }
+        if (letsGoWhenTold || each.named == nullptr) {
+          EXPECT_EQ(status, 0) << output;
+        } else {
+          EXPECT_NE(status, 0) << output;
+          EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
+          EXPECT_EQ(release(), "21.5.0");
+          succeeds("upgrade", "--to 21.5.1 --without-tables");
+        }
+        EXPECT_EQ(release(), "21.5.1");
+        EXPECT_GT(written, 0);
+        const auto count = [&](const std::string& rows) {
+          return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
+        };
+        EXPECT_EQ(count(each.rows), written);
+        if (each.named == nullptr) return;
+        EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
+                                                      ? std::string(" and DESCRAMBIENTETRAB is null")
+                                                      : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
+                  written);
       });
-      ASSERT_TRUE(writer || written > 0) << output;
-      if (each.named != nullptr) {
-        EXPECT_THAT(output, HasSubstr(each.named));
-      } else {
-        EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
-      }
-      if (writer) {
-        writer->stop();
-        written = writer->written;
-        EXPECT_EQ(writer->refused, 0);
-        writer.reset();
-      }
-      if (letsGoWhenTold || each.named == nullptr) {
-        EXPECT_EQ(status, 0) << output;
-      } else {
-        EXPECT_NE(status, 0) << output;
-        EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
-        EXPECT_EQ(release(), "21.5.0");
-        succeeds("upgrade", "--to 21.5.1 --without-tables");
-      }
-      EXPECT_EQ(release(), "21.5.1");
-      EXPECT_GT(written, 0);
-      const auto count = [&](const std::string& rows) {
-        return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
-      };
-      EXPECT_EQ(count(each.rows), written);
-      if (each.named == nullptr) continue;
-      EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
-                                                    ? std::string(" and DESCRAMBIENTETRAB is null")
-                                                    : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
-                written);
     }
   }
 }

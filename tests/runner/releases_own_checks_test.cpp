@@ -433,23 +433,26 @@ TEST_P(ReleasesOwnChecks, TheTriesLeaveTheApplicationsSequencesWhereTheyWere) {
 // The same draws while another session is connected, which may draw from the sequence too: it is left where the tries
 // moved it, and the stop says that it changed nothing but that sequence, in its heading and in its words.
 TEST_P(ReleasesOwnChecks, AStopBeforeTheFirstChangeNamesTheSequencesThatTheTriesLeftMoved) {
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.6.2 --without-tables");
-  overServer();
-  drawsOnEachJob();
-  execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
-
-  std::unique_ptr<TnSQLConnection> other;
   std::string output;
-  upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-    output += line;
-    if (other || !line.starts_with("21.7.0: ")) return;
-    kill(runner, SIGSTOP);
-    other = session();
-    kill(runner, SIGCONT);
+  untilTheSessionComesInTime([&](bool& late) {
+    freshOverServerAt("21.6.2");
+    drawsOnEachJob();
+    execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
+    std::unique_ptr<TnSQLConnection> other;
+    output.clear();
+    upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (other || !line.starts_with("21.7.0: ")) return;
+      kill(runner, SIGSTOP);
+      other = session();
+      late = recorded("21.7.0");
+      kill(runner, SIGCONT);
+    });
+    ASSERT_TRUE(other) << output;
+    // Connected after 21.7.1's tries, the session is no trial of this.
+    late = late && output.find("another session is connected") == std::string::npos;
   });
-  ASSERT_TRUE(other) << output;
-  other.reset();
+  if (HasFailure()) return;
   EXPECT_EQ(release(), "21.7.0");
   ASSERT_THAT(output, HasSubstr("which are left where they are now: another session is connected")) << output;
   const std::regex left(R"(drew from the sequences ([^ ]*GENJOBAGENDA \([0-9]+, now [0-9]+\)), which are left)",

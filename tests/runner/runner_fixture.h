@@ -140,6 +140,58 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     return met;
   }
 
+  /// Whether `release` is recorded, as a client sees it that connects now. A session that is to come before the next
+  /// release begins, cued by a line of the runner's output, may have come after: once it has connected, and done what
+  /// it does, this tells whether the runner had gone that far.
+  bool recorded(const std::string& release) const {
+    const std::string newest = this->release();
+    return !newest.empty() && host::parseRelease(newest) >= host::parseRelease(release);
+  }
+
+  /// Sends `statements` in the open transaction of `link`, a session that is to come before the release after `within`
+  /// begins, and tells whether it came late: `within` recorded once they are in, or a row or table that they take held
+  /// by the runner already, which a statement on PostgreSQL waits a second for, not as long as the server's lock
+  /// timeout with the runner held still.
+  bool cameLate(TnSQLConnection& link, const std::function<void()>& statements, const std::string& within) const {
+    try {
+      if (GetParam() != TTipoCon::Firebird) link.ExecuteDirect("set local lock_timeout = '1s'");
+      statements();
+      return recorded(within);
+    } catch (const std::exception&) {
+      return true;
+    }
+  }
+
+  /// The database reached again as the test's own engine reaches it, once a trial over a server has ended.
+  void embeddedAgain() {
+    served.reset();
+    password = database->params().password;
+  }
+
+  /// Whether `count`, a query of a count, finds any row, as a client sees it that connects now: where its table or
+  /// column is not there yet, none.
+  bool findsAny(const std::string& count) const {
+    try {
+      return CurrentConnection(host::serverOf(GetParam()), params()).Query(count).First().Fields().front().AsString() !=
+             "0";
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  /// Makes `trial` again while it says that its session came late, each time on a database of its own that `trial`
+  /// makes, three times at most: a session cued by a line of the runner's output may come after what it was to come
+  /// before, where the runner had gone on by as much as a page of output.
+  void untilTheSessionComesInTime(const std::function<void(bool& late)>& trial) const {
+    bool late = true;
+    for (int attempt = 1; late && attempt <= 3; ++attempt) {
+      if (attempt > 1) GTEST_LOG_(INFO) << "the session came late; the trial is made again";
+      late = false;
+      trial(late);
+    }
+    EXPECT_FALSE(late) << "the session came late three times: the runner had gone past what it was to come before";
+  }
+
   /// Runs an upgrade, and calls `onLine` with each line of its output and its process. Gives its wait status.
   int upgradeWatching(const std::string& options, const std::function<void(std::string_view, pid_t)>& onLine) const {
     return runWatching("upgrade", options, onLine);

@@ -29,7 +29,6 @@ ON_BOTH_SERVERS(SequencesTried);
 // the sequence is set back to where they found it.
 TEST_P(SequencesTried, WithAnotherSessionConnectedWhatTheTriesDrewIsLeftAndNamed) {
   at("21.6.2");
-  overServer();
   make({"create function CLI_SORTEIO_F() returns trigger language plpgsql as $$ begin perform nextval('genjobagenda'); "
         "return new; end $$",
         "create trigger CLI_SORTEIO before insert on JOBCADASTRO for each row execute function CLI_SORTEIO_F()"},
@@ -37,25 +36,40 @@ TEST_P(SequencesTried, WithAnotherSessionConnectedWhatTheTriesDrewIsLeftAndNamed
         "1); end"});
   execute("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (32765, 1, 'Motivo do cliente')");
 
-  auto met = upgradeMeetingASession("--to 21.7.1 --without-tables", "21.7.0: ");
-  EXPECT_NE(met.status, 0) << ending(met.output);
-  EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
-  std::smatch moved;
-  ASSERT_TRUE(std::regex_search(met.output, moved,
-                                std::regex("drew from the sequences [^ ]*GENJOBAGENDA \\(([0-9]+), now ([0-9]+)\\), "
-                                           "which are left where they are now: another session is connected",
-                                           std::regex::icase)))
-      << ending(met.output);
-  EXPECT_NE(moved[1], moved[2]);
-  const std::string left = moved[2];
-  met.other.reset();
-  EXPECT_EQ(release(), "21.7.0");
-  EXPECT_EQ(lastDrawn(), left);
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      auto met = upgradeMeetingASession("--to 21.7.1 --without-tables",
+                                        "21.7.0: ", [&](TnSQLConnection&) { late = recorded("21.7.0"); });
+      // Connected after 21.7.1's tries, the session is no trial of this.
+      late = late && met.output.find("another session is connected") == std::string::npos;
+      if (late) {
+        met.other.reset();
+        embeddedAgain();
+        return;
+      }
+      EXPECT_NE(met.status, 0) << ending(met.output);
+      EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
+      std::smatch moved;
+      ASSERT_TRUE(
+          std::regex_search(met.output, moved,
+                            std::regex("drew from the sequences [^ ]*GENJOBAGENDA \\(([0-9]+), now ([0-9]+)\\), "
+                                       "which are left where they are now: another session is connected",
+                                       std::regex::icase)))
+          << ending(met.output);
+      EXPECT_NE(moved[1], moved[2]);
+      const std::string left = moved[2];
+      met.other.reset();
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(lastDrawn(), left);
 
-  const std::string alone = fails("upgrade", "--to 21.7.1 --without-tables");
-  EXPECT_THAT(alone, HasSubstr("each is back where it was")) << ending(alone);
-  EXPECT_EQ(lastDrawn(), left);
-  EXPECT_EQ(release(), "21.7.0");
+      const std::string alone = fails("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_THAT(alone, HasSubstr("each is back where it was")) << ending(alone);
+      EXPECT_EQ(lastDrawn(), left);
+      EXPECT_EQ(release(), "21.7.0");
+      embeddedAgain();
+    });
+  });
 }
 
 }  // namespace

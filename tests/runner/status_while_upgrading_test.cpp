@@ -19,33 +19,49 @@ ON_BOTH_SERVERS(StatusWhileUpgrading);
 // Firebird), or for a lock that a session holds on FUNCSALARIO (on PostgreSQL).
 TEST_P(StatusWhileUpgrading, ARunningUpgradeIsToldAsRunning) {
   at("21.6.2");
-  overServer();
-  std::string told;
-  auto [status, output, other] = upgradeMeetingASession(
-      "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
-      [&](TnSQLConnection& link) {
-        link.StartTransaction();
-        if (!onFirebird()) link.ExecuteDirect("lock table FUNCSALARIO in share mode");
-        link.Query("select count(*) from BANCO");
-      },
-      [&](std::string_view line, pid_t, TnSQLConnection& link) {
-        if (!told.empty() || !line.starts_with("The upgrade is waiting for")) return;
-        told = runShell(commandLine("status")).output;
-        link.Commit();
-      });
-  ASSERT_TRUE(other) << ending(output);
-  ASSERT_FALSE(told.empty()) << ending(output);
-  EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
-  EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
-  // On PostgreSQL the mark of the release begun is in the transaction that waits, which status does not see.
-  if (onFirebird()) {
-    EXPECT_THAT(told, HasSubstr("Running: release 21.7.0, begun at ")) << told;
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-  other.reset();
-  served.reset();
-  password = database->params().password;
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      overServer();
+      std::string told;
+      auto [status, output, other] = upgradeMeetingASession(
+          "--to 21.7.0 --without-tables", "21.7.0: Criando campo SEQ na tabela FUNCSALARIO",
+          [&](TnSQLConnection& link) {
+            link.StartTransaction();
+            try {
+              if (!onFirebird()) {
+                // Where the runner holds the table already, it has begun the step.
+                link.ExecuteDirect("set local lock_timeout = '1s'");
+                link.ExecuteDirect("lock table FUNCSALARIO in share mode");
+              }
+              link.Query("select count(*) from BANCO");
+              // Rows whose fill was committed before the session came are no old versions in its sight.
+              late = onFirebird() && findsAny("select count(*) from FUNCSALARIO where SEQ is not null");
+            } catch (const std::exception&) {
+              late = true;
+            }
+          },
+          [&](std::string_view line, pid_t, TnSQLConnection& link) {
+            if (!told.empty() || !line.starts_with("The upgrade is waiting for")) return;
+            told = runShell(commandLine("status")).output;
+            link.Commit();
+          });
+      ASSERT_TRUE(other) << ending(output);
+      late = late && told.empty();
+      if (!late) {
+        ASSERT_FALSE(told.empty()) << ending(output);
+        EXPECT_THAT(told, testing::Not(HasSubstr("was cut off or failed"))) << told;
+        EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
+        // On PostgreSQL the mark of the release begun is in the transaction that waits, which status does not see.
+        if (onFirebird()) {
+          EXPECT_THAT(told, HasSubstr("Running: release 21.7.0, begun at ")) << told;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
+      }
+      other.reset();
+      embeddedAgain();
+    });
+  });
 }
 
 // Asked as the runner is held still in the middle of 21.7.0, between two steps.
@@ -66,8 +82,7 @@ TEST_P(StatusWhileUpgrading, AnUpgradeHeldBetweenTwoStepsIsToldAsRunning) {
   EXPECT_THAT(told, testing::Not(HasSubstr("To mend"))) << told;
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << ending(output);
-  served.reset();
-  password = database->params().password;
+  embeddedAgain();
 }
 
 }  // namespace
