@@ -2780,6 +2780,26 @@ std::map<Name, std::set<char>> rowChangesOfRunning() {
   return events;
 }
 
+/// The columns that every insert of the running release into a table gives a value of its own, by the table's name in
+/// capitals: the server works out a default there for none of its rows. A table whose inserts the model did not see
+/// each with its columns has none.
+std::map<Name, std::set<Name>> columnsGivenByEveryInsertOfRunning() {
+  std::map<Name, std::set<Name>> given;
+  const auto give = [&](const Name& table, const Names& columns) {
+    std::set<Name> these;
+    for (const Name& column : columns) these.insert(UpperCase(Trim(column)));
+    const auto [at, first] = given.try_emplace(UpperCase(table), these);
+    if (!first) std::erase_if(at->second, [&](const Name& column) { return !these.contains(column); });
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) give(row.table, row.columns);
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) give(row.table, row.columns);
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) give(row.table, row.columns);
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if (!copy.leavesTheOthers) give(copy.table, copy.columns);
+  }
+  return given;
+}
+
 }  // namespace
 
 void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops) {
@@ -2898,6 +2918,7 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
   if (routines->empty()) return;
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
+  const auto givenByEveryInsert = columnsGivenByEveryInsertOfRunning();
   // What the server works out as a row is written runs no statement of its own: it writes only through a routine of
   // the customer's that it names.
   const auto applicationsWritten = [&](const std::string& code) -> std::optional<std::vector<Name>> {
@@ -2952,11 +2973,13 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                             mend);
       }
     };
-    // A default runs only at an insert: the release's own are known by their tables, and not by the columns that they
-    // give.
-    for (const std::string& code :
-         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
-                                       {.inserted = met.contains('i')})) {
+    // A default runs only at an insert, and only for a column that the insert gives no value.
+    const auto givenByEach = givenByEveryInsert.find(table);
+    for (const std::string& code : editor.expressionsWorkedOutAt(
+             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
+             {.inserted = met.contains('i'),
+             .columnsGiven = givenByEach == givenByEveryInsert.end() ? std::nullopt
+                                                                     : std::optional(givenByEach->second)})) {
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }

@@ -88,5 +88,38 @@ TEST_P(CustomerDatabaseTrials18, AnAgencysContractCopiedIntoAColumnThatTheCustom
   }
 }
 
+// 21.10.0 adds the third parties' services of the eSocial's new codes, each insert with its code and some (9070)
+// without a GPS origin. The customer gave a column of the services a default that calls a routine of theirs, which
+// counts in the eSocial configuration. On the code, which every insert gives, the server never works the default
+// out: the release goes through, as without the default, and the routine counts nothing. On the GPS origin, which
+// the insert of 9070 leaves out, the routine would write beside the release: it stops before its first change naming
+// it.
+TEST_P(CustomerDatabaseTrials18, AServicesDefaultCallingARoutineCountsOnlyWhereAnInsertLeavesItsColumn) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
+  const std::string read = "select CODIGOSERVICO, ORIGEMGPS, TIPOEVENTO from SERVICOTERC order by 1";
+  const std::string counted = "select FASEAMENTO from ESOCIALCFG";
+  for (const auto& [column, goesThrough] : {std::pair{"CODIGOSERVICO", true}, std::pair{"ORIGEMGPS", false}}) {
+    SCOPED_TRACE(column);
+    startAt("21.9.1");
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to 21.10.0 --without-tables");
+      calm = rows(read);
+    });
+    execute(
+        "create function cli_padrao() returns integer language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return 1; end $$");
+    execute(Format("alter table SERVICOTERC alter column %s set default cli_padrao()", column));
+    const std::vector<std::string> counts = rows(counted);
+    if (goesThrough) {
+      const std::string output = succeeds("upgrade", "--to 21.10.0 --without-tables");
+      EXPECT_EQ(rows(read), calm) << ending(output);
+      EXPECT_EQ(rows(counted), counts) << ending(output);
+    } else {
+      stopsBeforeItsFirstChange("21.10.0", {"cli_padrao", "SERVICOTERC"});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tests
