@@ -121,5 +121,31 @@ TEST_P(CustomerDatabaseTrials18, AServicesDefaultCallingARoutineCountsOnlyWhereA
   }
 }
 
+// 22.12.1 moves the next run of each daily e-CAC schedule that it makes monthly to the first of the month after it, at
+// the run's time of day to the minute: of all the releases, the one that writes moments of its own into a column that
+// the customer may hold. On PostgreSQL the customer made the next run a moment of whole seconds, and a run is at a
+// month's last second. The release moves it within its new month, as on the application's moment, with no place of a
+// second that the column would round.
+TEST_P(CustomerDatabaseTrials18, AScheduleMovedIntoAMomentOfWholeSecondsKeepsItsMonth) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no precision of the customer's";
+  const std::string read =
+      "select c.CODIGOJOBCFG, cast(c.DATAHORAPROXEXEC as timestamp) from JOBCONFIGURACAO c where c.CODIGOJOB = 13 and "
+      "c.CODIGOJOBAGENDA = 907 order by 1";
+  startAt("22.12.0");
+  for (
+      const char* sql :
+      {"insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
+       "'2022-12-31')",
+       "insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, DATAHORAPROXEXEC) values (13, 907, 907, "
+       "'2023-01-31 23:59:59')",
+       "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)",
+       "insert into JOBCONFIGURACAODETPARAM (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR) "
+       "select 13, 907, 1, CODIGOJOBPARAMETRO, '0' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'"})
+    execute(sql);
+  execute("alter table JOBCONFIGURACAO alter column DATAHORAPROXEXEC type timestamp(0)");
+  const std::string output = succeeds("upgrade", "--to 22.12.1 --without-tables");
+  EXPECT_EQ(rows(read), std::vector<std::string>{"907|2023-02-01 23:59:00"}) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
