@@ -3087,8 +3087,9 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   const auto dropped = drops::droppedByRunning();
-  // Each table's checks, and the columns of a domain that the copies write there, asked once a table.
+  // Each table's checks, and the domain of each column that the copies write there, asked once.
   std::map<Name, std::set<Name>> checksOf;
+  std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
@@ -3109,8 +3110,9 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     std::map<Name, Name> domains;
     for (const Name& column : copy.columns) {
-      if (const auto domain = dialect.domainOf(connection, copy.table, column))
-        domains[UpperCase(column)] = UpperCase(*domain);
+      const auto [known, asked] = domainOf.try_emplace({table, UpperCase(Trim(column))});
+      if (asked) known->second = dialect.domainOf(connection, copy.table, column);
+      if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
     }
     if (checks->second.empty() && domains.empty()) continue;
     // A trigger of the customer's that writes outside the transaction would keep what the try wrote.
