@@ -1079,7 +1079,7 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
 
 std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts() const {
   std::vector<std::pair<Name, Name>> found;
-  if (dialect_.columnsNeedingAValueQuery("T").empty()) return found;
+  if (dialect_.columnsTakingNoNullQuery("T").empty()) return found;
   for (const Name& table : drops::insertedIntoByRunning()) {
     if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) continue;
     // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
@@ -1193,8 +1193,8 @@ bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& c
   // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
   for (const Registro& row :
-       drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table), table + " DOMAIN"))
-    needsAValue = needsAValue || row["NAME"].AsString() == found->name;
+       drops::askedOfTheCatalogue(connection_, dialect_.columnsTakingNoNullQuery(table), table + " DOMAIN"))
+    needsAValue = needsAValue || (row["NAME"].AsString() == found->name && row["GIVEN"].AsInteger() == 0);
   return needsAValue;
 }
 
@@ -4058,6 +4058,8 @@ struct MetByTheRelease {
   /// Each update that writes the rows does so only where the column is null: a value of the customer's there keeps
   /// the rows from it.
   bool leftWhereGiven = false;
+  /// Some of the rows get a null written out, which takes no default.
+  bool nullWrittenOut = false;
 };
 
 /// The columns that a condition picks the rows of where they are null (`C is null`), as it names them.
@@ -4089,8 +4091,9 @@ struct ColumnMet {
   MetByTheRelease tooLong;
   MetByTheRelease leftNull;
   bool narrower = false;
-  bool madeNotNull = false;
-  bool inBytes = false;  ///< Its width counts bytes.
+  bool madeNotNull = false;  ///< A row inserted without a value for it is refused: no default gives it one.
+  bool takesNoNull = false;  ///< A null written out into it is refused, default or not.
+  bool inBytes = false;      ///< Its width counts bytes.
   /// A number with fewer places after the point than the application's: both servers round what goes beyond them.
   MetByTheRelease rounded;
   bool fewerPlaces = false;
@@ -4164,8 +4167,10 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       const std::string length = lengthOf(*value, column.inBytes);
       asked.push_back({&column.tooLong, Format("%s > %d", length, column.tooLong.column.type.size), length});
     }
-    if (column.madeNotNull && (value || !copy.leavesTheOthers))
+    if (value ? column.takesNoNull : column.madeNotNull && !copy.leavesTheOthers) {
       asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
+      column.leftNull.nullWrittenOut = column.leftNull.nullWrittenOut || value.has_value();
+    }
     if (column.fewerPlaces && value) {
       // Where the application's column rounds too, only what the customer's rounds otherwise changes a value.
       const std::string number =
@@ -4338,25 +4343,28 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const auto atStart = drops::columnsAtStartOfRunning(table);
     if (!atStart) continue;
     const auto columns = catalog_.columns(table);
+    std::set<Name> takingNoNull;
     std::set<Name> needingAValue;
-    if (const std::string query = dialect_.columnsNeedingAValueQuery(table); !query.empty()) {
-      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table + " DOMAIN"))
-        needingAValue.insert(UpperCase(row["NAME"].AsString()));
+    if (const std::string query = dialect_.columnsTakingNoNullQuery(table); !query.empty()) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query, table + " DOMAIN")) {
+        takingNoNull.insert(UpperCase(row["NAME"].AsString()));
+        if (row["GIVEN"].AsInteger() == 0) needingAValue.insert(UpperCase(row["NAME"].AsString()));
+      }
     }
-    // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
-    // may fill it: the tries and the step tell whether it does.
-    std::optional<std::vector<std::optional<std::string>>> triggers;
-    const auto mayBeFilled = [&](const Name& column) {
-      if (!triggers) {
-        triggers.emplace();
+    // A trigger of the customer's that runs as rows are inserted, or as they are updated, and whose code names the
+    // column or cannot be read, may fill it: the tries and the step tell whether it does.
+    std::map<char, std::vector<std::optional<std::string>>> triggers;
+    const auto mayBeFilled = [&](const Name& column, char event) {
+      if (!triggers.contains(event)) {
+        std::vector<std::optional<std::string>>& codes = triggers[event];
         const drops::Expected applications = drops::theApplicationsOn(table);
         for (const Trigger& trigger : catalog_.triggers(table)) {
           if (applications.triggers.contains(UpperCase(trigger.name)) || !trigger.active) continue;
-          if (dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
-            triggers->push_back(dialect_.triggerCode(connection_, table, trigger.name));
+          if (dialect_.triggerRunsAt(connection_, table, trigger.name, event))
+            codes.push_back(dialect_.triggerCode(connection_, table, trigger.name));
         }
       }
-      return std::ranges::any_of(*triggers, [&](const std::optional<std::string>& code) {
+      return std::ranges::any_of(triggers[event], [&](const std::optional<std::string>& code) {
         return !code || UpperCase(*code).find(UpperCase(column)) != std::string::npos;
       });
     };
@@ -4374,10 +4382,15 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       const bool fewerDigits = dialect_.kind() == TTipoCon::PostgreSQL && column.type.type == TFieldType::Numeric &&
                                ours->second.type.type == TFieldType::Numeric && column.type.size > 0 &&
                                column.type.size - column.type.scale < ours->second.type.size - ours->second.type.scale;
-      const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
+      // A null that an insert or an update writes out is refused whatever default the column has; an insert that names
+      // the column not is refused only where no default gives it a value.
+      const bool notNullNow = takingNoNull.contains(name) && !ours->second.notNull;
+      const bool nullRefusedAtInserts = notNullNow && !mayBeFilled(name, 'i');
+      const bool madeNotNull = nullRefusedAtInserts && needingAValue.contains(name);
+      const bool nullRefusedAtUpdates = notNullNow && !mayBeFilled(name, 'u');
       const bool fewerPlaces =
           isExact(column.type) && isExact(ours->second.type) && column.type.scale < ours->second.type.scale;
-      if (!narrower && !madeNotNull && !fewerDigits && !fewerPlaces) continue;
+      if (!narrower && !nullRefusedAtInserts && !nullRefusedAtUpdates && !fewerDigits && !fewerPlaces) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
       MetByTheRelease rounded{table, column, ours->second, {}, 0, false};
@@ -4392,7 +4405,10 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         const std::optional<std::string> value =
             at == row.columns.end() ? std::nullopt
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
-        if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
+        if (value ? nullRefusedAtInserts && isNullWrittenOut(*value) : madeNotNull) {
+          leftNull.rows.push_back(shownRowOf(row));
+          leftNull.nullWrittenOut = leftNull.nullWrittenOut || value.has_value();
+        }
         if (fewerPlaces && value && roundedOtherwise(*value, column.type, ours->second.type))
           rounded.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
@@ -4473,9 +4489,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           if (UpperCase(set) != name) continue;
           // A null, or a number that the column rounds, is refused or changed only in the rows that it picks.
           const bool roundsIt = fewerPlaces && roundedOtherwise(value, column.type, ours->second.type);
-          MetByTheRelease* const inRows = madeNotNull && isNullWrittenOut(value) ? &leftNull
-                                          : roundsIt                             ? &rounded
-                                                                                 : nullptr;
+          MetByTheRelease* const inRows = nullRefusedAtUpdates && isNullWrittenOut(value) ? &leftNull
+                                          : roundsIt                                      ? &rounded
+                                                                                          : nullptr;
           if (inRows != nullptr) {
             const auto condition = StatementScan(update).updateCondition(table);
             std::string picked;
@@ -4510,7 +4526,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
            later == atTheirStep.end() ? std::vector<drops::UpdateAtItsStep>{} : later->second) {
         for (const auto& [set, value] : drops::valuesSetBy(update.statement)) {
           if (UpperCase(set) != name) continue;
-          const bool leavesNull = madeNotNull && isNullWrittenOut(value);
+          const bool leavesNull = nullRefusedAtUpdates && isNullWrittenOut(value);
           const bool roundsIt = fewerPlaces && roundedOtherwise(value, column.type, ours->second.type);
           const auto text = narrower ? writtenAsText(value) : std::nullopt;
           const std::size_t wide = text ? measured(*text)
@@ -4549,8 +4565,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         }
         tooLong.inDigits = true;
       }
-      met.push_back(
-          {std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes, std::move(rounded), fewerPlaces});
+      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, nullRefusedAtInserts, inBytes,
+                     std::move(rounded), fewerPlaces});
     }
     const auto copied = copies.find(table);
     for (const drops::WrittenFromReads& copy :
@@ -4658,8 +4674,12 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                 "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
                 met.table, shownName(field), own || !ofTheDomain ? "" : Format(" by its domain %s", *domain),
                 Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
-         Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
-                dropNotNull)});
+         // A default gives a value only to a row inserted without one: a null written out takes none.
+         met.byUpdate || met.nullWrittenOut
+             ? Format("Drop the NOT NULL (%s)", dropNotNull)
+             : Format(
+                   "Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
+                   dropNotNull)});
   }
   // A copy from a column that the customer widened (more places, more digits, a longer text) meets a column of the
   // release's that cannot hold the value as it is: the server would refuse it at the copy's step, after the release's

@@ -515,10 +515,11 @@ class Dialect {
                                            const Name& /*table*/) const {
     return std::nullopt;
   }
-  /// A query of NAME: the columns of `table` that take no null and get no value of their own where an insert names
-  /// them not: without a default, their own or their domain's, and neither computed, generated nor an identity. Empty
+  /// A query of NAME and GIVEN: the columns of `table` that take no null, their own NOT NULL or their domain's, and
+  /// whether they get a value of their own where an insert names them not (1: a default, their own or their domain's,
+  /// or computed, generated or an identity). A null written out, by an insert or an update, takes none of those. Empty
   /// where the server cannot be asked so.
-  virtual std::string columnsNeedingAValueQuery(const Name& /*table*/) const { return {}; }
+  virtual std::string columnsTakingNoNullQuery(const Name& /*table*/) const { return {}; }
   /// A query of the table's columns (NAME) whose value a sequence gives where an insert names them not: a default
   /// that draws from one, a serial or an identity column. Empty on a server that has none.
   virtual std::string columnsDrawingFromASequenceQuery(const Name& /*table*/) const { return {}; }

@@ -18,11 +18,11 @@ TEST_P(CatalogueKeptByWhatItNames, FollowsEveryChangeThatMovesTheAnswer) {
   execute("create table FILHO (ID integer not null primary key, NOME DNOME, VALOR integer, ORDEM integer)");
   execute("insert into FILHO (ID) values (1)");
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const std::string question = connection.Dialect().columnsNeedingAValueQuery("FILHO");
+  const std::string question = connection.Dialect().columnsTakingNoNullQuery("FILHO");
   const auto needing = [&] {
     std::vector<std::string> names;
     for (const Registro& row : host::drops::askedOfTheCatalogue(connection, question, "FILHO DOMAIN"))
-      names.push_back(UpperCase(row["NAME"].AsString()));
+      if (row["GIVEN"].AsInteger() == 0) names.push_back(UpperCase(row["NAME"].AsString()));
     return names;
   };
   using Names = std::vector<std::string>;

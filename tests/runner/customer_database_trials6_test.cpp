@@ -682,45 +682,69 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
     calmTexts = kept();
   });
   ASSERT_THAT(difference({}, calmTexts), HasSubstr("Ajuda do escritório"));
+  const std::string nature = "select NATUREZA from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1619";
+  const std::string before = query(nature);
   for (const char* cue : {"21.7.0: Atualizando QUANTBC na tabela",
                           "21.7.1: Criando campo TRANSDCTFWEB na Tabela FILPROCAMBIENTEDISTINTO"}) {
     SCOPED_TRACE(cue);
-    onACopy([&] {
-      overServer();
-      if (!onFirebird()) execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-      std::unique_ptr<TnSQLConnection> other;
-      bool committed = false;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (!other && line.starts_with(cue)) {
-          kill(runner, SIGSTOP);
-          other = session();
-          other->StartTransaction();
-          other->ExecuteDirect(change);
-          other->Query("select count(*) from ESOCIALEVENTO");
-          kill(runner, SIGCONT);
+    // The runner writes up to a page ahead of the line that the test reads: where it has given 1619 the eSocial's
+    // text, or holds the row, by the time the session comes, the session changes the row after the release, which is
+    // no trial of this; it is tried again on a copy of its own.
+    bool late = false;
+    for (int attempt = 1; attempt == 1 || (late && attempt <= 3); ++attempt) {
+      late = false;
+      onACopy([&] {
+        overServer();
+        if (!onFirebird())
+          execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+        std::unique_ptr<TnSQLConnection> other;
+        bool committed = false;
+        std::string output;
+        const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (!other && line.starts_with(cue)) {
+            kill(runner, SIGSTOP);
+            other = session();
+            other->StartTransaction();
+            try {
+              if (!onFirebird()) other->ExecuteDirect("set local lock_timeout = '1s'");
+              late = other->Query(nature).First().Fields().front().AsString() != before;
+              if (!late) {
+                other->ExecuteDirect(change);
+                other->Query("select count(*) from ESOCIALEVENTO");
+              }
+            } catch (const std::exception&) {
+              late = true;
+            }
+            kill(runner, SIGCONT);
+          }
+          if (late || committed || !other || !line.starts_with("The upgrade is waiting for")) return;
+          other->Commit();
+          committed = true;
+        });
+        ASSERT_TRUE(other) << ending(output);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (late) {
+          other->RollBack();
+          other.reset();
+        } else {
+          if (!committed) {
+            GTEST_LOG_(INFO) << "the runner never waited; the session commits after the run (exit "
+                             << WEXITSTATUS(status) << "):\n"
+                             << ending(output);
+            other->Commit();
+          }
+          other.reset();
+          if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.1 --without-tables");
+          EXPECT_EQ(release(), "21.7.1");
+          EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
+          EXPECT_EQ(difference(calmTexts, kept()), "") << ending(output);
         }
-        if (committed || !other || !line.starts_with("The upgrade is waiting for")) return;
-        other->Commit();
-        committed = true;
+        served.reset();
+        password = database->params().password;
       });
-      ASSERT_TRUE(other) << ending(output);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      if (!committed) {
-        GTEST_LOG_(INFO) << "the runner never waited; the session commits after the run (exit " << WEXITSTATUS(status)
-                         << "):\n"
-                         << ending(output);
-        other->Commit();
-      }
-      other.reset();
-      if (WEXITSTATUS(status) != 0) succeeds("upgrade", "--to 21.7.1 --without-tables");
-      EXPECT_EQ(release(), "21.7.1");
-      EXPECT_EQ(difference(calm, applicationsContents()), "") << ending(output);
-      EXPECT_EQ(difference(calmTexts, kept()), "") << ending(output);
-      served.reset();
-      password = database->params().password;
-    });
+    }
+    EXPECT_FALSE(late) << "the session never came before the release changed the row";
   }
 }
 

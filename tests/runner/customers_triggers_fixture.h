@@ -154,7 +154,7 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
   std::string stopsBeforeItsFirstChange(const std::string& target, const std::vector<std::string>& named) {
     const std::string before = release();
     const auto contents = applicationsContents();
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", target));
+    std::string output = fails("upgrade", Format("--to %s --without-tables", target));
     EXPECT_THAT(output, testing::HasSubstr(Format("release %s stopped before its first change", target)))
         << ending(output);
     for (const std::string& each : named) EXPECT_THAT(output, testing::HasSubstr(each)) << ending(output);

@@ -192,7 +192,7 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   /// init makes.
   std::string upgradeAsOwner() {
     static int made = 0;
-    const std::string role = Format("dono%d_%d", static_cast<int>(getpid()), ++made);
+    std::string role = Format("dono%d_%d", static_cast<int>(getpid()), ++made);
     asSuperuser(Format("create role %s login password 'segredo'", role));
     asSuperuser(Format("alter database \"%s\" owner to %s", database->params().database, role));
     served = params();

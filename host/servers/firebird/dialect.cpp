@@ -648,12 +648,12 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return triggerRuns(connection, trigger, event == 'i' ? 1 : event == 'u' ? 2 : 3, false);
   }
 
-  std::string columnsNeedingAValueQuery(const Name& table) const override {
+  std::string columnsTakingNoNullQuery(const Name& table) const override {
     return Format(
-        "select trim(c.rdb$field_name) as NAME from rdb$relation_fields c join rdb$fields f on f.rdb$field_name = "
-        "c.rdb$field_source where c.rdb$relation_name = %s and coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) = 1 and "
-        "c.rdb$default_source is null and f.rdb$default_source is null and f.rdb$computed_blr is null and "
-        "c.rdb$identity_type is null order by c.rdb$field_position",
+        "select trim(c.rdb$field_name) as NAME, iif(c.rdb$default_source is null and f.rdb$default_source is null and "
+        "f.rdb$computed_blr is null and c.rdb$identity_type is null, 0, 1) as GIVEN from rdb$relation_fields c join "
+        "rdb$fields f on f.rdb$field_name = c.rdb$field_source where c.rdb$relation_name = %s and "
+        "coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) = 1 order by c.rdb$field_position",
         quoted(table));
   }
 

@@ -584,9 +584,9 @@ where k.conrelid = %0:s order by 2)",
         "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
         "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s and %5:s "
         "union all %4:s union all %6:s order by 1",
-        relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
-        commentsOn("table", relation(table), quoted(written)), sequencesOwned(relation(table), "true"),
-        "not " + holdsAllOfIt("r"), storageOf(relation(table), quoted(written)), notTheUpgrader("a.grantee"));
+        relation(table), castAsText(written), rightsOnIt(relation(table), castAsText(written)),
+        commentsOn("table", relation(table), castAsText(written)), sequencesOwned(relation(table), "true"),
+        "not " + holdsAllOfIt("r"), storageOf(relation(table), castAsText(written)), notTheUpgrader("a.grantee"));
   }
 
   /// NAME and UNDO of where a table is kept apart from the database's other tables, and of the storage options of its
@@ -627,6 +627,10 @@ where k.conrelid = %0:s order by 2)",
         shownAs("s.relname"), shownAs("c.attname"), from, relation, columns);
   }
 
+  /// A name as a statement of the undo writes it, given to `format` as a text of its own: each table's question is then
+  /// one text with the name as its parameter, which the link plans once for all tables.
+  static std::string castAsText(const std::string& written) { return Format("cast(%s as text)", quoted(written)); }
+
   /// A name from the catalogue as the customer's tools show it: in capitals where it was written without quotes.
   static std::string shownAs(const std::string& name) {
     return Format("(case when quote_ident(%0:s) = %0:s then upper(%0:s) else %0:s end)", name);
@@ -649,7 +653,7 @@ where k.conrelid = %0:s order by 2)",
 
   std::string viewGivenQuery(const Name& view, const std::string& written) const override {
     const std::string found = relation(view);
-    const std::string reached = quoted(written);
+    const std::string reached = castAsText(written);
     const std::string triggers = Format(
         "select 'the trigger ' || (case when quote_ident(tgname) = tgname then upper(tgname) else tgname end) || ' on "
         "it (its function ' || tgfoid::regproc::text || ' stays)' as NAME, format('drop trigger %%I on %%s', tgname, "
@@ -706,8 +710,9 @@ where k.conrelid = %0:s order by 2)",
         "on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_statistic_ext'::regclass and "
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and %4:s union all %3:s "
         "order by 1",
-        relation(table), quoted(column), quoted(written), sequencesOwned(relation(table), namedAs("c.attname", column)),
-        namedAs("c.attname", column), notTheUpgrader("a.grantee"));
+        relation(table), quoted(column), castAsText(written),
+        sequencesOwned(relation(table), namedAs("c.attname", column)), namedAs("c.attname", column),
+        notTheUpgrader("a.grantee"));
   }
 
   // The server keeps what an expression uses, down to the column.
@@ -1422,12 +1427,12 @@ order by 1, f.place)",
 
   // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
   // names the function in its context, whose trigger is found by it.
-  std::string columnsNeedingAValueQuery(const Name& table) const override {
+  std::string columnsTakingNoNullQuery(const Name& table) const override {
     return Format(
         "select " + held("a.attname") +
-            " as NAME from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = "
-            "'d' where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, "
-            "false)) and not a.atthasdef and a.attgenerated = '' and a.attidentity = '' and d.typdefault is null order by "
+            " as NAME, (a.atthasdef or a.attgenerated <> '' or a.attidentity <> '' or d.typdefault is not null)::int as "
+            "GIVEN from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = "
+            "%s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, false)) order by "
             "a.attnum",
         relation(table));
   }
