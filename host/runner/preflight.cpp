@@ -2817,6 +2817,26 @@ std::map<Name, std::set<char>> rowChangesOfRunning() {
   return events;
 }
 
+/// The columns that every insert of the running release into a table gives a value of its own, by the table's name in
+/// capitals: the server works out a default there for none of its rows. A table whose inserts the model did not see
+/// each with its columns has none.
+std::map<Name, std::set<Name>> columnsGivenByEveryInsertOfRunning() {
+  std::map<Name, std::set<Name>> given;
+  const auto give = [&](const Name& table, const Names& columns) {
+    std::set<Name> these;
+    for (const Name& column : columns) these.insert(UpperCase(Trim(column)));
+    const auto [at, first] = given.try_emplace(UpperCase(table), these);
+    if (!first) std::erase_if(at->second, [&](const Name& column) { return !these.contains(column); });
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) give(row.table, row.columns);
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) give(row.table, row.columns);
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) give(row.table, row.columns);
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if (!copy.leavesTheOthers) give(copy.table, copy.columns);
+  }
+  return given;
+}
+
 }  // namespace
 
 void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector<std::string>& stops) {
@@ -2935,6 +2955,7 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
   if (routines->empty()) return;
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
+  const auto givenByEveryInsert = columnsGivenByEveryInsertOfRunning();
   // What the server works out as a row is written runs no statement of its own: it writes only through a routine of
   // the customer's that it names.
   const auto applicationsWritten = [&](const std::string& code) -> std::optional<std::vector<Name>> {
@@ -2989,11 +3010,13 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
                             mend);
       }
     };
-    // A default runs only at an insert: the release's own are known by their tables, and not by the columns that they
-    // give.
-    for (const std::string& code :
-         editor.expressionsWorkedOutAt(onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
-                                       {.inserted = met.contains('i')})) {
+    // A default runs only at an insert, and only for a column that the insert gives no value.
+    const auto givenByEach = givenByEveryInsert.find(table);
+    for (const std::string& code : editor.expressionsWorkedOutAt(
+             onPostgreSQL ? reached : dialect.tableAsHeld(connection, table).value_or(table),
+             {.inserted = met.contains('i'),
+             .columnsGiven = givenByEach == givenByEveryInsert.end() ? std::nullopt
+                                                                     : std::optional(givenByEach->second)})) {
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }
@@ -3091,8 +3114,94 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
              columns.size() == 1 ? "this column" : "these columns", Join(columns, "; "), Join(mends, "; ")));
 }
 
+/// The copies of the running release (an insert of what a select reads, an update from what the rows hold) into a
+/// table that has a check of the customer's, or a column of a domain, that it writes: each is tried at once, as its
+/// step would send it over the rows as they are, and undone. Where the customer's check refuses rows of it, the release
+/// stops before its first change naming the check, the columns that it copies there, the rows and what to run, in
+/// place of the refusal midway at the step.
+void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  // Each table's checks, and the domain of each column that the copies write there, asked once.
+  std::map<Name, std::set<Name>> checksOf;
+  std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
+  std::set<std::string> tried;
+  std::set<std::string> told;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    const Name table = UpperCase(copy.table);
+    if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.statement.empty() || copy.columns.empty() ||
+        dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
+        drops::copiedAfterChangingItsTableByRunning(copy.statement) ||
+        drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
+      continue;
+    auto [checks, first] = checksOf.try_emplace(table);
+    if (first) {
+      if (const std::string query = dialect.viewsAndChecksQuery(copy.table); !query.empty()) {
+        for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+          if (row["KIND"].AsString() == "H" && SameText(row["TABLE_NAME"].AsString(), copy.table))
+            checks->second.insert(UpperCase(Trim(row["NAME"].AsString())));
+        }
+      }
+    }
+    std::map<Name, Name> domains;
+    for (const Name& column : copy.columns) {
+      const auto [known, asked] = domainOf.try_emplace({table, UpperCase(Trim(column))});
+      if (asked) known->second = dialect.domainOf(connection, copy.table, column);
+      if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
+    }
+    if (checks->second.empty() && domains.empty()) continue;
+    // A trigger of the customer's that writes outside the transaction would keep what the try wrote.
+    if (editor.customersTriggersWriteOutsideTheTransaction(copy.table)) continue;
+    std::optional<EDatabaseError> refused;
+    {
+      // Answered as it is sent: one held back would be undone unanswered.
+      const SendingAtOnce atOnce;
+      const Transaction asked(connection);
+      try {
+        connection.ExecuteDirect(copy.statement);
+      } catch (const EDatabaseError& error) {
+        refused = error;
+      }
+    }
+    if (!refused || refused->Kind() == neLockConflict) continue;
+    // Named now that the try is undone: the rows refused are each tried alone.
+    const auto refusal = editor.refusalOfARow(*refused);
+    if (!refusal || !told.insert(refusal->what).second) continue;
+    // The columns that the copy writes under what refused it: those of the domain, or those that the check reads.
+    const std::string what = UpperCase(refusal->what);
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < copy.columns.size(); ++i) {
+      const Name column = UpperCase(copy.columns[i]);
+      bool under = false;
+      if (const auto domain = domains.find(column); domain != domains.end())
+        under = what.find(" " + domain->second) != std::string::npos;
+      for (const Name& check : checks->second) {
+        if (under || what.find(" " + check + " ") == std::string::npos) continue;
+        const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
+        if (users.empty()) continue;
+        for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
+          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
+        }
+      }
+      if (!under) continue;
+      columns.push_back(i < copy.values.size() && !copy.values[i].empty()
+                            ? Format("%s.%s (from %s)", table, column, Trim(copy.values[i]))
+                            : Format("%s.%s", table, column));
+    }
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
+        "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
+        "reads them, and upgrade again",
+        refusal->what, columns.empty() ? table : Join(columns, ", "), refusal->rows,
+        refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), refusal->mend));
+  }
+}
+
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
+  copiesRefusedByTheCustomersChecks(connection, stops);
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const Catalog catalog(connection);

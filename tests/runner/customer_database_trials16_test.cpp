@@ -134,10 +134,7 @@ TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfFewerPlacesIsNamedWh
 }
 
 // The same, the history's moment of a domain over a domain of timestamp(0).
-// Disabled: it is passed over, as the places are asked of the type right under the column's domain, which is the
-// other domain and no moment. Each release goes through (exit 0) and the item's version in the history holds
-// 2021-09-01 (21.10.0) or 2022-03-01 (22.10.1), another day and month than the item's, told nowhere.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentCopiedIntoAHistoryOfADomainOverADomainOfFewerPlacesIsNamed) {
+TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfADomainOverADomainOfFewerPlacesIsNamed) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds no domain over a domain";
   historysMomentOfFewerPlaces(
       {{.name = "a domain over a domain of timestamp(0)",

@@ -518,16 +518,21 @@ where k.conrelid = %0:s order by 2)",
                       : "d.adrelid = " + relation(table));
   }
 
-  // A moment's modifier is its places of a second, none (-1) for the most, six; a domain's are the domain's.
+  // A moment's modifier is its places of a second, none (-1) for the most, six; a domain's are the domain's, and a
+  // domain over a domain takes those of the first under it that gives any, down to the base type.
   std::string momentsPlacesQuery(const Name& table) const override {
-    return Format("select " + held("a.attname") +
-                      " as NAME, p.places as PLACES, case when p.base = 'timestamptz'::regtype then 'timestamptz' "
-                      "else 'timestamp' end as TYPE_NAME from pg_attribute a join pg_type t on t.oid = a.atttypid, "
-                      "lateral (select case when t.typtype = 'd' then t.typtypmod else a.atttypmod end as places, "
-                      "case when t.typtype = 'd' then t.typbasetype else t.oid end as base) p "
-                      "where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and p.base in "
-                      "('timestamp'::regtype, 'timestamptz'::regtype) and p.places between 0 and 5",
-                  relation(table));
+    return Format(
+        "with recursive d(attnum, oid, places) as (select a.attnum, a.atttypid, a.atttypmod from "
+        "pg_attribute a where a.attrelid = %s and a.attnum > 0 and not a.attisdropped union all select "
+        "d.attnum, t.typbasetype, case when d.places >= 0 then d.places else t.typtypmod end from d join "
+        "pg_type t on t.oid = d.oid where t.typtype = 'd') "
+        "select " +
+            held("a.attname") +
+            " as NAME, d.places as PLACES, case when d.oid = 'timestamptz'::regtype then 'timestamptz' "
+            "else 'timestamp' end as TYPE_NAME from d join pg_attribute a on a.attrelid = %s and a.attnum = "
+            "d.attnum where d.oid in ('timestamp'::regtype, 'timestamptz'::regtype) and d.places between 0 "
+            "and 5",
+        relation(table), relation(table));
   }
 
   // An identity given always takes a value of a statement once it is given by default; a stored generated column
