@@ -3244,8 +3244,14 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
             const std::string words = error.what();
             const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
             what = Format("the check %sof the domain %s", check.empty() ? "" : check + " ", *domain);
-            mend = Format("alter domain %s drop constraint%s", *domain,
-                          onPostgreSQL ? " " + (check.empty() ? std::string("...") : check) : "");
+            // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name
+            // would not reach.
+            static const std::regex bare("^[a-z_][a-z0-9_$]*$");
+            const std::string written = check.empty() ? std::string("...")
+                                        : std::regex_match(check, bare)
+                                            ? check
+                                            : '"' + StringReplace(check, "\"", "\"\"") + '"';
+            mend = Format("alter domain %s drop constraint%s", *domain, onPostgreSQL ? " " + written : "");
           }
         }
         const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");

@@ -355,9 +355,9 @@ TEST_P(CustomerDatabaseTrials16, TheStatementThatAStopGivesForAQuotedDomainRunsA
 }
 
 // The same on PostgreSQL.
-// Disabled: the stop prints "Drop it (alter domain "tipo ação" drop constraint tipo ação_check)", the check's name
-// unquoted, which the server refuses as a statement; the release then stops again with the same words (exit 1).
-TEST_P(CustomerDatabaseTrials16, DISABLED_TheStatementThatAStopGivesForAQuotedDomainRunsAsPrintedOnPostgreSQL) {
+// (The stop once printed "Drop it (alter domain "tipo ação" drop constraint tipo ação_check)", the check's name
+// unquoted, which the server refused as a statement; the release then stopped again with the same words, exit 1.)
+TEST_P(CustomerDatabaseTrials16, TheStatementThatAStopGivesForAQuotedDomainRunsAsPrintedOnPostgreSQL) {
   if (onFirebird()) GTEST_SKIP() << "the test above";
   quotedDomainsCheckDroppedAsPrinted();
 }
