@@ -328,7 +328,7 @@ std::string withValuesFormattedAsNull(const std::string& code) {
         break;
       }
     }
-    if (end >= code.size() || std::regex_search(pattern, otherPlaces)) continue;
+    if (end >= code.size() || std::regex_search(pattern, otherPlaces) || !formatsValuesAlone(pattern)) continue;
     const std::string statement = StringReplace(std::regex_replace(pattern, valuePlace, "null"), "%%", "%");
     made += code.substr(from, begin - from);
     made += "execute " + plainText(statement);

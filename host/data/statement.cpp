@@ -417,6 +417,7 @@ std::optional<std::string> formattedOf(std::string_view sql, const std::vector<T
   const Token& token = tokens[written];
   const std::string text =
       StringReplace(sql.substr(token.begin + 1, std::max(token.end - token.begin, std::size_t{2}) - 2), "''", "'");
+  if (!formatsValuesAlone(text)) return std::nullopt;
   std::string made;
   for (std::size_t place = 0; place < text.size(); ++place) {
     if (text[place] != '%') {
@@ -440,6 +441,33 @@ std::optional<std::string> formattedOf(std::string_view sql, const std::vector<T
 }  // namespace
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
+
+bool formatsValuesAlone(std::string_view pattern) {
+  const std::size_t first = pattern.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || pattern.find(';') != std::string_view::npos) return false;
+  std::size_t word = first;
+  while (word < pattern.size() && isWordCharacter(pattern[word])) ++word;
+  const std::string leading = UpperCase(std::string(pattern.substr(first, word - first)));
+  if (leading != "INSERT" && leading != "UPDATE" && leading != "DELETE" && leading != "MERGE") return false;
+  // The word before each parenthesis still open.
+  std::vector<std::string> opened;
+  for (std::size_t place = 0; place < pattern.size(); ++place) {
+    if (pattern[place] == '(') {
+      std::size_t end = place;
+      while (end > 0 && std::isspace(static_cast<unsigned char>(pattern[end - 1])) != 0) --end;
+      std::size_t begin = end;
+      while (begin > 0 && isWordCharacter(pattern[begin - 1])) --begin;
+      opened.push_back(UpperCase(std::string(pattern.substr(begin, end - begin))));
+    } else if (pattern[place] == ')' && !opened.empty()) {
+      opened.pop_back();
+    } else if (pattern[place] == '%' && place + 1 < pattern.size() && pattern[place + 1] != '%') {
+      if (!opened.empty() && opened.back() != "VALUES" && opened.back() != "IN" && !opened.back().empty()) return false;
+    } else if (pattern[place] == '%') {
+      ++place;
+    }
+  }
+  return true;
+}
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
 

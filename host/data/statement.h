@@ -21,6 +21,10 @@ std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
 /// The letter, in lower case, of the text whose quote is at `place`: 'e' for one with escapes, 'q' for one of its own
 /// quote, where it stands alone before the quote; none ('\0') for a plain text.
 char letterOfText(std::string_view sql, std::size_t place);
+/// Whether the statement that `format` makes of `pattern` writes rows whatever values its places (%L) get: it inserts,
+/// updates, deletes or merges, alone, and no place stands among the arguments of a call, where a value may name what
+/// the call reaches (`nextval(%L)`, `set_config(%L, ...)`); a place in a list of VALUES or IN is a value.
+bool formatsValuesAlone(std::string_view pattern);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);

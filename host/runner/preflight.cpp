@@ -3152,8 +3152,16 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
     }
     if (checks->second.empty() && domains.empty()) continue;
-    // A trigger of the customer's that writes outside the transaction would keep what the try wrote.
+    // A trigger of the customer's that writes outside the transaction would keep what the try wrote; one that writes
+    // the table as the copy writes it has rows of its own refused with the copy's, which the rows tried alone would
+    // not tell apart: the step's own check names the rows there, and undoes the step.
     if (editor.customersTriggersWriteOutsideTheTransaction(copy.table)) continue;
+    const std::set<Name> theApplications = drops::theApplicationsOn(copy.table).triggers;
+    if (std::ranges::any_of(catalog.triggers(copy.table), [&](const Trigger& trigger) {
+          return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+                 !keptout::isTheRunnersOwnTrigger(trigger.name);
+        }))
+      continue;
     std::optional<EDatabaseError> refused;
     {
       // Answered as it is sent: one held back would be undone unanswered.
