@@ -67,11 +67,11 @@ TEST_P(CustomerDatabaseTrials15, ATemporaryTableThatComesUnderAnApplicationTable
 // temporary table under MOTIVO's name; or a column's default of the customer's that counts in ESOCIALCFG where 21.7.1
 // gives each row its value (the description) and only updates the others. The release stops before its first change
 // naming the routine, with every row as it was, or goes through with the rows of a run without it.
-// Disabled: through the domain's default or its check 21.7.1 goes through, exit 0, with MOTIVO's rows 2 to 5 (7 to
-// 10) missing, untold; the column's default that no insert runs stops it for nothing, exit 1: "what the server works
+// (Through the domain's default or its check 21.7.1 once went through, exit 0, with MOTIVO's rows 2 to 5 (7 to 10)
+// missing, untold; the column's default that no insert runs stopped it for nothing, exit 1: "what the server works
 // out as they are written (cli_texto()) calls a routine of the customer's that writes the table of the application's
-// (ESOCIALCFG)".
-TEST_P(CustomerDatabaseTrials15, DISABLED_WhatADomainOrADefaultWorksOutIsStoppedWhereTheReleaseRunsItAndOnlyThere) {
+// (ESOCIALCFG)".)
+TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheReleaseRunsItAndOnlyThere) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
   at("21.7.0");
   ObjectsRun given = run();
