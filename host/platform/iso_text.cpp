@@ -45,59 +45,6 @@ std::string_view withoutTrailingZeros(std::string_view fraction) {
   return fraction.substr(0, fraction.find_last_not_of('0') + 1);
 }
 
-/// What a server reads as a day or a time of day: up to which hour, how many places of a second, from which year.
-struct Reading {
-  int lastHour;
-  std::size_t places;
-  int firstYear;
-};
-
-/// As the servers write them: a day's end may be 24:00:00, and a year 0.
-constexpr Reading anyServer{.lastHour = 24, .places = fractionDigits, .firstYear = 0};
-/// Firebird's cast reads no hour 24, no more than four places of a second, and years from 1.
-constexpr Reading firebirds{.lastHour = 23, .places = 4, .firstYear = 1};
-
-std::optional<TDate> dateRead(std::string_view text, const Reading& reading) {
-  const auto numbers = parseTriple(text, '-');
-  if (!numbers || text.find('-') != 4) return {};
-  const auto [y, m, d] = *numbers;
-  const TDate date = year(y) / m / d;
-  if (y < reading.firstYear || m > 12 || d > 31 || !date.ok()) return {};
-  return date;
-}
-
-std::optional<TTime> timeRead(std::string_view text, const Reading& reading) {
-  const std::size_t point = std::min(text.find('.'), text.size());
-  const auto numbers = parseTriple(text.substr(0, point), ':');
-  std::string fraction(text.substr(std::min(point + 1, text.size())));
-  if (!numbers || !allDigits(fraction) || fraction.size() > reading.places) return {};
-  const auto [h, m, s] = *numbers;
-  if (h > reading.lastHour || m > 59 || s > 59) return {};
-  fraction.resize(fractionDigits, '0');
-  return hours(h) + minutes(m) + seconds(s) + microseconds(std::stoi(fraction));
-}
-
-std::optional<TDateTime> dateTimeRead(std::string_view text, const Reading& reading) {
-  const std::size_t blank = text.find_first_of(" T");
-  const auto date = dateRead(text.substr(0, blank), reading);
-  const auto time = blank == std::string_view::npos ? TTime::zero() : timeRead(text.substr(blank + 1), reading);
-  if (!date || !time) return {};
-  return local_days(*date) + *time;
-}
-
-std::string_view withoutPadding(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
-/// A moment written as a char pads it, with a blank alone between its day and its time.
-std::optional<TDateTime> paddedDateTimeRead(std::string_view text, const Reading& reading) {
-  const std::string_view written = withoutPadding(text);
-  if (written.find('T') != std::string_view::npos) return {};
-  return dateTimeRead(written, reading);
-}
-
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 }  // namespace
 
 std::string isoText(TDate date) {
@@ -160,22 +107,46 @@ Variant parseExact(std::string_view text) {
   return Decimal{std::string(text)};
 }
 
-std::optional<TDate> parseDate(std::string_view text) { return dateRead(text, anyServer); }
+std::optional<TDate> parseDate(std::string_view text) {
+  const auto numbers = parseTriple(text, '-');
+  if (!numbers || text.find('-') != 4) return {};
+  const auto [y, m, d] = *numbers;
+  const TDate date = year(y) / m / d;
+  if (m > 12 || d > 31 || !date.ok()) return {};
+  return date;
+}
 
-std::optional<TTime> parseTime(std::string_view text) { return timeRead(text, anyServer); }
+std::optional<TTime> parseTime(std::string_view text) {
+  const std::size_t point = std::min(text.find('.'), text.size());
+  const auto numbers = parseTriple(text.substr(0, point), ':');
+  std::string fraction(text.substr(std::min(point + 1, text.size())));
+  if (!numbers || !allDigits(fraction)) return {};
+  const auto [h, m, s] = *numbers;
+  if (h > 24 || m > 59 || s > 59) return {};
+  fraction.resize(fractionDigits, '0');
+  return hours(h) + minutes(m) + seconds(s) + microseconds(std::stoi(fraction));
+}
 
-std::optional<TDateTime> parseDateTime(std::string_view text) { return dateTimeRead(text, anyServer); }
+std::optional<TDateTime> parseDateTime(std::string_view text) {
+  const std::size_t blank = text.find_first_of(" T");
+  const auto date = parseDate(text.substr(0, blank));
+  const auto time = blank == std::string_view::npos ? TTime::zero() : parseTime(text.substr(blank + 1));
+  if (!date || !time) return {};
+  return local_days(*date) + *time;
+}
+
+namespace {
+
+std::string_view withoutPadding(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+}  // namespace
 
 std::optional<TDate> parsePaddedDate(std::string_view text) { return parseDate(withoutPadding(text)); }
 
-std::optional<TDateTime> parsePaddedDateTime(std::string_view text) { return paddedDateTimeRead(text, anyServer); }
-
-std::optional<TDate> parseDateAsFirebirdReadsIt(std::string_view text) {
-  return dateRead(withoutPadding(withoutLeadingBlanks(text)), firebirds);
-}
-
-std::optional<TDateTime> parseDateTimeAsFirebirdReadsIt(std::string_view text) {
-  return paddedDateTimeRead(withoutLeadingBlanks(text), firebirds);
+std::optional<TDateTime> parsePaddedDateTime(std::string_view text) {
+  const std::string_view written = withoutPadding(text);
+  if (written.find('T') != std::string_view::npos) return {};
+  return parseDateTime(written);
 }
 
 }  // namespace host

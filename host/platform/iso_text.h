@@ -33,9 +33,5 @@ std::optional<TDateTime> parseDateTime(std::string_view text);
 /// the blanks that pad it at its end, as a char does, and a blank alone between the day and the time.
 std::optional<TDate> parsePaddedDate(std::string_view text);
 std::optional<TDateTime> parsePaddedDateTime(std::string_view text);
-/// A day or a moment written so as Firebird's cast reads one: with blanks before it as after it, hours to 23, at most
-/// four places of a second, and years from 1.
-std::optional<TDate> parseDateAsFirebirdReadsIt(std::string_view text);
-std::optional<TDateTime> parseDateTimeAsFirebirdReadsIt(std::string_view text);
 
 }  // namespace host

@@ -1807,13 +1807,8 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 }
 
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
-/// on PostgreSQL as the runner reads a text as a day too, with blanks only after it, as a char pads it; on Firebird as
-/// its cast reads one, which takes blanks before it too, but no hour 24, no more than four places of a second, and no
-/// year 0.
-bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
-  if (onFirebird) {
-    return moment ? parseDateTimeAsFirebirdReadsIt(text).has_value() : parseDateAsFirebirdReadsIt(text).has_value();
-  }
+/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
+bool writtenAsADay(const std::string& text, bool moment) {
   return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
 }
 
@@ -1960,7 +1955,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
            drops::asked(connection, Format("select %s from %s where %s is not null order by %s", Join(shown, ", "),
                                            reachedTable, reached, Join(shown, ", ")))) {
         const std::string value = row[name].AsString();
-        if (writtenAsADay(value, !day, onFirebird)) continue;
+        if (writtenAsADay(value, !day)) continue;
         if (++found > named) continue;
         std::vector<std::string> key;
         for (std::size_t i = 0; i + 1 < shown.size(); ++i) key.push_back(row.Fields()[i].AsString());
