@@ -46,18 +46,9 @@ class CustomerDatabaseTrials11 : public CustomersTriggersFixture {
     eachAsWithoutOrStopped({from, to, [this] { return applicationsRows(); }}, tried);
   }
 
-  /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, which
-  /// 21.7.1 updates.
-  static std::vector<std::string> pgOnEachUpdate(const std::string& body) {
-    return {Format("create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$",
-                   body),
-            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
-  }
-
   /// The statements `first`, then the trigger of `pgOnEachUpdate(body)`.
   static std::vector<std::string> made(std::vector<std::string> first, const std::string& body) {
-    for (std::string& each : pgOnEachUpdate(body)) first.push_back(std::move(each));
-    return first;
+    return pgOnEachUpdate(body, std::move(first));
   }
 
   static constexpr const char* count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";

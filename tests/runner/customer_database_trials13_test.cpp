@@ -31,15 +31,6 @@ class CustomerDatabaseTrials13 : public CustomersTriggersFixture {
     std::vector<std::string> pgTakenOut;  ///< Run on PostgreSQL after a run that went through.
   };
 
-  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
-  std::vector<std::string> withoutTheCustomersTables() const {
-    std::vector<std::string> kept;
-    for (std::string& line : applicationsContents()) {
-      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
   /// Upgrades a copy of the database at `from` to `to` with each case's objects made first: the run goes through with
   /// the rows of a run without them, or through with what they changed told by the object's name, or stops before
   /// its first change naming the object, every row as it was.

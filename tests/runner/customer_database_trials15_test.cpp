@@ -14,25 +14,6 @@ namespace {
 
 class CustomerDatabaseTrials15 : public CustomersTriggersFixture {
  protected:
-  /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, after
-  /// `first`.
-  static std::vector<std::string> pgOnEachUpdate(const std::string& body, std::vector<std::string> first = {}) {
-    first.push_back(Format(
-        "create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$", body));
-    first.emplace_back(
-        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
-    return first;
-  }
-
-  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
-  std::vector<std::string> withoutTheCustomersTables() const {
-    std::vector<std::string> kept;
-    for (std::string& line : applicationsContents()) {
-      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
   /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
   ObjectsRun run() const {
     return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};

@@ -14,15 +14,6 @@ namespace {
 
 class CustomerDatabaseTrials17 : public CustomersTriggersFixture {
  protected:
-  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
-  std::vector<std::string> withoutTheCustomersTables() const {
-    std::vector<std::string> kept;
-    for (std::string& line : applicationsContents()) {
-      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
-    }
-    return kept;
-  }
-
   /// Upgrades copies of a database of its own from `from` to `to`, one for each trial.
   void eachFrom(const std::string& from, const std::string& to, const std::vector<ObjectsTrial>& trials) {
     startAt(from);

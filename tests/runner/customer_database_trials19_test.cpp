@@ -14,28 +14,9 @@ namespace {
 
 class CustomerDatabaseTrials19 : public CustomersTriggersFixture {
  protected:
-  /// The PostgreSQL trigger function cli_conta of `body` and its trigger after each update of ESOCIALEVENTO, after
-  /// `first`.
-  static std::vector<std::string> pgOnEachUpdate(const std::string& body, std::vector<std::string> first = {}) {
-    first.push_back(Format(
-        "create function cli_conta() returns trigger language plpgsql as $$ begin %s; return null; end $$", body));
-    first.emplace_back(
-        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
-    return first;
-  }
-
   /// The Firebird trigger CLI_CONTA after each update of ESOCIALEVENTO, of `declarations` and `body`.
   static std::vector<std::string> fbOnEachUpdate(const std::string& declarations, const std::string& body) {
     return {Format("create trigger CLI_CONTA for ESOCIALEVENTO after update as %s begin %s; end", declarations, body)};
-  }
-
-  /// The application's tables but the customer's own (CLI_…), as their definitions and rows.
-  std::vector<std::string> withoutTheCustomersTables() const {
-    std::vector<std::string> kept;
-    for (std::string& line : applicationsContents()) {
-      if (UpperCase(line).find("CLI_") == std::string::npos) kept.push_back(std::move(line));
-    }
-    return kept;
   }
 
   /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
