@@ -250,5 +250,61 @@ TEST_P(CustomerDatabaseTrials20, ASessionHandedToAnotherRoleOtherwiseIsNotLetThr
       });
 }
 
+// On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO runs a statement that format() makes of a
+// written text whose places are values alone, written otherwise: with its places numbered, in dollars or with escapes,
+// joined to a text after it, or holding a second statement. One that counts in the eSocial configuration stops the
+// release before its first change naming the trigger, or leaves the rows as a run without it; one that logs a text
+// that holds a statement into a table of the customer's lets the release through, the statement being a value.
+TEST_P(CustomerDatabaseTrials20, AFormattedStatementWrittenOtherwiseIsReadForWhatItWrites) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  const std::string count = "update esocialcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + ";
+  const std::vector<std::string> log{"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(80))"};
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"a place numbered", false, "cli_conta", pgOnEachUpdate("execute format('" + count + "%1$L', 1)")},
+          {"a text in dollars", false, "cli_conta", pgOnEachUpdate("execute format($f$" + count + "%L$f$, 1)")},
+          {"a text with escapes and a second statement", false, "cli_conta",
+           pgOnEachUpdate("execute format(E'select %L;\\n" + count + "1', 'a')")},
+          {"a second statement after a read", false, "cli_conta",
+           pgOnEachUpdate("execute format('select 1 where %L = ''x''; " + count + "1', 'a')")},
+          {"joined to a text that writes", false, "cli_conta",
+           pgOnEachUpdate("execute format('select %L', 1) || '; " + count + "1'")},
+          {"a place of a text that the statement is", false, "cli_conta",
+           pgOnEachUpdate("execute format('%1$s', '" + count + "1')")},
+          {"a value that holds a statement, logged by a formatted insert", true, "cli_conta",
+           pgOnEachUpdate("execute format('insert into CLI_LOG (COMO) values (%L)', '" + count + "1')", log)},
+          {"a value that holds a statement, written into a log", true, "cli_conta",
+           pgOnEachUpdate("insert into CLI_LOG (COMO) values ('" + count + "1')", log)},
+      });
+}
+
+// On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO counts, by a statement that format() makes
+// of a written text whose places are values alone, the rows of a log of the customer's that hold a text: a select,
+// which writes nothing. The release goes through with the rows of a run without it.
+//
+// Disabled: 21.7.1 stops before its first change (exit 1) for nothing, saying of CLI_CONTA "would meet what this
+// release does there by statements that cannot be tried before it: it updates NATUREZA of them, and its code may
+// raise an error at any of those 1 rows" and "whose code writes to the table": a formatted statement of values alone is
+// read as the statement that it makes only where that statement writes, and a select is left as a text that cannot be
+// read. The same trigger with the formatted statement an insert into the log goes through.
+TEST_P(CustomerDatabaseTrials20, DISABLED_AFormattedSelectOfValuesAloneIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"a count of a log's rows",
+           true,
+           "cli_conta",
+           {"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(80))",
+            "create function cli_conta() returns trigger language plpgsql as $$ declare N integer; begin execute "
+            "format('select count(*) from CLI_LOG where COMO = %L', 'a') into N; return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"}},
+          {"a select of a value", true, "cli_conta", pgOnEachUpdate("execute format('select %L', 'a')")},
+      });
+}
+
 }  // namespace
 }  // namespace tests
