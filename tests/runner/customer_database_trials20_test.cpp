@@ -306,32 +306,55 @@ TEST_P(CustomerDatabaseTrials20, DISABLED_AFormattedSelectOfValuesAloneIsLetThro
       });
 }
 
-// 21.6.2 gives the Bradesco agencies without a payslip contract the agency's contract, copied in an update. The
-// customer's foreign key has the payslip contract be one of the customer's list of contracts, which lacks the sample
-// agency's 5520. The release stops before its first change naming the key, the column with what it copies there and
-// the agency, as it does for a check of the customer's; with 5520 put in the list, it goes through with the contract
-// copied.
+// 21.6.2 gives the Bradesco agencies without a payslip contract the agency's contract, copied in an update, and sets
+// the balance's validation of the bank reconciliations to 0 where no VAN is configured. The customer's foreign keys
+// have the payslip contract be one of the customer's list of contracts, which lacks the sample agency's 5520, and the
+// validation one of its list of values, which lacks 0. The release stops before its first change naming the key, the
+// column and the rows, as it does for a check of the customer's; with the value put in the list, it goes through with
+// the value written.
 //
 // Disabled: on either server 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo
 // NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco..." with the server's refusal (PostgreSQL: "insert or
 // update on table "estabagencia" violates foreign key constraint "cli_fkcontrato""; Firebird: "violation of FOREIGN
-// KEY constraint "CLI_FKCONTRATO" on table "ESTABAGENCIA""): the copy is tried before the release against the
-// customer's checks, not against the customer's foreign keys.
-TEST_P(CustomerDatabaseTrials20, DISABLED_AContractCopiedIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
-  startAt("21.6.1");
-  for (const char* sql :
+// KEY constraint "CLI_FKCONTRATO" on table "ESTABAGENCIA""), and in the same way at "Ajustando Valor do Campo
+// VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA..." for CLI_FKVALIDAR, its notice of the change given as of a release
+// that did not finish: the release's writes are tried before it against the customer's checks, not against the
+// customer's foreign keys.
+TEST_P(CustomerDatabaseTrials20, DISABLED_AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
+  struct Key {
+    const char* name;
+    std::vector<std::string> made;
+    PastTheEdge edge;
+  };
+  const std::vector<Key> keys{
+      {"a contract copied",
        {"create table CLI_CONTRATOS (NUMERO varchar(20) not null primary key)",
         "insert into CLI_CONTRATOS values ('4410')",
-        "alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references CLI_CONTRATOS "
-        "(NUMERO)"})
-    execute(sql);
-  stopsThenGoesThroughMended(
-      {"21.6.2",
-       {"CLI_FKCONTRATO", "ESTABAGENCIA.NUMCONTRHOLERIT (from NUMEROCONTRATO)", "CODIGOBANCO = 237"},
-       {"CODIGOBANCO = 1,"},
-       {"insert into CLI_CONTRATOS values ('5520')"},
-       "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
-       {"1|4410|NULL", "237|5520|5520"}});
+        "alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references "
+        "CLI_CONTRATOS (NUMERO)"},
+       {"21.6.2",
+        {"CLI_FKCONTRATO", "ESTABAGENCIA.NUMCONTRHOLERIT (from NUMEROCONTRATO)", "CODIGOBANCO = 237"},
+        {"CODIGOBANCO = 1,"},
+        {"insert into CLI_CONTRATOS values ('5520')"},
+        "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
+        {"1|4410|NULL", "237|5520|5520"}}},
+      {"a value written out",
+       {"create table CLI_VALORES (V char(1) not null primary key)", "insert into CLI_VALORES values ('1')",
+        "alter table CFGCONCILIACAOBANCARIA add constraint CLI_FKVALIDAR foreign key (VALIDARSALDO) references "
+        "CLI_VALORES (V)"},
+       {"21.6.2",
+        {"CLI_FKVALIDAR", "CFGCONCILIACAOBANCARIA.VALIDARSALDO", "SEQ = 1"},
+        {},
+        {"insert into CLI_VALORES values ('0')"},
+        "select CODIGOEMPRESA, SEQ, VALIDARSALDO from CFGCONCILIACAOBANCARIA order by 1, 2",
+        {"1|1|0"}}},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    startAt("21.6.1");
+    for (const std::string& sql : key.made) execute(sql);
+    stopsThenGoesThroughMended(key.edge);
+  }
 }
 
 }  // namespace
