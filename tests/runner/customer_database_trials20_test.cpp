@@ -5,6 +5,7 @@
 // the customer's objects leaves them, or told, or as they were before a stop that names what stopped it.
 
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,8 +14,6 @@
 
 namespace tests {
 namespace {
-
-using testing::HasSubstr;
 
 class CustomerDatabaseTrials20 : public CustomersTriggersFixture {
  protected:
@@ -29,6 +28,45 @@ class CustomerDatabaseTrials20 : public CustomersTriggersFixture {
     int found = 0;
     for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++found;
     return found;
+  }
+
+  /// Upgrades copies of the database to `target`: once whole, and then killed with SIGKILL as the runner shows each
+  /// of its lines from the step that begins `from` on, each followed by a run again. `judged` is given what the
+  /// whole run printed, and what each run again printed, with the database as that run left it.
+  void killedAtEachStepFrom(const std::string& target, const std::string& from,
+                            const std::function<void(const std::string& output)>& judged) {
+    const std::string options = "--to " + target + " --without-tables";
+    const std::string mark = target + ": ";
+    std::vector<std::string> steps;
+    onACopy([&] {
+      std::string whole;
+      bool counting = false;
+      const int status = runWatching("upgrade", options, [&](std::string_view line, pid_t) {
+        whole += line;
+        counting = counting || line.starts_with(mark + from);
+        if (counting && line.starts_with(mark)) steps.emplace_back(line.substr(0, line.find('\n')));
+      });
+      EXPECT_EQ(status, 0) << ending(whole);
+      SCOPED_TRACE("the whole run");
+      judged(whole);
+    });
+    EXPECT_GT(steps.size(), 1U);
+    for (const std::string& step : steps) {
+      SCOPED_TRACE("killed at " + step);
+      onACopy([&] {
+        std::string killed;
+        runWatching("upgrade", options, [&](std::string_view line, pid_t runner) {
+          killed += line;
+          if (line.starts_with(step)) kill(runner, SIGKILL);
+        });
+        // Killed after the release's record, the run told what it did itself.
+        if (release() == target) return;
+        const auto [code, again] = runShell(commandLine("upgrade", options));
+        ASSERT_EQ(code, 0) << ending(again);
+        SCOPED_TRACE(ending(killed) + "\n----\n" + ending(again));
+        judged(again);
+      });
+    }
   }
 
   /// At 21.3.1, where the customer made the starts of ESOCIALINCIRRF and ESOCIALEVENTO and the ends of
@@ -105,42 +143,39 @@ TEST_P(CustomerDatabaseTrials20, DISABLED_MomentsOverwrittenByDaysAreToldOnceWhe
   atMomentsOfTheCustomersBefore2132();
   const std::vector<std::string> told{"48 de 10/05/2021 09:15:00", "1001 de 01/01/2014 08:30:00",
                                       "1216 de 05/03/2016 10:00:00", "14 até 05/01/2023 17:00:00"};
-  const std::vector<std::string> after{"48|2015-10-01 00:00:00", "1001|2014-01-01 00:00:00", "1216|2014-01-01 00:00:00",
-                                       "1217|2013-12-31 23:00:00", "14|2022-03-09 00:00:00"};
-  std::vector<std::string> steps;
-  onACopy([&] {
-    bool counting = false;
-    const int whole = runWatching("upgrade", "--to 21.3.2 --without-tables", [&](std::string_view line, pid_t) {
-      if (line.starts_with("21.3.2: Atualizando datas na tabela ESOCIALEVENTO")) counting = true;
-      if (counting && line.starts_with("21.3.2: ")) steps.emplace_back(line.substr(0, line.find('\n')));
-    });
-    EXPECT_EQ(whole, 0);
-    EXPECT_EQ(moments(), after);
+  killedAtEachStepFrom("21.3.2", "Atualizando datas na tabela ESOCIALEVENTO", [&](const std::string& output) {
+    EXPECT_EQ(moments(), (std::vector<std::string>{"48|2015-10-01 00:00:00", "1001|2014-01-01 00:00:00",
+                                                   "1216|2014-01-01 00:00:00", "1217|2013-12-31 23:00:00",
+                                                   "14|2022-03-09 00:00:00"}));
+    const std::string notices = noticesOf(output);
+    for (const std::string& each : told) {
+      // A row is told by its step in these words, or by the runner as "… era <moment>".
+      const std::string key = each.substr(0, each.find(' '));
+      EXPECT_EQ(timesIn(notices, each) + timesIn(notices, " " + key + " era "), 1) << each;
+    }
+    EXPECT_EQ(timesIn(notices, "1217"), 0);
   });
-  ASSERT_GT(steps.size(), 10U);
-  for (const std::string& step : steps) {
-    SCOPED_TRACE("killed at " + step);
-    onACopy([&] {
-      std::string killed;
-      runWatching("upgrade", "--to 21.3.2 --without-tables", [&](std::string_view line, pid_t runner) {
-        killed += line;
-        if (line.starts_with(step)) kill(runner, SIGKILL);
-      });
-      if (release() == "21.3.2") return;
-      const auto [code, output] = runShell(commandLine("upgrade", "--to 21.3.2 --without-tables"));
-      ASSERT_EQ(code, 0) << ending(output);
-      EXPECT_EQ(moments(), after) << ending(output);
-      const std::string notices = noticesOf(output);
-      for (const std::string& each : told) {
-        // A row is told by its step in these words, or by the runner as "… era <moment>".
-        const std::string key = each.substr(0, each.find(' '));
-        EXPECT_EQ(timesIn(notices, each) + timesIn(notices, " " + key + " era "), 1) << each << "\n"
-                                                                                     << ending(killed) << "\n----\n"
-                                                                                     << ending(output);
-      }
-      EXPECT_EQ(timesIn(notices, "1217"), 0) << ending(output);
-    });
-  }
+}
+
+// 22.12.1 makes the e-CAC job's daily schedule 907 monthly from the first of its month, and the customer made its
+// start a moment, at half past eight: PostgreSQL's as Firebird's. The run is killed with SIGKILL as it shows each of
+// its steps from that change on; the run after it tells the start once, with the moment that it held.
+TEST_P(CustomerDatabaseTrials20, AStartMovedToTheFirstOfItsMonthIsToldOnceWhereverTheRunIsKilled) {
+  at("22.12.0");
+  execute(
+      "insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
+      "'2022-12-31')");
+  execute("insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA) values (13, 907, 907)");
+  execute(retyped("JOBAGENDA", "DATAINICIAL", "timestamp"));
+  execute(
+      "update JOBAGENDA set DATAINICIAL = timestamp '2022-12-31 08:30:00' where CODIGOJOB = 13 and CODIGOJOBAGENDA = "
+      "907");
+  killedAtEachStepFrom("22.12.1", "Atualizando peridicidade", [&](const std::string& output) {
+    EXPECT_EQ(rows("select CODIGOJOBAGENDA, cast(DATAINICIAL as timestamp) from JOBAGENDA where CODIGOJOB = 13 and "
+                   "CODIGOJOBAGENDA = 907"),
+              std::vector<std::string>{"907|2022-12-01 00:00:00"});
+    EXPECT_EQ(timesIn(noticesOf(output), "(13, 907) era 2022-12-31 08:30:00"), 1);
+  });
 }
 
 // On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the name of
