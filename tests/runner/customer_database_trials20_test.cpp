@@ -138,7 +138,9 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials20);
 // 05/01/2023)": the hour that the end held, 17:00, went untold. The end kept for a run again is a day, and the moments
 // kept before the release's first change (DBMIG_MOMENTO) hold no row of ESOCIALMOTIVOAFASTAMENTO: its DATATERMINO,
 // which the release ends through its dated rows, is not among the columns that 21.3.2 is counted to write days into.
-// Uncut, the run tells "14 até 05/01/2023 17:00:00".
+// Uncut, the run tells "14 até 05/01/2023 17:00:00". A run that fails after that step (on PostgreSQL, at the NOT
+// NULL of a domain under DATAFINAL's domain, below) leaves the run that finishes it to tell the end without its hour
+// in the same way.
 TEST_P(CustomerDatabaseTrials20, DISABLED_MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
   atMomentsOfTheCustomersBefore2132();
   const std::vector<std::string> told{"48 de 10/05/2021 09:15:00", "1001 de 01/01/2014 08:30:00",
