@@ -221,25 +221,54 @@ TEST_P(CustomerDatabaseTrials20, ATemporaryTableMadeByATextWrittenOtherwiseIsNot
       });
 }
 
-// On PostgreSQL a check of six characters on a domain that the customer made the payslip contract's domain over: 21.6.2
-// copies the Bradesco agency's contract, of four, into it. The release stops before its first change naming the
-// check, and the statement that the stop gives, run as given, drops it and lets the release through with the contract
-// copied.
+// On PostgreSQL a check of the customer's on a domain that a column's domain is made over: six characters in the
+// payslip contract, into which 21.6.2 copies the Bradesco agency's contract, of four; a start from 2015 on in the
+// eSocial natures, where 21.3.2 moves nature 1001's start to 2014-01-01. Each release stops before its first change
+// naming the check, and the statement that the stop gives, run as given, drops it and lets the release through with
+// the value written.
 //
 // Disabled: the stop names "the check cli_seis_check of the domain cli_contrato" and gives "alter domain cli_contrato
-// drop constraint cli_seis_check", which the server refuses ("constraint "cli_seis_check" of domain "cli_contrato"
-// does not exist"): the check is the domain cli_seis's, under cli_contrato, and only "alter domain cli_seis drop
-// constraint cli_seis_check" drops it. Run as the stop says, the next run stops again in the same words.
+// drop constraint cli_seis_check" (and for the start "alter domain cli_d drop constraint cli_dbase_check"), which the
+// server refuses ("constraint "cli_seis_check" of domain "cli_contrato" does not exist"): the check is the domain
+// under it's, and only "alter domain cli_seis drop constraint cli_seis_check" drops it. Run as the stop says, the next
+// run stops again in the same words.
 TEST_P(CustomerDatabaseTrials20, DISABLED_ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
-  startAt("21.6.1");
-  for (const std::string& sql : {std::string("create domain CLI_SEIS as varchar(20) check (char_length(value) = 6)"),
-                                 std::string("create domain CLI_CONTRATO as CLI_SEIS"),
-                                 retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO")})
-    execute(sql);
-  stopsThenGoesThroughAsItSays("21.6.2", "cli_seis_check",
-                               "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
-                               {"1|4410|NULL", "237|5520|5520"});
+  struct Rule {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::vector<std::string> made;
+    const char* named;
+    const char* read;
+    std::vector<std::string> carried;
+  };
+  const std::vector<Rule> rules{
+      {"a contract copied",
+       "21.6.1",
+       "21.6.2",
+       {"create domain CLI_SEIS as varchar(20) check (char_length(value) = 6)",
+        "create domain CLI_CONTRATO as CLI_SEIS", retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO")},
+       "cli_seis_check",
+       "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
+       {"1|4410|NULL", "237|5520|5520"}},
+      {"a start written out",
+       "21.3.1",
+       "21.3.2",
+       {"insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, DATAINICIAL) values (1001, date '2016-03-05')",
+        "update ESOCIALEVENTO set DATAINICIAL = date '2016-01-01' where DATAINICIAL is null",
+        "create domain CLI_DBASE as date check (value >= date '2015-01-01')", "create domain CLI_D as CLI_DBASE",
+        retyped("ESOCIALEVENTO", "DATAINICIAL", "CLI_D")},
+       "cli_dbase_check",
+       "select CODIGOEVENTOESOCIAL, DATAINICIAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1001",
+       {"1001|2014-01-01"}},
+  };
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(rule.name);
+    startAt(rule.from);
+    for (const std::string& sql : rule.made) execute(sql);
+    stopsThenGoesThroughAsItSays(rule.to, rule.named, rule.read, rule.carried);
+  }
 }
 
 // On PostgreSQL a NOT NULL on a domain that the customer made ESOCIALEVENTO.DATAFINAL's domain over: 21.3.2 inserts
