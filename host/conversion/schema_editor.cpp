@@ -3994,10 +3994,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
-          // A text into a day is the day only where it is written as one, as the runner reads it.
+          // A text into a day is the day only where it is written as one, as the server's cast and the runner read it.
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
-          const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
-                                    !parsePaddedDate(Trim(value.AsString()));
+          const bool textIntoADay =
+              type.type == TFieldType::Date && sourceType && isText(*sourceType) && !parseDate(value.AsString());
           const auto moment = std::ranges::find(momentsRounded, i, &std::pair<std::size_t, std::string>::first);
           if (moment != momentsRounded.end()) {
             const Variant& held = row.Fields()[shownFields.size() + checked.size() +

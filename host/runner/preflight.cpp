@@ -1806,10 +1806,11 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
-/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
-/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
-bool writtenAsADay(const std::string& text, bool moment) {
-  return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
+/// as both the server's cast and the runner read it: blanks may stand before and after it; on Firebird a moment has
+/// hours to 23 and at most four places of a second.
+bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
+  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
 }
 
 /// A day of the application's that the customer made a moment, which the running release's updates write: a day that
@@ -1955,7 +1956,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
            drops::asked(connection, Format("select %s from %s where %s is not null order by %s", Join(shown, ", "),
                                            reachedTable, reached, Join(shown, ", ")))) {
         const std::string value = row[name].AsString();
-        if (writtenAsADay(value, !day)) continue;
+        if (writtenAsADay(value, !day, onFirebird)) continue;
         if (++found > named) continue;
         std::vector<std::string> key;
         for (std::size_t i = 0; i + 1 < shown.size(); ++i) key.push_back(row.Fields()[i].AsString());

@@ -148,12 +148,12 @@ TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfADomainOverADomainOf
 // that PostgreSQL reads as that moment and Firebird does not: with six places of a second, or a day's end as 24:00:00.
 // The release copies it as on the application's types where the server reads it, or stops before its first change
 // naming the column.
-// Disabled: on Firebird each of the three stops (exit 1, every row as it was) with the server's words alone,
+// (On Firebird each of the three once stopped, exit 1 and every row as it was, with the server's words alone,
 // "conversion error from string "2022-02-28 23:59:59.000000"" (and "... 24:00:00"), or "value exceeds the range for
 // valid timestamps" for the year 0, and the release's INSERT INTO EVENTOHISTORICO: neither EVENTO.DATAHORALCTO nor
-// the pay item is named, nor what to write. The runner takes each text for a moment that Firebird reads, where
-// Firebird reads four places of a second at most, hours to 23 and years from 1. PostgreSQL names the year 0.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotReadIsNamed) {
+// the pay item was named, nor what to write. The runner took each text for a moment that Firebird reads, where
+// Firebird reads four places of a second at most, hours to 23 and years from 1.)
+TEST_P(CustomerDatabaseTrials16, AMomentMadeATextThatTheServerCannotReadIsNamed) {
   startAt("22.10.0");
   aPayItemAtTheLastMillisecondOfAMonth("22.10.0", "2022-02-28 23:59:59");
   std::vector<ObjectsTrial> trials;
@@ -231,12 +231,12 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ValuesGivenAtTheirStepThatACheckOfTheT
 // 21.9.1 carries a work accident's situation that a report uses into the new table of situations, casting its days.
 // On Firebird the customer made the situation's start a text, and wrote it with a blank before the day, which
 // Firebird reads as that day. The release carries the situation with its days, as on the application's days.
-// Disabled: it stops before its first change (exit 1) for nothing: "CATSITUACAOGERADACIDTRAB.DATAINICIAL, a day of
-// the application's, is a text here (varchar(11)), which this release reads as a day; Firebird reads a text as that
-// day only where it is written so, and 1 row holds another text than a day written as 2021-07-14 (CODIGOSITUACAO):
-// (900007) ' 2019-03-01'. Write it as 2021-07-14": the runner takes blanks after a day, as a char pads it, and not
-// before it, where Firebird's cast takes both.
-TEST_P(CustomerDatabaseTrials16, DISABLED_ASituationsDayMadeATextWithABlankBeforeItIsCarried) {
+// (It once stopped before its first change, exit 1, for nothing: "CATSITUACAOGERADACIDTRAB.DATAINICIAL, a day of the
+// application's, is a text here (varchar(11)), which this release reads as a day; Firebird reads a text as that day
+// only where it is written so, and 1 row holds another text than a day written as 2021-07-14 (CODIGOSITUACAO):
+// (900007) ' 2019-03-01'. Write it as 2021-07-14": the runner took blanks after a day, as a char pads it, and not
+// before it, where Firebird's cast takes both.)
+TEST_P(CustomerDatabaseTrials16, ASituationsDayMadeATextWithABlankBeforeItIsCarried) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL compares no text with a day: the column is named whatever it holds";
   startAt("21.9.0");
   execute(
