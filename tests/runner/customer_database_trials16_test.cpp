@@ -41,19 +41,23 @@ class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
             Format("alter table %s alter CLI_TEXTO to %s", table, column)};
   }
 
-  /// 21.9.1 from a database of its own holding an import's stage of 2021-09-10, the day made a text.
+  /// 21.9.1 from a database of its own holding an import's stage of 2021-09-10, the day made a text: written as a
+  /// day, or day first as Brazilians write it, which the retype's cast would read as another day or not at all.
   void stagesDayMadeAText() {
     startAt("21.9.0");
     execute(
         "insert into IMPDADOSESOCIALETAPA (CODIGOEMPRESA, SEQ, CODIGOETAPA, NOMEETAPA, STATUSIMPDADOSESOCIAL, "
         "DATAHORA) values (1, 901, 1, 'Importação S-2200', 2, '2021-09-10')");
+    std::vector<std::string> dayFirst = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)");
+    dayFirst.emplace_back("update IMPDADOSESOCIALETAPA set DATAHORA = '10/09/2021' where SEQ = 901");
     eachAsWithoutOrStopped(
         {"21.9.0", "21.9.1",
          [&] { return rows("select SEQ, cast(DATAHORA as timestamp) from IMPDADOSESOCIALETAPA order by 1"); }},
         {{.name = "a text written as a day",
           .goesThrough = true,
           .named = "IMPDADOSESOCIALETAPA.DATAHORA",
-          .statements = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)")}});
+          .statements = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)")},
+         {.name = "a text written day first", .named = "(1, 901) '10/09/2021'", .statements = dayFirst}});
   }
 
   /// 21.10.0 stops before its first change for a domain in quotes that refuses a service's event type; the statement
@@ -329,18 +333,18 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ANullThatADomainRefusesGivenToARowThat
 
 // 21.9.1 makes the day of each eSocial import's stage a moment. The customer made it a text, each written as a day.
 // The release retypes it through a cast, which reads each text as its day, and goes through as on the application's
-// day. On Firebird it does.
+// day; a text written day first stops it before its first change, naming the row. On Firebird it does.
 TEST_P(CustomerDatabaseTrials16, AStagesDayMadeATextIsMadeAMoment) {
   if (!onFirebird()) GTEST_SKIP() << "the same on PostgreSQL is the disabled case below";
   stagesDayMadeAText();
 }
 
 // The same on PostgreSQL.
-// Disabled: it stops before its first change (exit 1) for nothing: "IMPDADOSESOCIALETAPA.DATAHORA, a day of the
+// (It once stopped before its first change, exit 1, for nothing: "IMPDADOSESOCIALETAPA.DATAHORA, a day of the
 // application's, is a text here (varchar(10)), which this release reads as a day: PostgreSQL compares no text with
 // one, and would refuse it midway. Make it a day again (date)": the release compares nothing there, and its retype
-// (alter column ... type timestamp using cast(DATAHORA as timestamp)) reads each text written as a day.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AStagesDayMadeATextIsMadeAMomentOnPostgreSQL) {
+// (alter column ... type timestamp using cast(DATAHORA as timestamp)) reads each text written as a day.)
+TEST_P(CustomerDatabaseTrials16, AStagesDayMadeATextIsMadeAMomentOnPostgreSQL) {
   if (onFirebird()) GTEST_SKIP() << "the test above";
   stagesDayMadeAText();
 }
