@@ -267,14 +267,14 @@ TEST_P(CustomerDatabaseTrials16, ASituationsDayMadeATextWithABlankBeforeItIsCarr
 }
 
 // On Firebird 22.6.0 works each health-plan expense's month out of its day, which the customer made a text in place
-// (alter ... type, as Firebird allows) and gave an index of its own. The release stops before its first change naming
-// the column with the statements that make it a day again; those statements, run as printed, make it one, and the
-// release then gives each expense its month as on the application's days.
-// Disabled: Firebird refuses the third statement, "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("column DATA from
-// table FUNCPLANOSAUDEDESPESA is referenced in index CLI_DESPESA_DIA"), and with it the rename after it; the stop
-// names neither the index nor that it must go first and be made again after, and the release stops again (exit 1)
-// with the same words. Without the index the statements make the day again, and the release goes through.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
+// (alter ... type, as Firebird allows) and gave indices of its own, over it and over its year. The release stops
+// before its first change naming the column and the indices with the statements that make it a day again; those
+// statements, run as printed, make it one with each index over it again, and the release then gives each expense its
+// month as on the application's days. (Firebird once refused the statements' drop, "alter table FUNCPLANOSAUDEDESPESA
+// drop DATA" ("column DATA from table FUNCPLANOSAUDEDESPESA is referenced in index CLI_DESPESA_DIA"), and with it the
+// rename after it; the stop named neither the index nor that it must go first and be made again after, and the release
+// stopped again, exit 1, with the same words.)
+TEST_P(CustomerDatabaseTrials16, AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   startAt("22.5.1");
   execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
@@ -282,25 +282,34 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADa
   const std::string read =
       "select SEQ, COMPET, cast(DATA as date) from FUNCPLANOSAUDEDESPESA union all select 0, COMPET, null from "
       "FUNCPLANOSAUDEDESPESAMASTER order by 1, 2";
+  const std::string index =
+      "select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME), coalesce(i.RDB$INDEX_TYPE, 0) from RDB$INDICES i join "
+      "RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$INDEX_NAME = 'CLI_DESPESA_DIA' union all "
+      "select trim(RDB$INDEX_NAME), cast(RDB$EXPRESSION_SOURCE as varchar(100)), coalesce(RDB$INDEX_INACTIVE, 0) from "
+      "RDB$INDICES where RDB$INDEX_NAME = 'CLI_DESPESA_ANO'";
   std::vector<std::string> expected;
   onACopy([&] {
     succeeds("upgrade", "--to 22.6.0 --without-tables");
     expected = rows(read);
   });
   execute("alter table FUNCPLANOSAUDEDESPESA alter DATA type varchar(10)");
-  execute("create index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
-  const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-  const std::size_t from = stop.find("again (alter table");
-  const std::size_t to = stop.find("), each value", from);
+  execute("create descending index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
+  execute("create index CLI_DESPESA_ANO on FUNCPLANOSAUDEDESPESA computed by (substring(DATA from 1 for 4))");
+  const std::vector<std::string> indexed = rows(index);
+  const std::string stop =
+      stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA", "CLI_DESPESA_DIA", "CLI_DESPESA_ANO"});
+  const std::size_t from = stop.find("a day again (");
+  const std::size_t to = std::min(stop.find("), which drop", from), stop.find("); each value", from));
   ASSERT_NE(from, std::string::npos) << ending(stop);
   ASSERT_NE(to, std::string::npos) << ending(stop);
-  for (const std::string& sql : Split(stop.substr(from + 7, to - from - 7), ';')) {
+  for (const std::string& sql : Split(stop.substr(from + 13, to - from - 13), ';')) {
     SCOPED_TRACE(sql);
     EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
   }
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(rows(read), expected) << ending(output);
+  EXPECT_EQ(rows(index), indexed);
 }
 
 // 22.4.0 gives fiscal operations the official texts, long and full of commas, parentheses and accents. The customer
