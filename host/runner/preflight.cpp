@@ -1938,33 +1938,28 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
     return fields;
   };
   HoldersOfAColumn holders;
-  // The keys of other tables that refer to a key over it go first and come back last.
-  Statements referringAfter;
-  for (const Key& key : catalog.referringKeys(table)) {
-    if (key.table == table || !over(key.refFields)) continue;
+  // A key is dropped and added again as the statements reach it.
+  const auto takenAway = [&](const Key& key, Statements& after) {
     Key written = key;
     written.name = dialect.reachableObject(connection, key.table, key.name);
     written.table = dialect.reachable(connection, key.table);
     written.fields = reachedFields(key.table, key.fields);
-    written.refTable = reachedTable;
-    written.refFields = reachedFields(table, key.refFields);
-    holders.before.push_back(dialect.dropKey(written));
-    referringAfter.push_back(dialect.addKey(written, {}));
-    holders.made.push_back(Format("the key %s of %s", written.name, written.table));
-  }
-  for (const Key& key : catalog.keys(table)) {
-    if (!over(key.fields)) continue;
-    Key written = key;
-    written.name = dialect.reachableObject(connection, table, key.name);
-    written.table = reachedTable;
-    written.fields = reachedFields(table, key.fields);
     if (key.kind == Key::Kind::Foreign) {
       written.refTable = dialect.reachable(connection, key.refTable);
       written.refFields = reachedFields(key.refTable, key.refFields);
     }
     holders.before.push_back(dialect.dropKey(written));
-    holders.after.push_back(dialect.addKey(written, {}));
-    holders.made.push_back("the key " + written.name);
+    after.push_back(dialect.addKey(written, {}));
+    holders.made.push_back(key.table == table ? "the key " + written.name
+                                              : Format("the key %s of %s", written.name, written.table));
+  };
+  // The keys of other tables that refer to a key over it go first and come back last.
+  Statements referringAfter;
+  for (const Key& key : catalog.referringKeys(table)) {
+    if (key.table != table && over(key.refFields)) takenAway(key, referringAfter);
+  }
+  for (const Key& key : catalog.keys(table)) {
+    if (over(key.fields)) takenAway(key, holders.after);
   }
   // An index keeps its being switched off and its comment, which a drop takes with it.
   std::map<Name, Index> givenMore;
