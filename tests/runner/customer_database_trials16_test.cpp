@@ -267,13 +267,13 @@ TEST_P(CustomerDatabaseTrials16, ASituationsDayMadeATextWithABlankBeforeItIsCarr
 }
 
 // On Firebird 22.6.0 works each health-plan expense's month out of its day, which the customer made a text in place
-// (alter ... type, as Firebird allows) and gave indices of its own, over it and over its year. The release stops
-// before its first change naming the column and the indices with the statements that make it a day again; those
-// statements, run as printed, make it one with each index over it again, and the release then gives each expense its
-// month as on the application's days. (Firebird once refused the statements' drop, "alter table FUNCPLANOSAUDEDESPESA
-// drop DATA" ("column DATA from table FUNCPLANOSAUDEDESPESA is referenced in index CLI_DESPESA_DIA"), and with it the
-// rename after it; the stop named neither the index nor that it must go first and be made again after, and the release
-// stopped again, exit 1, with the same words.)
+// (alter ... type, as Firebird allows) and gave indices of its own, over it and over its year, and a view of its own
+// over it. The release stops before its first change naming the column, the indices and the view with the statements
+// that make it a day again; those statements, run as printed once the view is away, make it one with each index over
+// it again, and the release then gives each expense its month as on the application's days. (Firebird once refused the
+// statements' drop, "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("column DATA from table FUNCPLANOSAUDEDESPESA is
+// referenced in index CLI_DESPESA_DIA"), and with it the rename after it; the stop named neither the index nor that it
+// must go first and be made again after, and the release stopped again, exit 1, with the same words.)
 TEST_P(CustomerDatabaseTrials16, AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   startAt("22.5.1");
@@ -295,9 +295,13 @@ TEST_P(CustomerDatabaseTrials16, AnExpensesDayMadeATextInPlaceIsMadeADayAgainByT
   execute("alter table FUNCPLANOSAUDEDESPESA alter DATA type varchar(10)");
   execute("create descending index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
   execute("create index CLI_DESPESA_ANO on FUNCPLANOSAUDEDESPESA computed by (substring(DATA from 1 for 4))");
+  const std::string view = "create view CLI_DESPESAS as select SEQ, DATA from FUNCPLANOSAUDEDESPESA";
+  execute(view);
   const std::vector<std::string> indexed = rows(index);
-  const std::string stop =
-      stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA", "CLI_DESPESA_DIA", "CLI_DESPESA_ANO"});
+  const std::string stop = stopsBeforeItsFirstChange(
+      "22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA", "CLI_DESPESA_DIA", "CLI_DESPESA_ANO", "the view CLI_DESPESAS"});
+  // The view, named, the customer takes away first and makes again after.
+  execute("drop view CLI_DESPESAS");
   const std::size_t from = stop.find("a day again (");
   const std::size_t to = std::min(stop.find("), which drop", from), stop.find("); each value", from));
   ASSERT_NE(from, std::string::npos) << ending(stop);
@@ -306,6 +310,7 @@ TEST_P(CustomerDatabaseTrials16, AnExpensesDayMadeATextInPlaceIsMadeADayAgainByT
     SCOPED_TRACE(sql);
     EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
   }
+  execute(view);
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(rows(read), expected) << ending(output);
