@@ -4,6 +4,7 @@
 // its key and what it held, or stops before its first change naming the rows.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/customers_triggers_fixture.h"
@@ -93,6 +94,26 @@ TEST_P(CustomerDatabaseTrials21, DISABLED_ADescriptionToldAsKeptWholeIsKeptWhole
       rows("select char_length(DESCRICAO), APLICACAO from CATSITGERADORA where CODIGOSITUACAO = 9001");
   if (toldTogether(output, "CATSITGERADORA: a descrição", {"9001", "guardada em APLICACAO"})) {
     EXPECT_EQ(carried, std::vector<std::string>{"200|" + description}) << ending(output);
+  }
+}
+
+// 22.2.0 gives the importing of the eSocial a job title and a work schedule described "IMPORTAÇÃO", unless the
+// customer holds one of that text already, in any case, with or without its accents. The customer's own are described
+// "Importação", as a user types it: the release finds them, under either setting of PostgreSQL's reading of
+// characters too (upper() of a small "ç" under LC_CTYPE C), and adds none beside them.
+TEST_P(CustomerDatabaseTrials21, AnImportsJobTitleAndScheduleOfTheCustomersAreFoundWrittenInSmallLetters) {
+  startAt("22.1.1");
+  execute("insert into CBO (CBO, DESCRCBO, BASECALCCOTAAPR) values ('411010', 'Assistente administrativo', 1)");
+  execute(
+      "insert into CARGO (CODIGOCARGO, DATAINICIAL, CBO, DESCRCARGO) values (7, date '2015-01-01', 411010, "
+      "'Importação')");
+  execute("update ESCALA set DESCRESCALA = 'Importação' where CODIGOESCALA = (select min(CODIGOESCALA) from ESCALA)");
+  const std::string output = succeeds("upgrade", "--to 22.2.0 --without-tables");
+  for (const auto& [table, column] : {std::pair{"CARGO", "DESCRCARGO"}, std::pair{"ESCALA", "DESCRESCALA"}}) {
+    EXPECT_EQ(rows(Format("select %s from %s where %0:s in ('Importação', 'IMPORTAÇÃO') order by 1", column, table)),
+              std::vector<std::string>{"Importação"})
+        << table << "\n"
+        << ending(output);
   }
 }
 
