@@ -3,6 +3,7 @@
 // closes, carries or cuts. Each release leaves the customer's rows as they were, or tells each that it changed with
 // its key and what it held, or stops before its first change naming the rows.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,6 @@
 
 namespace tests {
 namespace {
-
-using testing::HasSubstr;
 
 class CustomerDatabaseTrials21 : public CustomersTriggersFixture {
  protected:
