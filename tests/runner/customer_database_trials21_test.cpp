@@ -1,7 +1,8 @@
 // A customer's database met by a reader who did not build what it meets, holding rows that the sample does not: the
-// customer's own reasons of the eSocial with days that a release moves, lines and texts at the edges of what a release
-// closes, carries or cuts. Each release leaves the customer's rows as they were, or tells each that it changed with
-// its key and what it held, or stops before its first change naming the rows.
+// customer's own reasons of the eSocial with days that a release moves, a text at the edge of what a release carries
+// whole, rows of the customer's that a release looks for by their text. Each release leaves the customer's rows as
+// they were, or tells each that it changed with its key and what it held, or stops before its first change naming
+// the rows.
 
 #include <algorithm>
 #include <string>
