@@ -1570,6 +1570,60 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
   });
 }
 
+std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return std::nullopt;
+  TnSQLConnection& connection = connection_;
+  // Where the customer's sessions are given the setting: the database's, a role's in any database, or a role's in
+  // this one. Any that reads with escapes is met by some of them.
+  const auto readsWithEscapes = [](std::string value) {
+    value = LowerCase(Trim(value));
+    const auto prefixOf = [&](std::string_view word, std::size_t least) {
+      return value.size() >= least && word.starts_with(value);
+    };
+    return value == "0" || prefixOf("off", 2) || prefixOf("false", 1) || prefixOf("no", 1);
+  };
+  std::vector<std::string> where;
+  for (const Registro& row : connection.Query(
+           "select coalesce(d.datname, '') as DB, coalesce(r.rolname, '') as ROLE_NAME, substr(x.v, 29) as V from "
+           "pg_db_role_setting s cross join lateral unnest(s.setconfig) x(v) left join pg_database d on d.oid = "
+           "s.setdatabase left join pg_roles r on r.oid = s.setrole where (s.setdatabase = 0 or d.datname = "
+           "current_database()) and lower(x.v) like 'standard_conforming_strings=%' order by 1, 2")) {
+    if (!readsWithEscapes(row["V"].AsString())) continue;
+    const std::string database = row["DB"].AsString();
+    const std::string role = row["ROLE_NAME"].AsString();
+    where.push_back(role.empty()       ? "for the database " + database
+                    : database.empty() ? "for the role " + role
+                                       : Format("for the role %s in the database %s", role, database));
+  }
+  if (where.empty()) return std::nullopt;
+  // A routine with a setting of its own runs under it; one in SQL whose body the server keeps read holds no text.
+  std::vector<std::string> routines;
+  std::vector<std::string> mends;
+  for (const Registro& row : connection.Query(
+           "select p.oid::regprocedure::text as NAME, case when p.prokind = 'p' then 'procedure' else 'function' end "
+           "as KIND, p.prosrc as CODE from pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on "
+           "n.oid = p.pronamespace where l.lanname in ('plpgsql', 'sql') and n.nspname not in ('pg_catalog', "
+           "'information_schema') and n.nspname !~ '^pg_' and p.proname !~* '^dbmig_' and not exists (select 1 from "
+           "pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and not "
+           "exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like 'standard_conforming_strings=%') "
+           "and strpos(p.prosrc, chr(92)) > 0 order by 1")) {
+    const std::optional<std::string> text = plainTextWithABackslash(row["CODE"].AsString());
+    if (!text) continue;
+    const std::string name = row["NAME"].AsString();
+    routines.push_back(Format("%s (%s)", name, text->size() > 80 ? text->substr(0, 77) + "..." : *text));
+    mends.push_back(Format("alter %s %s set standard_conforming_strings = off", row["KIND"].AsString(), name));
+  }
+  if (routines.empty()) return std::nullopt;
+  return Format(
+      "the customer's sessions read texts with backslash escapes (standard_conforming_strings = off, set %s), and the "
+      "upgrade's sessions read them as standard, as its own statements are written: %s of the customer's %s texts "
+      "written for the escapes, which would read otherwise there, or not at all: %s. Give %s the reading that the "
+      "customer's sessions give %s, which they keep as it is (%s)",
+      Join(where, ", "), routines.size() == 1 ? "the routine" : "the routines", routines.size() == 1 ? "holds" : "hold",
+      Join(routines, ", "), routines.size() == 1 ? "it" : "each", routines.size() == 1 ? "it" : "them",
+      Join(mends, "; "));
+}
+
 void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& sendAlone,
                                        bool toleratesNothing) const {
   // A trigger of the customer's deferred to the commit runs at the end of the statement, as the tries before the

@@ -91,27 +91,38 @@ TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheR
 
 // On PostgreSQL a database whose texts take backslash escapes, as the application's sessions read them, and a trigger
 // of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that keeps a line in a table of its own, written
-// with an escaped quote. The trigger runs as the application's sessions run it, and the release goes through with the
-// rows of a run without it, or stops before its first change naming it.
-// Disabled: 21.7.1 stops before its first change, exit 1, for nothing, saying that the trigger "would refuse a row
-// that this release writes to ESOCIALEVENTO: (CODIGOEVENTOESOCIAL = 1619) (syntax error at or near "alterado")" and
-// asking that it be dropped: the upgrade's sessions read texts without escapes whatever the database says, so the
-// trigger's code, which the application's sessions run, does not compile there.
-TEST_P(CustomerDatabaseTrials15, DISABLED_TheCustomersCodeRunsUnderTheDatabasesReadingOfTexts) {
+// with an escaped quote. The upgrade's sessions read texts as standard, as the releases' statements are written, where
+// the trigger's code reads otherwise: the release stops before its first change, naming the routine and the setting,
+// with every row as it was. Given the database's reading of its own, as the stop says, the routine runs as the
+// application's sessions run it, and the release goes through with the rows of a run without it.
+// (21.7.1 once stopped for nothing, saying that the trigger "would refuse a row that this release writes to
+// ESOCIALEVENTO" (syntax error at or near "alterado"), and asked that it be dropped.)
+TEST_P(CustomerDatabaseTrials15, TheCustomersCodeRunsUnderTheDatabasesReadingOfTexts) {
   if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
   at("21.7.0");
-  eachAsWithoutOrStopped(
-      run(), {
-                 {"a line written with an escaped quote",
-                  true,
-                  "cli_conta",
-                  {"create table CLI_LOG (LINHA varchar(60))",
-                   "do $d$ begin set local standard_conforming_strings = off; execute $f$create function cli_conta() "
-                   "returns trigger language plpgsql as $$ begin insert into CLI_LOG values ('evento \\'alterado\\''); "
-                   "return null; end $$$f$; end $d$",
-                   "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
-                  {"alter database \"%s\" set standard_conforming_strings = off"}},
-             });
+  const ObjectsRun given = run();
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = given.rows();
+  });
+  asSuperuser(Format("alter database \"%s\" set standard_conforming_strings = off", database->params().database),
+              "postgres");
+  execute("create table CLI_LOG (LINHA varchar(60))");
+  execute(
+      "do $d$ begin set local standard_conforming_strings = off; execute $f$create function cli_conta() returns "
+      "trigger language plpgsql as $$ begin insert into CLI_LOG values ('evento \\'alterado\\''); return null; end "
+      "$$$f$; end $d$");
+  execute("create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+  const std::string said =
+      stopsBeforeItsFirstChange("21.7.1", {"cli_conta()", "standard_conforming_strings = off, set for the database",
+                                           "alter function cli_conta() set standard_conforming_strings = off"});
+  EXPECT_THAT(said, testing::Not(testing::HasSubstr("would refuse"))) << ending(said);
+  execute("alter function cli_conta() set standard_conforming_strings = off");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_EQ(difference(calm, given.rows()), "");
+  EXPECT_EQ(query("select min(LINHA) || '/' || max(LINHA) from CLI_LOG"), "evento 'alterado'/evento 'alterado'");
 }
 
 }  // namespace
