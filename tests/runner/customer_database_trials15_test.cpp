@@ -125,5 +125,31 @@ TEST_P(CustomerDatabaseTrials15, TheCustomersCodeRunsUnderTheDatabasesReadingOfT
   EXPECT_EQ(query("select min(LINHA) || '/' || max(LINHA) from CLI_LOG"), "evento 'alterado'/evento 'alterado'");
 }
 
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO with a comment that holds
+// an opening of another, and a text after it that holds a close. Firebird ends the comment at its first close: a count
+// in ESOCIALCFG after it is code, which stops the release before its first change naming the trigger, and a close in
+// the text of a line kept in the customer's table is only a text, which lets the release through with the rows of a
+// run without the trigger.
+// (Read as PostgreSQL nests comments, the first went through, exit 0, with FASEAMENTO counted at each update, untold;
+// the second stopped for nothing, naming the count in the text as an update of ESOCIALCFG.)
+TEST_P(CustomerDatabaseTrials15, AFirebirdCommentEndsAtItsFirstClose) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL nests a comment in another";
+  at("21.7.0");
+  const auto trigger = [](const std::string& body) {
+    return std::vector<std::string>{
+        "create table CLI_LOG (LINHA varchar(60))",
+        "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin /* kept apart /* once */ " + body + "; end"};
+  };
+  eachAsWithoutOrStopped(
+      run(),
+      {
+          {"a count after the comment", false, "CLI_CONTA",
+           trigger(
+               "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; insert into CLI_LOG values ('*/')")},
+          {"a close in a text", true, "CLI_CONTA",
+           trigger("insert into CLI_LOG values ('*/ update ESOCIALCFG set FASEAMENTO = 1')")},
+      });
+}
+
 }  // namespace
 }  // namespace tests
