@@ -433,25 +433,7 @@ std::optional<std::string> formattedOf(std::string_view sql, const std::vector<T
   const Token& token = tokens[written];
   const std::string text =
       StringReplace(sql.substr(token.begin + 1, std::max(token.end - token.begin, std::size_t{2}) - 2), "''", "'");
-  if (!formatsValuesAlone(text)) return std::nullopt;
-  std::string made;
-  for (std::size_t place = 0; place < text.size(); ++place) {
-    if (text[place] != '%') {
-      made += text[place];
-      continue;
-    }
-    if (place + 1 < text.size() && text[place + 1] == '%') {
-      made += '%';
-      ++place;
-      continue;
-    }
-    // A place: its argument's number and `$`, a flag, a width, then its kind.
-    std::size_t kind = text.find_first_not_of("0123456789$-*", place + 1);
-    if (kind == std::string::npos || text[kind] != 'L') return std::nullopt;
-    made += "NULL";
-    place = kind;
-  }
-  return made;
+  return valuesFormattedAsNull(text);
 }
 
 }  // namespace
@@ -486,6 +468,28 @@ bool formatsValuesAlone(std::string_view pattern) {
 }
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
+
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
+  if (!formatsValuesAlone(pattern)) return std::nullopt;
+  std::string made;
+  for (std::size_t place = 0; place < pattern.size(); ++place) {
+    if (pattern[place] != '%') {
+      made += pattern[place];
+      continue;
+    }
+    if (place + 1 < pattern.size() && pattern[place + 1] == '%') {
+      made += '%';
+      ++place;
+      continue;
+    }
+    // A place: its argument's number and `$`, a flag, a width, then its kind.
+    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", place + 1);
+    if (kind == std::string_view::npos || pattern[kind] != 'L') return std::nullopt;
+    made += "NULL";
+    place = kind;
+  }
+  return made;
+}
 
 std::optional<std::string> plainTextWithABackslash(std::string_view code) {
   const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});

@@ -60,6 +60,10 @@ char letterOfText(std::string_view sql, std::size_t place);
 /// updates, deletes or merges, alone, and no place stands among the arguments of a call, where a value may name what
 /// the call reaches (`nextval(%L)`, `set_config(%L, ...)`); a place in a list of VALUES or IN is a value.
 bool formatsValuesAlone(std::string_view pattern);
+/// The statement that `format` makes of `pattern` (its doubled quotes made one) where it writes rows whatever values
+/// its places get (`formatsValuesAlone`) and each place is for a value (%L, maybe with its argument's number): NULL in
+/// each place. None where a place may bring words of its own (%I, %s).
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
