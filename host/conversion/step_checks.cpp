@@ -1504,36 +1504,50 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
       "'quote_all_identifiers', 'array_nulls', 'synchronous_commit') union all select 'role', "
       "current_setting('role') union all select 'session_authorization', session_user order by 1";
   if (emplaced.second) {
+    // The same for every release until a statement makes, changes or drops what may hold such a call.
+    static constexpr const char* scanned = "SET_CONFIG SCAN";
+    CatalogCache& cache = connection.KnownSchema();
+    const std::string* before = cache.answered(scanned);
+    if (before) kept.mayChange = *before == "1";
     connection.AskUnannounced([&] {
       // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
       // in its stored tree by the function's number, however it is written (the server's own, below the first
       // number that it gives a database's objects, are not the customer's: its view of the settings has a rule that
       // calls it), as does a view or a rule of the customer's over that view, whose update is one of it; routines are
       // read for their words, and one in another language may do anything.
-      for (const Registro& row : connection.Query(
-               "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
-               "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
-               "and ev_action::text like s.f) or exists (select 1 from pg_attrdef where oid >= 16384 and "
-               "adbin::text like s.f) or exists (select 1 from pg_constraint where oid >= 16384 and conbin::text "
-               "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
-               "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
-               "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
-               "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
-               "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
-               "'pg_catalog.pg_settings'::regclass) "
-               "union all (select 2, case when l.lanname "
-               "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
-               "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
-               "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
-               "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
-               "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
-               "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
-               "p.prosrc ~ '^\\s*$')))")) {
+      for (
+          const Registro& row :
+          (before != nullptr
+               ? TnClientDataSet()
+               : connection.Query(
+                     "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
+                     "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
+                     "and ev_action::text like s.f) or exists (select 1 from pg_attrdef where oid >= 16384 and "
+                     "adbin::text like s.f) or exists (select 1 from pg_constraint where oid >= 16384 and conbin::text "
+                     "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
+                     "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
+                     "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
+                     "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
+                     "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
+                     "'pg_catalog.pg_settings'::regclass) "
+                     "union all (select 2, case when l.lanname "
+                     "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
+                     "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+                     "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
+                     "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
+                     "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
+                     "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
+                     "p.prosrc ~ '^\\s*$')))"))) {
         if (row["C"].IsNull() || TriggerCode::maySetTheSession(row["C"].AsString())) {
           kept.mayChange = true;
           break;
         }
       }
+      if (before == nullptr)
+        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0",
+                         std::string("VIEW RULE DEFAULT CHECK INDEX POLICY TRIGGER FUNCTION PROCEDURE ROUTINE DOMAIN "
+                                     "TABLE ") +
+                             CatalogCache::dropsCascading);
       if (!kept.mayChange) return;
       const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
       if (unread) {

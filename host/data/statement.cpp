@@ -446,7 +446,8 @@ bool formatsValuesAlone(std::string_view pattern) {
   std::size_t word = first;
   while (word < pattern.size() && isWordCharacter(pattern[word])) ++word;
   const std::string leading = UpperCase(std::string(pattern.substr(first, word - first)));
-  if (leading != "INSERT" && leading != "UPDATE" && leading != "DELETE" && leading != "MERGE") return false;
+  if (leading != "SELECT" && leading != "INSERT" && leading != "UPDATE" && leading != "DELETE" && leading != "MERGE")
+    return false;
   // The word before each parenthesis still open.
   std::vector<std::string> opened;
   for (std::size_t place = 0; place < pattern.size(); ++place) {

@@ -56,9 +56,10 @@ std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
 /// The letter, in lower case, of the text whose quote is at `place`: 'e' for one with escapes, 'q' for one of its own
 /// quote, where it stands alone before the quote; none ('\0') for a plain text.
 char letterOfText(std::string_view sql, std::size_t place);
-/// Whether the statement that `format` makes of `pattern` writes rows whatever values its places (%L) get: it inserts,
-/// updates, deletes or merges, alone, and no place stands among the arguments of a call, where a value may name what
-/// the call reaches (`nextval(%L)`, `set_config(%L, ...)`); a place in a list of VALUES or IN is a value.
+/// Whether the statement that `format` makes of `pattern` does the same whatever values its places (%L) get, so that
+/// it is read as written with any value: it selects, inserts, updates, deletes or merges, alone, and no place stands
+/// among the arguments of a call, where a value may name what the call reaches (`nextval(%L)`, `set_config(%L, ...)`);
+/// a place in a list of VALUES or IN is a value.
 bool formatsValuesAlone(std::string_view pattern);
 /// The statement that `format` makes of `pattern` (its doubled quotes made one) where it writes rows whatever values
 /// its places get (`formatsValuesAlone`) and each place is for a value (%L, maybe with its argument's number): NULL in

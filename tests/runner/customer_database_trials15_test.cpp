@@ -151,5 +151,27 @@ TEST_P(CustomerDatabaseTrials15, AFirebirdCommentEndsAtItsFirstClose) {
       });
 }
 
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO runs a select that
+// format() makes of a written text whose places are values alone: it is read as the statement that it makes. One that
+// counts a log of the customer's lets the release through with the rows of a run without it; one that calls a routine
+// of the customer's that counts in ESOCIALCFG stops the release before its first change naming the trigger.
+// (Both once stopped 21.7.1 for nothing, the select left as a text that could not be read, "whose code writes to the
+// table".)
+TEST_P(CustomerDatabaseTrials15, AFormattedSelectOfValuesAloneIsReadForWhatItDoes) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  std::vector<std::string> counting{
+      "create function cli_registra(x varchar) returns integer language plpgsql as $$ begin update ESOCIALCFG set "
+      "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return 1; end $$"};
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"a count of a log's rows", true, "cli_conta",
+                  pgOnEachUpdate("execute format('select count(*) from CLI_LOG where LINHA = %L', 'a')",
+                                 {"create table CLI_LOG (LINHA varchar(60))"})},
+                 {"a routine that counts in the configuration", false, "cli_conta",
+                  pgOnEachUpdate("execute format('select cli_registra(''x'') where %L is null', 'a')", counting)},
+             });
+}
+
 }  // namespace
 }  // namespace tests
