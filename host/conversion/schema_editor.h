@@ -87,6 +87,11 @@ class SchemaEditor {
   /// bare name is found, how dates, texts and bytes are read and written, whether triggers and keys run) as the
   /// runner set it before the release's first statement on the connection, which the first call reads.
   void sessionKeptAsTheRunnerSetIt() const;
+  /// On PostgreSQL, where the customer's sessions read texts with backslash escapes (standard_conforming_strings off
+  /// for the database or a role) and a routine of the customer's that holds such a text runs under the session's
+  /// reading, the stop that says so: the upgrade's sessions read texts as standard, as its own statements are written,
+  /// and the routine would read otherwise there. None where nothing reads otherwise.
+  std::optional<std::string> customersCodeReadWithEscapes() const;
   /// How a change of a column sends the fill `fill` that goes with it: watched as `sendWatchingTheRest` watches a
   /// step's update. None where there is no fill.
   Journal::Sending fillWatched(const std::string& fill) const;

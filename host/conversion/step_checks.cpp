@@ -1504,36 +1504,50 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
       "'quote_all_identifiers', 'array_nulls', 'synchronous_commit') union all select 'role', "
       "current_setting('role') union all select 'session_authorization', session_user order by 1";
   if (emplaced.second) {
+    // The same for every release until a statement makes, changes or drops what may hold such a call.
+    static constexpr const char* scanned = "SET_CONFIG SCAN";
+    CatalogCache& cache = connection.KnownSchema();
+    const std::string* before = cache.answered(scanned);
+    if (before) kept.mayChange = *before == "1";
     connection.AskUnannounced([&] {
       // A view, rule, default, check, index, policy or trigger's condition that calls set_config holds the call
       // in its stored tree by the function's number, however it is written (the server's own, below the first
       // number that it gives a database's objects, are not the customer's: its view of the settings has a rule that
       // calls it), as does a view or a rule of the customer's over that view, whose update is one of it; routines are
       // read for their words, and one in another language may do anything.
-      for (const Registro& row : connection.Query(
-               "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
-               "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
-               "and ev_action::text like s.f) or exists (select 1 from pg_attrdef where oid >= 16384 and "
-               "adbin::text like s.f) or exists (select 1 from pg_constraint where oid >= 16384 and conbin::text "
-               "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
-               "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
-               "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
-               "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
-               "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
-               "'pg_catalog.pg_settings'::regclass) "
-               "union all (select 2, case when l.lanname "
-               "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
-               "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
-               "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
-               "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
-               "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
-               "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
-               "p.prosrc ~ '^\\s*$')))")) {
+      for (
+          const Registro& row :
+          (before != nullptr
+               ? TnClientDataSet()
+               : connection.Query(
+                     "with s(f) as (select '% :funcid ' || 'pg_catalog.set_config(text, text, boolean)'::regprocedure::oid "
+                     "|| ' %') select 1 as F, null as C from s where exists (select 1 from pg_rewrite where oid >= 16384 "
+                     "and ev_action::text like s.f) or exists (select 1 from pg_attrdef where oid >= 16384 and "
+                     "adbin::text like s.f) or exists (select 1 from pg_constraint where oid >= 16384 and conbin::text "
+                     "like s.f) or exists (select 1 from pg_index where indexrelid >= 16384 and (indexprs::text like s.f "
+                     "or indpred::text like s.f)) or exists (select 1 from pg_policy where oid >= 16384 and "
+                     "(polqual::text like s.f or polwithcheck::text like s.f)) or exists (select 1 from pg_trigger where "
+                     "oid >= 16384 and tgqual::text like s.f) or exists (select 1 from pg_depend where classid = "
+                     "'pg_rewrite'::regclass and objid >= 16384 and refclassid = 'pg_class'::regclass and refobjid = "
+                     "'pg_catalog.pg_settings'::regclass) "
+                     "union all (select 2, case when l.lanname "
+                     "in ('plpgsql', 'sql') then coalesce(nullif(p.prosrc, ''), pg_get_functiondef(p.oid)) end from "
+                     "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+                     "where n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%' and "
+                     "p.proname !~* '^dbmig_' and not exists (select 1 from pg_depend d where d.classid = "
+                     "'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and (l.lanname not in ('plpgsql', "
+                     "'sql') or p.prosrc ~* '\\m(set|reset|discard|set_config|execute)\\M' or (l.lanname = 'sql' and "
+                     "p.prosrc ~ '^\\s*$')))"))) {
         if (row["C"].IsNull() || TriggerCode::maySetTheSession(row["C"].AsString())) {
           kept.mayChange = true;
           break;
         }
       }
+      if (before == nullptr)
+        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0",
+                         std::string("VIEW RULE DEFAULT CHECK INDEX POLICY TRIGGER FUNCTION PROCEDURE ROUTINE DOMAIN "
+                                     "TABLE ") +
+                             CatalogCache::dropsCascading);
       if (!kept.mayChange) return;
       const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
       if (unread) {
@@ -1568,6 +1582,60 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
       putBack.push_back(Format("set_config('role', %s, false)", dialect_.textLiteral(role->second)));
     if (!putBack.empty()) connection.Query("select " + Join(putBack, ", "));
   });
+}
+
+std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return std::nullopt;
+  TnSQLConnection& connection = connection_;
+  // Where the customer's sessions are given the setting: the database's, a role's in any database, or a role's in
+  // this one. Any that reads with escapes is met by some of them.
+  const auto readsWithEscapes = [](std::string value) {
+    value = LowerCase(Trim(value));
+    const auto prefixOf = [&](std::string_view word, std::size_t least) {
+      return value.size() >= least && word.starts_with(value);
+    };
+    return value == "0" || prefixOf("off", 2) || prefixOf("false", 1) || prefixOf("no", 1);
+  };
+  std::vector<std::string> where;
+  for (const Registro& row : connection.Query(
+           "select coalesce(d.datname, '') as DB, coalesce(r.rolname, '') as ROLE_NAME, substr(x.v, 29) as V from "
+           "pg_db_role_setting s cross join lateral unnest(s.setconfig) x(v) left join pg_database d on d.oid = "
+           "s.setdatabase left join pg_roles r on r.oid = s.setrole where (s.setdatabase = 0 or d.datname = "
+           "current_database()) and lower(x.v) like 'standard_conforming_strings=%' order by 1, 2")) {
+    if (!readsWithEscapes(row["V"].AsString())) continue;
+    const std::string database = row["DB"].AsString();
+    const std::string role = row["ROLE_NAME"].AsString();
+    where.push_back(role.empty()       ? "for the database " + database
+                    : database.empty() ? "for the role " + role
+                                       : Format("for the role %s in the database %s", role, database));
+  }
+  if (where.empty()) return std::nullopt;
+  // A routine with a setting of its own runs under it; one in SQL whose body the server keeps read holds no text.
+  std::vector<std::string> routines;
+  std::vector<std::string> mends;
+  for (const Registro& row : connection.Query(
+           "select p.oid::regprocedure::text as NAME, case when p.prokind = 'p' then 'procedure' else 'function' end "
+           "as KIND, p.prosrc as CODE from pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on "
+           "n.oid = p.pronamespace where l.lanname in ('plpgsql', 'sql') and n.nspname not in ('pg_catalog', "
+           "'information_schema') and n.nspname !~ '^pg_' and p.proname !~* '^dbmig_' and not exists (select 1 from "
+           "pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and not "
+           "exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like 'standard_conforming_strings=%') "
+           "and strpos(p.prosrc, chr(92)) > 0 order by 1")) {
+    const std::optional<std::string> text = plainTextWithABackslash(row["CODE"].AsString());
+    if (!text) continue;
+    const std::string name = row["NAME"].AsString();
+    routines.push_back(Format("%s (%s)", name, text->size() > 80 ? text->substr(0, 77) + "..." : *text));
+    mends.push_back(Format("alter %s %s set standard_conforming_strings = off", row["KIND"].AsString(), name));
+  }
+  if (routines.empty()) return std::nullopt;
+  return Format(
+      "the customer's sessions read texts with backslash escapes (standard_conforming_strings = off, set %s), and the "
+      "upgrade's sessions read them as standard, as its own statements are written: %s of the customer's %s texts "
+      "written for the escapes, which would read otherwise there, or not at all: %s. Give %s the reading that the "
+      "customer's sessions give %s, which they keep as it is (%s)",
+      Join(where, ", "), routines.size() == 1 ? "the routine" : "the routines", routines.size() == 1 ? "holds" : "hold",
+      Join(routines, ", "), routines.size() == 1 ? "it" : "each", routines.size() == 1 ? "it" : "them",
+      Join(mends, "; "));
 }
 
 void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& sendAlone,

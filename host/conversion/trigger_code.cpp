@@ -304,8 +304,6 @@ std::string withBlocksRunAsTexts(const std::string& code) {
 /// into T values (null)'`.
 std::string withValuesFormattedAsNull(const std::string& code) {
   static const std::regex call(R"re(\bexecute\s+(?:pg_catalog\s*\.\s*)?format\s*\(\s*')re", std::regex::icase);
-  static const std::regex otherPlaces(R"re(%(?:[0-9]+\$)?[^L%]|%(?:[0-9]+\$)?$)re");
-  static const std::regex valuePlace(R"re(%(?:[0-9]+\$)?L)re");
   std::string made;
   std::size_t from = 0;
   for (auto at = std::sregex_iterator(code.begin(), code.end(), call); at != std::sregex_iterator(); ++at) {
@@ -328,10 +326,11 @@ std::string withValuesFormattedAsNull(const std::string& code) {
         break;
       }
     }
-    if (end >= code.size() || std::regex_search(pattern, otherPlaces) || !formatsValuesAlone(pattern)) continue;
-    const std::string statement = StringReplace(std::regex_replace(pattern, valuePlace, "null"), "%%", "%");
+    if (end >= code.size()) continue;
+    const std::optional<std::string> statement = valuesFormattedAsNull(pattern);
+    if (!statement) continue;
     made += code.substr(from, begin - from);
-    made += "execute " + plainText(statement);
+    made += "execute " + plainText(*statement);
     from = end + 1;
   }
   made += code.substr(from);

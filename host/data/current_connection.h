@@ -1,13 +1,17 @@
 #pragma once
 
+#include "data/statement.h"
 #include "host/connection.h"
 
 namespace host {
 
-/// An open connection that is `nDMConexao`'s for as long as it lives.
+/// An open connection that is `nDMConexao`'s for as long as it lives; code is read meanwhile as its server reads it.
 class CurrentConnection : public TnSQLConnection {
  public:
-  CurrentConnection(const host::Server& server, const TnConnectionParams& params) : TnSQLConnection(server, params) {
+  CurrentConnection(const host::Server& server, const TnConnectionParams& params)
+      : TnSQLConnection(server, params),
+        reading_({.server = TipoCon() == TTipoCon::Firebird ? CodeReading::Server::Firebird
+                                                            : CodeReading::Server::PostgreSQL}) {
     Open();
     nDMConexao = TnDMConexao(this);
   }
@@ -15,6 +19,7 @@ class CurrentConnection : public TnSQLConnection {
 
  private:
   TnDMConexao previous_ = nDMConexao;
+  CodeReadAs reading_;
 };
 
 }  // namespace host

@@ -48,10 +48,17 @@ std::size_t pastOwnQuotedText(std::string_view sql, std::size_t place) {
   return std::string_view::npos;
 }
 
+CodeReading& readingNow() {
+  static CodeReading reading;
+  return reading;
+}
+
 /// Where the comment that opens at `place` ends, past its `*/`. PostgreSQL nests one in another, to the `*/` of its
-/// own; Firebird ends it at the first. Code that a server took holds every nest closed where it is PostgreSQL's, so a
-/// nest that never closes is Firebird's.
+/// own; Firebird ends it at the first. Read for either server, code that a server took holds every nest closed where
+/// it is PostgreSQL's, so a nest that never closes is Firebird's.
 std::size_t pastBlockComment(std::string_view sql, std::size_t place) {
+  const std::size_t first = sql.find("*/", place + 2);
+  if (codeReading().server == CodeReading::Server::Firebird) return first == std::string_view::npos ? first : first + 2;
   int depth = 0;
   for (std::size_t at = place; at + 1 < sql.size();) {
     if (sql[at] == '/' && sql[at + 1] == '*') {
@@ -64,16 +71,22 @@ std::size_t pastBlockComment(std::string_view sql, std::size_t place) {
       ++at;
     }
   }
-  const std::size_t close = sql.find("*/", place + 2);
-  return close == std::string_view::npos ? close : close + 2;
+  return first == std::string_view::npos ? first : first + 2;
 }
 
 }  // namespace
 
+void readCodeAs(const CodeReading& reading) { readingNow() = reading; }
+
+const CodeReading& codeReading() { return readingNow(); }
+
 char letterOfText(std::string_view sql, std::size_t place) {
   if (place == 0 || (place > 1 && isWordCharacter(sql[place - 2]))) return 0;
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(sql[place - 1])));
-  return letter == 'e' || letter == 'q' ? letter : '\0';
+  const CodeReading::Server server = codeReading().server;
+  if (letter == 'e' && server != CodeReading::Server::Firebird) return letter;
+  if (letter == 'q' && server != CodeReading::Server::PostgreSQL) return letter;
+  return '\0';
 }
 
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
@@ -84,6 +97,7 @@ std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
     const char letter = letterOfText(sql, place);
     if (letter == 'e') return pastEscapedText(sql, place);
     if (letter == 'q') return pastOwnQuotedText(sql, place);
+    if (codeReading().escapesInPlainTexts) return pastEscapedText(sql, place);
   } else if (!rest.starts_with('"')) {
     return place;
   }
@@ -135,7 +149,9 @@ void assignUpper(std::string& word, std::string_view written) {
 /// `place` where none begins there, and npos where it is not closed. It holds statements of its own, and its quotes
 /// may be of anything.
 std::size_t pastDollarBody(std::string_view sql, std::size_t place) {
-  if (sql[place] != '$' || (place > 0 && isWordCharacter(sql[place - 1]))) return place;
+  if (sql[place] != '$' || (place > 0 && isWordCharacter(sql[place - 1])) ||
+      codeReading().server == CodeReading::Server::Firebird)
+    return place;
   const std::size_t tagEnd =
       sql.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789", place + 1);
   if (tagEnd == std::string_view::npos || sql[tagEnd] != '$') return place;
@@ -417,25 +433,7 @@ std::optional<std::string> formattedOf(std::string_view sql, const std::vector<T
   const Token& token = tokens[written];
   const std::string text =
       StringReplace(sql.substr(token.begin + 1, std::max(token.end - token.begin, std::size_t{2}) - 2), "''", "'");
-  if (!formatsValuesAlone(text)) return std::nullopt;
-  std::string made;
-  for (std::size_t place = 0; place < text.size(); ++place) {
-    if (text[place] != '%') {
-      made += text[place];
-      continue;
-    }
-    if (place + 1 < text.size() && text[place + 1] == '%') {
-      made += '%';
-      ++place;
-      continue;
-    }
-    // A place: its argument's number and `$`, a flag, a width, then its kind.
-    std::size_t kind = text.find_first_not_of("0123456789$-*", place + 1);
-    if (kind == std::string::npos || text[kind] != 'L') return std::nullopt;
-    made += "NULL";
-    place = kind;
-  }
-  return made;
+  return valuesFormattedAsNull(text);
 }
 
 }  // namespace
@@ -448,7 +446,8 @@ bool formatsValuesAlone(std::string_view pattern) {
   std::size_t word = first;
   while (word < pattern.size() && isWordCharacter(pattern[word])) ++word;
   const std::string leading = UpperCase(std::string(pattern.substr(first, word - first)));
-  if (leading != "INSERT" && leading != "UPDATE" && leading != "DELETE" && leading != "MERGE") return false;
+  if (leading != "SELECT" && leading != "INSERT" && leading != "UPDATE" && leading != "DELETE" && leading != "MERGE")
+    return false;
   // The word before each parenthesis still open.
   std::vector<std::string> opened;
   for (std::size_t place = 0; place < pattern.size(); ++place) {
@@ -470,6 +469,54 @@ bool formatsValuesAlone(std::string_view pattern) {
 }
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
+
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
+  if (!formatsValuesAlone(pattern)) return std::nullopt;
+  std::string made;
+  for (std::size_t place = 0; place < pattern.size(); ++place) {
+    if (pattern[place] != '%') {
+      made += pattern[place];
+      continue;
+    }
+    if (place + 1 < pattern.size() && pattern[place + 1] == '%') {
+      made += '%';
+      ++place;
+      continue;
+    }
+    // A place: its argument's number and `$`, a flag, a width, then its kind.
+    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", place + 1);
+    if (kind == std::string_view::npos || pattern[kind] != 'L') return std::nullopt;
+    made += "NULL";
+    place = kind;
+  }
+  return made;
+}
+
+std::optional<std::string> plainTextWithABackslash(std::string_view code) {
+  const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
+  for (std::size_t place = 0; place < code.size();) {
+    const std::size_t dollar = pastDollarBody(code, place);
+    if (dollar != place) {
+      // A body's texts are read as the body runs, and a text between tags may be run as a statement.
+      const std::size_t opened = code.find('$', place + 1) + 1;
+      const std::size_t end = dollar == std::string_view::npos ? code.size() : dollar - (opened - place);
+      if (auto found = plainTextWithABackslash(code.substr(opened, end - opened))) return found;
+      if (dollar == std::string_view::npos) return std::nullopt;
+      place = dollar;
+      continue;
+    }
+    const std::size_t past = std::min(pastQuotedOrComment(code, place), code.size());
+    if (past == place) {
+      ++place;
+      continue;
+    }
+    const std::string_view piece = code.substr(place, past - place);
+    if (piece.starts_with('\'') && letterOfText(code, place) == '\0' && piece.find('\\') != std::string_view::npos)
+      return std::string(piece);
+    place = past;
+  }
+  return std::nullopt;
+}
 
 std::string StatementScan::firstWord() const {
   std::vector<LeadingWord> words = leadingWordsOf(sql_, 1);

@@ -11,20 +11,60 @@ namespace host {
 /// Whether the character may be part of a name or a word of a statement: a letter, a digit, `_` or `$`.
 bool isWordCharacter(char c);
 
+/// How the server that holds code reads its texts and comments. PostgreSQL nests a comment in another and takes texts
+/// with escapes (E'...') and between dollar tags ($$...$$); Firebird ends a comment at its first `*/` and takes texts
+/// of their own quote (q'{...}'). Read for either, code takes all of those, and a comment nests where every nest
+/// closes.
+struct CodeReading {
+  enum class Server { Either, PostgreSQL, Firebird };
+  Server server = Server::Either;
+  /// A backslash in a plain text escapes the character after it, as in one with escapes: PostgreSQL's reading where
+  /// standard_conforming_strings is off.
+  bool escapesInPlainTexts = false;
+};
+/// How the code of the database that the process works on is read, from now on: by every reader below.
+void readCodeAs(const CodeReading& reading);
+/// How code is read now.
+const CodeReading& codeReading();
+/// Code read otherwise while it lasts, as it was read again after.
+class CodeReadAs {
+ public:
+  explicit CodeReadAs(const CodeReading& reading) : before_(codeReading()) { readCodeAs(reading); }
+  ~CodeReadAs() { readCodeAs(before_); }
+  CodeReadAs(const CodeReadAs&) = delete;
+  CodeReadAs& operator=(const CodeReadAs&) = delete;
+  CodeReadAs(CodeReadAs&&) = delete;
+  CodeReadAs& operator=(CodeReadAs&&) = delete;
+
+ private:
+  CodeReading before_;
+};
+
+/// The first plain text of PostgreSQL's code (`'...'`, neither E'...' nor between dollar tags) that holds a backslash,
+/// as a server that takes escapes in plain texts reads it, whole with its quotes: what reads otherwise where the code
+/// runs with standard_conforming_strings on. Texts within a body between dollar tags are read too. None where no such
+/// text is there.
+std::optional<std::string> plainTextWithABackslash(std::string_view code);
+
 /// Where the text, quoted name or comment that begins at `place` ends: `place` where none begins there, and npos where
 /// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
 /// stand for one, and read as two side by side. Texts and comments end where the server that holds the code ends
-/// them: a text with escapes (PostgreSQL's E'...', whose letter stands before `place`) takes a backslash before a
-/// quote and two quotes side by side within it, a text of its own quote (Firebird's q'{...}') ends at its close and a
-/// quote, and a comment within a comment nests where every nest closes (PostgreSQL), or ends at the first `*/`.
+/// them, as `codeReading` says: a text with escapes (PostgreSQL's E'...', whose letter stands before `place`) takes a
+/// backslash before a quote and two quotes side by side within it, a text of its own quote (Firebird's q'{...}') ends
+/// at its close and a quote, and a comment within a comment nests (PostgreSQL), or ends at the first `*/` (Firebird).
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
 /// The letter, in lower case, of the text whose quote is at `place`: 'e' for one with escapes, 'q' for one of its own
 /// quote, where it stands alone before the quote; none ('\0') for a plain text.
 char letterOfText(std::string_view sql, std::size_t place);
-/// Whether the statement that `format` makes of `pattern` writes rows whatever values its places (%L) get: it inserts,
-/// updates, deletes or merges, alone, and no place stands among the arguments of a call, where a value may name what
-/// the call reaches (`nextval(%L)`, `set_config(%L, ...)`); a place in a list of VALUES or IN is a value.
+/// Whether the statement that `format` makes of `pattern` does the same whatever values its places (%L) get, so that
+/// it is read as written with any value: it selects, inserts, updates, deletes or merges, alone, and no place stands
+/// among the arguments of a call, where a value may name what the call reaches (`nextval(%L)`, `set_config(%L, ...)`);
+/// a place in a list of VALUES or IN is a value.
 bool formatsValuesAlone(std::string_view pattern);
+/// The statement that `format` makes of `pattern` (its doubled quotes made one) where it writes rows whatever values
+/// its places get (`formatsValuesAlone`) and each place is for a value (%L, maybe with its argument's number): NULL in
+/// each place. None where a place may bring words of its own (%I, %s).
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);

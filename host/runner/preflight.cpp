@@ -2183,6 +2183,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // hides rows from it, the server would refuse them in its own words.
   rightsTheReleaseLacks(connection, stops);
   policiesHidingRowsFromTheRelease(connection, stops);
+  if (auto stop = SchemaEditor(connection).customersCodeReadWithEscapes()) stops.push_back(std::move(*stop));
   if (!stops.empty()) return stops;
   // The checks after these would meet such a day as the release does.
   daysThatTheCustomerMadeTexts(connection, catalog, stops);

@@ -91,26 +91,85 @@ TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheR
 
 // On PostgreSQL a database whose texts take backslash escapes, as the application's sessions read them, and a trigger
 // of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that keeps a line in a table of its own, written
-// with an escaped quote. The trigger runs as the application's sessions run it, and the release goes through with the
-// rows of a run without it, or stops before its first change naming it.
-// Disabled: 21.7.1 stops before its first change, exit 1, for nothing, saying that the trigger "would refuse a row
-// that this release writes to ESOCIALEVENTO: (CODIGOEVENTOESOCIAL = 1619) (syntax error at or near "alterado")" and
-// asking that it be dropped: the upgrade's sessions read texts without escapes whatever the database says, so the
-// trigger's code, which the application's sessions run, does not compile there.
-TEST_P(CustomerDatabaseTrials15, DISABLED_TheCustomersCodeRunsUnderTheDatabasesReadingOfTexts) {
+// with an escaped quote. The upgrade's sessions read texts as standard, as the releases' statements are written, where
+// the trigger's code reads otherwise: the release stops before its first change, naming the routine and the setting,
+// with every row as it was. Given the database's reading of its own, as the stop says, the routine runs as the
+// application's sessions run it, and the release goes through with the rows of a run without it.
+// (21.7.1 once stopped for nothing, saying that the trigger "would refuse a row that this release writes to
+// ESOCIALEVENTO" (syntax error at or near "alterado"), and asked that it be dropped.)
+TEST_P(CustomerDatabaseTrials15, TheCustomersCodeRunsUnderTheDatabasesReadingOfTexts) {
   if (onFirebird()) GTEST_SKIP() << "the code is PostgreSQL's";
   at("21.7.0");
+  const ObjectsRun given = run();
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = given.rows();
+  });
+  asSuperuser(Format("alter database \"%s\" set standard_conforming_strings = off", database->params().database),
+              "postgres");
+  execute("create table CLI_LOG (LINHA varchar(60))");
+  execute(
+      "do $d$ begin set local standard_conforming_strings = off; execute $f$create function cli_conta() returns "
+      "trigger language plpgsql as $$ begin insert into CLI_LOG values ('evento \\'alterado\\''); return null; end "
+      "$$$f$; end $d$");
+  execute("create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+  const std::string said =
+      stopsBeforeItsFirstChange("21.7.1", {"cli_conta()", "standard_conforming_strings = off, set for the database",
+                                           "alter function cli_conta() set standard_conforming_strings = off"});
+  EXPECT_THAT(said, testing::Not(testing::HasSubstr("would refuse"))) << ending(said);
+  execute("alter function cli_conta() set standard_conforming_strings = off");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
+  EXPECT_EQ(difference(calm, given.rows()), "");
+  EXPECT_EQ(query("select min(LINHA) || '/' || max(LINHA) from CLI_LOG"), "evento 'alterado'/evento 'alterado'");
+}
+
+// On Firebird a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO with a comment that holds
+// an opening of another, and a text after it that holds a close. Firebird ends the comment at its first close: a count
+// in ESOCIALCFG after it is code, which stops the release before its first change naming the trigger, and a close in
+// the text of a line kept in the customer's table is only a text, which lets the release through with the rows of a
+// run without the trigger.
+// (Read as PostgreSQL nests comments, the first went through, exit 0, with FASEAMENTO counted at each update, untold;
+// the second stopped for nothing, naming the count in the text as an update of ESOCIALCFG.)
+TEST_P(CustomerDatabaseTrials15, AFirebirdCommentEndsAtItsFirstClose) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL nests a comment in another";
+  at("21.7.0");
+  const auto trigger = [](const std::string& body) {
+    return std::vector<std::string>{
+        "create table CLI_LOG (LINHA varchar(60))",
+        "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin /* kept apart /* once */ " + body + "; end"};
+  };
+  eachAsWithoutOrStopped(
+      run(),
+      {
+          {"a count after the comment", false, "CLI_CONTA",
+           trigger(
+               "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; insert into CLI_LOG values ('*/')")},
+          {"a close in a text", true, "CLI_CONTA",
+           trigger("insert into CLI_LOG values ('*/ update ESOCIALCFG set FASEAMENTO = 1')")},
+      });
+}
+
+// On PostgreSQL a trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO runs a select that
+// format() makes of a written text whose places are values alone: it is read as the statement that it makes. One that
+// counts a log of the customer's lets the release through with the rows of a run without it; one that calls a routine
+// of the customer's that counts in ESOCIALCFG stops the release before its first change naming the trigger.
+// (Both once stopped 21.7.1 for nothing, the select left as a text that could not be read, "whose code writes to the
+// table".)
+TEST_P(CustomerDatabaseTrials15, AFormattedSelectOfValuesAloneIsReadForWhatItDoes) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  std::vector<std::string> counting{
+      "create function cli_registra(x varchar) returns integer language plpgsql as $$ begin update ESOCIALCFG set "
+      "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return 1; end $$"};
   eachAsWithoutOrStopped(
       run(), {
-                 {"a line written with an escaped quote",
-                  true,
-                  "cli_conta",
-                  {"create table CLI_LOG (LINHA varchar(60))",
-                   "do $d$ begin set local standard_conforming_strings = off; execute $f$create function cli_conta() "
-                   "returns trigger language plpgsql as $$ begin insert into CLI_LOG values ('evento \\'alterado\\''); "
-                   "return null; end $$$f$; end $d$",
-                   "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
-                  {"alter database \"%s\" set standard_conforming_strings = off"}},
+                 {"a count of a log's rows", true, "cli_conta",
+                  pgOnEachUpdate("execute format('select count(*) from CLI_LOG where LINHA = %L', 'a')",
+                                 {"create table CLI_LOG (LINHA varchar(60))"})},
+                 {"a routine that counts in the configuration", false, "cli_conta",
+                  pgOnEachUpdate("execute format('select cli_registra(''x'') where %L is null', 'a')", counting)},
              });
 }
 
