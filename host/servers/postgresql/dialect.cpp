@@ -1216,7 +1216,9 @@ where x.indexrelid = %1:s order by a.attnum)",
         1,
         "select " + held("proname") +
             " as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
-            "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by 1");
+            "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 and not "
+            "starts_with(upper(proname), '" +
+            UpperCase(keeperRoutine) + "') order by 1");
     std::map<Name, std::string> routines;
     for (std::size_t row = 0; row + 1 < found.size(); row += 2) routines.try_emplace(found[row], found[row + 1]);
     return routines;
@@ -1547,13 +1549,14 @@ order by 1, f.place)",
   // column or a key; a rewrite of a table's rows comes only with an ALTER TABLE.
   std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
     std::vector<DatabaseTrigger> triggers;
-    for (const Registro& row : askCatalogue(
+    for (const Registro& row : askCatalogueUntilNamed(
              connection, "database triggers",
              "select format('%I', e.evtname) as NAME, e.evtevent as EVENT, coalesce(array_to_string(e.evttags, "
              "', '), '') as TAGS, e.evtenabled as ENABLED, l.lanname as L, p.prosrc as C from pg_event_trigger e join "
              "pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where e.evtenabled in ('O', 'A') "
              "and not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = "
-             "e.oid and d.deptype = 'e') order by e.evtname")) {
+             "e.oid and d.deptype = 'e') order by e.evtname",
+             std::string("EVENT ") + routinesChangedBy, schemaChangesWatched())) {
       DatabaseTrigger trigger;
       trigger.name = row["NAME"].AsString();
       const std::string event = row["EVENT"].AsString();
@@ -1751,16 +1754,33 @@ order by 1, f.place)",
   /// the server cannot show.
   static bool readable(const std::string& language) { return language == "plpgsql" || language == "sql"; }
 
-  // Every function and procedure of the database's schemas, but those that an extension brought; one of SQL whose
-  // body is written as statements, not in a text, is read from its definition.
+  /// What makes, replaces, drops or moves a routine, by the words of its statement: a range type comes with routines
+  /// of its own.
+  static constexpr const char* routinesChangedBy =
+      "FUNCTION PROCEDURE ROUTINE AGGREGATE RANGE EXTENSION SCHEMA OWNED LANGUAGE";
+
+  /// Whether a trigger of the database's on changes of the schema, an extension's too, may run at the upgrade's own
+  /// changes and make or change what their words do not name.
+  static Probe schemaChangesWatched() {
+    return {"select 1 as X from pg_event_trigger where evtenabled <> 'D' limit 1",
+            std::string("EVENT EXTENSION OWNED SCHEMA ") + CatalogCache::dropsCascading};
+  }
+
+  // Every function and procedure of the database's schemas, but those that an extension brought and the keepers'
+  // own; one of SQL whose body is written as statements, not in a text, is read from its definition. Each release
+  // reads them, and only a statement about routines changes them.
   std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
     std::map<Name, std::vector<std::optional<std::string>>> routines;
-    for (const Registro& row : connection.Query(
-             "select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and coalesce(p.prosrc, "
-             "'') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from pg_proc p join pg_language l "
-             "on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace where n.nspname <> "
-             "'information_schema' and n.nspname not like 'pg\\_%' and not exists (select 1 from pg_depend d where "
-             "d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')")) {
+    for (const Registro& row : askCatalogueUntilNamed(
+             connection, "code of every routine",
+             Format("select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and "
+                    "coalesce(p.prosrc, '') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from "
+                    "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+                    "where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not exists (select "
+                    "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
+                    "'e') and not starts_with(upper(p.proname), '%s')",
+                    UpperCase(keeperRoutine)),
+             routinesChangedBy, schemaChangesWatched())) {
       std::optional<std::string> code;
       if (readable(row["L"].AsString()) && !row["C"].IsNull()) code = row["C"].AsString();
       routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
