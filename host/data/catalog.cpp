@@ -95,7 +95,8 @@ std::string_view keepersOwn() { return Dialect::keeperPrefix.substr(0, Dialect::
 /// Whether the statement makes, switches or drops one of the runner's keepers, or what they call: every question of
 /// the catalogue leaves them out, so they change no answer but their own.
 bool ofAKeeper(const StatementScan& statement) {
-  if (statement.mayHoldSeveral()) return false;
+  // The keepers' routine is one body between dollar tags, whose statements run only as a keeper calls it.
+  if (statement.mayHoldSeveral() && !statement.definesCodeOnly()) return false;
   constexpr std::size_t head = 12;
   std::vector<std::string> words;
   for (LeadingWord& word : statement.leadingWords(head)) words.push_back(std::move(word.word));
@@ -521,6 +522,16 @@ TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind,
   const auto start = std::chrono::steady_clock::now();
   TnClientDataSet rows = connection.QueryCatalog(sql);
   Tallies::ofTheRun().add(kind, std::chrono::steady_clock::now() - start);
+  return rows;
+}
+
+TnClientDataSet askCatalogueUntilNamed(TnSQLConnection& connection, std::string_view kind, const std::string& sql,
+                                       const std::string& words, const Dialect::Probe& watched) {
+  CatalogCache& cache = connection.KnownSchema();
+  if (const TnClientDataSet* kept = cache.relationAnswered(sql)) return *kept;
+  const bool untilAnyChange = mayHold(connection, watched);
+  TnClientDataSet rows = askCatalogue(connection, kind, sql);
+  cache.noteRelationAnswer(sql, rows, words + " " + CatalogCache::dropsCascading, untilAnyChange);
   return rows;
 }
 

@@ -221,6 +221,15 @@ class CatalogCache {
 /// milliseconds, tab-separated, after a line with the program's process id.
 TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind, std::string_view sql);
 
+/// A question about the whole database that only a statement naming one of `words` can answer otherwise, as the code
+/// of every routine, asked once and kept through the release and the next ones: until such a statement, or a drop that
+/// takes what depends on what it drops, or a statement that may build its own SQL, a rollback that changed the schema,
+/// a change of the schema on another link, or the start of a release after which another session may have changed it.
+/// Where the database may hold what `watched` looks for, as a trigger of the database's on changes of the schema,
+/// which may change the answer unnamed, it is kept only while nothing but changes of rows and savepoints is sent.
+TnClientDataSet askCatalogueUntilNamed(TnSQLConnection& connection, std::string_view kind, const std::string& sql,
+                                       const std::string& words, const Dialect::Probe& watched);
+
 /// A list as one PostgreSQL array of `type`, `cast('{"a","b"}' as type[])`, for a catalogue question: its text is then
 /// the same whatever the list holds, and the driver plans it once a link. An empty text stands for null, as
 /// `ValorParaSQL` writes it.

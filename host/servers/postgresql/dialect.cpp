@@ -421,10 +421,10 @@ from pg_index i join pg_class c on c.oid = i.indexrelid
 where i.indrelid = %0:s
 union all select )" + held("k.conname") +
                       R"(, 'the comment on its key ' || %3:s,
-  format('comment on constraint %%I on %%s is null', k.conname, cast(%1:s as text))
+  format('comment on constraint %%I on %%s is null', k.conname, %1:s)
 from pg_constraint k join pg_description d on d.objoid = k.oid and d.classoid = 'pg_constraint'::regclass
 where k.conrelid = %0:s order by 2)",
-                  relation(table), quoted(written), shownAs("c.relname"), shownAs("k.conname"));
+                  relation(table), castAsText(written), shownAs("c.relname"), shownAs("k.conname"));
   }
   // A table's columns and indices are mostly wanted together, and each question costs a round trip.
   std::string columnsAndIndicesQuery(const Name& table) const override {
@@ -457,7 +457,7 @@ where k.conrelid = %0:s order by 2)",
   // name the table.
   std::string usersQuery(const Name& table, const Name& column) const override {
     if (table.empty()) return {};
-    const std::string used = quoted(table);
+    const std::string used = castAsText(table);
     const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and %s)",
                                          relation(table), namedAs("attname", column));
     const std::string code = column.empty() ? Format("t.tgrelid <> %s and t.code ~* %s", relation(table), word(table))
@@ -467,16 +467,16 @@ where k.conrelid = %0:s order by 2)",
     // from each of the many tables, or search the code of every function it has. The names go as parameters, so that
     // the question is planned once.
     return Format(
-        "select cast(%0:s as text) as USED, 'T' as KIND, " + held("t.tgname") + " as NAME, " + held("c.relname") +
+        "select %0:s as USED, 'T' as KIND, " + held("t.tgname") + " as NAME, " + held("c.relname") +
             " as TABLE_NAME from "
             "(select tgname, tgrelid, (select prosrc from pg_proc where oid = tgfoid) as code from pg_trigger where not "
             "tgisinternal offset 0) t join pg_class c on c.oid = t.tgrelid "
             "where c.relnamespace = 'public'::regnamespace and %1:s "
-            "union select cast(%0:s as text), 'V', %5:s, %5:s from pg_depend d "
+            "union select %0:s, 'V', %5:s, %5:s from pg_depend d "
             "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
             "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
             "v.oid <> %2:s%3:s "
-            "union select cast(%0:s as text), 'H', " +
+            "union select %0:s, 'H', " +
             held("k.conname") + ", " + held("t.relname") +
             " from pg_constraint k "
             "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
@@ -645,12 +645,12 @@ where k.conrelid = %0:s order by 2)",
     Statements given;
     for (const Registro& row : askCatalogue(
              connection, "owner given back",
-             Format("select format('alter table %%s owner to %%I', cast(%0:s as text), r.rolname) as S from pg_class c "
+             Format("select format('alter table %%s owner to %%I', %0:s, r.rolname) as S from pg_class c "
                     "join pg_roles r on r.oid = c.relowner where c.oid = %1:s and r.rolname <> current_user union all "
-                    "select format('alter publication %%I add table %%s', p.pubname, cast(%0:s as text)) from "
+                    "select format('alter publication %%I add table %%s', p.pubname, %0:s) from "
                     "pg_publication_rel r "
                     "join pg_publication p on p.oid = r.prpubid where r.prrelid = %1:s and %2:s",
-                    quoted(written), relation(table), holdsAllOfIt("r")))) {
+                    castAsText(written), relation(table), holdsAllOfIt("r")))) {
       given.push_back(row["S"].AsString());
     }
     return given;
@@ -733,12 +733,12 @@ where k.conrelid = %0:s order by 2)",
             "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
             "union select " +
             held("a.attname") +
-            ", 'column', format('alter table %%s drop column %%I', cast(%2:s as text), a.attname), "
+            ", 'column', format('alter table %%s drop column %%I', %2:s, a.attname), "
             "case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end from "
             "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
             "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
             "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
-        relation(table), attribute, quoted(written));
+        relation(table), attribute, castAsText(written));
   }
 
   // The server records each of them over the column itself, and refuses to retype it while they are there. Views are
@@ -767,7 +767,7 @@ where k.conrelid = %0:s order by 2)",
             "union select " +
             held("a.attname") +
             ", 'generated column', format('alter table %%s drop column %%I', "
-            "cast(%2:s as text), a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
+            "%2:s, a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
             "from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
             "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
             "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
@@ -778,7 +778,7 @@ where k.conrelid = %0:s order by 2)",
             "upper(f.proname) else f.proname end from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
             "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
             "order by 2, 1",
-        relation(table), attribute, quoted(written));
+        relation(table), attribute, castAsText(written));
   }
 
   // Event triggers and default rights could give a new table any of them without a word in the statement.
@@ -1216,7 +1216,9 @@ where x.indexrelid = %1:s order by a.attnum)",
         1,
         "select " + held("proname") +
             " as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
-            "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by 1");
+            "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 and not "
+            "starts_with(upper(proname), '" +
+            UpperCase(keeperRoutine) + "') order by 1");
     std::map<Name, std::string> routines;
     for (std::size_t row = 0; row + 1 < found.size(); row += 2) routines.try_emplace(found[row], found[row + 1]);
     return routines;
@@ -1547,13 +1549,14 @@ order by 1, f.place)",
   // column or a key; a rewrite of a table's rows comes only with an ALTER TABLE.
   std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
     std::vector<DatabaseTrigger> triggers;
-    for (const Registro& row : askCatalogue(
+    for (const Registro& row : askCatalogueUntilNamed(
              connection, "database triggers",
              "select format('%I', e.evtname) as NAME, e.evtevent as EVENT, coalesce(array_to_string(e.evttags, "
              "', '), '') as TAGS, e.evtenabled as ENABLED, l.lanname as L, p.prosrc as C from pg_event_trigger e join "
              "pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where e.evtenabled in ('O', 'A') "
              "and not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = "
-             "e.oid and d.deptype = 'e') order by e.evtname")) {
+             "e.oid and d.deptype = 'e') order by e.evtname",
+             std::string("EVENT ") + routinesChangedBy, schemaChangesWatched())) {
       DatabaseTrigger trigger;
       trigger.name = row["NAME"].AsString();
       const std::string event = row["EVENT"].AsString();
@@ -1751,16 +1754,33 @@ order by 1, f.place)",
   /// the server cannot show.
   static bool readable(const std::string& language) { return language == "plpgsql" || language == "sql"; }
 
-  // Every function and procedure of the database's schemas, but those that an extension brought; one of SQL whose
-  // body is written as statements, not in a text, is read from its definition.
+  /// What makes, replaces, drops or moves a routine, by the words of its statement: a range type comes with routines
+  /// of its own.
+  static constexpr const char* routinesChangedBy =
+      "FUNCTION PROCEDURE ROUTINE AGGREGATE RANGE EXTENSION SCHEMA OWNED LANGUAGE";
+
+  /// Whether a trigger of the database's on changes of the schema, an extension's too, may run at the upgrade's own
+  /// changes and make or change what their words do not name.
+  static Probe schemaChangesWatched() {
+    return {"select 1 as X from pg_event_trigger where evtenabled <> 'D' limit 1",
+            std::string("EVENT EXTENSION OWNED SCHEMA ") + CatalogCache::dropsCascading};
+  }
+
+  // Every function and procedure of the database's schemas, but those that an extension brought and the keepers'
+  // own; one of SQL whose body is written as statements, not in a text, is read from its definition. Each release
+  // reads them, and only a statement about routines changes them.
   std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
     std::map<Name, std::vector<std::optional<std::string>>> routines;
-    for (const Registro& row : connection.Query(
-             "select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and coalesce(p.prosrc, "
-             "'') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from pg_proc p join pg_language l "
-             "on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace where n.nspname <> "
-             "'information_schema' and n.nspname not like 'pg\\_%' and not exists (select 1 from pg_depend d where "
-             "d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')")) {
+    for (const Registro& row : askCatalogueUntilNamed(
+             connection, "code of every routine",
+             Format("select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and "
+                    "coalesce(p.prosrc, '') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from "
+                    "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+                    "where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not exists (select "
+                    "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
+                    "'e') and not starts_with(upper(p.proname), '%s')",
+                    UpperCase(keeperRoutine)),
+             routinesChangedBy, schemaChangesWatched())) {
       std::optional<std::string> code;
       if (readable(row["L"].AsString()) && !row["C"].IsNull()) code = row["C"].AsString();
       routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
