@@ -349,13 +349,10 @@ TEST_P(CustomerDatabaseTrials20, AFormattedStatementWrittenOtherwiseIsReadForWha
 // On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO counts, by a statement that format() makes
 // of a written text whose places are values alone, the rows of a log of the customer's that hold a text: a select,
 // which writes nothing. The release goes through with the rows of a run without it.
-//
-// Disabled: 21.7.1 stops before its first change (exit 1) for nothing, saying of CLI_CONTA "would meet what this
-// release does there by statements that cannot be tried before it: it updates NATUREZA of them, and its code may
-// raise an error at any of those 1 rows" and "whose code writes to the table": a formatted statement of values alone is
-// read as the statement that it makes only where that statement writes, and a select is left as a text that cannot be
-// read. The same trigger with the formatted statement an insert into the log goes through.
-TEST_P(CustomerDatabaseTrials20, DISABLED_AFormattedSelectOfValuesAloneIsLetThrough) {
+// (It once stopped before its first change, exit 1, for nothing, saying of CLI_CONTA "whose code writes to the
+// table": a formatted statement of values alone was read as the statement that it makes only where that statement
+// writes.)
+TEST_P(CustomerDatabaseTrials20, AFormattedSelectOfValuesAloneIsLetThrough) {
   if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
   at("21.7.0");
   eachAsWithoutOrStopped(
