@@ -1106,42 +1106,58 @@ TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepH
     succeeds("upgrade", "--to 21.7.0 --without-tables");
     calm = applicationsContents();
   });
+  // The report's transaction as the server lists it, once isql has begun it.
+  const std::string reportOpen =
+      "select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
+      "where a.MON$REMOTE_PROCESS containing 'isql' and t.MON$READ_ONLY = 1";
   for (const char* cue : {"21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
                           "21.7.0: Criando campo SEQ na tabela FUNCSALARIO"}) {
     SCOPED_TRACE(cue);
-    onACopy([&] {
-      overServer();
-      FILE* report = nullptr;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (report != nullptr || !line.starts_with(cue)) return;
-        kill(runner, SIGSTOP);
-        report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
-                              shellQuoted(served->password),
-                              shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
-                           .c_str(),
-                       "w");
-        std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
-        std::fflush(report);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        kill(runner, SIGCONT);
-      });
-      ASSERT_NE(report, nullptr) << ending(output);
-      EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
-      std::fputs("commit;\nquit;\n", report);
-      pclose(report);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      if (WEXITSTATUS(status) != 0) {
-        if (std::string_view(cue).starts_with("21.6.2")) {
-          EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-              << ending(output);
+    const bool beforeTheRelease = std::string_view(cue).starts_with("21.6.2");
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        FILE* report = nullptr;
+        std::string output;
+        const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (report != nullptr || !line.starts_with(cue)) return;
+          heldStill(runner);
+          report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
+                                shellQuoted(served->password),
+                                shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
+                             .c_str(),
+                         "w");
+          std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
+          std::fflush(report);
+          // isql takes its time to connect on a busy machine; the runner stays held until its snapshot is taken.
+          for (int tries = 0; tries < 600 && !findsAny(reportOpen); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          EXPECT_TRUE(findsAny(reportOpen)) << "isql began no transaction within 30 seconds";
+          // A report that comes after 21.6.2 is recorded comes after 21.7.0's look at the sessions; one that comes
+          // after 21.7.0 committed the values of SEQ keeps no row without them in sight.
+          late = beforeTheRelease ? recorded("21.6.2")
+                                  : findsAny("select count(*) from FUNCSALARIO where SEQ is not null");
+          kill(runner, SIGCONT);
+        });
+        ASSERT_NE(report, nullptr) << ending(output);
+        std::fputs("commit;\nquit;\n", report);
+        pclose(report);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (!late) {
+          EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
+          if (WEXITSTATUS(status) != 0 && beforeTheRelease) {
+            EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+                << ending(output);
+          }
         }
-        EXPECT_EQ(release(), "21.6.2");
-        succeeds("upgrade", "--to 21.7.0 --without-tables");
-      }
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      embeddedAgain();
+        if (WEXITSTATUS(status) != 0) {
+          EXPECT_EQ(release(), "21.6.2");
+          succeeds("upgrade", "--to 21.7.0 --without-tables");
+        }
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }
