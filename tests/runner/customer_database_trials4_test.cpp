@@ -1095,9 +1095,10 @@ TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseD
 
 // On Firebird a report of the customer's reads in a read-only transaction at snapshot isolation, which keeps every row
 // as it was when it began in sight: unlike one at read committed, it keeps the old versions of FUNCSALARIO in sight of
-// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to 21.7.0, 21.7.0 stops before its first change naming it,
-// or waits for it and goes on once it has ended; come at 21.7.0's step, the runner names it as it waits and keeps
-// nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met none.
+// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to past its end, longer than the runner waits for it, it
+// stops 21.7.0 before its first change, named; come at 21.7.0's step, the runner names it as it waits and the step
+// fails keeping nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met
+// none.
 TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepHalfDone) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
   at("21.6.1");
@@ -1144,12 +1145,16 @@ TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepH
         std::fputs("commit;\nquit;\n", report);
         pclose(report);
         ASSERT_TRUE(WIFEXITED(status)) << status;
+        // The report stays open past the run, longer than the runner waits for it.
         if (!late) {
+          EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
           EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
-          if (WEXITSTATUS(status) != 0 && beforeTheRelease) {
-            EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
-                << ending(output);
-          }
+          EXPECT_THAT(output, HasSubstr(beforeTheRelease
+                                            ? "release 21.7.0 stopped before its first change, and changed nothing"
+                                            : "keeps old versions of rows in sight of the check of the step's new key "
+                                              "or NOT NULL, which the server refused on them, keeping nothing of that "
+                                              "statement"))
+              << ending(output);
         }
         if (WEXITSTATUS(status) != 0) {
           EXPECT_EQ(release(), "21.6.2");
