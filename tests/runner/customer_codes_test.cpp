@@ -475,67 +475,67 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
 
   for (const Rerun& one : cases) {
     SCOPED_TRACE(one.name);
-    // A kill lands a little after its line, and on a busy machine it can land past the inserts: then it is tried
-    // again on a fresh database.
-    const std::string landed =
-        one.killedAt == after ? "Exercício em outro órgão de servidor ou empregado público cedido" : "-";
-    for (int attempt = 1;; ++attempt) {
-      freshOverServerAt("21.9.0");
-      const int killed =
-          upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
-      ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
-      ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
-      if (reason(40) == landed) break;
-      ASSERT_LT(attempt, 5) << "the kill never landed before the inserts";
-    }
-    if (!one.byHand.empty()) execute(std::string(one.byHand));
-
-    std::unique_ptr<TnSQLConnection> other;
-    std::string output;
-    const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
-      output += text;
-      if (!one.meanwhile.empty() && !other && text.starts_with("21.9.1: ")) {
-        kill(runner, SIGSTOP);
-        other = session();
-        other->ExecuteDirect(std::string(one.meanwhile));
-        kill(runner, SIGCONT);
+    untilTheSessionComesInTime([&](bool& late) {
+      // A kill lands a little after its line, and on a busy machine it can land past the inserts: then it is tried
+      // again on a fresh database.
+      const std::string landed =
+          one.killedAt == after ? "Exercício em outro órgão de servidor ou empregado público cedido" : "-";
+      for (int attempt = 1;; ++attempt) {
+        freshOverServerAt("21.9.0");
+        const int killed =
+            upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
+        if (reason(40) == landed) break;
+        ASSERT_LT(attempt, 5) << "the kill never landed before the inserts";
       }
+      if (!one.byHand.empty()) execute(std::string(one.byHand));
+
+      std::unique_ptr<TnSQLConnection> other;
+      std::string output;
+      const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
+        output += text;
+        if (one.meanwhile.empty() || other || late || !text.starts_with("21.9.1: ")) return;
+        // The runner prints up to a page ahead of the line at hand: a session that comes once it has begun the
+        // inserts comes after the release's row is given, and its change is the customer's own, later.
+        late = heldStill(runner).find("21.9.1: Inserindo registro na tabela ESOCIALMOTIVOAFASTAMENTO") !=
+               std::string::npos;
+        if (!late) {
+          other = session();
+          other->ExecuteDirect(std::string(one.meanwhile));
+        }
+        kill(runner, SIGCONT);
+      });
+      other.reset();
+      if (late) return;
+      const bool stops = one.told.starts_with("another session");
+      if (one.told.empty()) {
+        EXPECT_THAT(output, Not(HasSubstr("ESOCIALMOTIVOAFASTAMENTO ("))) << ending(output);
+      } else {
+        EXPECT_THAT(output, HasSubstr(std::string(one.told))) << ending(output);
+      }
+      if (stops) {
+        ASSERT_NE(status, 0) << ending(output);
+        // Cut off before the update of ESOCIALEVENTODOMESTMEI, the run again makes it before its stop.
+        EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
+        EXPECT_EQ(release(), "21.9.0");
+        EXPECT_EQ(reason(40), "-");
+        execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");
+        output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+        EXPECT_EQ(reason(939), "Motivo do cliente");
+      } else {
+        ASSERT_EQ(status, 0) << ending(output);
+        EXPECT_THAT(output, Not(HasSubstr("another session"))) << ending(output);
+        // Told once as it is given, and once among the notices at the end.
+        const std::string named = "ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): ";
+        int told = 0;
+        for (auto at = output.find(named); at != std::string::npos; at = output.find(named, at + 1)) ++told;
+        EXPECT_EQ(told, one.told.empty() ? 0 : 2) << ending(output);
+      }
+      EXPECT_EQ(release(), "21.9.1");
+      EXPECT_EQ(reason(39), std::string(one.kept));
+      EXPECT_EQ(difference(calm, rows()), "");
     });
-    other.reset();
-    const bool stops = one.told.starts_with("another session");
-    // The runner writes up to a page ahead of the line that the test reads: a change of the release's row that comes
-    // after the run again has looked at it is the customer's own, later, and is not told. That the run again tells one
-    // made before it looks is the case of the change by hand.
-    const bool cameLate = !one.meanwhile.empty() && !stops && !one.told.empty() &&
-                          output.find(std::string(one.told)) == std::string::npos;
-    if (cameLate) GTEST_LOG_(INFO) << "the session came after the run again had looked at the codes";
-    const std::string_view told = cameLate ? std::string_view() : one.told;
-    if (told.empty()) {
-      EXPECT_THAT(output, Not(HasSubstr("ESOCIALMOTIVOAFASTAMENTO ("))) << ending(output);
-    } else {
-      EXPECT_THAT(output, HasSubstr(std::string(told))) << ending(output);
-    }
-    if (stops) {
-      ASSERT_NE(status, 0) << ending(output);
-      // Cut off before the update of ESOCIALEVENTODOMESTMEI, the run again makes it before its stop.
-      EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
-      EXPECT_EQ(release(), "21.9.0");
-      EXPECT_EQ(reason(40), "-");
-      execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");
-      output = succeeds("upgrade", "--to 21.9.1 --without-tables");
-      EXPECT_EQ(reason(939), "Motivo do cliente");
-    } else {
-      ASSERT_EQ(status, 0) << ending(output);
-      EXPECT_THAT(output, Not(HasSubstr("another session"))) << ending(output);
-      // Told once as it is given, and once among the notices at the end.
-      const std::string named = "ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): ";
-      int toldTimes = 0;
-      for (auto at = output.find(named); at != std::string::npos; at = output.find(named, at + 1)) ++toldTimes;
-      EXPECT_EQ(toldTimes, told.empty() ? 0 : 2) << ending(output);
-    }
-    EXPECT_EQ(release(), "21.9.1");
-    EXPECT_EQ(reason(39), std::string(one.kept));
-    EXPECT_EQ(difference(calm, rows()), "");
   }
 }
 

@@ -129,36 +129,49 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
 // release is over. The first goes with the copy. On PostgreSQL the session writes as a sync tool does, in the
 // replica role that passes over ordinary triggers.
 TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAnewIsNotLost) {
-  succeeds("init", "--sample");
-  overServer();
-  succeeds("upgrade", "--to 22.11.0 --without-tables");
   const auto payment = [](const char* process, const char* day, const char* text) {
     return Format(
         "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, '%s', "
         "'111', 1, '2022-10-%s', '%s')",
         process, day, text);
   };
-  execute(payment("P1", "01", "antes"));
   std::unique_ptr<TnSQLConnection> other;
   std::string output;
   std::string refusal;
-  bool tried = false;
-  const int status = upgradeWatching("--to 22.12.0 --without-tables", [&](std::string_view line, pid_t) {
-    output += line;
-    if (!other && line.starts_with("22.11.1: ")) {
-      other = session();
-      if (GetParam() == TTipoCon::PostgreSQL) other->ExecuteDirect("set session_replication_role = replica");
-      other->ExecuteDirect(payment("P0", "02", "na versão anterior"));
-    }
-    if (tried || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
-    tried = true;
-    try {
-      other->ExecuteDirect(payment("P2", "05", "durante"));
-    } catch (const EDatabaseError& error) {
-      refusal = error.what();
-    }
+  int status = 0;
+  // The step's line comes some four kilobytes before the release's end: a runner that is a page ahead of the line
+  // at hand may have let the others in again by then, and the trial is made again.
+  untilTheSessionComesInTime([&](bool& late) {
+    freshOverServerAt("22.11.0");
+    execute(payment("P1", "01", "antes"));
+    other.reset();
+    output.clear();
+    refusal.clear();
+    bool tried = false;
+    status = upgradeWatching("--to 22.12.0 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (!other && line.starts_with("22.11.1: ")) {
+        other = session();
+        if (GetParam() == TTipoCon::PostgreSQL) other->ExecuteDirect("set session_replication_role = replica");
+        other->ExecuteDirect(payment("P0", "02", "na versão anterior"));
+      }
+      if (tried || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
+      tried = true;
+      heldStill(runner);
+      // The release keeps the others out until it is recorded, and a while after.
+      late = recorded("22.12.0");
+      if (!late) {
+        try {
+          other->ExecuteDirect(payment("P2", "05", "durante"));
+        } catch (const EDatabaseError& error) {
+          refusal = error.what();
+        }
+      }
+      kill(runner, SIGCONT);
+    });
+    ASSERT_TRUE(tried) << output;
   });
-  ASSERT_TRUE(tried) << output;
+  if (HasFailure()) return;
   EXPECT_THAT(refusal, HasSubstr("an upgrade of this database to release 22.12.0 is changing the table "
                                  "FUNCPROCESSOTRABTRIB, and takes no writes of other sessions"));
   EXPECT_EQ(status, 0) << output;

@@ -732,37 +732,54 @@ TEST_P(CustomerDatabaseTrials10, ASessionThatWroteATableOfTheNextReleaseIsNamedA
     succeeds("upgrade", options);
     calm = applicationsContents();
   });
-  execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
-  std::string status;
-  MetASession met = upgradeMeetingASession(
-      options, "21.6.1:",
-      [&](TnSQLConnection& other) {
-        other.ExecuteDirect("set application_name = 'Folha do cliente'");
-        other.ExecuteDirect("set lock_timeout = '2s'");
-        other.StartTransaction();
-        other.ExecuteDirect("update ESOCIALEVENTO set DESCRICAO = DESCRICAO where CODIGOEVENTOESOCIAL = 1619");
-        // The link holds a transaction's statements until it reads: the read sends the update first.
-        other.Query("select count(*) from ESOCIALEVENTO");
-      },
-      [&](std::string_view line, pid_t, TnSQLConnection&) {
-        if (!line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        status = succeeds("status");
-      });
-  ASSERT_TRUE(met.other);
-  ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-  RecordProperty("run", ending(met.output));
-  RecordProperty("told meanwhile", status);
-  EXPECT_THAT(status, HasSubstr("Running: release 21.7.1 is next for another run")) << status;
-  EXPECT_THAT(status, HasSubstr("Folha do cliente")) << status;
-  EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
-  EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
-  EXPECT_THAT(met.output, HasSubstr("program Folha do cliente")) << ending(met.output);
-  EXPECT_EQ(release(), "21.7.0") << ending(met.output);
-  met.other->RollBack();
-  met.other.reset();
-  succeeds("upgrade", options);
-  EXPECT_EQ(difference(calm, applicationsContents()), "");
+  // `status` is asked with the runner held still once 21.7.0 is recorded: in 21.7.1's tries, which wait 5 seconds
+  // for the session's lock. A runner that has given up the wait by then is no trial, and it is made again.
+  untilTheSessionComesInTime([&](bool& late) {
+    onACopy([&] {
+      execute(Format("alter database \"%s\" set lock_timeout = '5s'", database->params().database));
+      std::string status;
+      MetASession met = upgradeMeetingASession(
+          options, "21.6.1:",
+          [&](TnSQLConnection& other) {
+            other.ExecuteDirect("set application_name = 'Folha do cliente'");
+            other.ExecuteDirect("set lock_timeout = '2s'");
+            other.StartTransaction();
+            other.ExecuteDirect("update ESOCIALEVENTO set DESCRICAO = DESCRICAO where CODIGOEVENTOESOCIAL = 1619");
+            // The link holds a transaction's statements until it reads: the read sends the update first.
+            other.Query("select count(*) from ESOCIALEVENTO");
+          },
+          [&](std::string_view line, pid_t runner, TnSQLConnection&) {
+            if (!status.empty() || late || !line.starts_with("21.7.0: ")) return;
+            // Held still at each look, the runner cannot end its wait between the look and the question.
+            for (int looks = 0; status.empty() && !late && looks < 6000; ++looks) {
+              const std::string ahead = heldStill(runner);
+              if (recorded("21.7.0")) {
+                late = ahead.find("release 21.7.1 ") != std::string::npos;
+                if (!late) status = succeeds("status");
+              }
+              kill(runner, SIGCONT);
+              if (status.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (status.empty()) late = true;
+          });
+      ASSERT_TRUE(met.other);
+      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+      if (!late) {
+        RecordProperty("run", ending(met.output));
+        RecordProperty("told meanwhile", status);
+        EXPECT_THAT(status, HasSubstr("Running: release 21.7.1 is next for another run")) << status;
+        EXPECT_THAT(status, HasSubstr("Folha do cliente")) << status;
+        EXPECT_GT(WEXITSTATUS(met.status), 0) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(met.output);
+        EXPECT_THAT(met.output, HasSubstr("program Folha do cliente")) << ending(met.output);
+        EXPECT_EQ(release(), "21.7.0") << ending(met.output);
+      }
+      met.other->RollBack();
+      met.other.reset();
+      succeeds("upgrade", options);
+      EXPECT_EQ(difference(calm, applicationsContents()), "");
+    });
+  });
 }
 
 // On PostgreSQL the start of the simplified eSocial layout that the customer made a moment with a time zone, in a

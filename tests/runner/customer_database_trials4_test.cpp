@@ -1095,9 +1095,10 @@ TEST_P(CustomerDatabaseTrials4, ASessionThatComesAsTheRunnerWaitsBeforeAReleaseD
 
 // On Firebird a report of the customer's reads in a read-only transaction at snapshot isolation, which keeps every row
 // as it was when it began in sight: unlike one at read committed, it keeps the old versions of FUNCSALARIO in sight of
-// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to 21.7.0, 21.7.0 stops before its first change naming it,
-// or waits for it and goes on once it has ended; come at 21.7.0's step, the runner names it as it waits and keeps
-// nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met none.
+// 21.7.0's new NOT NULL and key. Open from 21.6.2 of a run to past its end, longer than the runner waits for it, it
+// stops 21.7.0 before its first change, named; come at 21.7.0's step, the runner names it as it waits and the step
+// fails keeping nothing of the statement. Once it has ended, the next upgrade finishes with the rows of a run that met
+// none.
 TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepHalfDone) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL keeps no old versions in sight of a new key";
   at("21.6.1");
@@ -1106,42 +1107,62 @@ TEST_P(CustomerDatabaseTrials4, AReadOnlySnapshotOfAReportIsNamedAndKeepsNoStepH
     succeeds("upgrade", "--to 21.7.0 --without-tables");
     calm = applicationsContents();
   });
+  // The report's transaction as the server lists it, once isql has begun it.
+  const std::string reportOpen =
+      "select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
+      "where a.MON$REMOTE_PROCESS containing 'isql' and t.MON$READ_ONLY = 1";
   for (const char* cue : {"21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP",
                           "21.7.0: Criando campo SEQ na tabela FUNCSALARIO"}) {
     SCOPED_TRACE(cue);
-    onACopy([&] {
-      overServer();
-      FILE* report = nullptr;
-      std::string output;
-      const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (report != nullptr || !line.starts_with(cue)) return;
-        kill(runner, SIGSTOP);
-        report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
-                              shellQuoted(served->password),
-                              shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
-                           .c_str(),
-                       "w");
-        std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
-        std::fflush(report);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        kill(runner, SIGCONT);
-      });
-      ASSERT_NE(report, nullptr) << ending(output);
-      EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
-      std::fputs("commit;\nquit;\n", report);
-      pclose(report);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      if (WEXITSTATUS(status) != 0) {
-        if (std::string_view(cue).starts_with("21.6.2")) {
-          EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"))
+    const bool beforeTheRelease = std::string_view(cue).starts_with("21.6.2");
+    untilTheSessionComesInTime([&](bool& late) {
+      onACopy([&] {
+        overServer();
+        FILE* report = nullptr;
+        std::string output;
+        const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (report != nullptr || !line.starts_with(cue)) return;
+          heldStill(runner);
+          report = popen(Format("isql-fb -q -user %s -password %s %s > /dev/null 2>&1", shellQuoted(served->user),
+                                shellQuoted(served->password),
+                                shellQuoted(Format("%s/%d:%s", served->host, served->port, served->database)))
+                             .c_str(),
+                         "w");
+          std::fputs("set transaction read only snapshot;\nselect count(*) from FUNCSALARIO;\n", report);
+          std::fflush(report);
+          // isql takes its time to connect on a busy machine; the runner stays held until its snapshot is taken.
+          for (int tries = 0; tries < 600 && !findsAny(reportOpen); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          EXPECT_TRUE(findsAny(reportOpen)) << "isql began no transaction within 30 seconds";
+          // A report that comes after 21.6.2 is recorded comes after 21.7.0's look at the sessions; one that comes
+          // after 21.7.0 committed the values of SEQ keeps no row without them in sight.
+          late = beforeTheRelease ? recorded("21.6.2")
+                                  : findsAny("select count(*) from FUNCSALARIO where SEQ is not null");
+          kill(runner, SIGCONT);
+        });
+        ASSERT_NE(report, nullptr) << ending(output);
+        std::fputs("commit;\nquit;\n", report);
+        pclose(report);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        // The report stays open past the run, longer than the runner waits for it.
+        if (!late) {
+          EXPECT_NE(WEXITSTATUS(status), 0) << ending(output);
+          EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user [^\n]*isql")) << ending(output);
+          EXPECT_THAT(output, HasSubstr(beforeTheRelease
+                                            ? "release 21.7.0 stopped before its first change, and changed nothing"
+                                            : "keeps old versions of rows in sight of the check of the step's new key "
+                                              "or NOT NULL, which the server refused on them, keeping nothing of that "
+                                              "statement"))
               << ending(output);
         }
-        EXPECT_EQ(release(), "21.6.2");
-        succeeds("upgrade", "--to 21.7.0 --without-tables");
-      }
-      EXPECT_EQ(difference(calm, applicationsContents()), "");
-      embeddedAgain();
+        if (WEXITSTATUS(status) != 0) {
+          EXPECT_EQ(release(), "21.6.2");
+          succeeds("upgrade", "--to 21.7.0 --without-tables");
+        }
+        EXPECT_EQ(difference(calm, applicationsContents()), "");
+        embeddedAgain();
+      });
     });
   }
 }

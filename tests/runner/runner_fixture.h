@@ -1,16 +1,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "data/catalog.h"
 #include "runner/plugins.h"
@@ -208,11 +211,61 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     // A pipe can only be made smaller while it holds less than the new size: at once, before the runner has begun.
     if (fcntl(fileno(output), F_SETPIPE_SZ, getpagesize()) < 0) ADD_FAILURE() << "pipe size: " << std::strerror(errno);
     setvbuf(output, nullptr, _IONBF, 0);
+    FILE* const outer = std::exchange(watchedOutput, output);
+    std::string outerAhead = std::exchange(outputAhead, {});
     std::array<char, 4096> line{};
-    const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
-    const pid_t process = next() ? std::stoi(line.data()) : 0;
-    while (next()) onLine(line.data(), process);
+    std::string current;
+    // The lines that `heldStill` took from the pipe come first.
+    const auto next = [&] {
+      if (const size_t end = outputAhead.find('\n'); end != std::string::npos) {
+        current = outputAhead.substr(0, end + 1);
+        outputAhead.erase(0, end + 1);
+        return true;
+      }
+      current = std::exchange(outputAhead, {});
+      if (fgets(line.data(), line.size(), output) != nullptr) current += line.data();
+      return !current.empty();
+    };
+    const pid_t process = next() ? std::stoi(current) : 0;
+    while (next()) onLine(current, process);
+    watchedOutput = outer;
+    outputAhead = std::move(outerAhead);
     return pclose(output);
+  }
+
+  /// Holds still the runner that `runWatching` watches, at the line at hand, and gives what it has printed past that
+  /// line. The runner prints each step's line before it begins the step, and waits on a full pipe: what is done while
+  /// it is held lands before every step whose line is not in the text given, and the step of the last line in it may
+  /// have begun. The lines go on to `onLine` all the same; the runner goes on at `SIGCONT`.
+  std::string heldStill(pid_t runner) const {
+    kill(runner, SIGSTOP);
+    // The signal stops each of its threads a moment after it is sent.
+    const auto stopped = [&] {
+      std::error_code failed;
+      for (const auto& task : fs::directory_iterator(Format("/proc/%d/task", static_cast<int>(runner)), failed)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t name = text.rfind(')');
+        if (name != std::string::npos && name + 2 < text.size() && !std::strchr("TtZX", text[name + 2])) return false;
+      }
+      return true;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stopped()) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the runner did not stop within 30 seconds of SIGSTOP";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int waiting = 0;
+    while (watchedOutput != nullptr && ioctl(fileno(watchedOutput), FIONREAD, &waiting) == 0 && waiting > 0) {
+      std::string part(static_cast<size_t>(waiting), '\0');
+      const ssize_t got = read(fileno(watchedOutput), part.data(), part.size());
+      if (got <= 0) break;
+      outputAhead.append(part, 0, static_cast<size_t>(got));
+    }
+    return outputAhead;
   }
 
   std::vector<std::string> contents() const {
@@ -267,6 +320,11 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   std::unique_ptr<ScratchDatabase> database = std::make_unique<ScratchDatabase>(GetParam());
   std::string password = database->params().password;
   std::optional<TnConnectionParams> served;
+
+ private:
+  /// The output of the run that `runWatching` watches, and what `heldStill` read of it that its lines have not reached.
+  mutable FILE* watchedOutput = nullptr;
+  mutable std::string outputAhead;
 };
 
 /// `command` as a shell runs it, killed as it starts its `write`th write to `file`, or listing those writes in
