@@ -7,7 +7,6 @@
 
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
-#include "conversion/moments_moved.h"
 #include "data/catalog.h"
 #include "host/error.h"
 #include "host/fiscal_operations.h"
@@ -388,9 +387,6 @@ void tellPending() {
     }
     Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
   }
-  // A day that a step wrote into a day of the application's that the customer made a moment took the time of day
-  // that the row held: told the same once the steps have all run.
-  momentsMoved::tellTheMomentsMoved();
 }
 
 void forgetPending() { pending().clear(); }
