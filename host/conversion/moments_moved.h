@@ -31,6 +31,17 @@ struct Written {
 void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, const std::vector<Written>& columns,
                         bool firstRun, std::vector<std::string>& stops);
 
+/// A row's key as notices give it and the runner keeps it, of the key's values as SQL gives them: "9001", or
+/// "(13, 907)".
+std::string keyText(const std::vector<std::string>& values);
+
+/// Keeps, for the running release's first run, the moments that a copy of its writes into `table`.`column`, where the
+/// customer gave the column fewer places of a second than the application's, which keep their second there and lose
+/// only a fraction of it: `select` gives each row's key there as `keyText` writes it (CHAVE) and the moment copied
+/// (MOMENTO). A run again keeps what the run cut off kept.
+void keepTheFractionsCopied(TnSQLConnection& connection, const Name& table, const Name& column,
+                            const std::string& select);
+
 /// Once the running release's steps have all run: tells each row kept whose moment the release changed, with the
 /// moment that it held and the one that it holds now, and forgets what was kept of the release.
 void tellTheMomentsMoved();
