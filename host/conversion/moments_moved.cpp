@@ -199,7 +199,7 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   const bool existed = keptRecordExists(connection, kept);
   const bool existedUnderKeys = keptRecordExists(connection, keptUnderKeys);
   const bool existedFractions = keptRecordExists(connection, keptFractions);
-  if (keeps.empty() && !existed && !existedUnderKeys && !existedFractions) return;
+  // Made for every release: a step may keep a row's moment before it writes there.
   makeKeptRecord(kept);
   if (underKeys) makeKeptRecord(keptUnderKeys);
   std::optional<Transaction> transaction;
@@ -213,6 +213,27 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   }
   for (const std::string& insert : keeps) connection.ExecuteDirect(insert);
   if (transaction) transaction->commit();
+}
+
+std::optional<std::string> keepingTheMomentOf(TnSQLConnection& connection, const Name& table, const Name& column,
+                                              const std::string& condition) {
+  const std::string& release = drops::running();
+  if (release.empty()) return std::nullopt;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, table) || !catalog.exists(ObjectKind::Table, Name(kept))) return std::nullopt;
+  const auto found = findNamed(catalog.columns(table), column);
+  const std::optional<Key> primary = catalog.primaryKey(table);
+  if (!found || found->type.type != TFieldType::Timestamp || !primary || contains(primary->fields, column))
+    return std::nullopt;
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, table, column);
+  const std::string key = keyOf(connection, table, primary->fields);
+  return Format(
+      "insert into %s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %s, %s, %s, %s, cast(T.%s as timestamp) from %s "
+      "T where (%s) and %s and not exists (select 1 from %s M where %s and M.CHAVE = %s)",
+      kept, ValorParaSQL(release), ValorParaSQL(std::string(table)), ValorParaSQL(std::string(column)), key, reached,
+      dialect.reachable(connection, table), condition, heldATimeOfDay(reached), kept, keptOf(release, table, column),
+      key);
 }
 
 void keepTheFractionsCopied(TnSQLConnection& connection, const Name& table, const Name& column,

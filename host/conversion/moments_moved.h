@@ -6,6 +6,7 @@
 // them all the same; once the release's steps have run, each whose moment changed is told, and what was kept of the
 // release goes in the transaction of the notice.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct Written {
 /// to `stops` each column whose table has no primary key to name such rows by after the release.
 void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, const std::vector<Written>& columns,
                         bool firstRun, std::vector<std::string>& stops);
+
+/// The statement that keeps, for the running release, the moment that the row of `table` where `condition` holds in
+/// `column` (a day of the application's that the customer made a moment), where it holds a time of day and was not
+/// kept yet: for a step that writes a day there that the release's model does not foresee, to send before it writes.
+/// None where the column is no moment there or the table has no primary key.
+std::optional<std::string> keepingTheMomentOf(TnSQLConnection& connection, const Name& table, const Name& column,
+                                              const std::string& condition);
 
 /// A row's key as notices give it and the runner keeps it, of the key's values as SQL gives them: "9001", or
 /// "(13, 907)".

@@ -101,7 +101,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials20);
 // kept before the release's first change (DBMIG_MOMENTO) hold no row of ESOCIALMOTIVOAFASTAMENTO: its DATATERMINO,
 // which the release ends through its dated rows, is not among the columns that 21.3.2 is counted to write days into.
 // Uncut, the run tells "14 até 05/01/2023 17:00:00".
-TEST_P(CustomerDatabaseTrials20, DISABLED_MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
+TEST_P(CustomerDatabaseTrials20, MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
   atMomentsOfTheCustomersBefore2132();
   const std::vector<std::string> told{"48 de 10/05/2021 09:15:00", "1001 de 01/01/2014 08:30:00",
                                       "1216 de 05/03/2016 10:00:00", "14 até 05/01/2023 17:00:00"};
