@@ -25,6 +25,8 @@ constexpr std::string_view keptUnderKeys = "DBMIG_MOMENTOCHAVE";
 /// The moments that a copy puts into a moment of fewer places of a second, which keep their second there: by the key
 /// of the row that the copy writes.
 constexpr std::string_view keptFractions = "DBMIG_MOMENTOFRACAO";
+/// The days that an update of a release moves from one day to another, by the row's key.
+constexpr std::string_view keptDays = "DBMIG_DIAMOVIDO";
 /// As wide as the runner keeps a row's key elsewhere: a longer one is cut, alike before and after the release.
 constexpr int keyWidth = 250;
 
@@ -95,12 +97,9 @@ bool holdsWord(std::string_view text, std::string_view word) {
   return false;
 }
 
-/// Whether one of `told` names the row under `key` ("(13, 907)") with its moment already, time of day and all, as a
-/// step's own notice of a row that it moved does: the moment written as the servers write it, 2022-12-31 08:30:00, or
-/// as notices write days, 31/12/2022 08:30:00, with each value of the key beside it, among the same row's words.
-bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
-  const std::string text = moment.AsString();
-  const std::string shown = DateToStr(DateOf(moment.AsDateTime())) + text.substr(text.find(' '));
+/// Whether one of `told` names the row under `key` ("(13, 907)") with what it held already, as a step's own notice of a
+/// row that it moved does: written in one of `forms`, with each value of the key beside it, among the same row's words.
+bool toldWith(const std::vector<std::string>& told, const std::string& key, const std::vector<std::string>& forms) {
   std::string bare = key;
   if (bare.size() > 1 && bare.front() == '(' && bare.back() == ')') bare = bare.substr(1, bare.size() - 2);
   std::vector<std::string> values = Split(bare, ',');
@@ -109,7 +108,7 @@ bool toldWithItsTime(const std::vector<std::string>& told, const std::string& ke
   // row's words go.
   constexpr std::size_t reach = 160;
   for (const std::string& notice : told) {
-    for (const std::string& written : {text, shown}) {
+    for (const std::string& written : forms) {
       for (auto at = notice.find(written); at != std::string::npos; at = notice.find(written, at + 1)) {
         std::size_t from = at > reach ? at - reach : 0;
         if (const auto mark = notice.rfind("; ", at); mark != std::string::npos && mark + 2 > from) from = mark + 2;
@@ -122,6 +121,20 @@ bool toldWithItsTime(const std::vector<std::string>& told, const std::string& ke
     }
   }
   return false;
+}
+
+/// The same of a moment, time of day and all: written as the servers write it, 2022-12-31 08:30:00, or as notices
+/// write days, 31/12/2022 08:30:00.
+bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
+  const std::string text = moment.AsString();
+  return toldWith(told, key, {text, DateToStr(DateOf(moment.AsDateTime())) + text.substr(text.find(' '))});
+}
+
+/// A day as the servers write it, 2021-05-10.
+std::string dayWritten(TDate day) {
+  const auto two = [](unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  return std::to_string(static_cast<int>(day.year())) + "-" + two(static_cast<unsigned>(day.month())) + "-" +
+         two(static_cast<unsigned>(day.day()));
 }
 
 }  // namespace
@@ -199,6 +212,7 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   const bool existed = keptRecordExists(connection, kept);
   const bool existedUnderKeys = keptRecordExists(connection, keptUnderKeys);
   const bool existedFractions = keptRecordExists(connection, keptFractions);
+  const bool existedDays = keptRecordExists(connection, keptDays);
   // Made for every release: a step may keep a row's moment before it writes there.
   makeKeptRecord(kept);
   if (underKeys) makeKeptRecord(keptUnderKeys);
@@ -206,12 +220,42 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   if (!connection.InTransaction()) transaction.emplace(connection);
   // What another release kept is of a run that never finished it; a first run of this one reads its rows anew.
   for (const auto& [record, there] : {std::pair{kept, existed}, std::pair{keptUnderKeys, existedUnderKeys},
-                                      std::pair{keptFractions, existedFractions}}) {
+                                      std::pair{keptFractions, existedFractions}, std::pair{keptDays, existedDays}}) {
     if (!there) continue;
     connection.ExecuteDirect(firstRun ? Format("delete from %s", record)
                                       : Format("delete from %s where VERSAO <> %s", record, ValorParaSQL(release)));
   }
   for (const std::string& insert : keeps) connection.ExecuteDirect(insert);
+  if (transaction) transaction->commit();
+}
+
+void keepTheDaysMoved(TnSQLConnection& connection, const Catalog& catalog, const std::vector<DayMoved>& updates) {
+  const std::string& release = drops::running();
+  if (release.empty() || !PrimeiraExecucaoDaVersao() || updates.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> inserts;
+  for (const DayMoved& each : updates) {
+    if (!catalog.exists(ObjectKind::Table, each.table)) continue;
+    const std::optional<Key> primary = catalog.primaryKey(each.table);
+    // A row found by no key after the release is named by what the release tells of it, or by the stops of keys.
+    if (!primary || contains(primary->fields, each.column)) continue;
+    const auto column = findNamed(catalog.columns(each.table), each.column);
+    if (!column || column->type.type != TFieldType::Date) continue;
+    const std::string table = dialect.reachable(connection, each.table);
+    // The update's condition may name the table's columns by the table's name.
+    const std::string key = keyOf(connection, each.table, primary->fields, table);
+    inserts.push_back(Format(
+        "insert into %0:s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %1:s, %2:s, %3:s, %4:s, cast(%5:s.%6:s as "
+        "timestamp) from %5:s where (%7:s) and not exists (select 1 from %0:s M where %8:s and M.CHAVE = %4:s)",
+        keptDays, ValorParaSQL(release), ValorParaSQL(std::string(each.table)), ValorParaSQL(std::string(each.column)),
+        key, table, dialect.reachable(connection, each.table, each.column), each.condition,
+        keptOf(release, each.table, each.column)));
+  }
+  if (inserts.empty()) return;
+  makeKeptRecord(keptDays);
+  std::optional<Transaction> transaction;
+  if (!connection.InTransaction()) transaction.emplace(connection);
+  for (const std::string& insert : inserts) connection.ExecuteDirect(insert);
   if (transaction) transaction->commit();
 }
 
@@ -257,7 +301,7 @@ void tellTheMomentsMoved() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   if (release.empty()) return;
   std::vector<std::pair<std::string_view, TnClientDataSet>> records;
-  for (const std::string_view record : {kept, keptUnderKeys, keptFractions}) {
+  for (const std::string_view record : {kept, keptUnderKeys, keptFractions, keptDays}) {
     if (!keptRecordExists(connection, record)) continue;
     TnClientDataSet columns = drops::asked(
         connection, Format("select distinct TABELA, COLUNA from %s where VERSAO = %s order by TABELA, COLUNA", record,
@@ -283,6 +327,26 @@ void tellTheMomentsMoved() {
       for (const Name& field : primary->fields) order.push_back("T." + dialect.reachable(connection, table, field));
       const std::vector<std::string> told = toldOf(release, table);
       Nomeados moved;
+      if (record == keptDays) {
+        // A row that a step's own notice names with the day that it had is told there.
+        for (const Registro& row : drops::asked(
+                 connection,
+                 Format(
+                     "select M.CHAVE, M.MOMENTO, T.%0:s as AGORA from %1:s M join %2:s T on %3:s = M.CHAVE where %4:s "
+                     "and (T.%0:s is null or cast(T.%0:s as timestamp) <> M.MOMENTO) order by %5:s",
+                     reached, keptDays, reachedTable, rowKey, keptOf(release, table, column), Join(order, ", ")))) {
+          const TDate was = DateOf(row["MOMENTO"].AsDateTime());
+          if (toldWith(told, row["CHAVE"].AsString(), {dayWritten(was), DateToStr(was)})) continue;
+          moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), dayWritten(was),
+                               row["AGORA"].IsNull() ? std::string("nenhum") : dayWritten(row["AGORA"].AsDate())));
+        }
+        if (moved.Vazio()) continue;
+        Avisar(Format(
+            "%s.%s: esta versão mudou o dia de %d registro(s), também de registros do próprio cliente "
+            "(%s: %s).",
+            table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
+        continue;
+      }
       if (record == keptFractions) {
         // Only PostgreSQL gives a moment fewer places: the row is told where it kept the moment's second.
         for (const Registro& row : drops::asked(

@@ -32,6 +32,20 @@ struct Written {
 void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, const std::vector<Written>& columns,
                         bool firstRun, std::vector<std::string>& stops);
 
+/// An update of the running release that moves one day to another: it sets `column` of `table` (a day of the
+/// application's) to a day written out where the column holds another day written out, on each row that holds it,
+/// whoever made the row. `condition` is the update's own.
+struct DayMoved {
+  Name table;
+  Name column;
+  std::string condition;
+};
+
+/// Keeps, for the running release's first run, the day of each row that each of `updates` would move, with the row's
+/// key, so that each row whose day the release moved is told once its steps have run, with the day that it had. A run
+/// again keeps what the run cut off kept.
+void keepTheDaysMoved(TnSQLConnection& connection, const Catalog& catalog, const std::vector<DayMoved>& updates);
+
 /// The statement that keeps, for the running release, the moment that the row of `table` where `condition` holds in
 /// `column` (a day of the application's that the customer made a moment), where it holds a time of day and was not
 /// kept yet: for a step that writes a day there that the release's model does not foresee, to send before it writes.

@@ -44,7 +44,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials21);
 // 2021-05-17 and leave 90 ending 2021-05-16, and no line of its output names ESOCIALMOTIVODESLIG or
 // ESOCIALMOTIVOAFASTAMENTO: an end of the customer's moved later, and a start, untold. The row audit's rows, copied
 // from the sample, hold no reason of those days.
-TEST_P(CustomerDatabaseTrials21, DISABLED_ACustomersReasonsDaysThatTheDelayedLayoutMovesAreTold) {
+TEST_P(CustomerDatabaseTrials21, ACustomersReasonsDaysThatTheDelayedLayoutMovesAreTold) {
   startAt("21.4.1");
   execute(
       "insert into ESOCIALMOTIVODESLIG (CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO, DATATERMINO) values "
