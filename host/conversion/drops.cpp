@@ -10,6 +10,7 @@
 
 #include "conversion/codes_taken.h"
 #include "conversion/fit.h"
+#include "conversion/journal.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -2302,21 +2303,46 @@ std::string howADayIsUsed(const std::string& lower, const std::string& word) {
   return "/" + insertedInto;
 }
 
+namespace {
+
+/// The statement that `sql` writes into the journal of a change of the schema, which runs it later.
+std::optional<std::string> keptByTheJournal(std::string_view sql) {
+  // Written as "insert into DBMIG_PENDENTE (ORDEM, COMANDO) values (N, 'STATEMENT')".
+  static const std::regex head(
+      Format(R"re(^\s*insert\s+into\s+%s\s*\(\s*ORDEM\s*,\s*COMANDO\s*\)\s*values\s*\()re", Journal::table),
+      std::regex::icase);
+  const std::size_t open = sql.find('\'');
+  const std::size_t close = sql.rfind('\'');
+  if (open == std::string_view::npos || close == open) return std::nullopt;
+  const std::string_view start = sql.substr(0, open);
+  if (!std::regex_search(start.begin(), start.end(), head) || Trim(sql.substr(close + 1)) != ")") return std::nullopt;
+  return StringReplace(sql.substr(open + 1, close - open - 1), "''", "'");
+}
+
+}  // namespace
+
 /// While a model is built: the names that a statement which reads or writes rows uses, as 'y' of no table ("*"), the
 /// recorder keeping those that are a day or a moment of the application's on a table that the statement names. Of a
 /// change of the schema, a foreign key compares its columns with those that it refers to, and a view reads its own.
 void recordDaysNamed(const StatementScan& scan, std::string_view sql) {
   if (scan.definesCodeOnly()) return;
   static const std::regex comparesItsColumns(R"re(\b(references|view)\b)re", std::regex::icase);
-  if (scan.changesSchema() && !std::regex_search(sql.begin(), sql.end(), comparesItsColumns)) return;
+  const auto readsNoRows = [&](std::string_view statement, bool changesSchema) {
+    return changesSchema && !std::regex_search(statement.begin(), statement.end(), comparesItsColumns);
+  };
+  if (readsNoRows(sql, scan.changesSchema())) return;
   std::vector<std::string> words;
   scan.forEachNameUsed([&](const std::string& word) {
     if (!word.starts_with("DBMIG_")) words.push_back(word);
   });
   if (words.size() < 2) return;
-  // Each word with how the statement uses it.
+  // Each word with how the statement uses it. A change of the schema that the journal keeps until it runs (a retype's
+  // drop of the old column and rename of the new one) reads no value of the columns that it names, no more than when
+  // it runs: they are named, as read through a cast alone.
+  const auto kept = keptByTheJournal(sql);
+  const bool keptReadsNoRows = kept && readsNoRows(*kept, StatementScan(*kept).changesSchema());
   const std::string lower = LowerCase(std::string(sql));
-  for (std::string& word : words) word += howADayIsUsed(lower, word);
+  for (std::string& word : words) word += keptReadsNoRows ? "/" : howADayIsUsed(lower, word);
   const std::string alone(sentOnFirebirdAloneByRunning(scan) ? firebirdAlone : std::string_view());
   lossRecorder("*", 'y', alone + Join(words, " "));
 }

@@ -197,12 +197,14 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   }
   // The routines whose code may make a temporary relation or switch the transaction, by their words; they are read
   // again without their comments, which may stand between those words, also within a text that the code runs, whose
-  // comments are code there, and with the texts that it joins or formats from texts made one.
+  // comments are code there, and with the texts that it joins or formats from texts made one. The routines change
+  // only by a statement that names them, so the answer is kept until one does.
   const TnClientDataSet candidates = drops::askedOfTheCatalogue(
       connection,
       R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
       R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')");
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')",
+      "FUNCTION PROCEDURE ROUTINE AGGREGATE");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
   for (const Registro& routine : candidates) {
@@ -3950,13 +3952,16 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     }
     // A day that the customer made a moment or a text: the date keeps the day alone, and Firebird reads a text as a
     // day without a doubt only where it is written as one (2020-04-03): 03/04/2020, the 3rd of April as it is
-    // written here, it reads as the 4th of March, and 15/04/2020 not at all. The host judges each row that it names.
+    // written here, it reads as the 4th of March, 15/04/2020 not at all, nor the year 0. The host judges each row
+    // that it names.
     if (beforeTheRelease && type.type == TFieldType::Date && source.contains(column)) {
       if (const auto sourceType = typeOfSource(source.at(column))) {
         if (sourceType->type == TFieldType::Timestamp)
           condition = Format("cast(cast(%s as date) as timestamp) <> %s", value, value);
         else if (isText(*sourceType) && dialect_.kind() == TTipoCon::Firebird)
-          condition = Format("not (trim(%s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}')", value);
+          condition = Format(
+              "(not (trim(%0:s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}') or trim(%0:s) starting with '0000')",
+              value);
       }
     }
     if (type.type == TFieldType::Timestamp && asRead.contains(column)) {
@@ -4020,10 +4025,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto read = source.find(checked[i].first.name);
           const bool rounded =
               beforeTheRelease && asRead.contains(UpperCase(checked[i].first.name)) && roundedAlone(value, type);
-          // A text into a day is the day only where it is written as one, as the runner reads it.
+          // A text into a day is the day only where it is written as one, as the server's cast and the runner read it.
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
-          const bool textIntoADay = type.type == TFieldType::Date && sourceType && isText(*sourceType) &&
-                                    !parsePaddedDate(Trim(value.AsString()));
+          const bool textIntoADay =
+              type.type == TFieldType::Date && sourceType && isText(*sourceType) && !parseDate(value.AsString());
           const auto moment = std::ranges::find(momentsRounded, i, &std::pair<std::size_t, std::string>::first);
           if (moment != momentsRounded.end()) {
             const Variant& held = row.Fields()[shownFields.size() + checked.size() +

@@ -45,6 +45,56 @@ std::string_view withoutTrailingZeros(std::string_view fraction) {
   return fraction.substr(0, fraction.find_last_not_of('0') + 1);
 }
 
+/// The blanks that both servers' casts take before and after a day or a time: Firebird takes no other.
+constexpr std::string_view blanks = " \t";
+
+std::string_view withoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+/// Up to which hour and to how many places of a second a server's cast reads a time of day.
+struct Reading {
+  int lastHour;
+  std::size_t places;
+};
+
+/// As the servers write a time: a day's end may be 24:00:00 (PostgreSQL's next day), with up to six places.
+constexpr Reading anyServer{.lastHour = 24, .places = fractionDigits};
+/// Firebird's cast reads no hour 24 and no more than four places of a second.
+constexpr Reading firebirds{.lastHour = 23, .places = 4};
+
+/// Neither server reads a year 0 (nor one before it).
+std::optional<TDate> dateRead(std::string_view text) {
+  const auto numbers = parseTriple(text, '-');
+  if (!numbers || text.find('-') != 4) return {};
+  const auto [y, m, d] = *numbers;
+  const TDate date = year(y) / m / d;
+  if (y < 1 || m > 12 || d > 31 || !date.ok()) return {};
+  return date;
+}
+
+std::optional<TTime> timeRead(std::string_view text, const Reading& reading) {
+  const std::size_t point = std::min(text.find('.'), text.size());
+  const auto numbers = parseTriple(text.substr(0, point), ':');
+  std::string fraction(text.substr(std::min(point + 1, text.size())));
+  if (!numbers || !allDigits(fraction) || fraction.size() > reading.places) return {};
+  const auto [h, m, s] = *numbers;
+  if (h > reading.lastHour || m > 59 || s > 59) return {};
+  fraction.resize(fractionDigits, '0');
+  return hours(h) + minutes(m) + seconds(s) + microseconds(std::stoi(fraction));
+}
+
+/// A day alone, or a day and a time with one of `between` alone between them.
+std::optional<TDateTime> dateTimeRead(std::string_view text, std::string_view between, const Reading& reading) {
+  const std::size_t blank = text.find_first_of(between);
+  const auto date = dateRead(text.substr(0, blank));
+  const auto time = blank == std::string_view::npos ? TTime::zero() : timeRead(text.substr(blank + 1), reading);
+  if (!date || !time) return {};
+  return local_days(*date) + *time;
+}
+
 }  // namespace
 
 std::string isoText(TDate date) {
@@ -107,46 +157,16 @@ Variant parseExact(std::string_view text) {
   return Decimal{std::string(text)};
 }
 
-std::optional<TDate> parseDate(std::string_view text) {
-  const auto numbers = parseTriple(text, '-');
-  if (!numbers || text.find('-') != 4) return {};
-  const auto [y, m, d] = *numbers;
-  const TDate date = year(y) / m / d;
-  if (m > 12 || d > 31 || !date.ok()) return {};
-  return date;
-}
+std::optional<TDate> parseDate(std::string_view text) { return dateRead(withoutBlanks(text)); }
 
-std::optional<TTime> parseTime(std::string_view text) {
-  const std::size_t point = std::min(text.find('.'), text.size());
-  const auto numbers = parseTriple(text.substr(0, point), ':');
-  std::string fraction(text.substr(std::min(point + 1, text.size())));
-  if (!numbers || !allDigits(fraction)) return {};
-  const auto [h, m, s] = *numbers;
-  if (h > 24 || m > 59 || s > 59) return {};
-  fraction.resize(fractionDigits, '0');
-  return hours(h) + minutes(m) + seconds(s) + microseconds(std::stoi(fraction));
-}
+std::optional<TTime> parseTime(std::string_view text) { return timeRead(withoutBlanks(text), anyServer); }
 
 std::optional<TDateTime> parseDateTime(std::string_view text) {
-  const std::size_t blank = text.find_first_of(" T");
-  const auto date = parseDate(text.substr(0, blank));
-  const auto time = blank == std::string_view::npos ? TTime::zero() : parseTime(text.substr(blank + 1));
-  if (!date || !time) return {};
-  return local_days(*date) + *time;
+  return dateTimeRead(withoutBlanks(text), "T ", anyServer);
 }
 
-namespace {
-
-std::string_view withoutPadding(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
-}  // namespace
-
-std::optional<TDate> parsePaddedDate(std::string_view text) { return parseDate(withoutPadding(text)); }
-
-std::optional<TDateTime> parsePaddedDateTime(std::string_view text) {
-  const std::string_view written = withoutPadding(text);
-  if (written.find('T') != std::string_view::npos) return {};
-  return parseDateTime(written);
+std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, bool onFirebird) {
+  return onFirebird ? dateTimeRead(withoutBlanks(text), " ", firebirds) : parseDateTime(text);
 }
 
 }  // namespace host

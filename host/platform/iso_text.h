@@ -25,13 +25,15 @@ std::optional<double> parseDouble(std::string_view text);
 std::optional<Decimal> parseDecimal(std::string_view text);
 /// An exact number as a server writes it: an integer where it has no point and fits, else a decimal.
 Variant parseExact(std::string_view text);
+/// A day, a time of day or a moment written in a text as both servers' casts read one, and as the host reads it from a
+/// text wherever it does: blanks and tabs may stand before and after it, the year is from 1, a day's end may be
+/// 24:00:00 (the next day's first moment) and a second may have up to six places.
 std::optional<TDate> parseDate(std::string_view text);
 std::optional<TTime> parseTime(std::string_view text);
-/// A date alone is its midnight.
+/// A day alone is its midnight; a blank or a T stands between the day and the time.
 std::optional<TDateTime> parseDateTime(std::string_view text);
-/// A day or a moment as a text column holds one that a server wrote: as `parseDate` and `parseDateTime` read it, with
-/// the blanks that pad it at its end, as a char does, and a blank alone between the day and the time.
-std::optional<TDate> parsePaddedDate(std::string_view text);
-std::optional<TDateTime> parsePaddedDateTime(std::string_view text);
+/// A moment in a text as the server reads it there: on PostgreSQL as `parseDateTime`; on Firebird with a blank alone
+/// between the day and the time, hours to 23 and at most four places of a second, where its cast refuses the rest.
+std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, bool onFirebird);
 
 }  // namespace host

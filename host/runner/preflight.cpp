@@ -1806,10 +1806,11 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
-/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00:
-/// as the runner reads a text as a day too, with blanks only after it, as a char pads it.
-bool writtenAsADay(const std::string& text, bool moment) {
-  return moment ? parsePaddedDateTime(text).has_value() : parsePaddedDate(text).has_value();
+/// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
+/// as both the server's cast and the runner read it: blanks may stand before and after it; on Firebird a moment has
+/// hours to 23 and at most four places of a second.
+bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
+  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
 }
 
 /// A day of the application's that the customer made a moment, which the running release's updates write: a day that
@@ -1939,6 +1940,105 @@ bool writtenByTheRelease(const Name& table, const Name& column) {
          drops::editorUpdatesOfRunning().contains(table);
 }
 
+/// What holds a column of Firebird's, which drops no column under it: the statements that take each away before the
+/// drop and make it again after, as it was, and its words; and what reads the column by name (views, triggers, checks,
+/// columns computed from it, stored code), whose definitions the runner does not write again, named alone.
+struct HoldersOfAColumn {
+  Statements before;
+  Statements after;
+  std::vector<std::string> made;
+  std::vector<std::string> named;
+};
+
+HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
+                                  const Name& column) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string reachedTable = dialect.reachable(connection, table);
+  const auto over = [&](const Names& fields) { return std::ranges::find(fields, column) != fields.end(); };
+  const auto reachedFields = [&](const Name& owner, Names fields) {
+    for (Name& field : fields) field = dialect.reachable(connection, owner, field);
+    return fields;
+  };
+  HoldersOfAColumn holders;
+  // A key is dropped and added again as the statements reach it.
+  const auto takenAway = [&](const Key& key, Statements& after) {
+    Key written = key;
+    written.name = dialect.reachableObject(connection, key.table, key.name);
+    written.table = dialect.reachable(connection, key.table);
+    written.fields = reachedFields(key.table, key.fields);
+    if (key.kind == Key::Kind::Foreign) {
+      written.refTable = dialect.reachable(connection, key.refTable);
+      written.refFields = reachedFields(key.refTable, key.refFields);
+    }
+    holders.before.push_back(dialect.dropKey(written));
+    after.push_back(dialect.addKey(written, {}));
+    holders.made.push_back(key.table == table ? "the key " + written.name
+                                              : Format("the key %s of %s", written.name, written.table));
+  };
+  // The keys of other tables that refer to a key over it go first and come back last.
+  Statements referringAfter;
+  for (const Key& key : catalog.referringKeys(table)) {
+    if (key.table != table && over(key.refFields)) takenAway(key, referringAfter);
+  }
+  for (const Key& key : catalog.keys(table)) {
+    if (over(key.fields)) takenAway(key, holders.after);
+  }
+  // An index keeps its being switched off and its comment, which a drop takes with it.
+  std::map<Name, Index> givenMore;
+  for (Index& index : dialect.indicesGivenMore(connection, table)) givenMore.emplace(index.name, std::move(index));
+  const auto madeAgain = [&](const Name& index, const std::string& written) {
+    const auto more = givenMore.find(index);
+    if (more == givenMore.end()) return;
+    if (more->second.inactive) holders.after.push_back(Format("alter index %s inactive", written));
+    if (!more->second.comment.empty())
+      holders.after.push_back(Format("comment on index %s is %s", written, dialect.textLiteral(more->second.comment)));
+  };
+  for (const Index& index : catalog.indices(table)) {
+    if (!over(index.fields)) continue;
+    Index written = index;
+    written.name = dialect.reachableObject(connection, table, index.name);
+    written.table = reachedTable;
+    written.fields = reachedFields(table, index.fields);
+    holders.before.push_back(dialect.dropIndex(written));
+    holders.after.push_back(dialect.createIndex(written, {}));
+    madeAgain(index.name, written.name);
+    holders.made.push_back("the index " + written.name);
+  }
+  // An index over an expression of it, as the customer wrote the expression.
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection,
+           Format("select trim(i.rdb$index_name) as NAME, coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, "
+                  "coalesce(i.rdb$index_type, 0) as IS_DESCENDING, cast(i.rdb$expression_source as varchar(8191)) "
+                  "as SOURCE from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name "
+                  "where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %s and "
+                  "d.rdb$field_name = %s and i.rdb$expression_source is not null",
+                  dialect.textLiteral(table), dialect.textLiteral(column)))) {
+    const Name name = row["NAME"].AsString();
+    const std::string written = dialect.reachableObject(connection, table, name);
+    const std::string source = Trim(row["SOURCE"].AsString());
+    holders.before.push_back(Format("drop index %s", written));
+    holders.after.push_back(Format("create %s%sindex %s on %s computed by %s",
+                                   row["IS_UNIQUE"].AsInteger() == 1 ? "unique " : "",
+                                   row["IS_DESCENDING"].AsInteger() == 1 ? "descending " : "", written, reachedTable,
+                                   source.starts_with('(') ? source : "(" + source + ")"));
+    madeAgain(name, written);
+    holders.made.push_back("the index " + written);
+  }
+  append(holders.after, referringAfter);
+  const std::map<std::string, std::string> kinds{
+      {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
+  for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, column))) {
+    const auto kind = kinds.find(user["KIND"].AsString());
+    holders.named.push_back(Format("%s %s", kind == kinds.end() ? "the object" : kind->second,
+                                   user["KIND"].AsString() == "C"
+                                       ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString()
+                                       : user["NAME"].AsString()));
+  }
+  for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
+    holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
+  return holders;
+}
+
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
 /// reads it as a day: PostgreSQL compares no text with a day, and Firebird reads a text as a day only where it is
 /// written as one, 2021-07-14 (03/04/2019 it reads as March 4, 14/07/2021 not at all), midway either way.
@@ -1977,7 +2077,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
            drops::asked(connection, Format("select %s from %s where %s is not null order by %s", Join(shown, ", "),
                                            reachedTable, reached, Join(shown, ", ")))) {
         const std::string value = row[name].AsString();
-        if (writtenAsADay(value, !day)) continue;
+        if (writtenAsADay(value, !day, onFirebird)) continue;
         if (++found > named) continue;
         std::vector<std::string> key;
         for (std::size_t i = 0; i + 1 < shown.size(); ++i) key.push_back(row.Fields()[i].AsString());
@@ -1993,16 +2093,41 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         // Firebird retypes no text into a day: a new column takes the values, and the old one's name and place.
         const auto place = std::ranges::find(columns, name, &Column::name) - columns.begin() + 1;
         const std::string made = reached.front() == '"' ? "\"" + name + "_NOVA\"" : reached + "_NOVA";
+        // Firebird drops no column that a key, an index or a reader holds: the keys and indices go first and are
+        // made again after, and the readers are named.
+        const HoldersOfAColumn holders = holdersOfAColumn(connection, catalog, table, name);
+        Statements statements = holders.before;
+        append(statements,
+               {Format("alter table %s add %s %s", reachedTable, made, dialect.typeName(application)),
+                Format("update %s set %s = cast(%s as %s)", reachedTable, made, reached, dialect.typeName(application)),
+                Format("alter table %s drop %s", reachedTable, reached),
+                Format("alter table %s alter %s to %s", reachedTable, made, reached)});
+        if (column->notNull) statements.push_back(dialect.setNotNull(reachedTable, {reached, application}, true));
+        statements.push_back(Format("alter table %s alter %s position %d", reachedTable, reached, place));
+        append(statements, holders.after);
+        const std::string remade =
+            holders.made.empty() ? std::string()
+                                 : Format(
+                                       ", which drop %s first and make %s again after, as Firebird drops no column "
+                                       "that %s holds",
+                                       Join(holders.made, ", "), holders.made.size() == 1 ? "it" : "them",
+                                       holders.made.size() == 1 ? "it" : "one of them");
+        const std::string readers =
+            holders.named.empty()
+                ? std::string()
+                : Format(
+                      "; %s %s the column by name, and Firebird drops no column under %s: take %s away first, and "
+                      "make %s again after",
+                      Join(holders.named, ", "), holders.named.size() == 1 ? "reads" : "read",
+                      holders.named.size() == 1 ? "it" : "them", holders.named.size() == 1 ? "it" : "them",
+                      holders.named.size() == 1 ? "it" : "them");
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), of which this release works out days by the "
             "server's reckoning of days (the day of its month, a day before or after it), which Firebird does on %s "
-            "alone, and would refuse midway%s. Make it %s again (alter table %s add %s %s; update %s set %s = "
-            "cast(%s as %s); alter table %s drop %s; alter table %s alter %s to %s; alter table %s alter %s "
-            "position %d), each value first written as %s, and upgrade again",
+            "alone, and would refuse midway%s. Make it %s again (%s)%s%s; each value first written as %s, and upgrade "
+            "again",
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
-            reachedTable, made, dialect.typeName(application), reachedTable, made, reached,
-            dialect.typeName(application), reachedTable, reached, reachedTable, made, reached, reachedTable, reached,
-            place, day ? "2021-07-14" : "2021-07-14 10:30:00"));
+            Join(statements, "; "), remade, readers, day ? "2021-07-14" : "2021-07-14 10:30:00"));
         continue;
       }
       // A text that the release only casts reads as the day or moment written in it.

@@ -65,6 +65,12 @@ struct Change {
 
 using enum Kind;
 
+/// A change that a release still makes where it should not, or untold: `fault` says what goes wrong.
+constexpr Change unmended(Change change, std::string_view fault) {
+  change.fault = fault;
+  return change;
+}
+
 /// The change, told only where a value of the customer's goes.
 constexpr Change toldWhereTheCustomers(Change change) {
   change.toldWhereTheCustomers = true;
@@ -453,7 +459,27 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{};
+const std::vector<Change> unmendedChanges{
+    // The simplified layout's delay moves every reason that starts on 10/05/2021 or ends on 09/05/2021 a week later,
+    // the customer's own reasons as well as the application's, and tells none of them.
+    unmended({"21.5.0", Sets, "ESOCIALMOTIVO*", "DATAINICIO"},
+             "the customer's reason starting on 10/05/2021 starts on 17/05/2021 untold"),
+    unmended({"21.5.0", Sets, "ESOCIALMOTIVO*", "DATATERMINO"},
+             "the customer's reason ending on 09/05/2021 ends on 16/05/2021 untold"),
+    // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
+    // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
+    // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
+    // none with what it held.
+    unmended({"21.10.0", Sets, "EVENTOHISTORICO", "*"},
+             "the customer's line of 01/01/1900 takes the pay item's values, told only as discarded"),
+    unmended({"21.10.0", Drops, "EVENTOHISTORICO", "*"},
+             "the customer's values in the tax columns that go are told only as a discarded line"),
+    // The new IRRF incidence is written into each item's version of this month with all the item's values: a version
+    // of the customer's own that month loses its description, its eSocial code and its other incidences, and the notice
+    // names only the item and its IRRF incidence.
+    unmended({"22.2.1", Sets, "EVENTOHISTORICO", "*"},
+             "the customer's version of this month takes the pay item's values untold"),
+};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -2591,7 +2617,8 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
   }
   for (const Change& change : unmendedChanges | std::views::filter(due)) {
     EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
-                                        << change.column << " as it did: mended? Then move it to plainChanges "
+                                        << change.column << " as it did (" << change.fault
+                                        << "): mended? Then move it to plainChanges "
                                         << "if it is told there, or take it out";
   }
 }

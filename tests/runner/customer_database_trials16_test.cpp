@@ -41,19 +41,23 @@ class CustomerDatabaseTrials16 : public CustomersTriggersFixture {
             Format("alter table %s alter CLI_TEXTO to %s", table, column)};
   }
 
-  /// 21.9.1 from a database of its own holding an import's stage of 2021-09-10, the day made a text.
+  /// 21.9.1 from a database of its own holding an import's stage of 2021-09-10, the day made a text: written as a
+  /// day, or day first as Brazilians write it, which the retype's cast would read as another day or not at all.
   void stagesDayMadeAText() {
     startAt("21.9.0");
     execute(
         "insert into IMPDADOSESOCIALETAPA (CODIGOEMPRESA, SEQ, CODIGOETAPA, NOMEETAPA, STATUSIMPDADOSESOCIAL, "
         "DATAHORA) values (1, 901, 1, 'Importação S-2200', 2, '2021-09-10')");
+    std::vector<std::string> dayFirst = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)");
+    dayFirst.emplace_back("update IMPDADOSESOCIALETAPA set DATAHORA = '10/09/2021' where SEQ = 901");
     eachAsWithoutOrStopped(
         {"21.9.0", "21.9.1",
          [&] { return rows("select SEQ, cast(DATAHORA as timestamp) from IMPDADOSESOCIALETAPA order by 1"); }},
         {{.name = "a text written as a day",
           .goesThrough = true,
           .named = "IMPDADOSESOCIALETAPA.DATAHORA",
-          .statements = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)")}});
+          .statements = madeAText("IMPDADOSESOCIALETAPA", "DATAHORA", "varchar(10)")},
+         {.name = "a text written day first", .named = "(1, 901) '10/09/2021'", .statements = dayFirst}});
   }
 
   /// 21.10.0 stops before its first change for a domain in quotes that refuses a service's event type; the statement
@@ -148,12 +152,12 @@ TEST_P(CustomerDatabaseTrials16, AMomentCopiedIntoAHistoryOfADomainOverADomainOf
 // that PostgreSQL reads as that moment and Firebird does not: with six places of a second, or a day's end as 24:00:00.
 // The release copies it as on the application's types where the server reads it, or stops before its first change
 // naming the column.
-// Disabled: on Firebird each of the three stops (exit 1, every row as it was) with the server's words alone,
+// (On Firebird each of the three once stopped, exit 1 and every row as it was, with the server's words alone,
 // "conversion error from string "2022-02-28 23:59:59.000000"" (and "... 24:00:00"), or "value exceeds the range for
 // valid timestamps" for the year 0, and the release's INSERT INTO EVENTOHISTORICO: neither EVENTO.DATAHORALCTO nor
-// the pay item is named, nor what to write. The runner takes each text for a moment that Firebird reads, where
-// Firebird reads four places of a second at most, hours to 23 and years from 1. PostgreSQL names the year 0.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AMomentMadeATextThatTheServerCannotReadIsNamed) {
+// the pay item was named, nor what to write. The runner took each text for a moment that Firebird reads, where
+// Firebird reads four places of a second at most, hours to 23 and years from 1.)
+TEST_P(CustomerDatabaseTrials16, AMomentMadeATextThatTheServerCannotReadIsNamed) {
   startAt("22.10.0");
   aPayItemAtTheLastMillisecondOfAMonth("22.10.0", "2022-02-28 23:59:59");
   std::vector<ObjectsTrial> trials;
@@ -231,12 +235,12 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ValuesGivenAtTheirStepThatACheckOfTheT
 // 21.9.1 carries a work accident's situation that a report uses into the new table of situations, casting its days.
 // On Firebird the customer made the situation's start a text, and wrote it with a blank before the day, which
 // Firebird reads as that day. The release carries the situation with its days, as on the application's days.
-// Disabled: it stops before its first change (exit 1) for nothing: "CATSITUACAOGERADACIDTRAB.DATAINICIAL, a day of
-// the application's, is a text here (varchar(11)), which this release reads as a day; Firebird reads a text as that
-// day only where it is written so, and 1 row holds another text than a day written as 2021-07-14 (CODIGOSITUACAO):
-// (900007) ' 2019-03-01'. Write it as 2021-07-14": the runner takes blanks after a day, as a char pads it, and not
-// before it, where Firebird's cast takes both.
-TEST_P(CustomerDatabaseTrials16, DISABLED_ASituationsDayMadeATextWithABlankBeforeItIsCarried) {
+// (It once stopped before its first change, exit 1, for nothing: "CATSITUACAOGERADACIDTRAB.DATAINICIAL, a day of the
+// application's, is a text here (varchar(11)), which this release reads as a day; Firebird reads a text as that day
+// only where it is written so, and 1 row holds another text than a day written as 2021-07-14 (CODIGOSITUACAO):
+// (900007) ' 2019-03-01'. Write it as 2021-07-14": the runner took blanks after a day, as a char pads it, and not
+// before it, where Firebird's cast takes both.)
+TEST_P(CustomerDatabaseTrials16, ASituationsDayMadeATextWithABlankBeforeItIsCarried) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL compares no text with a day: the column is named whatever it holds";
   startAt("21.9.0");
   execute(
@@ -263,14 +267,14 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ASituationsDayMadeATextWithABlankBefor
 }
 
 // On Firebird 22.6.0 works each health-plan expense's month out of its day, which the customer made a text in place
-// (alter ... type, as Firebird allows) and gave an index of its own. The release stops before its first change naming
-// the column with the statements that make it a day again; those statements, run as printed, make it one, and the
-// release then gives each expense its month as on the application's days.
-// Disabled: Firebird refuses the third statement, "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("column DATA from
-// table FUNCPLANOSAUDEDESPESA is referenced in index CLI_DESPESA_DIA"), and with it the rename after it; the stop
-// names neither the index nor that it must go first and be made again after, and the release stops again (exit 1)
-// with the same words. Without the index the statements make the day again, and the release goes through.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
+// (alter ... type, as Firebird allows) and gave indices of its own, over it and over its year, and a view of its own
+// over it. The release stops before its first change naming the column, the indices and the view with the statements
+// that make it a day again; those statements, run as printed once the view is away, make it one with each index over
+// it again, and the release then gives each expense its month as on the application's days. (Firebird once refused the
+// statements' drop, "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("column DATA from table FUNCPLANOSAUDEDESPESA is
+// referenced in index CLI_DESPESA_DIA"), and with it the rename after it; the stop named neither the index nor that it
+// must go first and be made again after, and the release stopped again, exit 1, with the same words.)
+TEST_P(CustomerDatabaseTrials16, AnExpensesDayMadeATextInPlaceIsMadeADayAgainByTheStatementsOfItsStop) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   startAt("22.5.1");
   execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
@@ -278,25 +282,39 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_AnExpensesDayMadeATextInPlaceIsMadeADa
   const std::string read =
       "select SEQ, COMPET, cast(DATA as date) from FUNCPLANOSAUDEDESPESA union all select 0, COMPET, null from "
       "FUNCPLANOSAUDEDESPESAMASTER order by 1, 2";
+  const std::string index =
+      "select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME), coalesce(i.RDB$INDEX_TYPE, 0) from RDB$INDICES i join "
+      "RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$INDEX_NAME = 'CLI_DESPESA_DIA' union all "
+      "select trim(RDB$INDEX_NAME), cast(RDB$EXPRESSION_SOURCE as varchar(100)), coalesce(RDB$INDEX_INACTIVE, 0) from "
+      "RDB$INDICES where RDB$INDEX_NAME = 'CLI_DESPESA_ANO'";
   std::vector<std::string> expected;
   onACopy([&] {
     succeeds("upgrade", "--to 22.6.0 --without-tables");
     expected = rows(read);
   });
   execute("alter table FUNCPLANOSAUDEDESPESA alter DATA type varchar(10)");
-  execute("create index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
-  const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-  const std::size_t from = stop.find("again (alter table");
-  const std::size_t to = stop.find("), each value", from);
+  execute("create descending index CLI_DESPESA_DIA on FUNCPLANOSAUDEDESPESA (DATA)");
+  execute("create index CLI_DESPESA_ANO on FUNCPLANOSAUDEDESPESA computed by (substring(DATA from 1 for 4))");
+  const std::string view = "create view CLI_DESPESAS as select SEQ, DATA from FUNCPLANOSAUDEDESPESA";
+  execute(view);
+  const std::vector<std::string> indexed = rows(index);
+  const std::string stop = stopsBeforeItsFirstChange(
+      "22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA", "CLI_DESPESA_DIA", "CLI_DESPESA_ANO", "the view CLI_DESPESAS"});
+  // The view, named, the customer takes away first and makes again after.
+  execute("drop view CLI_DESPESAS");
+  const std::size_t from = stop.find("a day again (");
+  const std::size_t to = std::min(stop.find("), which drop", from), stop.find("); each value", from));
   ASSERT_NE(from, std::string::npos) << ending(stop);
   ASSERT_NE(to, std::string::npos) << ending(stop);
-  for (const std::string& sql : Split(stop.substr(from + 7, to - from - 7), ';')) {
+  for (const std::string& sql : Split(stop.substr(from + 13, to - from - 13), ';')) {
     SCOPED_TRACE(sql);
     EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
   }
+  execute(view);
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
   EXPECT_EQ(exitCode, 0) << ending(output);
   EXPECT_EQ(rows(read), expected) << ending(output);
+  EXPECT_EQ(rows(index), indexed);
 }
 
 // 22.4.0 gives fiscal operations the official texts, long and full of commas, parentheses and accents. The customer
@@ -329,18 +347,18 @@ TEST_P(CustomerDatabaseTrials16, DISABLED_ANullThatADomainRefusesGivenToARowThat
 
 // 21.9.1 makes the day of each eSocial import's stage a moment. The customer made it a text, each written as a day.
 // The release retypes it through a cast, which reads each text as its day, and goes through as on the application's
-// day. On Firebird it does.
+// day; a text written day first stops it before its first change, naming the row. On Firebird it does.
 TEST_P(CustomerDatabaseTrials16, AStagesDayMadeATextIsMadeAMoment) {
   if (!onFirebird()) GTEST_SKIP() << "the same on PostgreSQL is the disabled case below";
   stagesDayMadeAText();
 }
 
 // The same on PostgreSQL.
-// Disabled: it stops before its first change (exit 1) for nothing: "IMPDADOSESOCIALETAPA.DATAHORA, a day of the
+// (It once stopped before its first change, exit 1, for nothing: "IMPDADOSESOCIALETAPA.DATAHORA, a day of the
 // application's, is a text here (varchar(10)), which this release reads as a day: PostgreSQL compares no text with
 // one, and would refuse it midway. Make it a day again (date)": the release compares nothing there, and its retype
-// (alter column ... type timestamp using cast(DATAHORA as timestamp)) reads each text written as a day.
-TEST_P(CustomerDatabaseTrials16, DISABLED_AStagesDayMadeATextIsMadeAMomentOnPostgreSQL) {
+// (alter column ... type timestamp using cast(DATAHORA as timestamp)) reads each text written as a day.)
+TEST_P(CustomerDatabaseTrials16, AStagesDayMadeATextIsMadeAMomentOnPostgreSQL) {
   if (onFirebird()) GTEST_SKIP() << "the test above";
   stagesDayMadeAText();
 }

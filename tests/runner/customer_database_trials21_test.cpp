@@ -1,17 +1,18 @@
 // A customer's database met by a reader who did not build what it meets, holding rows that the sample does not: the
-// customer's own reasons of the eSocial with days that a release moves, lines and texts at the edges of what a release
-// closes, carries or cuts. Each release leaves the customer's rows as they were, or tells each that it changed with
-// its key and what it held, or stops before its first change naming the rows.
+// customer's own reasons of the eSocial with days that a release moves, a text at the edge of what a release carries
+// whole, rows of the customer's that a release looks for by their text. Each release leaves the customer's rows as
+// they were, or tells each that it changed with its key and what it held, or stops before its first change naming
+// the rows.
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/customers_triggers_fixture.h"
 
 namespace tests {
 namespace {
-
-using testing::HasSubstr;
 
 class CustomerDatabaseTrials21 : public CustomersTriggersFixture {
  protected:
@@ -40,10 +41,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials21);
 // reason of dismissal or leave that starts on the 10th to the 17th, and every one that ends on the 9th to the 16th,
 // whoever made it. The customer's own reasons 90 and 91, one ended on the 9th and one started on the 10th, and
 // leave 90 ended on the 9th, get those days as the release's do.
-// Disabled: on both servers the release goes through (exit 0) with dismissal 90 ending 2021-05-16, 91 starting
-// 2021-05-17 and leave 90 ending 2021-05-16, and no line of its output names ESOCIALMOTIVODESLIG or
-// ESOCIALMOTIVOAFASTAMENTO: an end of the customer's moved later, and a start, untold. The row audit's rows, copied
-// from the sample, hold no reason of those days.
+// Each is told with the day that it had.
 TEST_P(CustomerDatabaseTrials21, ACustomersReasonsDaysThatTheDelayedLayoutMovesAreTold) {
   startAt("21.4.1");
   execute(
@@ -93,6 +91,26 @@ TEST_P(CustomerDatabaseTrials21, DISABLED_ADescriptionToldAsKeptWholeIsKeptWhole
       rows("select char_length(DESCRICAO), APLICACAO from CATSITGERADORA where CODIGOSITUACAO = 9001");
   if (toldTogether(output, "CATSITGERADORA: a descrição", {"9001", "guardada em APLICACAO"})) {
     EXPECT_EQ(carried, std::vector<std::string>{"200|" + description}) << ending(output);
+  }
+}
+
+// 22.2.0 gives the importing of the eSocial a job title and a work schedule described "IMPORTAÇÃO", unless the
+// customer holds one of that text already, in any case, with or without its accents. The customer's own are described
+// "Importação", as a user types it: the release finds them, under either setting of PostgreSQL's reading of
+// characters too (upper() of a small "ç" under LC_CTYPE C), and adds none beside them.
+TEST_P(CustomerDatabaseTrials21, AnImportsJobTitleAndScheduleOfTheCustomersAreFoundWrittenInSmallLetters) {
+  startAt("22.1.1");
+  execute("insert into CBO (CBO, DESCRCBO, BASECALCCOTAAPR) values ('411010', 'Assistente administrativo', 1)");
+  execute(
+      "insert into CARGO (CODIGOCARGO, DATAINICIAL, CBO, DESCRCARGO) values (7, date '2015-01-01', 411010, "
+      "'Importação')");
+  execute("update ESCALA set DESCRESCALA = 'Importação' where CODIGOESCALA = (select min(CODIGOESCALA) from ESCALA)");
+  const std::string output = succeeds("upgrade", "--to 22.2.0 --without-tables");
+  for (const auto& [table, column] : {std::pair{"CARGO", "DESCRCARGO"}, std::pair{"ESCALA", "DESCRESCALA"}}) {
+    EXPECT_EQ(rows(Format("select %s from %s where %0:s in ('Importação', 'IMPORTAÇÃO') order by 1", column, table)),
+              std::vector<std::string>{"Importação"})
+        << table << "\n"
+        << ending(output);
   }
 }
 

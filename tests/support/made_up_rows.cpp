@@ -299,9 +299,11 @@ std::optional<std::string> otherKeyValue(const Variant& value, const host::Colum
 /// first with NULLs, the second with long texts with accents and blanks at their ends, the third with blank texts and
 /// an end the day before a day that the release names, the fourth with amounts at their limits and an end a few days
 /// after it. Where no row holds the condition's value, the table's first row, or the one with the most values, is
-/// copied with it. The copies go into `atTheirLimits`, since a copy of a row at its limits is one too.
+/// copied with it, under keys of its own: `carriedCopies` counts the copies that earlier conditions of the table
+/// carried so, since they copy the same row. The copies go into `atTheirLimits`, since a copy of a row at its limits
+/// is one too.
 void plantVariants(const host::Name& table, const Condition& condition, const std::set<TDate>& days, int& budget,
-                   std::vector<std::pair<host::Name, std::string>>& atTheirLimits, CopyOf copyOf) {
+                   int& carriedCopies, std::vector<std::pair<host::Name, std::string>>& atTheirLimits, CopyOf copyOf) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -372,7 +374,8 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
             values[key->fields[i]] = ValorParaSQL(parent.Fields()[i]);
         }
         if (values.empty()) continue;
-      } else if (const auto other = otherKeyValue(keyValue(changed), column(changed), n)) {
+      } else if (const auto other =
+                     otherKeyValue(keyValue(changed), column(changed), carried ? carriedCopies + n : n)) {
         values[changed] = *other;
       } else {
         continue;
@@ -422,6 +425,7 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
       }
     }
   }
+  if (carried) carriedCopies += 5;
 }
 
 }  // namespace
@@ -452,7 +456,8 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf) {
   static const std::regex named(
-      R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))", std::regex::icase);
+      R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*((?:date\s+|timestamp\s+)?'\d{4}-\d\d-\d\d[^']*'|-?\d+\b)|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))",
+      std::regex::icase);
   static const std::regex like(R"(\s(not\s+)?like\s+'([^']+)')", std::regex::icase);
   static const std::regex identifier(R"(\b[A-Z_][A-Z0-9_]*\b)");
   static const std::regex date(R"('(\d{4})-(\d\d)-(\d\d)')");
@@ -577,9 +582,10 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     giveOwnValues(table, {}, rows);
     // The customer's copies of those rows, a few dozen a table at most.
     int budget = 48;
+    int carriedCopies = 0;
     for (const Condition& condition : byCode) {
       try {
-        plantVariants(table, condition, days[table], budget, atTheirLimits, copyOf);
+        plantVariants(table, condition, days[table], budget, carriedCopies, atTheirLimits, copyOf);
       } catch (const EDatabaseError&) {
         // A literal of another type than the column's: the release compares it on its own terms.
       }

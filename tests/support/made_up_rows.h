@@ -35,13 +35,13 @@ enum class CopyOf {
 };
 
 /// Gives the rows that these statements of a release pick by a fixed value (`where CODE = 9209`, `in`, `when`, a
-/// `like` of a text) ends and texts of the customer's own as `giveCustomersOwnValues` does, and plants a copy of a
-/// table's row (`copyOf`) under each code of its key that it lacks: the rows that the release's next run
-/// works on. Then plants the customer's own copies of those rows, under another company, establishment, code or earlier
-/// date of their key, with NULLs, long texts with accents, blanks, amounts at their limits and ends just before and
-/// after a day that the release names, and on PostgreSQL endless days ('infinity' ends, '-infinity' starts); those go
-/// into `atTheirLimits` (table and condition), since the rows they copy may be at their limits. The tables where it
-/// did.
+/// day written out, `where DATAINICIO = date '2021-05-10'`, a `like` of a text) ends and texts of the customer's own as
+/// `giveCustomersOwnValues` does, and plants a copy of a table's row (`copyOf`) under each code of its key that it
+/// lacks: the rows that the release's next run works on. Then plants the customer's own copies of those rows, under
+/// another company, establishment, code or earlier date of their key, with NULLs, long texts with accents, blanks,
+/// amounts at their limits and ends just before and after a day that the release names, and on PostgreSQL endless days
+/// ('infinity' ends, '-infinity' starts); those go into `atTheirLimits` (table and condition), since the rows they copy
+/// may be at their limits. The tables where it did.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf = CopyOf::FirstRow);
