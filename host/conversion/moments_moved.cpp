@@ -126,8 +126,10 @@ bool toldWith(const std::vector<std::string>& told, const std::string& key, cons
 /// The same of a moment, time of day and all: written as the servers write it, 2022-12-31 08:30:00, or as notices
 /// write days, 31/12/2022 08:30:00.
 bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
-  const std::string text = moment.AsString();
-  return toldWith(told, key, {text, DateToStr(DateOf(moment.AsDateTime())) + text.substr(text.find(' '))});
+  const std::string text = Trim(moment.AsString());
+  const std::size_t blank = text.find(' ');
+  const std::string day = DateToStr(DateOf(moment.AsDateTime()));
+  return toldWith(told, key, {text, blank == std::string::npos ? day : day + text.substr(blank)});
 }
 
 /// A day as the servers write it, 2021-05-10.
