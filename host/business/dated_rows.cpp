@@ -388,9 +388,6 @@ void tellPending() {
     }
     Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
   }
-  // A day that a step wrote into a day of the application's that the customer made a moment took the time of day
-  // that the row held: told the same once the steps have all run.
-  momentsMoved::tellTheMomentsMoved();
 }
 
 void forgetPending() { pending().clear(); }
@@ -536,6 +533,13 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       if (earlier.IsEmpty()) {
         dm.ExecutarSQL(MontarInsert(before, "VERSAO, TABELA, CHAVE, DATAFINAL",
                                     {release, std::string(rows.table), row.key, row.current}));
+        // The end kept for the runner is a day: one that the customer made a moment keeps its time of day beside the
+        // moments that the release's other steps write days into, for a run again to tell it.
+        if (!row.originalHeld.empty()) {
+          if (const auto keeping = host::momentsMoved::keepingTheMomentOf(nDMConexao.Conexao(), host::Name(rows.table),
+                                                                          host::Name(rows.end), row.condition))
+            dm.ExecutarSQL(*keeping);
+        }
       } else {
         row.original = earlier.First()["DATAFINAL"].AsDate();
         // The end kept for the runner is a day: the one held now is the original only where they are the same.

@@ -6,8 +6,7 @@
 namespace host::datedRows {
 
 /// Tells each row that still ends later than before the release, that kept the customer's end, or that still ends on
-/// the day that a release ended it and meant to tell it; and each row whose time of day went with a day that the
-/// release wrote into a moment of the customer's.
+/// the day that a release ended it and meant to tell it.
 void tellPending();
 /// Forgets them: a release that fails tells them when it runs again.
 void forgetPending();

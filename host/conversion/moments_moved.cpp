@@ -18,38 +18,56 @@ namespace {
 
 /// The moments kept, by release, table, column and the row's key as notices give it.
 constexpr std::string_view kept = "DBMIG_MOMENTO";
+/// The same of a column inside the table's primary key, where a day written moves the row to another key: each row
+/// under the key's other fields (PARTE) of one that holds a time of day, so that the keys that the release made there
+/// are told apart from those that the rows had.
+constexpr std::string_view keptUnderKeys = "DBMIG_MOMENTOCHAVE";
+/// The moments that a copy puts into a moment of fewer places of a second, which keep their second there: by the key
+/// of the row that the copy writes.
+constexpr std::string_view keptFractions = "DBMIG_MOMENTOFRACAO";
+/// The days that an update of a release moves from one day to another, by the row's key.
+constexpr std::string_view keptDays = "DBMIG_DIAMOVIDO";
 /// As wide as the runner keeps a row's key elsewhere: a longer one is cut, alike before and after the release.
 constexpr int keyWidth = 250;
 
-bool keptRecordExists(TnSQLConnection& connection) { return Catalog(connection).exists(ObjectKind::Table, Name(kept)); }
+bool keptRecordExists(TnSQLConnection& connection, std::string_view record) {
+  return Catalog(connection).exists(ObjectKind::Table, Name(record));
+}
 
-void makeKeptRecord() {
+void makeKeptRecord(std::string_view record) {
   TnDMConvBase dm;
-  if (!dm.CTIniciar(kept)) return;
+  if (!dm.CTIniciar(record)) return;
   dm.CTCampo("VERSAO", Varchar(11), NotNull);
   dm.CTCampo("TABELA", Varchar(63), NotNull);
   dm.CTCampo("COLUNA", Varchar(63), NotNull);
   dm.CTCampo("CHAVE", Varchar(keyWidth), NotNull);
+  if (record == keptUnderKeys) dm.CTCampo("PARTE", Varchar(keyWidth), NotNull);
   dm.CTCampo("MOMENTO", Timestamp, NotNull);
   dm.CTFinalizar("VERSAO, TABELA, COLUNA, CHAVE");
 }
 
-/// A row of `table` (as `T`) by its key, as the server writes it and notices give it: "9001", or "(13, 907)".
-std::string keyOf(TnSQLConnection& connection, const Name& table, const Names& fields) {
-  std::vector<std::string> parts;
-  for (const Name& field : fields) {
-    parts.push_back(
-        Format("cast(T.%s as varchar(%d))", connection.Dialect().reachable(connection, table, field), keyWidth));
-  }
-  std::string text = Join(parts, " || ', ' || ");
-  if (parts.size() > 1) text = "'(' || " + text + " || ')'";
-  return Format("substring(%s from 1 for %d)", text, keyWidth);
+/// A row of `table` (as `alias`) by its key, as the server writes it and notices give it: "9001", or "(13, 907)";
+/// a key of no fields is the empty text.
+std::string keyOf(TnSQLConnection& connection, const Name& table, const Names& fields, std::string_view alias = "T") {
+  std::vector<std::string> values;
+  for (const Name& field : fields)
+    values.push_back(Format("%s.%s", alias, connection.Dialect().reachable(connection, table, field)));
+  return keyText(values);
 }
 
-/// The rows of `T` whose moment in `column` holds a time of day; on PostgreSQL, one with a time zone as the session's
-/// clock shows it, and none of the endless ones.
-std::string heldATimeOfDay(const std::string& column) {
-  return Format("T.%0:s is not null and T.%0:s <> cast(cast(T.%0:s as date) as timestamp)", column);
+/// The rows of `alias` whose moment in `column` holds a time of day; on PostgreSQL, one with a time zone as the
+/// session's clock shows it, and none of the endless ones.
+std::string heldATimeOfDay(const std::string& column, std::string_view alias = "T") {
+  return Format("%0:s.%1:s is not null and %0:s.%1:s <> cast(cast(%0:s.%1:s as date) as timestamp)", alias, column);
+}
+
+/// The key's fields but `column`.
+Names otherFields(const Key& key, const Name& column) {
+  Names others;
+  for (const Name& field : key.fields) {
+    if (!SameText(field, column)) others.push_back(field);
+  }
+  return others;
 }
 
 /// The condition that a kept moment is one of `release`'s, of that table and column.
@@ -79,12 +97,9 @@ bool holdsWord(std::string_view text, std::string_view word) {
   return false;
 }
 
-/// Whether one of `told` names the row under `key` ("(13, 907)") with its moment already, time of day and all, as a
-/// step's own notice of a row that it moved does: the moment written as the servers write it, 2022-12-31 08:30:00, or
-/// as notices write days, 31/12/2022 08:30:00, with each value of the key beside it, among the same row's words.
-bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
-  const std::string text = moment.AsString();
-  const std::string shown = DateToStr(DateOf(moment.AsDateTime())) + text.substr(text.find(' '));
+/// Whether one of `told` names the row under `key` ("(13, 907)") with what it held already, as a step's own notice of a
+/// row that it moved does: written in one of `forms`, with each value of the key beside it, among the same row's words.
+bool toldWith(const std::vector<std::string>& told, const std::string& key, const std::vector<std::string>& forms) {
   std::string bare = key;
   if (bare.size() > 1 && bare.front() == '(' && bare.back() == ')') bare = bare.substr(1, bare.size() - 2);
   std::vector<std::string> values = Split(bare, ',');
@@ -93,7 +108,7 @@ bool toldWithItsTime(const std::vector<std::string>& told, const std::string& ke
   // row's words go.
   constexpr std::size_t reach = 160;
   for (const std::string& notice : told) {
-    for (const std::string& written : {text, shown}) {
+    for (const std::string& written : forms) {
       for (auto at = notice.find(written); at != std::string::npos; at = notice.find(written, at + 1)) {
         std::size_t from = at > reach ? at - reach : 0;
         if (const auto mark = notice.rfind("; ", at); mark != std::string::npos && mark + 2 > from) from = mark + 2;
@@ -108,24 +123,44 @@ bool toldWithItsTime(const std::vector<std::string>& told, const std::string& ke
   return false;
 }
 
+/// The same of a moment, time of day and all: written as the servers write it, 2022-12-31 08:30:00, or as notices
+/// write days, 31/12/2022 08:30:00.
+bool toldWithItsTime(const std::vector<std::string>& told, const std::string& key, const Variant& moment) {
+  const std::string text = Trim(moment.AsString());
+  const std::size_t blank = text.find(' ');
+  const std::string day = DateToStr(DateOf(moment.AsDateTime()));
+  return toldWith(told, key, {text, blank == std::string::npos ? day : day + text.substr(blank)});
+}
+
+/// A day as the servers write it, 2021-05-10.
+std::string dayWritten(TDate day) {
+  const auto two = [](unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  return std::to_string(static_cast<int>(day.year())) + "-" + two(static_cast<unsigned>(day.month())) + "-" +
+         two(static_cast<unsigned>(day.day()));
+}
+
 }  // namespace
+
+std::string keyText(const std::vector<std::string>& values) {
+  if (values.empty()) return "''";
+  std::vector<std::string> parts;
+  for (const std::string& value : values) parts.push_back(Format("cast(%s as varchar(%d))", value, keyWidth));
+  std::string text = Join(parts, " || ', ' || ");
+  if (parts.size() > 1) text = "'(' || " + text + " || ')'";
+  return Format("substring(%s from 1 for %d)", text, keyWidth);
+}
 
 void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, const std::vector<Written>& columns,
                         bool firstRun, std::vector<std::string>& stops) {
   const std::string& release = drops::running();
   if (release.empty()) return;
   const Dialect& dialect = connection.Dialect();
-  struct Keep {
-    Name table;
-    Name column;
-    std::string insert;
-  };
-  std::vector<Keep> keeps;
+  std::vector<std::string> keeps;
+  bool underKeys = false;
   for (const Written& each : columns) {
     if (!catalog.exists(ObjectKind::Table, each.table)) continue;
     const std::optional<Key> primary = catalog.primaryKey(each.table);
-    // A row whose key holds the moment is found again by no key once the release writes its day.
-    if (primary && contains(primary->fields, each.column)) continue;
+    const bool inTheKey = primary && contains(primary->fields, each.column);
     const std::string table = dialect.reachable(connection, each.table);
     const std::string column = dialect.reachable(connection, each.table, each.column);
     const std::string held = heldATimeOfDay(column);
@@ -144,6 +179,27 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
       continue;
     }
     const std::string key = keyOf(connection, each.table, primary->fields);
+    if (inTheKey) {
+      // A row whose key holds the moment is found again by no key once the release writes its day: each row under
+      // the key's other fields of one that holds a time is kept, and a key there that none of them had is the
+      // release's. A run again keeps what the run cut off read: a key that it made would pass for the customer's.
+      if (!firstRun) continue;
+      const Names others = otherFields(*primary, each.column);
+      std::vector<std::string> same;
+      for (const Name& field : others) {
+        const std::string reached = dialect.reachable(connection, each.table, field);
+        same.push_back(Format("H.%0:s = T.%0:s", reached));
+      }
+      same.push_back(heldATimeOfDay(column, "H"));
+      keeps.push_back(Format(
+          "insert into %s (VERSAO, TABELA, COLUNA, CHAVE, PARTE, MOMENTO) select %s, %s, %s, %s, %s, cast(T.%s as "
+          "timestamp) from %s T where exists (select 1 from %s H where %s)",
+          keptUnderKeys, ValorParaSQL(release), ValorParaSQL(std::string(each.table)),
+          ValorParaSQL(std::string(each.column)), key, keyOf(connection, each.table, others), column, table, table,
+          Join(same, " and ")));
+      underKeys = true;
+      continue;
+    }
     std::string insert = Format(
         "insert into %s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %s, %s, %s, %s, cast(T.%s as timestamp) from "
         "%s T where %s",
@@ -153,66 +209,222 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
     if (!firstRun)
       insert += Format(" and not exists (select 1 from %s M where %s and M.CHAVE = %s)", kept,
                        keptOf(release, each.table, each.column), key);
-    keeps.push_back({each.table, each.column, std::move(insert)});
+    keeps.push_back(std::move(insert));
   }
-  const bool existed = keptRecordExists(connection);
-  if (keeps.empty() && !existed) return;
-  makeKeptRecord();
+  const bool existed = keptRecordExists(connection, kept);
+  const bool existedUnderKeys = keptRecordExists(connection, keptUnderKeys);
+  const bool existedFractions = keptRecordExists(connection, keptFractions);
+  const bool existedDays = keptRecordExists(connection, keptDays);
+  // Made for every release: a step may keep a row's moment before it writes there.
+  makeKeptRecord(kept);
+  if (underKeys) makeKeptRecord(keptUnderKeys);
   std::optional<Transaction> transaction;
   if (!connection.InTransaction()) transaction.emplace(connection);
   // What another release kept is of a run that never finished it; a first run of this one reads its rows anew.
-  if (existed) {
-    connection.ExecuteDirect(firstRun ? Format("delete from %s", kept)
-                                      : Format("delete from %s where VERSAO <> %s", kept, ValorParaSQL(release)));
+  for (const auto& [record, there] : {std::pair{kept, existed}, std::pair{keptUnderKeys, existedUnderKeys},
+                                      std::pair{keptFractions, existedFractions}, std::pair{keptDays, existedDays}}) {
+    if (!there) continue;
+    connection.ExecuteDirect(firstRun ? Format("delete from %s", record)
+                                      : Format("delete from %s where VERSAO <> %s", record, ValorParaSQL(release)));
   }
-  for (const Keep& each : keeps) connection.ExecuteDirect(each.insert);
+  for (const std::string& insert : keeps) connection.ExecuteDirect(insert);
+  if (transaction) transaction->commit();
+}
+
+void keepTheDaysMoved(TnSQLConnection& connection, const Catalog& catalog, const std::vector<DayMoved>& updates) {
+  const std::string& release = drops::running();
+  if (release.empty() || !PrimeiraExecucaoDaVersao() || updates.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> inserts;
+  for (const DayMoved& each : updates) {
+    if (!catalog.exists(ObjectKind::Table, each.table)) continue;
+    const std::optional<Key> primary = catalog.primaryKey(each.table);
+    // A row found by no key after the release is named by what the release tells of it, or by the stops of keys.
+    if (!primary || contains(primary->fields, each.column)) continue;
+    const auto column = findNamed(catalog.columns(each.table), each.column);
+    if (!column || column->type.type != TFieldType::Date) continue;
+    const std::string table = dialect.reachable(connection, each.table);
+    // The update's condition may name the table's columns by the table's name.
+    const std::string key = keyOf(connection, each.table, primary->fields, table);
+    inserts.push_back(Format(
+        "insert into %0:s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %1:s, %2:s, %3:s, %4:s, cast(%5:s.%6:s as "
+        "timestamp) from %5:s where (%7:s) and not exists (select 1 from %0:s M where %8:s and M.CHAVE = %4:s)",
+        keptDays, ValorParaSQL(release), ValorParaSQL(std::string(each.table)), ValorParaSQL(std::string(each.column)),
+        key, table, dialect.reachable(connection, each.table, each.column), each.condition,
+        keptOf(release, each.table, each.column)));
+  }
+  if (inserts.empty()) return;
+  makeKeptRecord(keptDays);
+  std::optional<Transaction> transaction;
+  if (!connection.InTransaction()) transaction.emplace(connection);
+  for (const std::string& insert : inserts) connection.ExecuteDirect(insert);
+  if (transaction) transaction->commit();
+}
+
+std::optional<std::string> keepingTheMomentOf(TnSQLConnection& connection, const Name& table, const Name& column,
+                                              const std::string& condition) {
+  const std::string& release = drops::running();
+  if (release.empty()) return std::nullopt;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, table) || !catalog.exists(ObjectKind::Table, Name(kept))) return std::nullopt;
+  const auto found = findNamed(catalog.columns(table), column);
+  const std::optional<Key> primary = catalog.primaryKey(table);
+  if (!found || found->type.type != TFieldType::Timestamp || !primary || contains(primary->fields, column))
+    return std::nullopt;
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, table, column);
+  const std::string key = keyOf(connection, table, primary->fields);
+  return Format(
+      "insert into %s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %s, %s, %s, %s, cast(T.%s as timestamp) from %s "
+      "T where (%s) and %s and not exists (select 1 from %s M where %s and M.CHAVE = %s)",
+      kept, ValorParaSQL(release), ValorParaSQL(std::string(table)), ValorParaSQL(std::string(column)), key, reached,
+      dialect.reachable(connection, table), condition, heldATimeOfDay(reached), kept, keptOf(release, table, column),
+      key);
+}
+
+void keepTheFractionsCopied(TnSQLConnection& connection, const Name& table, const Name& column,
+                            const std::string& select) {
+  const std::string& release = drops::running();
+  if (release.empty() || !PrimeiraExecucaoDaVersao()) return;
+  makeKeptRecord(keptFractions);
+  std::optional<Transaction> transaction;
+  if (!connection.InTransaction()) transaction.emplace(connection);
+  // Two copies may write one row, and a copy two rows under one key: the first moment is kept.
+  connection.ExecuteDirect(Format(
+      "insert into %0:s (VERSAO, TABELA, COLUNA, CHAVE, MOMENTO) select %1:s, %2:s, %3:s, F.CHAVE, min(F.MOMENTO) from "
+      "(%4:s) F where not exists (select 1 from %0:s M where %5:s and M.CHAVE = F.CHAVE) group by F.CHAVE",
+      keptFractions, ValorParaSQL(release), ValorParaSQL(std::string(table)), ValorParaSQL(std::string(column)), select,
+      keptOf(release, table, column)));
   if (transaction) transaction->commit();
 }
 
 void tellTheMomentsMoved() {
   const std::string& release = drops::running();
   TnSQLConnection& connection = nDMConexao.Conexao();
-  if (release.empty() || !keptRecordExists(connection)) return;
-  const TnClientDataSet columns = drops::asked(
-      connection, Format("select distinct TABELA, COLUNA from %s where VERSAO = %s order by TABELA, COLUNA", kept,
-                         ValorParaSQL(release)));
-  if (columns.IsEmpty()) return;
+  if (release.empty()) return;
+  std::vector<std::pair<std::string_view, TnClientDataSet>> records;
+  for (const std::string_view record : {kept, keptUnderKeys, keptFractions, keptDays}) {
+    if (!keptRecordExists(connection, record)) continue;
+    TnClientDataSet columns = drops::asked(
+        connection, Format("select distinct TABELA, COLUNA from %s where VERSAO = %s order by TABELA, COLUNA", record,
+                           ValorParaSQL(release)));
+    if (!columns.IsEmpty()) records.emplace_back(record, std::move(columns));
+  }
+  if (records.empty()) return;
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
   // The notices and the end of what was kept go together: a run cut off between them tells them again, once.
   Transaction transaction(connection);
-  for (const Registro& each : columns) {
-    const Name table = each["TABELA"].AsString();
-    const Name column = each["COLUNA"].AsString();
-    const std::optional<Key> primary =
-        catalog.exists(ObjectKind::Table, table) ? catalog.primaryKey(table) : std::nullopt;
-    if (!primary) continue;
-    const std::string reached = dialect.reachable(connection, table, column);
-    std::vector<std::string> order;
-    for (const Name& field : primary->fields) order.push_back("T." + dialect.reachable(connection, table, field));
-    const std::vector<std::string> told = toldOf(release, table);
-    Nomeados moved;
-    for (const Registro& row : drops::asked(
-             connection,
-             Format("select M.CHAVE, M.MOMENTO, cast(T.%0:s as timestamp) as AGORA from %1:s M join %2:s T on %3:s = "
-                    "M.CHAVE where %4:s and (T.%0:s is null or cast(T.%0:s as timestamp) <> M.MOMENTO) order by %5:s",
-                    reached, kept, dialect.reachable(connection, table), keyOf(connection, table, primary->fields),
-                    keptOf(release, table, column), Join(order, ", ")))) {
-      if (toldWithItsTime(told, row["CHAVE"].AsString(), row["MOMENTO"])) continue;
-      if (!moved.Nomeia()) {
-        moved.Contar();
+  for (const auto& [record, columns] : records) {
+    for (const Registro& each : columns) {
+      const Name table = each["TABELA"].AsString();
+      const Name column = each["COLUNA"].AsString();
+      const std::optional<Key> primary =
+          catalog.exists(ObjectKind::Table, table) ? catalog.primaryKey(table) : std::nullopt;
+      if (!primary) continue;
+      const std::string reached = dialect.reachable(connection, table, column);
+      const std::string reachedTable = dialect.reachable(connection, table);
+      const std::string rowKey = keyOf(connection, table, primary->fields);
+      std::vector<std::string> order;
+      for (const Name& field : primary->fields) order.push_back("T." + dialect.reachable(connection, table, field));
+      const std::vector<std::string> told = toldOf(release, table);
+      Nomeados moved;
+      if (record == keptDays) {
+        // A row that a step's own notice names with the day that it had is told there.
+        for (const Registro& row : drops::asked(
+                 connection,
+                 Format(
+                     "select M.CHAVE, M.MOMENTO, T.%0:s as AGORA from %1:s M join %2:s T on %3:s = M.CHAVE where %4:s "
+                     "and (T.%0:s is null or cast(T.%0:s as timestamp) <> M.MOMENTO) order by %5:s",
+                     reached, keptDays, reachedTable, rowKey, keptOf(release, table, column), Join(order, ", ")))) {
+          const TDate was = DateOf(row["MOMENTO"].AsDateTime());
+          if (toldWith(told, row["CHAVE"].AsString(), {dayWritten(was), DateToStr(was)})) continue;
+          moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), dayWritten(was),
+                               row["AGORA"].IsNull() ? std::string("nenhum") : dayWritten(row["AGORA"].AsDate())));
+        }
+        if (moved.Vazio()) continue;
+        Avisar(Format(
+            "%s.%s: esta versão mudou o dia de %d registro(s), também de registros do próprio cliente "
+            "(%s: %s).",
+            table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
         continue;
       }
-      moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), row["MOMENTO"].AsString(),
-                           row["AGORA"].IsNull() ? std::string("nenhum") : row["AGORA"].AsString()));
+      if (record == keptFractions) {
+        // Only PostgreSQL gives a moment fewer places: the row is told where it kept the moment's second.
+        for (const Registro& row : drops::asked(
+                 connection, Format("select M.CHAVE, M.MOMENTO, cast(T.%0:s as timestamp) as AGORA from %1:s M join "
+                                    "%2:s T on %3:s = M.CHAVE where %4:s and cast(T.%0:s as timestamp) <> M.MOMENTO "
+                                    "and date_trunc('second', cast(T.%0:s as timestamp)) = date_trunc('second', "
+                                    "M.MOMENTO) order by %5:s",
+                                    reached, keptFractions, reachedTable, rowKey, keptOf(release, table, column),
+                                    Join(order, ", ")))) {
+          moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), row["MOMENTO"].AsString(),
+                               row["AGORA"].AsString()));
+        }
+        if (moved.Vazio()) continue;
+        Avisar(Format(
+            "%s.%s, um momento que aqui guarda menos casas de um segundo que o da aplicação: esta versão "
+            "copiou nele %d momento(s) que ficaram sem a fração de segundo que tinham, com o dia, a hora, "
+            "o minuto e o segundo (%s: %s).",
+            table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
+        continue;
+      }
+      if (record == kept) {
+        for (const Registro& row : drops::asked(
+                 connection,
+                 Format("select M.CHAVE, M.MOMENTO, cast(T.%0:s as timestamp) as AGORA from %1:s M join "
+                        "%2:s T on %3:s = M.CHAVE where %4:s and (T.%0:s is null or cast(T.%0:s as "
+                        "timestamp) <> M.MOMENTO) order by %5:s",
+                        reached, kept, reachedTable, rowKey, keptOf(release, table, column), Join(order, ", ")))) {
+          if (toldWithItsTime(told, row["CHAVE"].AsString(), row["MOMENTO"])) continue;
+          if (!moved.Nomeia()) {
+            moved.Contar();
+            continue;
+          }
+          moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), row["MOMENTO"].AsString(),
+                               row["AGORA"].IsNull() ? std::string("nenhum") : row["AGORA"].AsString()));
+        }
+      } else {
+        // A row held under a key that no row has now was moved to another (or went): those under the key's other
+        // fields that no row had before the release are where the release put it.
+        const std::string partKey = keyOf(connection, table, otherFields(*primary, column));
+        for (const Registro& row : drops::asked(
+                 connection,
+                 Format("select M.CHAVE, M.PARTE, M.MOMENTO from %s M where %s and %s and not exists (select 1 from "
+                        "%s T where %s = M.CHAVE) order by M.CHAVE",
+                        keptUnderKeys, keptOf(release, table, column), heldATimeOfDay("MOMENTO", "M"), reachedTable,
+                        rowKey))) {
+          if (toldWithItsTime(told, row["PARTE"].AsString(), row["MOMENTO"])) continue;
+          if (!moved.Nomeia()) {
+            moved.Contar();
+            continue;
+          }
+          std::vector<std::string> now;
+          for (const Registro& made : drops::asked(
+                   connection,
+                   Format("select %s as CHAVE, cast(T.%s as timestamp) as AGORA from %s T where %s = %s and not exists "
+                          "(select 1 from %s M where %s and M.CHAVE = %s) order by %s",
+                          rowKey, reached, reachedTable, partKey, ValorParaSQL(row["PARTE"].AsString()), keptUnderKeys,
+                          keptOf(release, table, column), rowKey, Join(order, ", ")))) {
+            now.push_back(Format("%s sob a chave %s", made["AGORA"].AsString(), made["CHAVE"].AsString()));
+          }
+          const std::string was = Format("%s era %s", row["CHAVE"].AsString(), row["MOMENTO"].AsString());
+          if (now.empty()) {
+            moved.Incluir(was + ", e nenhum registro tem mais essa chave nem outra nova");
+          } else {
+            moved.Incluir(Format("%s, passou a %s%s", was, now.size() > 1 ? "um de: " : "", Join(now, " ou ")));
+          }
+        }
+      }
+      if (moved.Vazio()) continue;
+      Avisar(Format(
+          "%s.%s, uma data da aplicação que aqui é um momento: esta versão gravou nele um dia em %d registro(s) que "
+          "tinham uma hora do dia, que se perdeu (%s: %s).",
+          table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
     }
-    if (moved.Vazio()) continue;
-    Avisar(
-        Format("%s.%s, uma data da aplicação que aqui é um momento: esta versão gravou nele um dia em %d registro(s) "
-               "que tinham uma hora do dia, que se perdeu (%s: %s).",
-               table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
   }
-  connection.ExecuteDirect(Format("delete from %s where VERSAO = %s", kept, ValorParaSQL(release)));
+  for (const auto& [record, columns] : records)
+    connection.ExecuteDirect(Format("delete from %s where VERSAO = %s", record, ValorParaSQL(release)));
   transaction.commit();
 }
 

@@ -13,6 +13,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
+#include "conversion/moments_moved.h"
 #include "conversion/stop_words.h"
 #include "conversion/trigger_code.h"
 #include "host/notices.h"
@@ -3886,6 +3887,15 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   };
   // Each moment so rounded, by its place among those checked, with what the column would make of it.
   std::vector<std::pair<std::size_t, std::string>> momentsRounded;
+  // A moment that keeps its second there loses only a fraction of it, which is told once the release has copied it,
+  // where the row is found by its key there: each such column, with the rows of it.
+  struct FractionsCopied {
+    Name column;
+    std::string value;
+    std::string lost;
+  };
+  std::vector<FractionsCopied> fractionsCopied;
+  const bool namedByItsKey = !keyFields.empty() && shownFields.size() == keyFields.size();
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
     if (!found || narrowedByTheCustomer(column, found->type)) continue;
@@ -3957,7 +3967,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
     if (type.type == TFieldType::Timestamp && asRead.contains(column)) {
       if (const auto places = placesOfAMoment(column)) {
         const std::string held = Format("cast(%s as %s(%d))", value, places->second, places->first);
-        const std::string rounded = Format("%s <> %s", held, value);
+        std::string rounded = Format("%s <> %s", held, value);
+        // Only PostgreSQL gives a moment fewer places, and rounds it: one whose rounding carries past its second
+        // changes its second, minute, hour, and may change its day or month.
+        if (namedByItsKey) {
+          const std::string carried = Format("date_trunc('second', %s) <> date_trunc('second', %s)", held, value);
+          fractionsCopied.push_back({column, value, Format("%s and not (%s)", rounded, carried)});
+          rounded = carried;
+        }
         condition = condition.empty() ? rounded : Format("(%s or %s)", condition, rounded);
         momentsRounded.emplace_back(checked.size(),
                                     Format("case when %s then cast(%s as varchar(40)) end", rounded, held));
@@ -3976,6 +3993,15 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
         "number or a date, and PostgreSQL takes no text there: it would refuse the statement, whatever rows "
         "it writes. Give that column back a type of numbers or dates, its values turned into them",
         table, Join(textsIntoOthers, "; "));
+  }
+  if (!fractionsCopied.empty()) {
+    std::vector<std::string> keyValues(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownFields.size()));
+    for (const FractionsCopied& each : fractionsCopied) {
+      momentsMoved::keepTheFractionsCopied(
+          connection_, UpperCase(table), UpperCase(each.column),
+          Format("select %s as CHAVE, cast(%s as timestamp) as MOMENTO from %s where %s",
+                 momentsMoved::keyText(keyValues), each.value, from, each.lost));
+    }
   }
   if (conditions.empty()) return std::nullopt;
   const std::string misfits = Join(conditions, " or ");

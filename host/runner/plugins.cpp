@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "business/dated_rows_pending.h"
+#include "conversion/moments_moved.h"
 #include "host/text.h"
 
 namespace host {
@@ -44,7 +45,10 @@ void Plugin::convert(TnDMConvBase& dm) const {
     datedRows::forgetPending();
     throw;
   }
+  // What the release's steps leave to tell, each as its rows are once they have all run: a day that a step wrote into
+  // a day of the application's that the customer made a moment took the time of day that the row held.
   datedRows::tellPending();
+  momentsMoved::tellTheMomentsMoved();
 }
 
 std::vector<Plugin> loadPlugins(const std::filesystem::path& folder) {

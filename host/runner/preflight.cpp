@@ -1836,6 +1836,28 @@ void daysWrittenIntoTheCustomersMoments(TnSQLConnection& connection, const Catal
     }
   }
   momentsMoved::keepTheMomentsHeld(connection, catalog, written, PrimeiraExecucaoDaVersao(), stops);
+  // An update that moves one day written out to another (21.5.0's delayed layout: every reason that starts on the
+  // 10th starts on the 17th) moves the customer's own rows of that day too: each is told with the day that it had.
+  std::vector<momentsMoved::DayMoved> moved;
+  static const std::regex where(R"re(\swhere\s)re", std::regex::icase);
+  for (const auto& [table, updates] : drops::literalUpdatesOfRunning()) {
+    const auto days = named.find(table);
+    if (days == named.end()) continue;
+    for (const std::string& update : updates) {
+      std::smatch found;
+      if (!std::regex_search(update, found, where)) continue;
+      const std::string condition = found.suffix().str();
+      for (const auto& [column, value] : drops::valuesSetBy(update)) {
+        const auto day = days->second.find(UpperCase(column));
+        static const std::regex aDay(R"re(^\s*(date\s*)?'\d{4}-\d{2}-\d{2}'\s*$)re", std::regex::icase);
+        if (day == days->second.end() || day->second.type != TFieldType::Date || !std::regex_match(value, aDay))
+          continue;
+        const std::regex comparedWithADay(Format(R"re(\b%s\s*=\s*(date\s*)?'\d{4}-)re", column), std::regex::icase);
+        if (std::regex_search(condition, comparedWithADay)) moved.push_back({table, UpperCase(column), condition});
+      }
+    }
+  }
+  momentsMoved::keepTheDaysMoved(connection, catalog, moved);
 }
 
 /// A day of the application's that the customer made a moment, in a primary or unique key that the running release

@@ -143,6 +143,14 @@ class CustomerDatabaseTrials14 : public CustomersTriggersFixture {
             Format(configuration, 908, "2023-03-01 00:00:00"),
             "insert into JOBCONFIGURACAODET (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO) values (13, 907, 1)", period};
   }
+  /// The statements that make the schedules' start a moment, and put schedule 907's at half past eight.
+  std::vector<std::string> startAtHalfPastEight() const {
+    return {madeAMoment("JOBAGENDA", "DATAINICIAL", "timestamp"),
+            onFirebird()
+                ? "update JOBAGENDA set DATAINICIAL = dateadd(510 minute to DATAINICIAL) where CODIGOJOBAGENDA = 907"
+                : "update JOBAGENDA set DATAINICIAL = DATAINICIAL + interval '8:30' where CODIGOJOBAGENDA = 907"};
+  }
+
   static constexpr const char* schedulesRead =
       "select a.CODIGOJOBAGENDA, a.PERIODICIDADE, cast(a.DATAINICIAL as date), c.CODIGOJOBCFG, "
       "cast(cast(c.DATAHORAPROXEXEC as timestamp) as date) from JOBAGENDA a join JOBCONFIGURACAO c on c.CODIGOJOB = "
@@ -454,18 +462,45 @@ TEST_P(CustomerDatabaseTrials14, AScheduleMomentMadeATextWithADayAloneOrAZoneIsM
 // schedule's start a moment, at half past eight. The release moves it to the first of its month, as on the
 // application's days, and tells the start that it moved with the moment that it held.
 TEST_P(CustomerDatabaseTrials14, AScheduleStartMadeAMomentIsToldWithTheMomentItHeld) {
-  EXPECT_TRUE(carriedOrNamed(
-      {"the start at half past eight",
-       "22.12.0",
-       "22.12.1",
-       lastDaysSchedules(),
-       {madeAMoment("JOBAGENDA", "DATAINICIAL", "timestamp"),
-        onFirebird()
-            ? "update JOBAGENDA set DATAINICIAL = dateadd(510 minute to DATAINICIAL) where CODIGOJOBAGENDA = 907"
-            : "update JOBAGENDA set DATAINICIAL = DATAINICIAL + interval '8:30' where CODIGOJOBAGENDA = 907"},
-       {"JOBAGENDA.DATAINICIAL"},
-       schedulesRead,
-       {"2022-12-31 08:30:00"}}))
+  EXPECT_TRUE(carriedOrNamed({"the start at half past eight",
+                              "22.12.0",
+                              "22.12.1",
+                              lastDaysSchedules(),
+                              startAtHalfPastEight(),
+                              {"JOBAGENDA.DATAINICIAL"},
+                              schedulesRead,
+                              {"2022-12-31 08:30:00"}}))
+      << ending(printed);
+}
+
+// The same start, where the customer also made it part of the schedule's primary key (the job's configurations then
+// refer to a unique key of the schedule): the day written moves the row to another key. It is told by the key it had
+// and the one it has now.
+TEST_P(CustomerDatabaseTrials14, AScheduleStartMadeAMomentOfTheKeyIsToldByTheKeyItHadAndTheOneItHas) {
+  std::vector<std::string> retype = startAtHalfPastEight();
+  const std::string foreign =
+      "alter table JOBCONFIGURACAO add constraint FKJOBCFGJOBAGENDA foreign key (CODIGOJOB, "
+      "CODIGOJOBAGENDA) references JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA)";
+  retype.insert(
+      retype.end(),
+      {"alter table JOBCONFIGURACAO drop constraint FKJOBCFGJOBAGENDA",
+       "alter table JOBAGENDA drop constraint PKJOBAGENDA",
+       onFirebird() ? "alter table JOBAGENDA alter DATAINICIAL set not null"
+                    : "alter table JOBAGENDA alter column DATAINICIAL set not null",
+       "alter table JOBAGENDA add constraint PKJOBAGENDA primary key (CODIGOJOB, CODIGOJOBAGENDA, DATAINICIAL)",
+       "alter table JOBAGENDA add constraint CLI_UKJOBAGENDA unique (CODIGOJOB, CODIGOJOBAGENDA)", foreign});
+  const std::string told =
+      "JOBAGENDA.DATAINICIAL, uma data da aplicação que aqui é um momento: esta versão gravou "
+      "nele um dia em 1 registro(s)";
+  const std::string moved = "era 2022-12-31 08:30:00, passou a 2022-12-01 00:00:00 sob a chave (13, 907, 2022-12-01";
+  EXPECT_TRUE(carriedOrNamed({"the start at half past eight, in the key",
+                              "22.12.0",
+                              "22.12.1",
+                              lastDaysSchedules(),
+                              retype,
+                              {"JOBAGENDA.DATAINICIAL"},
+                              schedulesRead,
+                              {told, "(13, 907, 2022-12-31 08:30:00", moved}}))
       << ending(printed);
 }
 
@@ -638,6 +673,25 @@ TEST_P(CustomerDatabaseTrials14, AMomentCopiedIntoAHistoryOfWholeSecondsKeepsIts
                   "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2",
                   {},
                   {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp"}});
+}
+
+// The same history of whole seconds, where the moment loses only its fraction: 10:00:00.4 is held as 10:00:00, its
+// day, hour, minute and second as they were. The release copies it, and tells the row whose fraction went, by its
+// key there.
+TEST_P(CustomerDatabaseTrials14, AMomentCopiedIntoAHistoryOfWholeSecondsLosingOnlyItsFractionIsTold) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's moments have no precision of the customer's";
+  EXPECT_TRUE(carriedOrNamed(
+      {"the history's moment as timestamp(0), a fraction of a second",
+       "22.10.0",
+       "22.10.1",
+       {"update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11, DATAHORALCTO = '2022-02-28 "
+        "10:00:00.4' where CODIGOEVENTO = (select min(CODIGOEVENTO) from EVENTO)"},
+       {"alter table EVENTOHISTORICO alter column DATAHORALCTO type timestamp(0)"},
+       {"EVENTOHISTORICO.DATAHORALCTO"},
+       "select CODIGOEVENTO, SEQUENCIA, cast(DATAHORALCTO as date) from EVENTOHISTORICO order by 1, 2",
+       {"EVENTOHISTORICO.DATAHORALCTO, um momento que aqui guarda menos casas de um segundo",
+        "era 2022-02-28 10:00:00.4, passou a 2022-02-28 10:00:00"}}))
+      << ending(printed);
 }
 
 }  // namespace

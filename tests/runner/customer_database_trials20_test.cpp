@@ -131,17 +131,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials20);
 // a later hour, an end moved earlier), and leaves one before its start. The run is killed with SIGKILL as it shows
 // each of its steps after the first of those writes; the run after it ends the release, and its notices tell each
 // moment changed once, with its hour, and not the one left.
-//
-// Disabled: killed once the end of reason 14 is written (at "Criando campo TPACCONV na tabela
-// ESOCIALRET5003INFBPERANTE..." or later, on either server), the run after it exits 0 with the end at 2022-03-09
-// 00:00 and tells "ESOCIALMOTIVOAFASTAMENTO: 1 registro(s) encerrado(s) em 09/03/2022 (CODIGOMOTIVOAFASTAMENTO: 14 até
-// 05/01/2023)": the hour that the end held, 17:00, went untold. The end kept for a run again is a day, and the moments
-// kept before the release's first change (DBMIG_MOMENTO) hold no row of ESOCIALMOTIVOAFASTAMENTO: its DATATERMINO,
-// which the release ends through its dated rows, is not among the columns that 21.3.2 is counted to write days into.
-// Uncut, the run tells "14 até 05/01/2023 17:00:00". A run that fails after that step (on PostgreSQL, at the NOT
-// NULL of a domain under DATAFINAL's domain, below) leaves the run that finishes it to tell the end without its hour
-// in the same way.
-TEST_P(CustomerDatabaseTrials20, DISABLED_MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
+TEST_P(CustomerDatabaseTrials20, MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
   atMomentsOfTheCustomersBefore2132();
   const std::vector<std::string> told{"48 de 10/05/2021 09:15:00", "1001 de 01/01/2014 08:30:00",
                                       "1216 de 05/03/2016 10:00:00", "14 até 05/01/2023 17:00:00"};

@@ -41,11 +41,8 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials21);
 // reason of dismissal or leave that starts on the 10th to the 17th, and every one that ends on the 9th to the 16th,
 // whoever made it. The customer's own reasons 90 and 91, one ended on the 9th and one started on the 10th, and
 // leave 90 ended on the 9th, get those days as the release's do.
-// Disabled: on both servers the release goes through (exit 0) with dismissal 90 ending 2021-05-16, 91 starting
-// 2021-05-17 and leave 90 ending 2021-05-16, and no line of its output names ESOCIALMOTIVODESLIG or
-// ESOCIALMOTIVOAFASTAMENTO: an end of the customer's moved later, and a start, untold. The row audit's rows, copied
-// from the sample, hold no reason of those days.
-TEST_P(CustomerDatabaseTrials21, DISABLED_ACustomersReasonsDaysThatTheDelayedLayoutMovesAreTold) {
+// Each is told with the day that it had.
+TEST_P(CustomerDatabaseTrials21, ACustomersReasonsDaysThatTheDelayedLayoutMovesAreTold) {
   startAt("21.4.1");
   execute(
       "insert into ESOCIALMOTIVODESLIG (CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO, DATATERMINO) values "

@@ -30,6 +30,11 @@ class MomentsMovedKill : public CustomerObjectsFixture {
   }
 
   static constexpr const char* notice = "JOBAGENDA.DATAINICIAL, uma data";
+
+  /// Schedule 907 of 22.12.0 with its start made a moment at half past eight, then `customers`: a run through tells
+  /// `told`, and a run killed at writes spread over the release, and at each of its last forty, leaves the release to
+  /// the run after it, which tells the start once.
+  void toldOnceWhereverTheRunIsKilled(const std::vector<std::string>& customers, const std::string& told);
 };
 
 INSTANTIATE_TEST_SUITE_P(, MomentsMovedKill, testing::Values(TTipoCon::Firebird), serverName);
@@ -38,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(, MomentsMovedKill, testing::Values(TTipoCon::Firebird)
 // moment, at half past eight. The run is killed at writes to the database's file spread over the release, and at
 // each of its last forty, from its last steps to its record, and each run after it tells the start once, with the
 // moment that it held.
-TEST_P(MomentsMovedKill, AStartsMomentIsToldOnceWhereverTheRunIsKilled) {
+void MomentsMovedKill::toldOnceWhereverTheRunIsKilled(const std::vector<std::string>& customers,
+                                                      const std::string& told) {
   at("22.12.0");
   execute(
       "insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
@@ -46,12 +52,13 @@ TEST_P(MomentsMovedKill, AStartsMomentIsToldOnceWhereverTheRunIsKilled) {
   execute("insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA) values (13, 907, 907)");
   execute("alter table JOBAGENDA alter DATAINICIAL type timestamp");
   execute("update JOBAGENDA set DATAINICIAL = dateadd(510 minute to DATAINICIAL) where CODIGOJOBAGENDA = 907");
+  for (const std::string& sql : customers) execute(sql);
   const auto untouched = database->copy();
 
   const fs::path listing = scratchFolder() / "writes.txt";
-  const auto [whole, told] = runShell(upgrade(killedAtWrite(database->file(), 0, listing.string())));
-  ASSERT_EQ(whole, 0) << ending(told);
-  ASSERT_THAT(told, HasSubstr("(13, 907) era 2022-12-31 08:30:00, passou a 2022-12-01")) << ending(told);
+  const auto [whole, through] = runShell(upgrade(killedAtWrite(database->file(), 0, listing.string())));
+  ASSERT_EQ(whole, 0) << ending(through);
+  ASSERT_THAT(through, HasSubstr(told)) << ending(through);
   std::ifstream lines(listing);
   const int writes =
       static_cast<int>(std::count(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>(), '\n'));
@@ -78,6 +85,24 @@ TEST_P(MomentsMovedKill, AStartsMomentIsToldOnceWhereverTheRunIsKilled) {
     for (auto at = shown.find(notice); at != std::string::npos; at = shown.find(notice, at + 1)) ++found;
     EXPECT_EQ(found, 1U) << ending(before) << "\n----\n" << ending(after);
   }
+}
+
+TEST_P(MomentsMovedKill, AStartsMomentIsToldOnceWhereverTheRunIsKilled) {
+  toldOnceWhereverTheRunIsKilled({}, "(13, 907) era 2022-12-31 08:30:00, passou a 2022-12-01");
+}
+
+// The same, where the customer made the start part of the schedule's primary key: the run after a kill tells the row
+// by the key that it had, and the key that the release gave it.
+TEST_P(MomentsMovedKill, AStartsMomentOfTheKeyIsToldOnceWhereverTheRunIsKilled) {
+  const std::string foreign =
+      "alter table JOBCONFIGURACAO add constraint FKJOBCFGJOBAGENDA foreign key (CODIGOJOB, "
+      "CODIGOJOBAGENDA) references JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA)";
+  toldOnceWhereverTheRunIsKilled(
+      {"alter table JOBCONFIGURACAO drop constraint FKJOBCFGJOBAGENDA",
+       "alter table JOBAGENDA drop constraint PKJOBAGENDA", "alter table JOBAGENDA alter DATAINICIAL set not null",
+       "alter table JOBAGENDA add constraint PKJOBAGENDA primary key (CODIGOJOB, CODIGOJOBAGENDA, DATAINICIAL)",
+       "alter table JOBAGENDA add constraint CLI_UKJOBAGENDA unique (CODIGOJOB, CODIGOJOBAGENDA)", foreign},
+      "era 2022-12-31 08:30:00, passou a 2022-12-01 00:00:00 sob a chave (13, 907, 2022-12-01");
 }
 
 }  // namespace
