@@ -3207,14 +3207,30 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       // A refusal that names no row's refuser, on a table with columns that the server works out itself: those could
       // not be worked out from the release's values.
       const auto columns = workedOut.find(UpperCase(table));
-      if (columns == workedOut.end()) continue;
+      if (columns == workedOut.end() || refused->Kind() == neKeyViolation || refused->Kind() == neForeignKey ||
+          dialect.nullRefusedIn(refused->what()).has_value())
+        continue;
+      // Only a column worked out from one that the update sets meets its values.
+      std::set<Name> set;
+      for (const auto& [column, value] : drops::valuesSetBy(update.statement)) set.insert(UpperCase(column));
+      std::set<Name> reading;
+      for (const Registro& row : drops::asked(
+               connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E from "
+                                  "pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                                  "where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
+                                  dialect.textLiteral(dialect.reachable(connection, table))))) {
+        StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
+          if (set.contains(UpperCase(word))) reading.insert(UpperCase(row["NAME"].AsString()));
+        });
+      }
       std::vector<std::string> named;
       std::vector<std::string> mends;
       for (const auto& [column, mend] : columns->second) {
+        if (!reading.contains(column)) continue;
         named.push_back(Format("%s.%s", UpperCase(table), column));
         mends.push_back(mend);
       }
-      if (!told.insert(Join(named, ", ")).second) continue;
+      if (named.empty() || !told.insert(Join(named, ", ")).second) continue;
       std::string rows;
       if (const auto condition = StatementScan(update.statement).updateCondition(table)) {
         try {
