@@ -810,8 +810,13 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
                   shownName(owner));
     mend = Format("alter table %s drop constraint %s", owner, written);
   } else if (refuser->kind == 'D') {
-    what = Format("the check %s of the domain %s", shownName(refuser->name), shownName(refuser->table));
-    mend = Format("alter domain %s drop constraint %s", refuser->table, refuser->name);
+    // The server names the column's domain; the check may be that of a domain under it, which alone drops it.
+    const std::string holding = domainHolding(refuser->table, refuser->name);
+    what = holding == refuser->table
+               ? Format("the check %s of the domain %s", shownName(refuser->name), shownName(refuser->table))
+               : Format("the check %s of the domain %s, under the domain %s", shownName(refuser->name),
+                        shownName(holding), shownName(refuser->table));
+    mend = Format("alter domain %s drop constraint %s", holding, refuser->name);
   } else if (refuser->kind == 'C') {
     // A column's own type refuses nothing that its NOT NULL does not say: only a domain's check is the customer's.
     const auto domain = dialect_.domainOf(connection_, refuser->table, refuser->name);
@@ -822,7 +827,8 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     if (null && nullRefusedByTheCustomersColumn(refuser->table, refuser->name)) return std::nullopt;
     what = Format("the %s of the domain %s, the type of %s.%s", null ? "NOT NULL" : "check", *domain, refuser->table,
                   refuser->name);
-    mend = Format(null ? "alter domain %s drop not null" : "alter domain %s drop constraint", *domain);
+    mend = null ? Format("alter domain %s drop not null", domainHolding(*domain, std::nullopt))
+                : Format("alter domain %s drop constraint", *domain);
   } else {
     if (drops::theApplicationsOn(refuser->table).triggers.contains(UpperCase(refuser->name))) return std::nullopt;
     const std::string owner = dialect_.reachable(connection_, refuser->table);

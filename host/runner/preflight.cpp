@@ -3398,7 +3398,10 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
                                         : std::regex_match(check, bare)
                                             ? check
                                             : '"' + StringReplace(check, "\"", "\"\"") + '"';
-            mend = Format("alter domain %s drop constraint%s", *domain, onPostgreSQL ? " " + written : "");
+            // The check may be that of a domain under the column's, which alone drops it.
+            mend = Format("alter domain %s drop constraint%s",
+                          check.empty() ? *domain : editor.domainHolding(*domain, written),
+                          onPostgreSQL ? " " + written : "");
           }
         }
         const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");

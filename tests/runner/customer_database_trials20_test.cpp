@@ -188,12 +188,7 @@ TEST_P(CustomerDatabaseTrials20, ATemporaryTableMadeByATextWrittenOtherwiseIsNot
 // copies the Bradesco agency's contract, of four, into it. The release stops before its first change naming the
 // check, and the statement that the stop gives, run as given, drops it and lets the release through with the contract
 // copied.
-//
-// Disabled: the stop names "the check cli_seis_check of the domain cli_contrato" and gives "alter domain cli_contrato
-// drop constraint cli_seis_check", which the server refuses ("constraint "cli_seis_check" of domain "cli_contrato"
-// does not exist"): the check is the domain cli_seis's, under cli_contrato, and only "alter domain cli_seis drop
-// constraint cli_seis_check" drops it. Run as the stop says, the next run stops again in the same words.
-TEST_P(CustomerDatabaseTrials20, DISABLED_ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
+TEST_P(CustomerDatabaseTrials20, ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
   startAt("21.6.1");
   for (const std::string& sql : {std::string("create domain CLI_SEIS as varchar(20) check (char_length(value) = 6)"),
@@ -208,12 +203,7 @@ TEST_P(CustomerDatabaseTrials20, DISABLED_ACheckOfADomainUnderTheColumnsDomainIs
 // On PostgreSQL a NOT NULL on a domain that the customer made ESOCIALEVENTO.DATAFINAL's domain over: 21.3.2 inserts
 // nature 6108 without an end. The release stops before its first change naming the domain's NOT NULL, as it does
 // where the column's own domain holds it, and the statement that the stop gives lets it through.
-//
-// Disabled: 21.3.2 fails midway, after its first changes (ESOCIALINCIRRF's start of incidence 48 moved, TPACCONV added
-// to ESOCIALRET5003INFBPERANTE and ESOCIALRET5013INFBPERANTE), at "Inserindo valores na tabela ESOCIALEVENTO..." with
-// the server's "domain cli_fim does not allow null values", and names neither the domain cli_fimbase that holds the
-// NOT NULL nor what drops it.
-TEST_P(CustomerDatabaseTrials20, DISABLED_ANotNullOfADomainUnderTheColumnsDomainStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials20, ANotNullOfADomainUnderTheColumnsDomainStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
   startAt("21.3.1");
   for (const std::string& sql :
