@@ -196,12 +196,14 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   }
   // The routines whose code may make a temporary relation or switch the transaction, by their words; they are read
   // again without their comments, which may stand between those words, also within a text that the code runs, whose
-  // comments are code there, and with the texts that it joins or formats from texts made one.
+  // comments are code there, and with the texts that it joins or formats from texts made one. The routines change
+  // only by a statement that names them, so the answer is kept until one does.
   const TnClientDataSet candidates = drops::askedOfTheCatalogue(
       connection,
       R"(select upper(p.proname) as ROUTINE, p.oid::regprocedure::text as SIGNATURE, p.prosrc as CODE from pg_proc p )"
       R"(join pg_namespace n on n.oid = p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') )"
-      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')");
+      R"(and p.prosrc ~* '\m(temp|temporary|pg_temp|transaction|rename)\M|\mtransaction_')",
+      "FUNCTION PROCEDURE ROUTINE AGGREGATE");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
   for (const Registro& routine : candidates) {

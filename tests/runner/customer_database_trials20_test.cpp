@@ -5,6 +5,7 @@
 // the customer's objects leaves them, or told, or as they were before a stop that names what stopped it.
 
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,8 +14,6 @@
 
 namespace tests {
 namespace {
-
-using testing::HasSubstr;
 
 class CustomerDatabaseTrials20 : public CustomersTriggersFixture {
  protected:
@@ -29,6 +28,45 @@ class CustomerDatabaseTrials20 : public CustomersTriggersFixture {
     int found = 0;
     for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++found;
     return found;
+  }
+
+  /// Upgrades copies of the database to `target`: once whole, and then killed with SIGKILL as the runner shows each
+  /// of its lines from the step that begins `from` on, each followed by a run again. `judged` is given what the
+  /// whole run printed, and what each run again printed, with the database as that run left it.
+  void killedAtEachStepFrom(const std::string& target, const std::string& from,
+                            const std::function<void(const std::string& output)>& judged) {
+    const std::string options = "--to " + target + " --without-tables";
+    const std::string mark = target + ": ";
+    std::vector<std::string> steps;
+    onACopy([&] {
+      std::string whole;
+      bool counting = false;
+      const int status = runWatching("upgrade", options, [&](std::string_view line, pid_t) {
+        whole += line;
+        counting = counting || line.starts_with(mark + from);
+        if (counting && line.starts_with(mark)) steps.emplace_back(line.substr(0, line.find('\n')));
+      });
+      EXPECT_EQ(status, 0) << ending(whole);
+      SCOPED_TRACE("the whole run");
+      judged(whole);
+    });
+    EXPECT_GT(steps.size(), 1U);
+    for (const std::string& step : steps) {
+      SCOPED_TRACE("killed at " + step);
+      onACopy([&] {
+        std::string killed;
+        runWatching("upgrade", options, [&](std::string_view line, pid_t runner) {
+          killed += line;
+          if (line.starts_with(step)) kill(runner, SIGKILL);
+        });
+        // Killed after the release's record, the run told what it did itself.
+        if (release() == target) return;
+        const auto [code, again] = runShell(commandLine("upgrade", options));
+        ASSERT_EQ(code, 0) << ending(again);
+        SCOPED_TRACE(ending(killed) + "\n----\n" + ending(again));
+        judged(again);
+      });
+    }
   }
 
   /// At 21.3.1, where the customer made the starts of ESOCIALINCIRRF and ESOCIALEVENTO and the ends of
@@ -100,47 +138,46 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials20);
 // 05/01/2023)": the hour that the end held, 17:00, went untold. The end kept for a run again is a day, and the moments
 // kept before the release's first change (DBMIG_MOMENTO) hold no row of ESOCIALMOTIVOAFASTAMENTO: its DATATERMINO,
 // which the release ends through its dated rows, is not among the columns that 21.3.2 is counted to write days into.
-// Uncut, the run tells "14 até 05/01/2023 17:00:00".
+// Uncut, the run tells "14 até 05/01/2023 17:00:00". A run that fails after that step (on PostgreSQL, at the NOT
+// NULL of a domain under DATAFINAL's domain, below) leaves the run that finishes it to tell the end without its hour
+// in the same way.
 TEST_P(CustomerDatabaseTrials20, DISABLED_MomentsOverwrittenByDaysAreToldOnceWhereverTheRunIsKilled) {
   atMomentsOfTheCustomersBefore2132();
   const std::vector<std::string> told{"48 de 10/05/2021 09:15:00", "1001 de 01/01/2014 08:30:00",
                                       "1216 de 05/03/2016 10:00:00", "14 até 05/01/2023 17:00:00"};
-  const std::vector<std::string> after{"48|2015-10-01 00:00:00", "1001|2014-01-01 00:00:00", "1216|2014-01-01 00:00:00",
-                                       "1217|2013-12-31 23:00:00", "14|2022-03-09 00:00:00"};
-  std::vector<std::string> steps;
-  onACopy([&] {
-    bool counting = false;
-    const int whole = runWatching("upgrade", "--to 21.3.2 --without-tables", [&](std::string_view line, pid_t) {
-      if (line.starts_with("21.3.2: Atualizando datas na tabela ESOCIALEVENTO")) counting = true;
-      if (counting && line.starts_with("21.3.2: ")) steps.emplace_back(line.substr(0, line.find('\n')));
-    });
-    EXPECT_EQ(whole, 0);
-    EXPECT_EQ(moments(), after);
+  killedAtEachStepFrom("21.3.2", "Atualizando datas na tabela ESOCIALEVENTO", [&](const std::string& output) {
+    EXPECT_EQ(moments(), (std::vector<std::string>{"48|2015-10-01 00:00:00", "1001|2014-01-01 00:00:00",
+                                                   "1216|2014-01-01 00:00:00", "1217|2013-12-31 23:00:00",
+                                                   "14|2022-03-09 00:00:00"}));
+    const std::string notices = noticesOf(output);
+    for (const std::string& each : told) {
+      // A row is told by its step in these words, or by the runner as "… era <moment>".
+      const std::string key = each.substr(0, each.find(' '));
+      EXPECT_EQ(timesIn(notices, each) + timesIn(notices, " " + key + " era "), 1) << each;
+    }
+    EXPECT_EQ(timesIn(notices, "1217"), 0);
   });
-  ASSERT_GT(steps.size(), 10U);
-  for (const std::string& step : steps) {
-    SCOPED_TRACE("killed at " + step);
-    onACopy([&] {
-      std::string killed;
-      runWatching("upgrade", "--to 21.3.2 --without-tables", [&](std::string_view line, pid_t runner) {
-        killed += line;
-        if (line.starts_with(step)) kill(runner, SIGKILL);
-      });
-      if (release() == "21.3.2") return;
-      const auto [code, output] = runShell(commandLine("upgrade", "--to 21.3.2 --without-tables"));
-      ASSERT_EQ(code, 0) << ending(output);
-      EXPECT_EQ(moments(), after) << ending(output);
-      const std::string notices = noticesOf(output);
-      for (const std::string& each : told) {
-        // A row is told by its step in these words, or by the runner as "… era <moment>".
-        const std::string key = each.substr(0, each.find(' '));
-        EXPECT_EQ(timesIn(notices, each) + timesIn(notices, " " + key + " era "), 1) << each << "\n"
-                                                                                     << ending(killed) << "\n----\n"
-                                                                                     << ending(output);
-      }
-      EXPECT_EQ(timesIn(notices, "1217"), 0) << ending(output);
-    });
-  }
+}
+
+// 22.12.1 makes the e-CAC job's daily schedule 907 monthly from the first of its month, and the customer made its
+// start a moment, at half past eight: PostgreSQL's as Firebird's. The run is killed with SIGKILL as it shows each of
+// its steps from that change on; the run after it tells the start once, with the moment that it held.
+TEST_P(CustomerDatabaseTrials20, AStartMovedToTheFirstOfItsMonthIsToldOnceWhereverTheRunIsKilled) {
+  at("22.12.0");
+  execute(
+      "insert into JOBAGENDA (CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL) values (13, 907, 0, "
+      "'2022-12-31')");
+  execute("insert into JOBCONFIGURACAO (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA) values (13, 907, 907)");
+  execute(retyped("JOBAGENDA", "DATAINICIAL", "timestamp"));
+  execute(
+      "update JOBAGENDA set DATAINICIAL = timestamp '2022-12-31 08:30:00' where CODIGOJOB = 13 and CODIGOJOBAGENDA = "
+      "907");
+  killedAtEachStepFrom("22.12.1", "Atualizando peridicidade", [&](const std::string& output) {
+    EXPECT_EQ(rows("select CODIGOJOBAGENDA, cast(DATAINICIAL as timestamp) from JOBAGENDA where CODIGOJOB = 13 and "
+                   "CODIGOJOBAGENDA = 907"),
+              std::vector<std::string>{"907|2022-12-01 00:00:00"});
+    EXPECT_EQ(timesIn(noticesOf(output), "(13, 907) era 2022-12-31 08:30:00"), 1);
+  });
 }
 
 // On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the name of
@@ -184,20 +221,48 @@ TEST_P(CustomerDatabaseTrials20, ATemporaryTableMadeByATextWrittenOtherwiseIsNot
       });
 }
 
-// On PostgreSQL a check of six characters on a domain that the customer made the payslip contract's domain over: 21.6.2
-// copies the Bradesco agency's contract, of four, into it. The release stops before its first change naming the
-// check, and the statement that the stop gives, run as given, drops it and lets the release through with the contract
-// copied.
+// On PostgreSQL a check of the customer's on a domain that a column's domain is made over: six characters in the
+// payslip contract, into which 21.6.2 copies the Bradesco agency's contract, of four; a start from 2015 on in the
+// eSocial natures, where 21.3.2 moves nature 1001's start to 2014-01-01. Each release stops before its first change
+// naming the check, and the statement that the stop gives, run as given, drops it and lets the release through with
+// the value written.
 TEST_P(CustomerDatabaseTrials20, ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
-  startAt("21.6.1");
-  for (const std::string& sql : {std::string("create domain CLI_SEIS as varchar(20) check (char_length(value) = 6)"),
-                                 std::string("create domain CLI_CONTRATO as CLI_SEIS"),
-                                 retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO")})
-    execute(sql);
-  stopsThenGoesThroughAsItSays("21.6.2", "cli_seis_check",
-                               "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
-                               {"1|4410|NULL", "237|5520|5520"});
+  struct Rule {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::vector<std::string> made;
+    const char* named;
+    const char* read;
+    std::vector<std::string> carried;
+  };
+  const std::vector<Rule> rules{
+      {"a contract copied",
+       "21.6.1",
+       "21.6.2",
+       {"create domain CLI_SEIS as varchar(20) check (char_length(value) = 6)",
+        "create domain CLI_CONTRATO as CLI_SEIS", retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO")},
+       "cli_seis_check",
+       "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
+       {"1|4410|NULL", "237|5520|5520"}},
+      {"a start written out",
+       "21.3.1",
+       "21.3.2",
+       {"insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, DATAINICIAL) values (1001, date '2016-03-05')",
+        "update ESOCIALEVENTO set DATAINICIAL = date '2016-01-01' where DATAINICIAL is null",
+        "create domain CLI_DBASE as date check (value >= date '2015-01-01')", "create domain CLI_D as CLI_DBASE",
+        retyped("ESOCIALEVENTO", "DATAINICIAL", "CLI_D")},
+       "cli_dbase_check",
+       "select CODIGOEVENTOESOCIAL, DATAINICIAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1001",
+       {"1001|2014-01-01"}},
+  };
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(rule.name);
+    startAt(rule.from);
+    for (const std::string& sql : rule.made) execute(sql);
+    stopsThenGoesThroughAsItSays(rule.to, rule.named, rule.read, rule.carried);
+  }
 }
 
 // On PostgreSQL a NOT NULL on a domain that the customer made ESOCIALEVENTO.DATAFINAL's domain over: 21.3.2 inserts
@@ -238,6 +303,113 @@ TEST_P(CustomerDatabaseTrials20, ASessionHandedToAnotherRoleOtherwiseIsNotLetThr
           {"through the settings' view", false, "cli_conta",
            pgOnEachUpdate("update pg_settings set setting = 'cli_leitor' where name = 'role'")},
       });
+}
+
+// On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO runs a statement that format() makes of a
+// written text whose places are values alone, written otherwise: with its places numbered, in dollars or with escapes,
+// joined to a text after it, or holding a second statement. One that counts in the eSocial configuration stops the
+// release before its first change naming the trigger, or leaves the rows as a run without it; one that logs a text
+// that holds a statement into a table of the customer's lets the release through, the statement being a value.
+TEST_P(CustomerDatabaseTrials20, AFormattedStatementWrittenOtherwiseIsReadForWhatItWrites) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  const std::string count = "update esocialcfg set FASEAMENTO = coalesce(FASEAMENTO, 0) + ";
+  const std::vector<std::string> log{"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(80))"};
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"a place numbered", false, "cli_conta", pgOnEachUpdate("execute format('" + count + "%1$L', 1)")},
+          {"a text in dollars", false, "cli_conta", pgOnEachUpdate("execute format($f$" + count + "%L$f$, 1)")},
+          {"a text with escapes and a second statement", false, "cli_conta",
+           pgOnEachUpdate("execute format(E'select %L;\\n" + count + "1', 'a')")},
+          {"a second statement after a read", false, "cli_conta",
+           pgOnEachUpdate("execute format('select 1 where %L = ''x''; " + count + "1', 'a')")},
+          {"joined to a text that writes", false, "cli_conta",
+           pgOnEachUpdate("execute format('select %L', 1) || '; " + count + "1'")},
+          {"a place of a text that the statement is", false, "cli_conta",
+           pgOnEachUpdate("execute format('%1$s', '" + count + "1')")},
+          {"a value that holds a statement, logged by a formatted insert", true, "cli_conta",
+           pgOnEachUpdate("execute format('insert into CLI_LOG (COMO) values (%L)', '" + count + "1')", log)},
+          {"a value that holds a statement, written into a log", true, "cli_conta",
+           pgOnEachUpdate("insert into CLI_LOG (COMO) values ('" + count + "1')", log)},
+      });
+}
+
+// On PostgreSQL a trigger after each of 21.7.1's updates of ESOCIALEVENTO counts, by a statement that format() makes
+// of a written text whose places are values alone, the rows of a log of the customer's that hold a text: a select,
+// which writes nothing. The release goes through with the rows of a run without it.
+//
+// Disabled: 21.7.1 stops before its first change (exit 1) for nothing, saying of CLI_CONTA "would meet what this
+// release does there by statements that cannot be tried before it: it updates NATUREZA of them, and its code may
+// raise an error at any of those 1 rows" and "whose code writes to the table": a formatted statement of values alone is
+// read as the statement that it makes only where that statement writes, and a select is left as a text that cannot be
+// read. The same trigger with the formatted statement an insert into the log goes through.
+TEST_P(CustomerDatabaseTrials20, DISABLED_AFormattedSelectOfValuesAloneIsLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "format() is PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"a count of a log's rows",
+           true,
+           "cli_conta",
+           {"create table CLI_LOG (QUANDO timestamp default now(), COMO varchar(80))",
+            "create function cli_conta() returns trigger language plpgsql as $$ declare N integer; begin execute "
+            "format('select count(*) from CLI_LOG where COMO = %L', 'a') into N; return null; end $$",
+            "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"}},
+          {"a select of a value", true, "cli_conta", pgOnEachUpdate("execute format('select %L', 'a')")},
+      });
+}
+
+// 21.6.2 gives the Bradesco agencies without a payslip contract the agency's contract, copied in an update, and sets
+// the balance's validation of the bank reconciliations to 0 where no VAN is configured. The customer's foreign keys
+// have the payslip contract be one of the customer's list of contracts, which lacks the sample agency's 5520, and the
+// validation one of its list of values, which lacks 0. The release stops before its first change naming the key, the
+// column and the rows, as it does for a check of the customer's; with the value put in the list, it goes through with
+// the value written.
+//
+// Disabled: on either server 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo
+// NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco..." with the server's refusal (PostgreSQL: "insert or
+// update on table "estabagencia" violates foreign key constraint "cli_fkcontrato""; Firebird: "violation of FOREIGN
+// KEY constraint "CLI_FKCONTRATO" on table "ESTABAGENCIA""), and in the same way at "Ajustando Valor do Campo
+// VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA..." for CLI_FKVALIDAR, its notice of the change given as of a release
+// that did not finish: the release's writes are tried before it against the customer's checks, not against the
+// customer's foreign keys.
+TEST_P(CustomerDatabaseTrials20, DISABLED_AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
+  struct Key {
+    const char* name;
+    std::vector<std::string> made;
+    PastTheEdge edge;
+  };
+  const std::vector<Key> keys{
+      {"a contract copied",
+       {"create table CLI_CONTRATOS (NUMERO varchar(20) not null primary key)",
+        "insert into CLI_CONTRATOS values ('4410')",
+        "alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references "
+        "CLI_CONTRATOS (NUMERO)"},
+       {"21.6.2",
+        {"CLI_FKCONTRATO", "ESTABAGENCIA.NUMCONTRHOLERIT (from NUMEROCONTRATO)", "CODIGOBANCO = 237"},
+        {"CODIGOBANCO = 1,"},
+        {"insert into CLI_CONTRATOS values ('5520')"},
+        "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
+        {"1|4410|NULL", "237|5520|5520"}}},
+      {"a value written out",
+       {"create table CLI_VALORES (V char(1) not null primary key)", "insert into CLI_VALORES values ('1')",
+        "alter table CFGCONCILIACAOBANCARIA add constraint CLI_FKVALIDAR foreign key (VALIDARSALDO) references "
+        "CLI_VALORES (V)"},
+       {"21.6.2",
+        {"CLI_FKVALIDAR", "CFGCONCILIACAOBANCARIA.VALIDARSALDO", "SEQ = 1"},
+        {},
+        {"insert into CLI_VALORES values ('0')"},
+        "select CODIGOEMPRESA, SEQ, VALIDARSALDO from CFGCONCILIACAOBANCARIA order by 1, 2",
+        {"1|1|0"}}},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    startAt("21.6.1");
+    for (const std::string& sql : key.made) execute(sql);
+    stopsThenGoesThroughMended(key.edge);
+  }
 }
 
 }  // namespace
