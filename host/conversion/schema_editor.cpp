@@ -4454,6 +4454,33 @@ std::pair<bool, bool> SchemaEditor::notNullsOf(const Name& table, const Column& 
   }
 }
 
+std::string SchemaEditor::domainHolding(const std::string& domain, const std::optional<std::string>& check) const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL) return domain;
+  // The check's name as the catalogue holds it: one written in quotes is held as written inside them.
+  std::string held;
+  if (check) {
+    held = *check;
+    if (held.size() >= 2 && held.front() == '"' && held.back() == '"')
+      held = StringReplace(held.substr(1, held.size() - 2), "\"\"", "\"");
+  }
+  try {
+    const auto rows = drops::askedOfTheCatalogue(
+        connection_,
+        Format("with recursive t(oid, depth) as (select to_regtype(%s)::oid, 0 union all select y.typbasetype, "
+               "t.depth + 1 from pg_type y join t on y.oid = t.oid where y.typtype = 'd') select "
+               "z.oid::regtype::text as NAME from t join pg_type z on z.oid = t.oid where z.typtype = 'd' and %s "
+               "order by t.depth limit 1",
+               dialect_.textLiteral(domain),
+               check ? Format("exists (select 1 from pg_constraint c where c.contypid = z.oid and c.conname = %s)",
+                              dialect_.textLiteral(held))
+                     : std::string("z.typnotnull")));
+    if (!rows.IsEmpty()) return rows.First()["NAME"].AsString();
+  } catch (const std::exception&) {
+    // The column's own domain is named, as before.
+  }
+  return domain;
+}
+
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
   std::vector<RowsRefused> refused;
   if (drops::recording()) return refused;
@@ -4817,12 +4844,17 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const auto [own, ofTheDomain] = notNullsOf(met.table, met.column, domain.has_value());
     std::vector<std::string> undone;
     if (own || !ofTheDomain) undone.push_back(dialect_.setNotNull(reached, {field, met.column.type}, false));
-    if (ofTheDomain) undone.push_back(Format("alter domain %s drop not null", *domain));
+    // The NOT NULL may be that of a domain under the column's: the statement names the one that holds it.
+    const std::string holding = ofTheDomain ? domainHolding(*domain, std::nullopt) : std::string();
+    if (ofTheDomain) undone.push_back(Format("alter domain %s drop not null", holding));
     const std::string dropNotNull = Join(undone, "; ");
     refused.push_back(
         {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
                 "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
-                met.table, shownName(field), own || !ofTheDomain ? "" : Format(" by its domain %s", *domain),
+                met.table, shownName(field),
+                own || !ofTheDomain  ? ""
+                : holding == *domain ? Format(" by its domain %s", *domain)
+                                     : Format(" by the domain %s, under its domain %s", holding, *domain),
                 Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
          // A default gives a value only to a row inserted without one: a null written out takes none.
          met.byUpdate || met.nullWrittenOut

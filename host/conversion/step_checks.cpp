@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <regex>
 #include <tuple>
 #include <unordered_map>
@@ -422,6 +423,53 @@ bool customersTriggerOn(TnSQLConnection& connection, const Catalog& catalog, con
   return on;
 }
 
+/// How the code being followed, the innermost of `TriggerCode::codesFollowed`, writes `relation` (its name without a
+/// schema), as far as the defaults there go: a default is worked out only at an insert that gives its column no value.
+/// Where the code plainly inserts nothing there, none is; where each of its inserts there names its columns, only the
+/// others' are. Code that may work out any is taken to: a text or procedure that it executes, a merge or a copy, a
+/// column set to its default (or a default of its own), an insert there without its list of columns; and so is the
+/// change that stands for what the server does itself (`delete from ...;`, below), or no code followed at all.
+SchemaEditor::RowsWritten rowsWrittenByTheCodeFollowed(const Name& relation) {
+  const std::vector<std::string>& followed = TriggerCode::codesFollowed();
+  if (followed.empty()) return {};
+  // Read whole, its texts and comments too: an insert written in a text that a link runs elsewhere counts.
+  const std::string code = UpperCase(followed.back());
+  if (code.starts_with("DELETE FROM ") && code.find(';') == code.size() - 1) return {};
+  static const std::regex any(R"re(\b(EXECUTE|DEFAULT|MERGE|COPY)\b)re");
+  if (std::regex_search(code, any)) return {};
+  static const std::regex insert(
+      R"re(\bINSERT\s+INTO\s+((?:"[^"]*"|[A-Z0-9_$]+)(?:\s*\.\s*(?:"[^"]*"|[A-Z0-9_$]+))*)\s*(\(([^()]*)\))?)re");
+  const std::string name = UpperCase(relation);
+  SchemaEditor::RowsWritten written{.inserted = false, .columnsGiven = std::set<Name>{}};
+  bool first = true;
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), insert); at != std::sregex_iterator(); ++at) {
+    const std::string target = (*at)[1].str();
+    std::string last = target.substr(target.rfind('.') == std::string::npos ? 0 : target.rfind('.') + 1);
+    last = Trim(last);
+    if (last.size() >= 2 && last.front() == '"') last = last.substr(1, last.size() - 2);
+    if (last != name) continue;
+    const std::string list = (*at)[3].str();
+    if (!(*at)[2].matched || std::regex_search(list, std::regex(R"re(\bSELECT\b)re"))) return {};
+    std::set<Name> columns;
+    for (const std::string& column : Split(list, ',')) {
+      std::string bare = Trim(column);
+      if (bare.size() >= 2 && bare.front() == '"') bare = bare.substr(1, bare.size() - 2);
+      columns.insert(bare);
+    }
+    // A column counts as given only where every insert there gives it.
+    std::set<Name> kept;
+    if (first) {
+      kept = std::move(columns);
+    } else {
+      std::ranges::set_intersection(*written.columnsGiven, columns, std::inserter(kept, kept.end()));
+    }
+    written.columnsGiven = std::move(kept);
+    written.inserted = true;
+    first = false;
+  }
+  return written;
+}
+
 }  // namespace
 
 std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan& scan, bool orMerges) const {
@@ -437,10 +485,10 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
 
 std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relation) const {
   std::vector<std::string> codes = rulesActions(connection_, dialect_, relation);
-  append(codes,
-         expressionsWorkedOutAt(dialect_.kind() == TTipoCon::PostgreSQL
-                                    ? dialect_.reachable(connection_, relation)
-                                    : dialect_.tableAsHeld(connection_, relation).value_or(UpperCase(relation))));
+  append(codes, expressionsWorkedOutAt(dialect_.kind() == TTipoCon::PostgreSQL
+                                           ? dialect_.reachable(connection_, relation)
+                                           : dialect_.tableAsHeld(connection_, relation).value_or(UpperCase(relation)),
+                                       rowsWrittenByTheCodeFollowed(relation)));
   const bool view = catalog_.exists(ObjectKind::View, relation);
   for (const Name& reached : view ? relationsUnder(connection_, dialect_, relation)
                                   : tablesFollowingItsKeys(connection_, dialect_, relation)) {
@@ -761,7 +809,8 @@ std::vector<std::optional<std::string>> SchemaEditor::codeRunAtAChangeOf(
   }
   for (std::string& action : rulesActionsAt(connection_, dialect_, written.qualified))
     codes.emplace_back(std::move(action));
-  for (std::string& expression : expressionsWorkedOutAt(written.qualified)) codes.emplace_back(std::move(expression));
+  for (std::string& expression : expressionsWorkedOutAt(written.qualified, rowsWrittenByTheCodeFollowed(written.name)))
+    codes.emplace_back(std::move(expression));
   for (std::optional<std::string>& child : codeRunAtAChangeOfItsChildren(written.qualified))
     codes.push_back(std::move(child));
   // What the server changes itself: the relations under a view, or the tables whose keys follow a table's rows, by

@@ -3262,6 +3262,143 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
              columns.size() == 1 ? "this column" : "these columns", Join(columns, "; "), Join(mends, "; ")));
 }
 
+namespace {
+
+/// Whether a statement of the release's into `table` can be tried before the release and undone, its refusal telling
+/// the release's rows alone: a trigger of the customer's that writes outside the transaction would keep what the try
+/// wrote; one that writes the table as the statement writes it has rows of its own refused with the statement's, which
+/// the rows tried alone would not tell apart. There the step's own check names the rows, and undoes the step.
+bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEditor& editor, const Name& table) {
+  if (editor.customersTriggersWriteOutsideTheTransaction(table)) return false;
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  return std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
+    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name);
+  });
+}
+
+/// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
+/// than for rows that another session holds.
+std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement) {
+  std::optional<EDatabaseError> refused;
+  {
+    // Answered as it is sent: one held back would be undone unanswered.
+    const SendingAtOnce atOnce;
+    const Transaction asked(connection);
+    try {
+      connection.ExecuteDirect(statement);
+    } catch (const EDatabaseError& error) {
+      refused = error;
+    }
+  }
+  if (refused && refused->Kind() == neLockConflict) return std::nullopt;
+  return refused;
+}
+
+/// The running release's updates whose values are written out and which pick, at their step, the rows of their table
+/// that they pick now and those of the release's own rows that they match: each is tried at once over the rows as they
+/// are, and undone. Where a check of the customer's table refuses the values, or (PostgreSQL) a column that the
+/// customer made generated from the row's others cannot be worked out from them, the release stops before its first
+/// change naming it, the rows, the values and what to run, in place of the refusal midway at the step. A domain's
+/// check is asked of the values themselves, below.
+void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const auto atTheirStep = drops::updatesAtTheirStepOfRunning();
+  if (atTheirStep.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  // The columns that the server works out itself, with what lets the release give them, by their table.
+  std::map<Name, std::vector<std::pair<Name, std::string>>> workedOut;
+  if (const std::string query = dialect.columnsGivenAlwaysQuery(); !query.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+      if (row["KIND"].AsString().starts_with("identity")) continue;
+      workedOut[UpperCase(row["TABLE_NAME"].AsString())].emplace_back(UpperCase(row["NAME"].AsString()),
+                                                                      row["MEND"].AsString());
+    }
+  }
+  // A table with neither a check nor such a column refuses none of the values: its updates are not tried.
+  const auto hasChecks = [&](const Name& table) {
+    const std::string query = dialect.viewsAndChecksQuery(table);
+    if (query.empty()) return false;
+    return std::ranges::any_of(drops::askedOfTheCatalogue(connection, query), [&](const Registro& row) {
+      return row["KIND"].AsString() == "H" && SameText(row["TABLE_NAME"].AsString(), table);
+    });
+  };
+  std::set<std::string> told;
+  for (const auto& [table, updates] : atTheirStep) {
+    if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table) ||
+        std::ranges::none_of(updates, &drops::UpdateAtItsStep::rowsAsNow) ||
+        (!workedOut.contains(UpperCase(table)) && !hasChecks(table)) ||
+        !triableWithoutTheCustomersTriggers(catalog, editor, table))
+      continue;
+    for (const drops::UpdateAtItsStep& update : updates) {
+      if (!update.rowsAsNow) continue;
+      const std::optional<EDatabaseError> refused = refusalOfATry(connection, update.statement);
+      if (!refused) continue;
+      std::vector<std::string> values;
+      for (const auto& [column, value] : drops::valuesSetBy(update.statement))
+        values.push_back(Format("%s = %s", UpperCase(column), value));
+      const std::string given = values.empty() ? std::string() : Format(" (%s)", Join(values, ", "));
+      const std::string ending = "after its first changes, where the table's rows are as they are now";
+      if (const auto refusal = editor.refusalOfARow(*refused)) {
+        // A domain's refusal is the domain's, asked of the values below.
+        if (refusal->what.find(" of the domain ") != std::string::npos || !told.insert(refusal->what).second) continue;
+        stops.push_back(Format(
+            "%s is the customer's, not this release's, and would refuse the values that this "
+            "release gives rows of %s at its step%s, %s%s. Drop it (%s), or change it to take "
+            "the release's values, and upgrade again",
+            refusal->what, UpperCase(table), given, ending,
+            refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : refusal->rows, refusal->mend));
+        continue;
+      }
+      // A refusal that names no row's refuser, on a table with columns that the server works out itself: those could
+      // not be worked out from the release's values.
+      const auto columns = workedOut.find(UpperCase(table));
+      if (columns == workedOut.end() || refused->Kind() == neKeyViolation || refused->Kind() == neForeignKey ||
+          dialect.nullRefusedIn(refused->what()).has_value())
+        continue;
+      // Only a column worked out from one that the update sets meets its values.
+      std::set<Name> set;
+      for (const auto& [column, value] : drops::valuesSetBy(update.statement)) set.insert(UpperCase(column));
+      std::set<Name> reading;
+      for (const Registro& row : drops::asked(
+               connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E from "
+                                  "pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                                  "where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
+                                  dialect.textLiteral(dialect.reachable(connection, table))))) {
+        StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
+          if (set.contains(UpperCase(word))) reading.insert(UpperCase(row["NAME"].AsString()));
+        });
+      }
+      std::vector<std::string> named;
+      std::vector<std::string> mends;
+      for (const auto& [column, mend] : columns->second) {
+        if (!reading.contains(column)) continue;
+        named.push_back(Format("%s.%s", UpperCase(table), column));
+        mends.push_back(mend);
+      }
+      if (named.empty() || !told.insert(Join(named, ", ")).second) continue;
+      std::string rows;
+      if (const auto condition = StatementScan(update.statement).updateCondition(table)) {
+        try {
+          rows = editor.rowsOfAnUpdateRefusedAlone(update.statement, table, *condition);
+        } catch (const std::exception&) {
+          // The server's words, below, say what failed.
+        }
+      }
+      stops.push_back(Format(
+          "the customer made the server work out %s from the row's others: %s, and it could not from the values that "
+          "this release gives rows of %s at its step%s, %s%s (%s). Let the release give its values for the upgrade "
+          "(%s), and make the column worked out again after it if so wished",
+          named.size() == 1 ? "this column" : "these columns", Join(named, ", "), UpperCase(table), given, ending, rows,
+          serversWords(refused->what()), Join(mends, "; ")));
+    }
+  }
+}
+
+}  // namespace
+
 /// The copies of the running release (an insert of what a select reads, an update from what the rows hold) into a
 /// table that has a check of the customer's, or a column of a domain, that it writes: each is tried at once, as its
 /// step would send it over the rows as they are, and undone. Where the customer's check refuses rows of it, the release
@@ -3299,29 +3436,18 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       if (asked) known->second = dialect.domainOf(connection, copy.table, column);
       if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
     }
-    if (checks->second.empty() && domains.empty()) continue;
-    // A trigger of the customer's that writes outside the transaction would keep what the try wrote; one that writes
-    // the table as the copy writes it has rows of its own refused with the copy's, which the rows tried alone would
-    // not tell apart: the step's own check names the rows there, and undoes the step.
-    if (editor.customersTriggersWriteOutsideTheTransaction(copy.table)) continue;
-    const std::set<Name> theApplications = drops::theApplicationsOn(copy.table).triggers;
-    if (std::ranges::any_of(catalog.triggers(copy.table), [&](const Trigger& trigger) {
-          return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !keptout::isTheRunnersOwnTrigger(trigger.name);
-        }))
-      continue;
-    std::optional<EDatabaseError> refused;
-    {
-      // Answered as it is sent: one held back would be undone unanswered.
-      const SendingAtOnce atOnce;
-      const Transaction asked(connection);
-      try {
-        connection.ExecuteDirect(copy.statement);
-      } catch (const EDatabaseError& error) {
-        refused = error;
+    // The columns that it writes under a foreign key of the customer's.
+    std::set<Name> keyed;
+    for (const Key& key : editor.customersForeignKeys(copy.table)) {
+      for (const Name& field : key.fields) {
+        if (std::ranges::any_of(copy.columns, [&](const Name& column) { return SameText(Trim(column), field); }))
+          keyed.insert(UpperCase(field));
       }
     }
-    if (!refused || refused->Kind() == neLockConflict) continue;
+    if (checks->second.empty() && domains.empty() && keyed.empty()) continue;
+    if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
+    const std::optional<EDatabaseError> refused = refusalOfATry(connection, copy.statement);
+    if (!refused) continue;
     // Named now that the try is undone: the rows refused are each tried alone.
     const auto refusal = editor.refusalOfARow(*refused);
     if (!refusal || !told.insert(refusal->what).second) continue;
@@ -3333,6 +3459,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       bool under = false;
       if (const auto domain = domains.find(column); domain != domains.end())
         under = what.find(" " + domain->second) != std::string::npos;
+      under = under || (keyed.contains(column) && what.starts_with("THE FOREIGN KEY "));
       for (const Name& check : checks->second) {
         if (under || what.find(" " + check + " ") == std::string::npos) continue;
         const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
@@ -3358,6 +3485,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
   copiesRefusedByTheCustomersChecks(connection, stops);
+  valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const Catalog catalog(connection);
@@ -3377,8 +3505,25 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
   for (const auto& [table, updates] : atTheirStep) {
     if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table)) continue;
     for (const drops::UpdateAtItsStep& update : updates) {
+      // Whether the update picks none of the rows there now: a null that it gives those is named with their keys by
+      // the check of the customer's NOT NULLs; one that it gives the rows that the release makes first is not.
+      std::optional<bool> picksNone;
       for (const auto& [column, value] : drops::valuesSetBy(update.statement)) {
-        if (UpperCase(Trim(value)) == "NULL") continue;
+        const bool null = UpperCase(Trim(value)) == "NULL";
+        if (null) {
+          if (!picksNone) {
+            const auto condition = StatementScan(update.statement).updateCondition(table);
+            try {
+              connection.ExecuteDirect("savepoint DBMIG_PROVA_DOMINIO");
+              picksNone = !update.rowsAsNow || !condition ||
+                          drops::rowsCounted(connection, dialect.reachable(connection, table), *condition) == "0";
+            } catch (const EDatabaseError&) {
+              connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_DOMINIO");
+              picksNone = true;
+            }
+          }
+          if (!*picksNone) continue;
+        }
         const auto domain = dialect.domainOf(connection, table, column);
         if (!domain) continue;
         std::string what;
@@ -3390,7 +3535,10 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
           continue;
         } catch (const EDatabaseError& error) {
           connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_DOMINIO");
-          if (const auto refusal = editor.refusalOfARow(error)) {
+          if (null) {
+            what = Format("the NOT NULL of the domain %s", *domain);
+            mend = Format("alter domain %s drop not null", *domain);
+          } else if (const auto refusal = editor.refusalOfARow(error)) {
             what = refusal->what;
             mend = refusal->mend;
           } else {
@@ -3407,7 +3555,10 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
                                         : std::regex_match(check, bare)
                                             ? check
                                             : '"' + StringReplace(check, "\"", "\"\"") + '"';
-            mend = Format("alter domain %s drop constraint%s", *domain, onPostgreSQL ? " " + written : "");
+            // The check may be that of a domain under the column's, which alone drops it.
+            mend = Format("alter domain %s drop constraint%s",
+                          check.empty() ? *domain : editor.domainHolding(*domain, written),
+                          onPostgreSQL ? " " + written : "");
           }
         }
         const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");

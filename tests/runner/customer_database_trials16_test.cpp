@@ -204,14 +204,9 @@ TEST_P(CustomerDatabaseTrials16, AServicesValuesThatTheCustomersDomainsRefuseAre
 
 // The same, refused by a check of the table that keeps event type 4 out, or (on PostgreSQL) by a column that the
 // customer made generated from the event type, which divides by it less 4; and 21.7.1's end of eSocial event S-1801 on
-// 2021-06-30, refused by a check of the customer's that keeps that event open.
-// Disabled: on both servers each release fails midway (exit 1, "release 21.10.0 failed; once the cause is removed,
-// upgrade again to finish it", at its step "Ajustando Registro na tabela SERVICOTERC do serviço 9062", services 9011
-// to 9013 and 9070 already inserted; and so 21.7.1 at "Alterando Data Final na Tabela ESOCIALEVENTO"), the database
-// left between releases: the values of an update that a release works out at its step are asked of the customer's
-// domains before the release, and not of the table's checks. The words at the step name the check, the row and the
-// statement that drops it.
-TEST_P(CustomerDatabaseTrials16, DISABLED_ValuesGivenAtTheirStepThatACheckOfTheTableRefusesAreNamed) {
+// 2021-06-30, refused by a check of the customer's that keeps that event open. Each release stops before its first
+// change naming the check or the column, where it would have failed midway at its step.
+TEST_P(CustomerDatabaseTrials16, ValuesGivenAtTheirStepThatACheckOfTheTableRefusesAreNamed) {
   std::vector<ObjectsTrial> services{
       {.name = "a check of the table refusing type 4",
        .named = "CLI_SEM_CPP",
@@ -331,13 +326,11 @@ TEST_P(CustomerDatabaseTrials16, OperationsTextsThatTheCustomersDomainTakesGoThr
                        retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_DESCRICAO")}}});
 }
 
-// The customer holds no service 9062 (deleted), which 21.10.0 makes and then makes the employer's contribution with no
-// income tax incidence, and holds that incidence NOT NULL by a domain. The release stops before its first change
-// naming the domain, as where the customer holds the service.
-// Disabled: on both servers it fails midway (exit 1, "release 21.10.0 failed", at "Ajustando Registro na tabela
-// SERVICOTERC do serviço 9062", services 9011 to 9013 and 9070 inserted): the NOT NULL is asked of the rows that the
-// update picks before the release, and service 9062 is made by the release before the update.
-TEST_P(CustomerDatabaseTrials16, DISABLED_ANullThatADomainRefusesGivenToARowThatTheReleaseMakesIsNamed) {
+// The customer holds no service 9062 (deleted), which 21.10.0 makes as the employer's contribution, with no income tax
+// incidence, and holds that incidence NOT NULL by a domain. The release stops before its first change
+// naming the domain, as where the customer holds the service, where it would have failed midway with services 9011
+// to 9013 and 9070 inserted.
+TEST_P(CustomerDatabaseTrials16, ANullThatADomainRefusesGivenToARowThatTheReleaseMakesIsNamed) {
   servicesMet({{.name = "no service 9062, and a domain NOT NULL",
                 .named = "CLI_INCIDENCIA",
                 .statements = {"delete from SERVICOTERC where CODIGOSERVICO = 9062",
@@ -420,6 +413,43 @@ TEST_P(CustomerDatabaseTrials16, TwoRowsOfOneReportsDayInTheCustomersTimeZoneAre
                        "alter table ESOCIALDADOSS2240 alter column DATALAUDO type timestamptz",
                        "update ESOCIALDADOSS2240 set DATALAUDO = DATALAUDO + interval '22 hours 30 minutes' where "
                        "CODIGOFATORRISCO = 'B'"}}});
+}
+
+// 21.7.1 ends eSocial events at its step. A trigger of the customer's after each update of ESOCIALEVENTO writes a
+// table of the customer's whose column has a default that calls a routine, which counts in the eSocial configuration.
+// Where the trigger only updates that table, or inserts giving the column a value, the server never works the default
+// out: the release goes through as without it, and the configuration is as without it.
+TEST_P(CustomerDatabaseTrials16, ADefaultOfATableThatTheCustomersTriggerWritesCountsOnlyWhereItsInsertLeavesIt) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
+  const std::vector<std::string> registry{
+      "create function cli_padrao() returns integer language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+      "coalesce(FASEAMENTO, 0) + 1; return 1; end $$",
+      "create table CLI_REGISTRO (N integer, M integer default cli_padrao())",
+      "insert into CLI_REGISTRO (N, M) values (0, 0)"};
+  const std::vector<std::string> linkedRegistry{
+      "create extension if not exists dblink",
+      "create function cli_padrao() returns integer language plpgsql as $$ begin perform dblink_exec('{LINK}', "
+      "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'); return 1; end $$",
+      registry[1], registry[2]};
+  startAt("21.7.0");
+  eachAsWithoutOrStopped({"21.7.0", "21.7.1",
+                          [&] {
+                            return rows(
+                                "select cast(FASEAMENTO as text) from ESOCIALCFG union all select "
+                                "cast(DATAFINAL as text) from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 1801");
+                          }},
+                         {{.name = "an update of the customer's table",
+                           .goesThrough = true,
+                           .statements = pgOnEachUpdate("update CLI_REGISTRO set N = N + 1", registry)},
+                          {.name = "an insert that gives the column",
+                           .goesThrough = true,
+                           .statements = pgOnEachUpdate("insert into CLI_REGISTRO (N, M) values (1, 1)", registry)},
+                          {.name = "an insert that leaves the column",
+                           .named = "ESOCIALCFG",
+                           .statements = pgOnEachUpdate("insert into CLI_REGISTRO (N) values (1)", registry)},
+                          {.name = "an update of the customer's table, the default writing through a link",
+                           .goesThrough = true,
+                           .statements = pgOnEachUpdate("update CLI_REGISTRO set N = N + 1", linkedRegistry)}});
 }
 
 }  // namespace

@@ -216,13 +216,7 @@ TEST_P(CustomerDatabaseTrials20, ATemporaryTableMadeByATextWrittenOtherwiseIsNot
 // eSocial natures, where 21.3.2 moves nature 1001's start to 2014-01-01. Each release stops before its first change
 // naming the check, and the statement that the stop gives, run as given, drops it and lets the release through with
 // the value written.
-//
-// Disabled: the stop names "the check cli_seis_check of the domain cli_contrato" and gives "alter domain cli_contrato
-// drop constraint cli_seis_check" (and for the start "alter domain cli_d drop constraint cli_dbase_check"), which the
-// server refuses ("constraint "cli_seis_check" of domain "cli_contrato" does not exist"): the check is the domain
-// under it's, and only "alter domain cli_seis drop constraint cli_seis_check" drops it. Run as the stop says, the next
-// run stops again in the same words.
-TEST_P(CustomerDatabaseTrials20, DISABLED_ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
+TEST_P(CustomerDatabaseTrials20, ACheckOfADomainUnderTheColumnsDomainIsDroppedByTheStatementThatTheStopGives) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
   struct Rule {
     const char* name;
@@ -264,12 +258,7 @@ TEST_P(CustomerDatabaseTrials20, DISABLED_ACheckOfADomainUnderTheColumnsDomainIs
 // On PostgreSQL a NOT NULL on a domain that the customer made ESOCIALEVENTO.DATAFINAL's domain over: 21.3.2 inserts
 // nature 6108 without an end. The release stops before its first change naming the domain's NOT NULL, as it does
 // where the column's own domain holds it, and the statement that the stop gives lets it through.
-//
-// Disabled: 21.3.2 fails midway, after its first changes (ESOCIALINCIRRF's start of incidence 48 moved, TPACCONV added
-// to ESOCIALRET5003INFBPERANTE and ESOCIALRET5013INFBPERANTE), at "Inserindo valores na tabela ESOCIALEVENTO..." with
-// the server's "domain cli_fim does not allow null values", and names neither the domain cli_fimbase that holds the
-// NOT NULL nor what drops it.
-TEST_P(CustomerDatabaseTrials20, DISABLED_ANotNullOfADomainUnderTheColumnsDomainStopsTheReleaseBeforeItsFirstChange) {
+TEST_P(CustomerDatabaseTrials20, ANotNullOfADomainUnderTheColumnsDomainStopsTheReleaseBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird domain is made over a type, not another domain";
   startAt("21.3.1");
   for (const std::string& sql :
@@ -365,15 +354,7 @@ TEST_P(CustomerDatabaseTrials20, AFormattedSelectOfValuesAloneIsLetThrough) {
 // validation one of its list of values, which lacks 0. The release stops before its first change naming the key, the
 // column and the rows, as it does for a check of the customer's; with the value put in the list, it goes through with
 // the value written.
-//
-// Disabled: on either server 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo
-// NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco..." with the server's refusal (PostgreSQL: "insert or
-// update on table "estabagencia" violates foreign key constraint "cli_fkcontrato""; Firebird: "violation of FOREIGN
-// KEY constraint "CLI_FKCONTRATO" on table "ESTABAGENCIA""), and in the same way at "Ajustando Valor do Campo
-// VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA..." for CLI_FKVALIDAR, its notice of the change given as of a release
-// that did not finish: the release's writes are tried before it against the customer's checks, not against the
-// customer's foreign keys.
-TEST_P(CustomerDatabaseTrials20, DISABLED_AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials20, AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
   struct Key {
     const char* name;
     std::vector<std::string> made;

@@ -1439,7 +1439,9 @@ order by 1, f.place)",
         "select " + held("a.attname") +
             " as NAME, (a.atthasdef or a.attgenerated <> '' or a.attidentity <> '' or d.typdefault is not null)::int as "
             "GIVEN from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = "
-            "%s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, false)) order by "
+            "%s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or exists (with recursive t(oid) as (select "
+            "a.atttypid union all select y.typbasetype from pg_type y join t on y.oid = t.oid where y.typtype = 'd') "
+            "select 1 from t join pg_type z on z.oid = t.oid where z.typtype = 'd' and z.typnotnull)) order by "
             "a.attnum",
         relation(table));
   }
