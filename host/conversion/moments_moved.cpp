@@ -344,7 +344,7 @@ void tellTheMomentsMoved() {
         }
         if (moved.Vazio()) continue;
         Avisar(Format(
-            "%s.%s: esta versão mudou o dia de %d registro(s), também de registros do próprio cliente "
+            "%s.%s: esta versão mudou o dia de %d registro(s), sejam da aplicação ou do próprio cliente "
             "(%s: %s).",
             table, column, static_cast<int>(moved.Quantidade()), Join(primary->fields, ", "), moved.Texto("; ")));
         continue;

@@ -97,6 +97,14 @@ const std::vector<Change> plainChanges{
     {"21.4.0", Drops, "JOBCONFIGURACAODETPARAM", "PARAMETRO", {}, "JOBCONFIGURACAODETPARAM.CODIGOJOBPARAMETRO"},
     {"21.4.1", Deletes, "CLIENTEAPITERCEIROS", {}, "CLIENTEAPITERCEIROS:", {}, TTipoCon::Firebird},
     {"21.5.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    // The simplified layout's delay moves every reason that starts on 10/05/2021 or ends on 09/05/2021 a week later,
+    // the customer's own as well as the application's: each told with the day that it had.
+    {"21.5.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATAINICIO",
+     "ESOCIALMOTIVOAFASTAMENTO.DATAINICIO: esta versão mudou"},
+    {"21.5.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO",
+     "ESOCIALMOTIVOAFASTAMENTO.DATATERMINO: esta versão mudou"},
+    {"21.5.0", Sets, "ESOCIALMOTIVODESLIG", "DATAINICIO", "ESOCIALMOTIVODESLIG.DATAINICIO: esta versão mudou"},
+    {"21.5.0", Sets, "ESOCIALMOTIVODESLIG", "DATATERMINO", "ESOCIALMOTIVODESLIG.DATATERMINO: esta versão mudou"},
     // The start of the simplified layout, on every row: a start of the customer's is told with what it was.
     toldWhereTheCustomers(
         {"21.5.0", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"}),
@@ -460,12 +468,6 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
-    // The simplified layout's delay moves every reason that starts on 10/05/2021 or ends on 09/05/2021 a week later,
-    // the customer's own reasons as well as the application's, and tells none of them.
-    unmended({"21.5.0", Sets, "ESOCIALMOTIVO*", "DATAINICIO"},
-             "the customer's reason starting on 10/05/2021 starts on 17/05/2021 untold"),
-    unmended({"21.5.0", Sets, "ESOCIALMOTIVO*", "DATATERMINO"},
-             "the customer's reason ending on 09/05/2021 ends on 16/05/2021 untold"),
     // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
     // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
     // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
