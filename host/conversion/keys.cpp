@@ -780,34 +780,6 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::copiesRefusedByTheCustomers
   return refused;
 }
 
-std::optional<Key> SchemaEditor::customersForeignKeyRefusing(const EDatabaseError& error, const Name& table) const {
-  const std::string verb = StatementScan(error.Sql()).firstWord();
-  if (error.Kind() != neForeignKey || (verb != "INSERT" && verb != "UPDATE")) return std::nullopt;
-  // The server quotes the key's name as its catalogue holds it.
-  const std::string words = UpperCase(error.what());
-  for (const Key& key : customersForeignKeys(table)) {
-    if (words.find('"' + UpperCase(key.name) + '"') != std::string::npos) return key;
-  }
-  return std::nullopt;
-}
-
-std::vector<Key> SchemaEditor::customersForeignKeys(const Name& table) const {
-  std::vector<Key> keys;
-  for (const Key& key : catalog_.keys(table)) {
-    if (key.kind != Key::Kind::Foreign ||
-        drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
-      continue;
-    // Only a key to a table of the customer's own is plainly the customer's: one to a table of the application's
-    // may be one that the application makes, which the model does not know by its name.
-    const std::vector<Column> columns = catalog_.columns(key.refTable);
-    if (std::ranges::any_of(
-            columns, [&](const Column& column) { return theApplicationsColumn(key.refTable, columns, column.name); }))
-      continue;
-    keys.push_back(key);
-  }
-  return keys;
-}
-
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
@@ -826,22 +798,11 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     if (verb == "UPDATE") refusal.rows = rowsMeetingInAUnique(error, table, *unique);
     return refusal;
   }
-  // A row whose value a foreign key of the customer's finds no row for, where the release inserts or updates it.
-  const std::optional<Key> customersKey = customersForeignKeyRefusing(error, table);
-  const auto refuser = customersKey ? std::optional<Dialect::Refuser>(Dialect::Refuser{'F', table, customersKey->name})
-                                    : dialect_.refuserOf(connection_, error.what(), table);
+  const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;
   std::string what;
   std::string mend;
-  if (customersKey) {
-    const std::string owner = dialect_.reachable(connection_, table);
-    const std::string written = dialect_.reachableObject(connection_, table, customersKey->name);
-    std::vector<std::string> over;
-    for (const Name& field : customersKey->fields) over.push_back(Format("%s.%s", UpperCase(table), field));
-    what = Format("the foreign key %s of %s, over %s, to %s%s", shownName(written), shownName(owner), Join(over, ", "),
-                  customersKey->refTable, overFields(customersKey->refFields));
-    mend = Format("alter table %s drop constraint %s", owner, written);
-  } else if (refuser->kind == 'H' || refuser->kind == 'X') {
+  if (refuser->kind == 'H' || refuser->kind == 'X') {
     // The application makes no checks and no exclusion constraints: any is the customer's.
     const std::string owner = dialect_.reachable(connection_, refuser->table);
     const std::string written = dialect_.reachableObject(connection_, refuser->table, refuser->name);

@@ -290,10 +290,6 @@ class SchemaEditor {
     std::string mend;
   };
   std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
-  /// The foreign key of the customer's on `table` that refused a row that `error`'s insert or update writes there.
-  std::optional<Key> customersForeignKeyRefusing(const EDatabaseError& error, const Name& table) const;
-  /// The foreign keys on `table` that are plainly the customer's: to a table of the customer's own.
-  std::vector<Key> customersForeignKeys(const Name& table) const;
   /// Of `domain` (as a statement writes it) and the domains that it is made over, the nearest that holds the check
   /// named `check`, or the NOT NULL where none is named, as a statement writes it: the one that drops it. `domain`
   /// itself where none of them is found so (Firebird makes no domain over another).

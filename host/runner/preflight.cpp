@@ -3436,15 +3436,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       if (asked) known->second = dialect.domainOf(connection, copy.table, column);
       if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
     }
-    // The columns that it writes under a foreign key of the customer's.
-    std::set<Name> keyed;
-    for (const Key& key : editor.customersForeignKeys(copy.table)) {
-      for (const Name& field : key.fields) {
-        if (std::ranges::any_of(copy.columns, [&](const Name& column) { return SameText(Trim(column), field); }))
-          keyed.insert(UpperCase(field));
-      }
-    }
-    if (checks->second.empty() && domains.empty() && keyed.empty()) continue;
+    if (checks->second.empty() && domains.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
     const std::optional<EDatabaseError> refused = refusalOfATry(connection, copy.statement);
     if (!refused) continue;
@@ -3459,7 +3451,6 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       bool under = false;
       if (const auto domain = domains.find(column); domain != domains.end())
         under = what.find(" " + domain->second) != std::string::npos;
-      under = under || (keyed.contains(column) && what.starts_with("THE FOREIGN KEY "));
       for (const Name& check : checks->second) {
         if (under || what.find(" " + check + " ") == std::string::npos) continue;
         const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
