@@ -156,7 +156,6 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   if (release.empty()) return;
   const Dialect& dialect = connection.Dialect();
   std::vector<std::string> keeps;
-  bool underKeys = false;
   for (const Written& each : columns) {
     if (!catalog.exists(ObjectKind::Table, each.table)) continue;
     const std::optional<Key> primary = catalog.primaryKey(each.table);
@@ -197,7 +196,6 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
           keptUnderKeys, ValorParaSQL(release), ValorParaSQL(std::string(each.table)),
           ValorParaSQL(std::string(each.column)), key, keyOf(connection, each.table, others), column, table, table,
           Join(same, " and ")));
-      underKeys = true;
       continue;
     }
     std::string insert = Format(
@@ -215,9 +213,9 @@ void keepTheMomentsHeld(TnSQLConnection& connection, const Catalog& catalog, con
   const bool existedUnderKeys = keptRecordExists(connection, keptUnderKeys);
   const bool existedFractions = keptRecordExists(connection, keptFractions);
   const bool existedDays = keptRecordExists(connection, keptDays);
-  // Made for every release: a step may keep a row's moment before it writes there.
-  makeKeptRecord(kept);
-  if (underKeys) makeKeptRecord(keptUnderKeys);
+  // Made for every release, whatever it keeps: a step may keep a row's moment before it writes there, and a release
+  // that the checks then stop leaves the database as it found it, the runner's own records made at an earlier one.
+  for (const std::string_view record : {kept, keptUnderKeys, keptFractions, keptDays}) makeKeptRecord(record);
   std::optional<Transaction> transaction;
   if (!connection.InTransaction()) transaction.emplace(connection);
   // What another release kept is of a run that never finished it; a first run of this one reads its rows anew.
