@@ -1842,11 +1842,21 @@ void daysWrittenIntoTheCustomersMoments(TnSQLConnection& connection, const Catal
   static const std::regex where(R"re(\swhere\s)re", std::regex::icase);
   for (const auto& [table, updates] : drops::literalUpdatesOfRunning()) {
     const auto days = named.find(table);
-    if (days == named.end()) continue;
+    if (days == named.end() || !catalog.exists(ObjectKind::Table, table)) continue;
+    const std::vector<Column> columns = catalog.columns(table);
     for (const std::string& update : updates) {
       std::smatch found;
       if (!std::regex_search(update, found, where)) continue;
       const std::string condition = found.suffix().str();
+      // A column of the condition that the customer made a text, compared with a day there, is the stops' to name:
+      // the server may not compare it with a day at all.
+      if (std::ranges::any_of(columns, [&](const Column& each) {
+            const TFieldType type = each.type.type;
+            return (type == TFieldType::Varchar || type == TFieldType::Char || type == TFieldType::Clob) &&
+                   std::regex_search(condition,
+                                     std::regex(Format(R"re(\b%s\s*[<>=])re", each.name), std::regex::icase));
+          }))
+        continue;
       for (const auto& [column, value] : drops::valuesSetBy(update)) {
         const auto day = days->second.find(UpperCase(column));
         static const std::regex aDay(R"re(^\s*(date\s*)?'\d{4}-\d{2}-\d{2}'\s*$)re", std::regex::icase);
