@@ -360,8 +360,8 @@ TEST_P(PostgreSQLTrial, AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsIt
     std::string told;
   };
   constexpr const char* everyOwn =
-      "'dbmig_aviso', 'dbmig_execucao', 'dbmig_fimdado', 'dbmig_fimregistro', 'dbmig_guardado', 'dbmig_textocliente', "
-      "'dbmig_versao'";
+      "'dbmig_aviso', 'dbmig_diamovido', 'dbmig_execucao', 'dbmig_fimdado', 'dbmig_fimregistro', 'dbmig_guardado', "
+      "'dbmig_momento', 'dbmig_momentochave', 'dbmig_momentofracao', 'dbmig_textocliente', 'dbmig_versao'";
   for (const Case& each : {Case{"'dbmig_versao'", "permission denied", "Nothing was changed"},
                            Case{everyOwn, "grant cli_app", Format("alter role %s inherit", role)}}) {
     SCOPED_TRACE(each.given);
