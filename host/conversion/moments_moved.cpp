@@ -336,7 +336,16 @@ void tellTheMomentsMoved() {
                      "and (T.%0:s is null or cast(T.%0:s as timestamp) <> M.MOMENTO) order by %5:s",
                      reached, keptDays, reachedTable, rowKey, keptOf(release, table, column), Join(order, ", ")))) {
           const TDate was = DateOf(row["MOMENTO"].AsDateTime());
-          if (toldWith(told, row["CHAVE"].AsString(), {dayWritten(was), DateToStr(was)})) continue;
+          // A notice that names the row with the day that it had and not the day it now holds may say that the
+          // row kept its day, where a later statement of the release moved it: only one that holds the new day too
+          // tells the move.
+          std::vector<std::string> toldMoved;
+          for (const std::string& notice : told) {
+            if (row["AGORA"].IsNull() || notice.find(dayWritten(row["AGORA"].AsDate())) != std::string::npos ||
+                notice.find(DateToStr(row["AGORA"].AsDate())) != std::string::npos)
+              toldMoved.push_back(notice);
+          }
+          if (toldWith(toldMoved, row["CHAVE"].AsString(), {dayWritten(was), DateToStr(was)})) continue;
           moved.Incluir(Format("%s era %s, passou a %s", row["CHAVE"].AsString(), dayWritten(was),
                                row["AGORA"].IsNull() ? std::string("nenhum") : dayWritten(row["AGORA"].AsDate())));
         }
