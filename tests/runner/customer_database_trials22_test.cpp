@@ -256,16 +256,30 @@ TEST_P(CustomerDatabaseTrials22, AnEndThatTheCustomersRulesRefuseIsNamedBeforeTh
 // end that it moved, with the reason's key and the day it had, beside the release's words that it kept its days.
 TEST_P(CustomerDatabaseTrials22, DISABLED_AReasonToldAsKeepingItsDaysKeepsThem) {
   startAt("21.4.1");
-  execute(
-      "insert into ESOCIALMOTIVODESLIG (CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO, DATATERMINO) values "
-      "(92, 'Motivo digitado ao contrário', date '2021-05-10', date '2021-05-09')");
+  const std::vector<std::pair<std::string, std::string>> reasons{
+      {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG"}, {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO"}};
+  for (const auto& [table, key] : reasons) {
+    execute(
+        Format("insert into %s (%s, %s, DATAINICIO, DATATERMINO) values (92, 'Motivo digitado ao contrário', date "
+               "'2021-05-10', date '2021-05-09')",
+               table, key, "DESCRICAO" + key.substr(6)));
+  }
   const std::string output = succeeds("upgrade", "--to 21.5.0 --without-tables");
-  const std::vector<std::string> held =
-      rows("select DATAINICIO, DATATERMINO from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 92");
-  for (const std::string& line : Split(output, '\n')) {
-    if (line.find("mantiveram as suas datas") == std::string::npos || line.find("92 (termina em") == std::string::npos)
-      continue;
-    EXPECT_EQ(held, std::vector<std::string>{"2021-05-10|2021-05-09"}) << line << "\n" << ending(output);
+  for (const auto& [table, key] : reasons) {
+    SCOPED_TRACE(table);
+    const std::vector<std::string> held =
+        rows(Format("select DATAINICIO, DATATERMINO from %s where %s = 92", table, key));
+    if (held == std::vector<std::string>{"2021-05-10|2021-05-09"}) continue;
+    // Moved: told as moved, with the day that it had.
+    bool toldMoved = false;
+    for (const std::string& line : Split(output, '\n')) {
+      if (line.find(table) == std::string::npos || line.find("92") == std::string::npos) continue;
+      // The release's own words that the reason kept its days tell nothing of its end moved.
+      const bool toldKept = line.find("mantiveram as suas datas") != std::string::npos;
+      if (!toldKept && (line.find("2021-05-09") != std::string::npos || line.find("09/05/2021") != std::string::npos))
+        toldMoved = true;
+    }
+    EXPECT_TRUE(toldMoved) << held.front() << "\n" << ending(output);
   }
 }
 
@@ -300,6 +314,41 @@ TEST_P(CustomerDatabaseTrials22, AMomentCopiedIntoADomainOfFewerPlacesOfASecondI
       }
     });
   }
+}
+
+// 21.9.1 makes the day of each eSocial import's stage a moment, by a cast. The customer made the day a text, and
+// stage 901 holds 2021-09-10 written otherwise: a blank or a tab around it, a month of one digit, an hour of
+// midnight after it, or no dashes. The release carries the stage at 2021-09-10, as on the application's day, or stops
+// before its first change naming the column, with every row as it was; it never fails midway nor gives another day.
+TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNamed) {
+  startAt("21.9.0");
+  execute(
+      "insert into IMPDADOSESOCIALETAPA (CODIGOEMPRESA, SEQ, CODIGOETAPA, NOMEETAPA, STATUSIMPDADOSESOCIAL, "
+      "DATAHORA) values (1, 901, 1, 'Importação S-2200', 2, '2021-09-10')");
+  const std::vector<std::string> madeAText =
+      onFirebird() ? std::vector<std::string>{"alter table IMPDADOSESOCIALETAPA add CLI_TEXTO varchar(20)",
+                                              "update IMPDADOSESOCIALETAPA set CLI_TEXTO = cast(cast(DATAHORA as date) "
+                                              "as varchar(20))",
+                                              "alter table IMPDADOSESOCIALETAPA drop DATAHORA",
+                                              "alter table IMPDADOSESOCIALETAPA alter CLI_TEXTO to DATAHORA"}
+                   : std::vector<std::string>{
+                         "alter table IMPDADOSESOCIALETAPA alter column DATAHORA type "
+                         "varchar(20)"};
+  const std::string tab = onFirebird() ? "ascii_char(9)" : "chr(9)";
+  std::vector<ObjectsTrial> trials;
+  for (const auto& [name, written] :
+       std::vector<std::pair<std::string, std::string>>{{"a blank before", "' 2021-09-10'"},
+                                                        {"a blank after", "'2021-09-10 '"},
+                                                        {"a tab after", "'2021-09-10' || " + tab},
+                                                        {"a month of one digit", "'2021-9-10'"},
+                                                        {"midnight after", "'2021-09-10 00:00'"},
+                                                        {"no dashes", "'20210910'"}}) {
+    std::vector<std::string> statements = madeAText;
+    statements.push_back(Format("update IMPDADOSESOCIALETAPA set DATAHORA = %s where SEQ = 901", written));
+    trials.push_back({.name = name, .named = "IMPDADOSESOCIALETAPA.DATAHORA", .statements = statements});
+  }
+  eachAsWithoutOrStopped(
+      {"21.9.0", "21.9.1", [&] { return rows("select SEQ, DATAHORA from IMPDADOSESOCIALETAPA order by 1"); }}, trials);
 }
 
 // On Firebird the customer made an expense's day a text in place, and reads it as it would a day: in a check of the
