@@ -283,6 +283,44 @@ TEST_P(CustomerDatabaseTrials22, DISABLED_AReasonToldAsKeepingItsDaysKeepsThem) 
   }
 }
 
+// 21.5.0 opens eSocial natures 9209 and 9210 again, which the customer holds ended on 2020-12-31: their end becomes
+// NULL. The customer gives every open nature an
+// end far off, 2099-12-31, and holds the end NOT NULL: by a domain with that default, by the column itself, or by a
+// check of the table. The release stops before its first change naming what refuses the NULL, where it would fail
+// midway, or goes through with the natures as without it.
+// Disabled: on either server, in each of the three, 21.5.0 fails midway, exit 1, at "Atualizando Data final da
+// validade na Tabela ESOCIALEVENTO" ("release 21.5.0 failed; once the cause is removed, upgrade again to finish it":
+// "this release leaves without an end the row 9209 of ESOCIALEVENTO ... and the server refused it", statement "update
+// ESOCIALEVENTO set DATAFINAL = NULL where CODIGOEVENTOESOCIAL = 9209"), after its first changes. Where the column
+// itself is NOT NULL it says that "a check or a trigger on ESOCIALEVENTO holds the row to other ends". The runner
+// should try the NULL that the release writes out before the release, as it tries 21.7.1's end of S-1801, and stop
+// naming the domain, the column's NOT NULL or the check, the rows 9209 and 9210, and the statement that drops it.
+TEST_P(CustomerDatabaseTrials22, DISABLED_AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
+  startAt("21.4.1");
+  execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
+  for (const int code : {9209, 9210}) {
+    execute(
+        Format("insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL, DATAFINAL, DESCRICAO) "
+               "values (%d, 'Natureza %d', date '2014-01-01', date '2020-12-31', 'Natureza %d')",
+               code, code, code));
+  }
+  execute("update ESOCIALEVENTO set DATAFINAL = date '2099-12-31' where DATAFINAL is null");
+  const std::string read = "select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1";
+  eachAsWithoutOrStopped(
+      {"21.4.1", "21.5.0", [&] { return rows(read); }},
+      {{.name = "a domain NOT NULL with a default",
+        .named = "CLI_FIM",
+        .statements = {"create domain CLI_FIM as date default date '2099-12-31' not null",
+                       retyped("ESOCIALEVENTO", "DATAFINAL", "CLI_FIM")}},
+       {.name = "the column NOT NULL",
+        .named = "ESOCIALEVENTO.DATAFINAL",
+        .statements = {onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL set not null"
+                                    : "alter table ESOCIALEVENTO alter column DATAFINAL set not null"}},
+       {.name = "a check of the table",
+        .named = "CLI_COM_FIM",
+        .statements = {"alter table ESOCIALEVENTO add constraint CLI_COM_FIM check (DATAFINAL is not null)"}}});
+}
+
 // 22.10.1 copies a pay item's moment, 10:00:00.45 on 2022-02-28, into its history, whose moment the customer made a
 // domain of fewer places of a second: over timestamp(0), or over another domain of timestamp(1). The moment loses a
 // fraction alone, its day and second as they were: the release copies it and tells the row with the moment that it
@@ -297,10 +335,10 @@ TEST_P(CustomerDatabaseTrials22, AMomentCopiedIntoADomainOfFewerPlacesOfASecondI
       {"a domain over timestamp(0)", {"create domain cli_momento as timestamp(0)"}},
       {"a domain over a domain of timestamp(1)",
        {"create domain cli_decimo as timestamp(1)", "create domain cli_momento as cli_decimo"}}};
-  for (const auto& [name, statements] : domains) {
-    SCOPED_TRACE(name);
+  for (const auto& domain : domains) {
+    SCOPED_TRACE(domain.first);
     onACopy([&] {
-      for (const std::string& sql : statements) execute(sql);
+      for (const std::string& sql : domain.second) execute(sql);
       execute("alter table EVENTOHISTORICO alter column DATAHORALCTO type cli_momento");
       const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.10.1 --without-tables"));
       if (exitCode == 0) {
