@@ -116,6 +116,12 @@ TEST_P(CustomerDatabaseTrials22, TheCustomersCodeIsReadAsItsServerReadsIt) {
          pgOnEachUpdate("insert into CLI_LOG values ($t$it's$t$); " + count, log)},
         {"a formatted count of values alone", false, "cli_conta",
          pgOnEachUpdate("execute format('update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + %s', 1)", log)},
+        {"a formatted count by a numbered place", false, "cli_conta",
+         pgOnEachUpdate("execute format('update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + %1$s', 1)", log)},
+        {"a formatted select by a numbered place", true, "cli_conta",
+         pgOnEachUpdate("execute format('select count(*) from CLI_LOG where LINHA = %1$L', 'a')", log)},
+        {"a formatted select with a percent written out", true, "cli_conta",
+         pgOnEachUpdate("execute format('select count(*) from CLI_LOG where LINHA like %L || ''%%''', 'a')", log)},
         {"a count within a nested comment", true, "cli_conta",
          pgOnEachUpdate("/* kept apart /* once */ update ESOCIALCFG set FASEAMENTO = 1; */ insert into CLI_LOG values "
                         "('a')",
