@@ -6,6 +6,8 @@
 // stopped it, with statements that run as printed.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -414,6 +416,39 @@ TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNa
   }
   eachAsWithoutOrStopped(
       {"21.9.0", "21.9.1", [&] { return rows("select SEQ, DATAHORA from IMPDADOSESOCIALETAPA order by 1"); }}, trials);
+}
+
+// On Firebird the customer's view over the entries' history, which 22.2.0 widens, writes two of its texts as
+// Firebird's q'' texts, each holding a quote. The release widens the column with the view kept as the customer wrote
+// it, or stops before its first change naming the view; it never fails midway on the view's text.
+// Disabled: 22.2.0 fails midway, exit 1, at "Atualizando tamanho do campo COMPLHIST da tabela LCTOFISSAI": "malformed
+// escape function in: alter view "CLI_HISTORICOS" (...) as SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM
+// LCTOFISSAI". The runner's statement is refused by its own reading of escapes in braces, which does not take q''
+// texts, before it reaches the server; a run again fails the same way. The runner should read Firebird's q'' texts
+// as texts wherever it reads a statement, the customer's code that it sends again among them.
+TEST_P(CustomerDatabaseTrials22, DISABLED_AViewWithQuotedTextsOverAColumnThatAReleaseWidensIsKept) {
+  if (!onFirebird()) GTEST_SKIP() << "q'' texts are Firebird's";
+  startAt("22.1.1");
+  const std::string view =
+      "CREATE VIEW CLI_HISTORICOS AS SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM LCTOFISSAI";
+  // Made by Firebird's own tool, as the customer's would be.
+  const fs::path script = fs::temp_directory_path() / "cli_historicos.sql";
+  std::ofstream(script) << view << ";\ncommit;\n";
+  const auto [made, said] =
+      runShell(Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(database->file())));
+  ASSERT_EQ(made, 0) << said;
+  const std::string source =
+      "select cast(RDB$VIEW_SOURCE as varchar(200)) from RDB$RELATIONS where RDB$RELATION_NAME = 'CLI_HISTORICOS'";
+  const std::vector<std::string> before = rows(source);
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(rows(source), before) << ending(output);
+    EXPECT_EQ(query("select count(*) from CLI_HISTORICOS where ASPA = ''''"), query("select count(*) from LCTOFISSAI"));
+  } else {
+    EXPECT_THAT(output, HasSubstr("release 22.2.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("CLI_HISTORICOS")) << ending(output);
+    EXPECT_EQ(rows(source), before) << ending(output);
+  }
 }
 
 // On Firebird the customer made an expense's day a text in place, and reads it as it would a day: in a check of the
