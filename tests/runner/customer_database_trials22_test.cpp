@@ -32,6 +32,30 @@ class CustomerDatabaseTrials22 : public CustomersTriggersFixture {
 
   static constexpr const char* counting = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
 
+  /// On Firebird at 22.1.1, where the customer made with Firebird's own tool a view CLI_HISTORICOS of `select` over
+  /// LCTOFISSAI.COMPLHIST, whose column ASPA is a quote: 22.2.0 widens the column, and goes through with the view as
+  /// the customer wrote it, or stops before its first change naming it, with the view as it was.
+  void historysViewKept(const std::string& select) {
+    startAt("22.1.1");
+    const fs::path script = fs::temp_directory_path() / "cli_historicos.sql";
+    std::ofstream(script) << "CREATE VIEW CLI_HISTORICOS AS " << select << ";\ncommit;\n";
+    const auto [made, said] = runShell(
+        Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(database->file())));
+    ASSERT_EQ(made, 0) << said;
+    const std::string source =
+        "select cast(RDB$VIEW_SOURCE as varchar(200)) from RDB$RELATIONS where RDB$RELATION_NAME = 'CLI_HISTORICOS'";
+    const std::vector<std::string> before = rows(source);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+    EXPECT_EQ(rows(source), before) << ending(output);
+    if (exitCode == 0) {
+      EXPECT_EQ(query("select count(*) from CLI_HISTORICOS where ASPA = ''''"),
+                query("select count(*) from LCTOFISSAI"));
+    } else {
+      EXPECT_THAT(output, HasSubstr("release 22.2.0 stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("CLI_HISTORICOS")) << ending(output);
+    }
+  }
+
   /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
   struct Reader {
     std::string name;
@@ -428,27 +452,13 @@ TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNa
 // as texts wherever it reads a statement, the customer's code that it sends again among them.
 TEST_P(CustomerDatabaseTrials22, DISABLED_AViewWithQuotedTextsOverAColumnThatAReleaseWidensIsKept) {
   if (!onFirebird()) GTEST_SKIP() << "q'' texts are Firebird's";
-  startAt("22.1.1");
-  const std::string view =
-      "CREATE VIEW CLI_HISTORICOS AS SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM LCTOFISSAI";
-  // Made by Firebird's own tool, as the customer's would be.
-  const fs::path script = fs::temp_directory_path() / "cli_historicos.sql";
-  std::ofstream(script) << view << ";\ncommit;\n";
-  const auto [made, said] =
-      runShell(Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(database->file())));
-  ASSERT_EQ(made, 0) << said;
-  const std::string source =
-      "select cast(RDB$VIEW_SOURCE as varchar(200)) from RDB$RELATIONS where RDB$RELATION_NAME = 'CLI_HISTORICOS'";
-  const std::vector<std::string> before = rows(source);
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
-  if (exitCode == 0) {
-    EXPECT_EQ(rows(source), before) << ending(output);
-    EXPECT_EQ(query("select count(*) from CLI_HISTORICOS where ASPA = ''''"), query("select count(*) from LCTOFISSAI"));
-  } else {
-    EXPECT_THAT(output, HasSubstr("release 22.2.0 stopped before its first change")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("CLI_HISTORICOS")) << ending(output);
-    EXPECT_EQ(rows(source), before) << ending(output);
-  }
+  historysViewKept("SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM LCTOFISSAI");
+}
+
+// The same, where the view's text holds a line comment with a quote in it, before a text that holds a brace.
+TEST_P(CustomerDatabaseTrials22, AViewWithACommentOverAColumnThatAReleaseWidensIsKept) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL makes the view again from its own writing of it";
+  historysViewKept("SELECT COMPLHIST, -- the customer's mark\n'''' AS ASPA, '{' AS OUTRA FROM LCTOFISSAI");
 }
 
 // On Firebird the customer made an expense's day a text in place, and reads it as it would a day: in a check of the
