@@ -56,6 +56,39 @@ class CustomerDatabaseTrials22 : public CustomersTriggersFixture {
     }
   }
 
+  /// At 21.4.1 the customer's reason `code` of dismissal and of leave, starting on 2021-05-10 and ending on `end`:
+  /// 21.5.0 leaves each as it was, or tells it moved with the day `had` that it held, in words other than the
+  /// release's own that it kept its days.
+  void reasonsDaysKeptOrToldMoved(int code, const std::string& end, const std::string& had) {
+    startAt("21.4.1");
+    const std::vector<std::pair<std::string, std::string>> reasons{
+        {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG"}, {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO"}};
+    for (const auto& [table, key] : reasons) {
+      execute(
+          Format("insert into %s (%s, %s, DATAINICIO, DATATERMINO) values (%d, 'Motivo do escritório', date "
+                 "'2021-05-10', %s)",
+                 table, key, "DESCRICAO" + key.substr(6), code, end));
+    }
+    const std::vector<std::string> before =
+        rows(Format("select DATAINICIO, DATATERMINO from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = %d", code));
+    const std::string output = succeeds("upgrade", "--to 21.5.0 --without-tables");
+    const std::string dayFirst = had.substr(8, 2) + "/" + had.substr(5, 2) + "/" + had.substr(0, 4);
+    for (const auto& [table, key] : reasons) {
+      SCOPED_TRACE(table);
+      const std::vector<std::string> held =
+          rows(Format("select DATAINICIO, DATATERMINO from %s where %s = %d", table, key, code));
+      if (held == before) continue;
+      bool toldMoved = false;
+      for (const std::string& line : Split(output, '\n')) {
+        if (line.find(table) == std::string::npos || line.find(std::to_string(code)) == std::string::npos) continue;
+        // The release's own words that the reason kept its days tell nothing of a day moved.
+        if (line.find("mantiveram as suas datas") != std::string::npos) continue;
+        toldMoved = toldMoved || line.find(had) != std::string::npos || line.find(dayFirst) != std::string::npos;
+      }
+      EXPECT_TRUE(toldMoved) << held.front() << "\n" << ending(output);
+    }
+  }
+
   /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
   struct Reader {
     std::string name;
@@ -287,46 +320,25 @@ TEST_P(CustomerDatabaseTrials22, AnEndThatTheCustomersRulesRefuseIsNamedBeforeTh
 // of the ends on the 9th gives reason 92 the end 2021-05-16; nothing tells that end moved. The runner should tell the
 // end that it moved, with the reason's key and the day it had, beside the release's words that it kept its days.
 TEST_P(CustomerDatabaseTrials22, DISABLED_AReasonToldAsKeepingItsDaysKeepsThem) {
-  startAt("21.4.1");
-  const std::vector<std::pair<std::string, std::string>> reasons{
-      {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG"}, {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO"}};
-  for (const auto& [table, key] : reasons) {
-    execute(
-        Format("insert into %s (%s, %s, DATAINICIO, DATATERMINO) values (92, 'Motivo digitado ao contrário', date "
-               "'2021-05-10', date '2021-05-09')",
-               table, key, "DESCRICAO" + key.substr(6)));
-  }
-  const std::string output = succeeds("upgrade", "--to 21.5.0 --without-tables");
-  for (const auto& [table, key] : reasons) {
-    SCOPED_TRACE(table);
-    const std::vector<std::string> held =
-        rows(Format("select DATAINICIO, DATATERMINO from %s where %s = 92", table, key));
-    if (held == std::vector<std::string>{"2021-05-10|2021-05-09"}) continue;
-    // Moved: told as moved, with the day that it had.
-    bool toldMoved = false;
-    for (const std::string& line : Split(output, '\n')) {
-      if (line.find(table) == std::string::npos || line.find("92") == std::string::npos) continue;
-      // The release's own words that the reason kept its days tell nothing of its end moved.
-      const bool toldKept = line.find("mantiveram as suas datas") != std::string::npos;
-      if (!toldKept && (line.find("2021-05-09") != std::string::npos || line.find("09/05/2021") != std::string::npos))
-        toldMoved = true;
-    }
-    EXPECT_TRUE(toldMoved) << held.front() << "\n" << ending(output);
-  }
+  reasonsDaysKeptOrToldMoved(92, "date '2021-05-09'", "2021-05-09");
+}
+
+// The same, where reason 93 starts on the 10th and has no end: it starts on the 17th, told with the day it had.
+TEST_P(CustomerDatabaseTrials22, AReasonWithNoEndMovedByTheDelayedLayoutIsTold) {
+  reasonsDaysKeptOrToldMoved(93, "null", "2021-05-10");
 }
 
 // 21.5.0 opens eSocial natures 9209 and 9210 again, which the customer holds ended on 2020-12-31: their end becomes
-// NULL. The customer gives every open nature an
-// end far off, 2099-12-31, and holds the end NOT NULL: by a domain with that default, by the column itself, or by a
-// check of the table. The release stops before its first change naming what refuses the NULL, where it would fail
-// midway, or goes through with the natures as without it.
-// Disabled: on either server, in each of the three, 21.5.0 fails midway, exit 1, at "Atualizando Data final da
-// validade na Tabela ESOCIALEVENTO" ("release 21.5.0 failed; once the cause is removed, upgrade again to finish it":
-// "this release leaves without an end the row 9209 of ESOCIALEVENTO ... and the server refused it", statement "update
-// ESOCIALEVENTO set DATAFINAL = NULL where CODIGOEVENTOESOCIAL = 9209"), after its first changes. Where the column
-// itself is NOT NULL it says that "a check or a trigger on ESOCIALEVENTO holds the row to other ends". The runner
-// should try the NULL that the release writes out before the release, as it tries 21.7.1's end of S-1801, and stop
-// naming the domain, the column's NOT NULL or the check, the rows 9209 and 9210, and the statement that drops it.
+// NULL. The customer gives every open nature an end far off, 2099-12-31, and holds the end NOT NULL: by a domain with
+// that default, by the column itself, or by a check of the table. The release stops before its first change naming what
+// refuses the NULL, where it would fail midway, or goes through with the natures as without it. Disabled: on either
+// server, in each of the three, 21.5.0 fails midway, exit 1, at "Atualizando Data final da validade na Tabela
+// ESOCIALEVENTO" ("release 21.5.0 failed; once the cause is removed, upgrade again to finish it": "this release leaves
+// without an end the row 9209 of ESOCIALEVENTO ... and the server refused it", statement "update ESOCIALEVENTO set
+// DATAFINAL = NULL where CODIGOEVENTOESOCIAL = 9209"), after its first changes. Where the column itself is NOT NULL it
+// says that "a check or a trigger on ESOCIALEVENTO holds the row to other ends". The runner should try the NULL that
+// the release writes out before the release, as it tries 21.7.1's end of S-1801, and stop naming the domain, the
+// column's NOT NULL or the check, the rows 9209 and 9210, and the statement that drops it.
 TEST_P(CustomerDatabaseTrials22, DISABLED_AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
   startAt("21.4.1");
   execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
