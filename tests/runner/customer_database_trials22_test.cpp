@@ -421,8 +421,9 @@ TEST_P(CustomerDatabaseTrials22, AMomentCopiedIntoADomainOfFewerPlacesOfASecondI
 
 // 21.9.1 makes the day of each eSocial import's stage a moment, by a cast. The customer made the day a text, and
 // stage 901 holds 2021-09-10 written otherwise: a blank or a tab around it, a month of one digit, an hour of
-// midnight after it, or no dashes. The release carries the stage at 2021-09-10, as on the application's day, or stops
-// before its first change naming the column, with every row as it was; it never fails midway nor gives another day.
+// midnight after it, no dashes, a year of two digits, day first between dots; or the year 0. The release carries the
+// stage at 2021-09-10, as on the application's day, or stops before its first change naming the column, with every row
+// as it was; it never fails midway nor gives another day.
 TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNamed) {
   startAt("21.9.0");
   execute(
@@ -445,7 +446,10 @@ TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNa
                                                         {"a tab after", "'2021-09-10' || " + tab},
                                                         {"a month of one digit", "'2021-9-10'"},
                                                         {"midnight after", "'2021-09-10 00:00'"},
-                                                        {"no dashes", "'20210910'"}}) {
+                                                        {"no dashes", "'20210910'"},
+                                                        {"the year 0", "'0000-09-10'"},
+                                                        {"a year of two digits", "'21-09-10'"},
+                                                        {"day first between dots", "'10.09.2021'"}}) {
     std::vector<std::string> statements = madeAText;
     statements.push_back(Format("update IMPDADOSESOCIALETAPA set DATAHORA = %s where SEQ = 901", written));
     trials.push_back({.name = name, .named = "IMPDADOSESOCIALETAPA.DATAHORA", .statements = statements});
