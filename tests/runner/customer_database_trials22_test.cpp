@@ -500,6 +500,21 @@ TEST_P(CustomerDatabaseTrials22, AnExpensesDayReadByTheCustomersObjectsIsMadeADa
        expensesView()});
 }
 
+// On PostgreSQL the same expense's day made a text, read by a view of the customer's: the server retypes no column
+// under a view. 22.6.0 stops before its first change naming the column, and the view that must go first.
+// Disabled: the stop says "Make it a day again (date), each value as the day it means", and neither names the view
+// CLI_DESPESAS nor gives a statement; the customer's "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date
+// using ..." is refused by the server for the view. The stop should name the views over the column, as the Firebird
+// stop does, with the statement that makes it a day again.
+TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayMadeATextUnderAViewNamesTheViewOnPostgreSQL) {
+  if (onFirebird()) GTEST_SKIP() << "the Firebird stop's statements are tried above";
+  startAt("22.5.1");
+  execute("alter table FUNCPLANOSAUDEDESPESA alter column DATA type varchar(10)");
+  execute("create view CLI_DESPESAS as select SEQ, DATA from FUNCPLANOSAUDEDESPESA");
+  const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_DESPESAS")) << ending(stop);
+}
+
 // The same, where a view of the customer's is made over the view that reads the day.
 // Disabled: the stop names the view that reads the column ("the view CLI_DESPESAS ... read the column by name, and
 // Firebird drops no column under them: take them away first"), and not the view over it, CLI_DESPESAS_ANTIGAS: the
