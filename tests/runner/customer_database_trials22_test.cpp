@@ -367,23 +367,40 @@ TEST_P(CustomerDatabaseTrials22, DISABLED_AnEndReopenedThatTheCustomerHoldsNotNu
 
 // 21.7.1 adds eSocial natures (1901, 2903 and others) leaving their end out, which the server gives its default. The
 // customer gave the end a default that its own rule refuses: a domain whose default its check refuses, or a default
-// of the column that a check of the table refuses. The release stops before its first change naming the rule, where
-// it would fail midway at its first insert.
+// of the column that a check of the table refuses, or (on PostgreSQL) a domain's default that the check of the domain
+// under it refuses, or the default of the domain under it that its own check refuses. The release stops before its
+// first change naming the rule, where it would fail midway at its first insert.
 TEST_P(CustomerDatabaseTrials22, ADefaultThatTheCustomersRuleRefusesIsNamedBeforeTheRelease) {
   at("21.7.0");
+  std::vector<ObjectsTrial> trials{
+      {.name = "a domain whose default its check refuses",
+       .named = "CLI_FIM",
+       .statements = {"create domain CLI_FIM as date default '2000-01-01' check (value is null or value <> date "
+                      "'2000-01-01')",
+                      retyped("ESOCIALEVENTO", "DATAFINAL", "CLI_FIM")}},
+      {.name = "a default of the column that a check of the table refuses",
+       .named = "CLI_SEM_PADRAO",
+       .statements = {onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL set default '2000-01-01'"
+                                   : "alter table ESOCIALEVENTO alter column DATAFINAL set default '2000-01-01'",
+                      "alter table ESOCIALEVENTO add constraint CLI_SEM_PADRAO check (DATAFINAL is null or "
+                      "DATAFINAL <> date '2000-01-01')"}}};
+  if (!onFirebird()) {
+    trials.push_back({.name = "a domain's default that the check of the domain under it refuses",
+                      .named = "CLI_DIA",
+                      .statements = {"create domain CLI_DIA as date check (value is null or value <> date "
+                                     "'2000-01-01')",
+                                     "create domain CLI_FIM as CLI_DIA default '2000-01-01'",
+                                     retyped("ESOCIALEVENTO", "DATAFINAL", "CLI_FIM")}});
+    trials.push_back({.name = "the default of the domain under it that the domain's check refuses",
+                      .named = "CLI_FIM",
+                      .statements = {"create domain CLI_DIA as date default '2000-01-01'",
+                                     "create domain CLI_FIM as CLI_DIA check (value is null or value <> date "
+                                     "'2000-01-01')",
+                                     retyped("ESOCIALEVENTO", "DATAFINAL", "CLI_FIM")}});
+  }
   eachAsWithoutOrStopped(
       {"21.7.0", "21.7.1", [&] { return rows("select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1"); }},
-      {{.name = "a domain whose default its check refuses",
-        .named = "CLI_FIM",
-        .statements = {"create domain CLI_FIM as date default '2000-01-01' check (value is null or value <> date "
-                       "'2000-01-01')",
-                       retyped("ESOCIALEVENTO", "DATAFINAL", "CLI_FIM")}},
-       {.name = "a default of the column that a check of the table refuses",
-        .named = "CLI_SEM_PADRAO",
-        .statements = {onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL set default '2000-01-01'"
-                                    : "alter table ESOCIALEVENTO alter column DATAFINAL set default '2000-01-01'",
-                       "alter table ESOCIALEVENTO add constraint CLI_SEM_PADRAO check (DATAFINAL is null or "
-                       "DATAFINAL <> date '2000-01-01')"}}});
+      trials);
 }
 
 // 22.10.1 copies a pay item's moment, 10:00:00.45 on 2022-02-28, into its history, whose moment the customer made a
