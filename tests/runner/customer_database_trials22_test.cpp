@@ -1,9 +1,10 @@
 // A customer's database met by a reader who did not build what it meets: code of the customer's written with texts
-// and comments that hide or seem to hide a write, a routine that another session changes between two releases, the
-// customer's rules over a day that a release writes at its step, a moment of fewer places of a second under a domain,
-// and a text day that the customer's trigger and check read. Each release leaves the application's rows as a run
-// without the customer's objects does, or tells what it changed, or stops before its first change naming what
-// stopped it, with statements that run as printed.
+// and comments that hide or seem to hide a write, a routine that another session changes between two releases,
+// defaults left to the server, the customer's rules over an end that a release writes or opens at its step, reasons
+// whose days a release moves, a moment of fewer places of a second under a domain, texts written otherwise in a view
+// over a column that a release widens, and a text day written otherwise or read by the customer's objects. Each
+// release leaves the application's rows as a run without the customer's objects does, or tells what it changed, or
+// stops before its first change naming what stopped it, with statements that run as printed.
 
 #include <algorithm>
 #include <filesystem>
