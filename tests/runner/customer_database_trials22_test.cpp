@@ -35,11 +35,12 @@ class CustomerDatabaseTrials22 : public CustomersTriggersFixture {
 
   /// On Firebird at 22.1.1, where the customer made with Firebird's own tool a view CLI_HISTORICOS of `select` over
   /// LCTOFISSAI.COMPLHIST, whose column ASPA is a quote: 22.2.0 widens the column, and goes through with the view as
-  /// the customer wrote it, or stops before its first change naming it, with the view as it was.
-  void historysViewKept(const std::string& select) {
+  /// the customer wrote it, or stops before its first change naming it, with the view as it was. `more` makes other
+  /// objects after it, each statement ended by a semicolon and a line.
+  void historysViewKept(const std::string& select, const std::string& more = {}) {
     startAt("22.1.1");
     const fs::path script = fs::temp_directory_path() / "cli_historicos.sql";
-    std::ofstream(script) << "CREATE VIEW CLI_HISTORICOS AS " << select << ";\ncommit;\n";
+    std::ofstream(script) << "CREATE VIEW CLI_HISTORICOS AS " << select << ";\n" << more << "commit;\n";
     const auto [made, said] = runShell(
         Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(database->file())));
     ASSERT_EQ(made, 0) << said;
@@ -493,6 +494,16 @@ TEST_P(CustomerDatabaseTrials22, DISABLED_AViewWithQuotedTextsOverAColumnThatARe
 TEST_P(CustomerDatabaseTrials22, AViewWithACommentOverAColumnThatAReleaseWidensIsKept) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL makes the view again from its own writing of it";
   historysViewKept("SELECT COMPLHIST, -- the customer's mark\n'''' AS ASPA, '{' AS OUTRA FROM LCTOFISSAI");
+}
+
+// The same, where another view of the customer's is made over that view.
+TEST_P(CustomerDatabaseTrials22, AViewUnderAViewOverAColumnThatAReleaseWidensIsKept) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL makes the views again from its own writing of them";
+  historysViewKept("SELECT COMPLHIST, '''' AS ASPA FROM LCTOFISSAI",
+                   "CREATE VIEW CLI_HISTORICOS_LONGOS AS SELECT COMPLHIST, ASPA FROM CLI_HISTORICOS WHERE "
+                   "CHAR_LENGTH(COMPLHIST) > 100;\n");
+  EXPECT_EQ(query("select count(*) from CLI_HISTORICOS_LONGOS"),
+            query("select count(*) from LCTOFISSAI where char_length(COMPLHIST) > 100"));
 }
 
 // On Firebird the customer made an expense's day a text in place, and reads it as it would a day: in a check of the
