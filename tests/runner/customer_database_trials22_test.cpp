@@ -316,12 +316,9 @@ TEST_P(CustomerDatabaseTrials22, AnEndThatTheCustomersRulesRefuseIsNamedBeforeTh
 // 21.5.0 puts the simplified layout's start off from 2021-05-10 to the 17th: a reason of dismissal that starts on the
 // 10th and ends before the 17th keeps its days, and is told so; every reason that ends on the 9th ends on the 16th.
 // The customer's reason 92 starts on the 10th and ends on the 9th, before it starts, as a mistyped row does: 21.5.0
-// keeps its days and says so, or tells each day that it moved. What it says is what the row holds.
-// Disabled: on either server the release goes through (exit 0) telling "1 motivo(s) com início em 10/05/2021 que
-// terminam antes disso mantiveram as suas datas (CODIGOMOTIVODESLIG: 92 (termina em 2021-05-09))", and then its update
-// of the ends on the 9th gives reason 92 the end 2021-05-16; nothing tells that end moved. The runner should tell the
-// end that it moved, with the reason's key and the day it had, beside the release's words that it kept its days.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AReasonToldAsKeepingItsDaysKeepsThem) {
+// keeps its days and says so, or tells each day that it moved. What it says is what the row holds: the release's own
+// words that the reason kept its days name its end of the 9th, and the end moved all the same.
+TEST_P(CustomerDatabaseTrials22, AReasonToldAsKeepingItsDaysKeepsThem) {
   reasonsDaysKeptOrToldMoved(92, "date '2021-05-09'", "2021-05-09");
 }
 
