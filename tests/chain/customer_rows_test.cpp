@@ -134,8 +134,6 @@ const std::vector<Change> plainChanges{
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA", {}, {}, std::nullopt, false, true},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", {}, {}, std::nullopt, false, true},
     {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
-    // The option to describe the quotas' DARF becomes the option of the due dates' document.
-    {"21.8.0", Drops, "OPCAOSISTEMA", "DESCRICAODARFCOTAS", {}, "OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO"},
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
     {"21.7.0", Overwrites, "JOBCADASTRO", "NOMEJOB", "JOBCADASTRO.NOMEJOB:", {}, TTipoCon::Firebird},
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
@@ -151,6 +149,8 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
     {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO: "},
+    // The option to describe the quotas' DARF becomes the option of the due dates' document.
+    {"21.8.0", Drops, "OPCAOSISTEMA", "DESCRICAODARFCOTAS", {}, "OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO"},
     // Code 576 is valid again: its lines lose their end, without a word where it is the one that the application gave.
     {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
@@ -297,9 +297,6 @@ const std::vector<Change> plainChanges{
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
     {"22.2.1", Sets, "EVENTO", "DATAINICIAL", "passaram à incidência 9 do IRRF a partir de"},
     {"22.2.1", Sets, "EVENTO", "INCIDESOCIALIRRF", "passaram à incidência 9 do IRRF a partir de"},
-    // The pay items' history is written otherwise from here on: its lines in the order of the histories go, told.
-    {"22.10.1", Deletes, "ORDEMHISTORICO", {}, "ORDEMHISTORICO:"},
-    {"22.10.1", Deletes, "ORDEMHISTORICOPREDADOS", {}, "ORDEMHISTORICOPREDADOS:"},
     {"22.3.0", Drops, "CODIGOAJUSTELISTAOPERACAO", {}, "CODIGOAJUSTELISTAOPERACAO:"},
     {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
     {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
@@ -391,6 +388,9 @@ const std::vector<Change> plainChanges{
      .notice = "PAIS.NOMEPAIS:",
      .toldWhereTheCustomers = true},
     {"22.10.0", Overwrites, "PAIS", "NOMEPAIS", "PAIS.NOMEPAIS:"},
+    // The pay items' history is written otherwise from here on: its lines in the order of the histories go, told.
+    {"22.10.1", Deletes, "ORDEMHISTORICO", {}, "ORDEMHISTORICO:"},
+    {"22.10.1", Deletes, "ORDEMHISTORICOPREDADOS", {}, "ORDEMHISTORICOPREDADOS:"},
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
@@ -478,6 +478,11 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
+    // The items that take the new IRRF incidence start this month: one that started on PostgreSQL's endless first day
+    // is named with its incidence but not with the start that it had.
+    unmended({"22.2.1", Sets, "EVENTO", "DATAINICIAL", {}, {}, TTipoCon::PostgreSQL},
+             "an item's '-infinity' start becomes this month's first day, and the notice does not name the start"),
+
     // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
     // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
     // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
@@ -489,10 +494,6 @@ const std::vector<Change> unmendedChanges{
     // The new IRRF incidence is written into each item's version of this month with all the item's values: a version
     // of the customer's own that month loses its description, its eSocial code and its other incidences, and the notice
     // names only the item and its IRRF incidence.
-    // The items that take the new IRRF incidence start this month: one that started on PostgreSQL's endless first day
-    // is named with its incidence but not with the start that it had.
-    unmended({"22.2.1", Sets, "EVENTO", "DATAINICIAL", {}, {}, TTipoCon::PostgreSQL},
-             "an item's '-infinity' start becomes this month's first day, and the notice does not name the start"),
     unmended({"22.2.1", Sets, "EVENTOHISTORICO", "*"},
              "the customer's version of this month takes the pay item's values untold"),
 };
