@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -12,9 +13,26 @@ void InserirPrecedencia(TnDMConvBase& dm, Precedencia novo, std::initializer_lis
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando ordem da tabela ESOCIALPRECED...");
   EmTransacao(dm, [&] {
+    // The move names the event alone: a row of the event under another bookkeeping than the EFD-Reinf's (2), which
+    // is the customer's, takes the order too, and is told with the one it had.
+    Nomeados outros;
     for (const auto& [evento, ordem] : deslocados) {
+      for (const Registro& linha : ExecutarSQL(
+               FormatSQL("select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED where EVENTO = %s and ESCRITURACAO <> "
+                         "2 and (ORDEM is null or ORDEM <> %s) order by ESCRITURACAO",
+                         evento, ordem))) {
+        outros.Incluir(Format("(%s, %s) era %s, passou a %d", linha["ESCRITURACAO"].AsString(),
+                              linha["EVENTO"].AsString(),
+                              linha["ORDEM"].IsNull() ? std::string("nenhuma") : linha["ORDEM"].AsString(), ordem));
+      }
       dm.ExecutarSQL(FormatSQL("update ESOCIALPRECED set ORDEM = %s where EVENTO = %s", ordem, evento),
                      {neKeyViolation});
+    }
+    if (!outros.Vazio()) {
+      Avisar(
+          Format("ESOCIALPRECED: a ordem de um evento da EFD-Reinf vale para todas as escriturações, e %d "
+                 "registro(s) de outra escrituração mudaram de ordem (ESCRITURACAO, EVENTO: %s).",
+                 outros.Quantidade(), outros.Texto("; ")));
     }
   });
   dm.Reconectar(10, false);

@@ -1,5 +1,7 @@
 #include "frame/jobs.h"
 
+#include "host/notices.h"
+
 namespace {
 
 int CodigoJob(TnTipoExecucaoJobs job) { return TnTipoExecucaoJobsHelperObjeto(job).AsInteger(); }
@@ -77,11 +79,30 @@ void UnificarClasseImportacao(TnDMConvBase& dm, std::initializer_list<Importacao
   });
 }
 
+// Every active service takes the mode, whatever the customer had set it to: those that had another are told, with
+// what each had.
 void DefinirModoXMLDosJobsAtivos(TnDMConvBase& dm, TnNaoSim xmlAntigo) {
   dm.Reconectar(10, false);
   if (!dm.TabelaCampoExiste("JOBCONFIGSERVICO", "EHXMLANTIGO")) return;
   dm.IncProgresso("Inativando Job modo XML...");
-  ExecutarEmTransacao(dm,
-                      FormatSQL("UPDATE JOBCONFIGSERVICO SET EHXMLANTIGO = %s WHERE ATIVO = %s",
-                                TnDicSimNaoHelper::AsString(xmlAntigo), TnDicSimNaoHelper::AsString(TnNaoSim::Sim)));
+  const std::string modo = TnDicSimNaoHelper::AsString(xmlAntigo);
+  const std::string ativo = TnDicSimNaoHelper::AsString(TnNaoSim::Sim);
+  EmTransacao(dm, [&] {
+    Nomeados servicos;
+    for (const Registro& servico :
+         ExecutarSQL(FormatSQL("select CODIGOJOBCONFIGSERVICO, EHXMLANTIGO from JOBCONFIGSERVICO where ATIVO = %s and "
+                               "(EHXMLANTIGO is null or EHXMLANTIGO <> %s) order by CODIGOJOBCONFIGSERVICO",
+                               ativo, modo))) {
+      servicos.Incluir(
+          Format("%s (era %s)", servico["CODIGOJOBCONFIGSERVICO"].AsString(),
+                 servico["EHXMLANTIGO"].IsNull() ? "vazio" : Format("\"%s\"", servico["EHXMLANTIGO"].AsString())));
+    }
+    dm.ExecutarSQL(FormatSQL("UPDATE JOBCONFIGSERVICO SET EHXMLANTIGO = %s WHERE ATIVO = %s", modo, ativo), {});
+    if (!servicos.Vazio()) {
+      Avisar(
+          Format("JOBCONFIGSERVICO: %d serviço(s) de jobs ativos passaram a EHXMLANTIGO \"%s\" "
+                 "(CODIGOJOBCONFIGSERVICO: %s).",
+                 servicos.Quantidade(), modo, servicos.Texto("; ")));
+    }
+  });
 }

@@ -125,6 +125,9 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Overwrites, "FATORRISCO", "DESCRFATORRISCO", "FATORRISCO: ", {}, std::nullopt, true},
     {"21.5.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
+    // Every active job service takes the scheduler's XML mode, whatever it had: one of the customer's is told.
+    toldWhereTheCustomers({"21.5.1", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO:"}),
+    toldWhereTheCustomers({"21.6.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO:"}),
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
     // The dates of the eSocial's phases are its calendar's, on every row.
@@ -146,6 +149,8 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
     {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO: "},
+    // The option to describe the quotas' DARF becomes the option of the due dates' document.
+    {"21.8.0", Drops, "OPCAOSISTEMA", "DESCRICAODARFCOTAS", {}, "OPCAOSISTEMA.DOCDESCRICAOVENCIMENTO"},
     // Code 576 is valid again: its lines lose their end, without a word where it is the one that the application gave.
     {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
@@ -383,6 +388,9 @@ const std::vector<Change> plainChanges{
      .notice = "PAIS.NOMEPAIS:",
      .toldWhereTheCustomers = true},
     {"22.10.0", Overwrites, "PAIS", "NOMEPAIS", "PAIS.NOMEPAIS:"},
+    // The pay items' history is written otherwise from here on: its lines in the order of the histories go, told.
+    {"22.10.1", Deletes, "ORDEMHISTORICO", {}, "ORDEMHISTORICO:"},
+    {"22.10.1", Deletes, "ORDEMHISTORICOPREDADOS", {}, "ORDEMHISTORICOPREDADOS:"},
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
@@ -412,7 +420,9 @@ const std::vector<Change> plainChanges{
     // The order of the fields of an ISS layout version is the application's, also on a row that the customer holds
     // under the version and field that it names.
     {"23.1.0", Sets, "CAMPOVERSAOISS", "ORDEM", {}, {}, std::nullopt, false, true},
-    {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    // The order of an EFD-Reinf event moves on every row of the event, whatever its bookkeeping: a row under another
+    // one, the customer's, is told with the order it had.
+    toldWhereTheCustomers({"23.3.0", Sets, "ESOCIALPRECED", "ORDEM", "ESOCIALPRECED:"}),
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     // Official texts of fiscal operations go over the customer's own, told.
@@ -468,6 +478,11 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
+    // The items that take the new IRRF incidence start this month: one that started on PostgreSQL's endless first day
+    // is named with its incidence but not with the start that it had.
+    unmended({"22.2.1", Sets, "EVENTO", "DATAINICIAL", {}, {}, TTipoCon::PostgreSQL},
+             "an item's '-infinity' start becomes this month's first day, and the notice does not name the start"),
+
     // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
     // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
     // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
@@ -2039,9 +2054,11 @@ class CustomerRows : public DatabaseTest {
   /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
   /// that they name get the customer's ends and texts before the release.
   void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
-                         CopyOf copyOf = CopyOf::FirstRow);
+                         CopyOf copyOf = CopyOf::FirstRow, Conditions conditions = Conditions::Codes);
   /// Both ways, each on a new database, and with the customer's own values once more with the planted rows copied from
-  /// the fullest row of each table, whose values the releases then meet in the columns that they write.
+  /// the fullest row of each table, whose values the releases then meet in the columns that they write; and once more
+  /// with rows planted also where a release picks them by a text or by lacking a value, apart from the others, since
+  /// their copies change which of the others' rows a release meets.
   void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
   std::map<std::string, std::vector<std::string>> statementsOf;
   /// The columns that each release adds to tables that hold rows, as the run without the customer's own values saw
@@ -2063,7 +2080,7 @@ class CustomerRows : public DatabaseTest {
 ON_BOTH_SERVERS(CustomerRows);
 
 void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
-                                     CopyOf copyOf) {
+                                     CopyOf copyOf, Conditions conditions) {
   const ModelRead model;
   host::notices::take();
   // The customer's columns that the running release took as its own, with their values, as it tells them.
@@ -2164,7 +2181,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
-        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf)) {
+        for (const Name& table :
+             giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf, conditions)) {
           own.touch(table);
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
             TableRows now = read(table);
@@ -2196,13 +2214,21 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     own.plant(release, GetParam());
     statements.clear();
     takenIn.clear();
-    nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
+    // What the release sent, apart from what the customer did between its runs: the rows that the next walk plants.
+    std::vector<std::string> sentByTheRelease;
+    bool releaseRuns = false;
+    nDMConexao.Conexao().OnStatement = [&](std::string_view sql) {
+      statements.emplace_back(sql);
+      if (releaseRuns) sentByTheRelease.emplace_back(sql);
+    };
     // The release begins anew until a stop has let it change something.
     bool firstRun = true;
     std::set<std::string> followed;  ///< The advice of each stop, followed once.
     for (bool done = false; !done;) {
       const std::size_t sent = statements.size();
       try {
+        releaseRuns = true;
+        const std::shared_ptr<void> ran(nullptr, [&](void*) { releaseRuns = false; });
         upgradeGivingTheServersError(plugin, dm, firstRun);
         done = true;
       } catch (const EDatabaseError& error) {
@@ -2411,8 +2437,12 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           }
           if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
         }
+        // Twice: a copy of the customer's planted later may point to one of them, which then goes on the second pass.
+        for (int pass = 0; pass < 2; ++pass) {
+          for (const auto& [table, condition] : atTheirLimits | std::views::filter(named))
+            tryToDelete(table, condition);
+        }
         for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
-          tryToDelete(table, condition);
           retold.push_back(table);
           takenAway.insert(table);
         }
@@ -2430,7 +2460,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
     nDMConexao.Conexao().OnStatement = {};
-    if (!customersOwn) statementsOf[release] = statements;
+    if (!customersOwn) statementsOf[release] = std::move(sentByTheRelease);
     tolerated.clear();
     const std::vector<std::string> notices = host::notices::take();
     checkOwnValues(release, own.lost(), notices, withPublishedTables);
@@ -2543,8 +2573,9 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
   }
-  const std::string walk = Format("%s%s%s", withPublishedTables ? "published-" : "", customersOwn ? "own" : "shipped",
-                                  copyOf == CopyOf::FullestRow ? "-fullest" : "");
+  const std::string walk =
+      Format("%s%s%s%s", withPublishedTables ? "published-" : "", customersOwn ? "own" : "shipped",
+             copyOf == CopyOf::FullestRow ? "-fullest" : "", conditions == Conditions::Codes ? "" : "-texts");
   ends[walk] = endOf(snapshot, takenAway, std::move(went));
 }
 
@@ -2555,6 +2586,8 @@ void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<
   }
   use(databaseBefore(GetParam(), Sample::With, plugins().front()));
   checkEveryRelease(withPublishedTables, true, used, CopyOf::FullestRow);
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  checkEveryRelease(withPublishedTables, true, used, CopyOf::FirstRow, Conditions::CodesTextsAndNoValue);
 }
 
 void CustomerRows::checkOwnValues(const std::string& release, const std::vector<OwnLoss>& losses,

@@ -208,8 +208,20 @@ std::optional<TDate> dayHeld(const Variant& value) {
 
 namespace {
 
-/// What a statement of a release picks rows by: a column and the literal it compares it with.
+/// What a statement of a release picks rows by: a column and the literal it compares it with, or "null" where it picks
+/// the rows that hold none.
 using Condition = std::pair<host::Name, std::string>;
+
+constexpr std::string_view noValue = "null";
+
+/// The condition as SQL.
+std::string picking(const Condition& condition) {
+  const auto& [column, literal] = condition;
+  return literal == noValue ? Format("%s is null", column) : Format("%s = %s", column, literal);
+}
+
+/// The runner's own tables, which a release's statements write too, are no customer's.
+bool isTheRunners(const host::Name& table) { return table.starts_with("DBMIG_") || table == host::Journal::table; }
 
 /// The tables that the statements write or delete rows of.
 std::set<host::Name> changedBy(const std::vector<std::string>& statements) {
@@ -219,7 +231,8 @@ std::set<host::Name> changedBy(const std::vector<std::string>& statements) {
   std::set<host::Name> tables;
   for (const std::string& sql : statements) {
     std::smatch statement;
-    if (std::regex_search(sql, statement, changing)) tables.insert(UpperCase(statement[1].str()));
+    if (std::regex_search(sql, statement, changing) && !isTheRunners(UpperCase(statement[1].str())))
+      tables.insert(UpperCase(statement[1].str()));
   }
   return tables;
 }
@@ -302,8 +315,10 @@ std::optional<std::string> otherKeyValue(const Variant& value, const host::Colum
 /// copied with it, under keys of its own: `carriedCopies` counts the copies that earlier conditions of the table
 /// carried so, since they copy the same row. The copies go into `atTheirLimits`, since a copy of a row at its limits
 /// is one too.
-void plantVariants(const host::Name& table, const Condition& condition, const std::set<TDate>& days, int& budget,
-                   int& carriedCopies, std::vector<std::pair<host::Name, std::string>>& atTheirLimits, CopyOf copyOf) {
+void plantVariants(const host::Name& table, const Condition& condition, const std::set<TDate>& days, int& carriedCopies,
+                   std::vector<std::pair<host::Name, std::string>>& atTheirLimits, CopyOf copyOf) {
+  // A few copies a condition, so that every condition of the release gets its own, whatever the others took.
+  int budget = 10;
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -328,7 +343,7 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
   const std::string keys = Join(primary->fields, ", ");
   std::vector<std::vector<Variant>> bases;
   for (const Registro& row : ExecutarSQL(
-           Format("select %0:s from %1:s where %2:s = %3:s order by %0:s {LIMIT(2)}", keys, table, named, literal)))
+           Format("select %0:s from %1:s where %2:s order by %0:s {LIMIT(2)}", keys, table, picking(condition))))
     bases.push_back(row.Fields());
   bool carried = false;
   if (bases.empty() && !host::contains(primary->fields, named)) {
@@ -454,13 +469,14 @@ std::optional<Variant> largest(const TipoCampo& type) {
 
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
-                                               CopyOf copyOf) {
+                                               CopyOf copyOf, Conditions conditions) {
   static const std::regex named(
-      R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*((?:date\s+|timestamp\s+)?'\d{4}-\d\d-\d\d[^']*'|-?\d+\b)|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))",
+      R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*((?:date\s+|timestamp\s+)?'[^']*'(?!')|-?\d+\b)|\s+in\s*\(([-\d\s,]+|'[^()]*')\)|\s+is\s+(null)\b))",
       std::regex::icase);
   static const std::regex like(R"(\s(not\s+)?like\s+'([^']+)')", std::regex::icase);
   static const std::regex identifier(R"(\b[A-Z_][A-Z0-9_]*\b)");
   static const std::regex date(R"('(\d{4})-(\d\d)-(\d\d)')");
+  static const std::regex dayText(R"('\d{4}-\d\d-\d\d[^']*')");
   const host::Catalog catalog(nDMConexao.Conexao());
   const std::set<host::Name> changed = changedBy(statements);
   std::map<host::Name, std::set<Condition>> codes;
@@ -502,9 +518,13 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       const host::Name column = UpperCase((*it)[2].str());
       for (const host::Name& table : holding(tables, column)) {
         std::set<Condition>& ofTable = codes[table];
-        if ((*it)[3].matched) {
-          ofTable.insert({column, (*it)[3].str()});
-          picked[table][column].insert((*it)[3].str());
+        if ((*it)[3].matched || (*it)[5].matched) {
+          const std::string literal = (*it)[3].matched ? (*it)[3].str() : std::string(noValue);
+          const bool text = literal.starts_with('\'') && !std::regex_match(literal, dayText);
+          if ((text || literal == noValue) && conditions == Conditions::Codes) continue;
+          ofTable.insert({column, literal});
+          // A row that the release picks by a value holds it; one that it picks for lacking one is not made to.
+          if (literal != noValue) picked[table][column].insert(literal);
           continue;
         }
         // A list of codes, or of texts without commas of their own.
@@ -559,10 +579,12 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     if (!primary) continue;
     const host::Names& fields = fieldsOf[table];
     std::vector<std::string> rows;
-    for (const auto& [column, code] : byCode) {
-      const std::string row = Format("%s = %s", column, code);
+    for (const Condition& condition : byCode) {
+      const auto& [column, code] = condition;
+      const std::string row = picking(condition);
       // A code of the key that the table lacks gets a copy of its first row, or of the one with the most values.
-      if (host::contains(primary->fields, column) && !TnDMSQLDataSet::PegarTemRegistro(table, column, row)) {
+      if (host::contains(primary->fields, column) && code != noValue &&
+          !TnDMSQLDataSet::PegarTemRegistro(table, column, row)) {
         const std::string keys = Join(primary->fields, ", ");
         for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(1)}", keys, table,
                                                         copiedFirst(table, primary->fields, copyOf)))) {
@@ -580,12 +602,11 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       rows.push_back(row);
     }
     giveOwnValues(table, {}, rows);
-    // The customer's copies of those rows, a few dozen a table at most.
-    int budget = 48;
+    // The customer's copies of those rows.
     int carriedCopies = 0;
     for (const Condition& condition : byCode) {
       try {
-        plantVariants(table, condition, days[table], budget, carriedCopies, atTheirLimits, copyOf);
+        plantVariants(table, condition, days[table], carriedCopies, atTheirLimits, copyOf);
       } catch (const EDatabaseError&) {
         // A literal of another type than the column's: the release compares it on its own terms.
       }

@@ -34,17 +34,26 @@ enum class CopyOf {
   FullestRow,  ///< The one with the most values, so that the columns a release writes hold some before it.
 };
 
+/// What a release's statements pick rows by, of those that `giveTheNamedRowsCustomersOwnValues` plants rows for.
+enum class Conditions {
+  Codes,                 ///< Whole numbers, lists of them, days and `like`s.
+  CodesTextsAndNoValue,  ///< Also texts, and no value (`is null`).
+};
+
 /// Gives the rows that these statements of a release pick by a fixed value (`where CODE = 9209`, `in`, `when`, a
-/// day written out, `where DATAINICIO = date '2021-05-10'`, a `like` of a text) ends and texts of the customer's own as
+/// day written out, `where DATAINICIO = date '2021-05-10'`, a `like` of a text, and with `conditions` a text,
+/// `where EVENTO = 'R-4020'`, or none, `where DATAFINAL is null`) ends and texts of the customer's own as
 /// `giveCustomersOwnValues` does, and plants a copy of a table's row (`copyOf`) under each code of its key that it
 /// lacks: the rows that the release's next run works on. Then plants the customer's own copies of those rows, under
 /// another company, establishment, code or earlier date of their key, with NULLs, long texts with accents, blanks,
 /// amounts at their limits and ends just before and after a day that the release names, and on PostgreSQL endless days
 /// ('infinity' ends, '-infinity' starts); those go into `atTheirLimits` (table and condition), since the rows they copy
-/// may be at their limits. The tables where it did.
+/// may be at their limits. Each condition gets a few copies of its own, so that a release that picks rows by many does
+/// not leave its last ones without. The tables where it did.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
-                                               CopyOf copyOf = CopyOf::FirstRow);
+                                               CopyOf copyOf = CopyOf::FirstRow,
+                                               Conditions conditions = Conditions::Codes);
 
 /// A long text (of the whole column where it is short), with accents and a blank at each end. Not longer, since a
 /// release that narrows a column rightly stops at a text that does not fit.
