@@ -195,7 +195,7 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
       const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
         if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
-        kill(runner, SIGSTOP);
+        heldStill(runner);
         other = session();
         other->StartTransaction();
         late = cameLate(

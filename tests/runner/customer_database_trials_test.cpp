@@ -260,7 +260,7 @@ TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfA
       output += line;
       if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
       cued = true;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count +
                 "; return null; end $$",
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
