@@ -16,6 +16,43 @@ using testing::HasSubstr;
 
 class KillsAndSessions : public CustomersTriggersFixture {
  protected:
+  /// Runs 21.9.0 on Firebird, and calls `meanwhile` with the runner's process once its fill of HISTORICOCTB.STATUS is
+  /// in: sent, as the runner's log says, and through a server seen running there, where the customer's trigger holds
+  /// it.
+  int upgradeAtTheFill(const std::function<void(pid_t)>& meanwhile) const {
+    const fs::path log = scratchFolder() / Format("at-the-fill-%d.log", static_cast<int>(getpid()));
+    fs::remove(log);
+    const int status =
+        upgradeAnd("--to 21.9.0 --without-tables --log " + shellQuoted(log.string()),
+                   "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [&](pid_t runner) {
+                     // The tries before the release may have sent the fill too, and taken it back.
+                     const size_t step = readFile(log).size();
+                     const auto in = [&] {
+                       if (readFile(log).find("\nUPDATE HISTORICOCTB SET STATUS = 0 WHERE STATUS IS NULL;\n",
+                                              step == 0 ? 0 : step - 1) == std::string::npos)
+                         return false;
+                       return !served || !session()
+                                              ->Query(
+                                                  "select 1 from mon$statements where mon$state = 1 and "
+                                                  "mon$attachment_id <> current_connection and mon$sql_text "
+                                                  "containing 'HISTORICOCTB SET STATUS = 0 WHERE'")
+                                              .IsEmpty();
+                     };
+                     // Bounded only in case the runner never gets there: the trigger holds the fill for 8 seconds.
+                     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                     while (!in()) {
+                       if (std::chrono::steady_clock::now() > until) {
+                         ADD_FAILURE() << "the fill was not seen in within a minute";
+                         break;
+                       }
+                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                     }
+                     meanwhile(runner);
+                   });
+    fs::remove(log);
+    return status;
+  }
+
   /// What an upgrade met with another session in it, the session still in its transaction.
   using Met = MetASession;
 
@@ -407,11 +444,7 @@ class FirebirdKills : public KillsAndSessions {
   /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again.
   void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
     execute("insert into CLI_ESPERA (X) values (1)");
-    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
-                                  [](pid_t runner) {
-                                    std::this_thread::sleep_for(std::chrono::seconds(3));
-                                    kill(runner, SIGKILL);
-                                  });
+    const int status = upgradeAtTheFill([](pid_t runner) { kill(runner, SIGKILL); });
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     if (served) {
       // The server gives up the killed runner's statement once its wait is over.
@@ -467,11 +500,7 @@ TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinish
   const std::vector<std::string> alone = atTheFillsTrigger();
   overServer();
   execute("insert into CLI_ESPERA (X) values (1)");
-  const int status =
-      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        FirebirdServer::instance().kill();
-      });
+  const int status = upgradeAtTheFill([](pid_t) { FirebirdServer::instance().kill(); });
   FirebirdServer::instance().restart();
   served = FirebirdServer::instance().paramsOf(database->file());
   ASSERT_TRUE(WIFEXITED(status)) << status;
