@@ -16,9 +16,10 @@ using testing::HasSubstr;
 
 class KillsAndSessions : public CustomersTriggersFixture {
  protected:
-  /// Runs 21.9.0 on Firebird, and calls `meanwhile` with the runner's process once its fill of HISTORICOCTB.STATUS is
-  /// in: sent, as the runner's log says, and through a server seen running there, where the customer's trigger holds
-  /// it.
+  /// Runs 21.9.0, and calls `meanwhile` with the runner's process once its fill of HISTORICOCTB.STATUS is in: seen
+  /// running on the server, where the customer's trigger holds it, or, on a Firebird file that no one else can open
+  /// meanwhile, sent, as the runner's log says. (A statement that the runner sends with others on PostgreSQL reaches
+  /// its log once they are answered.)
   int upgradeAtTheFill(const std::function<void(pid_t)>& meanwhile) const {
     const fs::path log = scratchFolder() / Format("at-the-fill-%d.log", static_cast<int>(getpid()));
     fs::remove(log);
@@ -28,15 +29,21 @@ class KillsAndSessions : public CustomersTriggersFixture {
                      // The tries before the release may have sent the fill too, and taken it back.
                      const size_t step = readFile(log).size();
                      const auto in = [&] {
-                       if (readFile(log).find("\nUPDATE HISTORICOCTB SET STATUS = 0 WHERE STATUS IS NULL;\n",
-                                              step == 0 ? 0 : step - 1) == std::string::npos)
-                         return false;
-                       return !served || !session()
-                                              ->Query(
-                                                  "select 1 from mon$statements where mon$state = 1 and "
-                                                  "mon$attachment_id <> current_connection and mon$sql_text "
-                                                  "containing 'HISTORICOCTB SET STATUS = 0 WHERE'")
-                                              .IsEmpty();
+                       if (GetParam() != TTipoCon::Firebird)
+                         return !session()
+                                     ->Query(
+                                         "select 1 from pg_stat_activity where wait_event = 'PgSleep' and pid <> "
+                                         "pg_backend_pid() and query like '%HISTORICOCTB SET STATUS = 0 WHERE%'")
+                                     .IsEmpty();
+                       if (served)
+                         return !session()
+                                     ->Query(
+                                         "select 1 from mon$statements where mon$state = 1 and mon$attachment_id <> "
+                                         "current_connection and mon$sql_text containing 'HISTORICOCTB SET STATUS = 0 "
+                                         "WHERE'")
+                                     .IsEmpty();
+                       return readFile(log).find("\nUPDATE HISTORICOCTB SET STATUS = 0 WHERE STATUS IS NULL;\n",
+                                                 step == 0 ? 0 : step - 1) != std::string::npos;
                      };
                      // Bounded only in case the runner never gets there: the trigger holds the fill for 8 seconds.
                      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -623,11 +630,7 @@ TEST_P(PostgreSQLKills, AFillCutOffByAnImmediateStopOfTheServerEndsAsARunLeftAlo
     alone = applicationsContents();
   });
   execute("insert into CLI_ESPERA (X) values (1)");
-  const int status =
-      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        PostgreSQLServer::instance().restart();
-      });
+  const int status = upgradeAtTheFill([](pid_t) { PostgreSQLServer::instance().restart(); });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_GT(WEXITSTATUS(status), 0);
   execute("delete from CLI_ESPERA");
