@@ -40,7 +40,7 @@ class CatalogueDuringARun : public CustomerObjectsFixture {
         output += line;
         if (!openedDuring.empty() && !open && line.starts_with(openedDuring + ": ")) open = session();
         if (made || !line.starts_with(during + ": ")) return;
-        kill(runner, SIGSTOP);
+        heldStill(runner);
         if (onFirebird()) {
           execute(Format("create trigger CLI_MAIUSCULO for %s before insert as begin new.%s = upper(new.%s); end",
                          table, column, column));

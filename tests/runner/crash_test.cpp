@@ -294,7 +294,7 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
     // runner goes on until it is stopped, as much as a page of output past the line at hand: the table is taken at the
     // first line, well before the view.
     if (!other && text.starts_with("21.3.0: ")) {
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       if (host::findNamed(host::Catalog(*session()).columns("FUNCPESSOA"), "TMPRESID")) {
         ADD_FAILURE() << "the upgrade went past FUNCPESSOA before it could be stopped";
       }
@@ -338,7 +338,7 @@ TEST_P(FirebirdServerCrash, AServerThatGoesAwayIsToldBeforeTheStatement) {
     // At the first line of the first release, with two more to go: the runner, which may be a page of output ahead of
     // what is read here, has still much to ask of the server.
     if (killed || !text.starts_with("21.3.0: ")) return;
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     FirebirdServer::instance().kill();
     killed = true;
     kill(runner, SIGCONT);

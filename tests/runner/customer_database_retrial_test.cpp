@@ -195,7 +195,7 @@ TEST_P(CustomerDatabaseRetrial, ASessionThatCameMidwayStopsTheNextReleaseBeforeI
       const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
         if (other || !line.starts_with("21.7.0: Atualizando QUANTBC na tabela TOTALEFDDEBITOESTAB")) return;
-        kill(runner, SIGSTOP);
+        heldStill(runner);
         other = session();
         other->StartTransaction();
         late = cameLate(
@@ -652,10 +652,13 @@ TEST_P(FirebirdRetrial, ANoticeOfATextHeldInLatinBytesLetsTheReleaseFinish) {
 }
 
 // The same on a Firebird server, the watcher attached once the step has begun, where the upgrade's checks of other
-// sessions are behind it. Left out of the runs: the server sums the sample's table in a few milliseconds, and on a
-// busy machine the watcher's polls of the monitoring tables missed it in five fresh tries out of five.
-TEST_P(FirebirdRetrial, DISABLED_AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLeavesNothingOfThatStep) {
+// sessions are behind it. The customer's messages of their own make the table large enough that its sums last long
+// after the watcher's polls of the monitoring tables begin: the sample's few rows are summed in a few milliseconds.
+TEST_P(FirebirdRetrial, AKillOfTheRunnerWhileTheServerSumsUpTheTableAtAStepLeavesNothingOfThatStep) {
   at("21.8.2");
+  execute(
+      "execute block as declare i integer = 0; begin while (i < 100000) do begin insert into MENSAGEMSISTEMAESOCIAL "
+      "(CODIGOMSGSISTEMAESOCIAL, DESCRICAO) values (:i + 1000000, lpad('', 200, 'x')); i = i + 1; end end");
   execute(
       "create trigger CLI_DEVOLVE for MENSAGEMSISTEMAESOCIAL after insert as begin update MENSAGEMSISTEMAESOCIAL "
       "set DESCRICAO = new.DESCRICAO where CODIGOMSGSISTEMAESOCIAL = new.CODIGOMSGSISTEMAESOCIAL; end");

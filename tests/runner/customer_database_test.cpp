@@ -90,7 +90,7 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
     if (waited && other->InTransaction()) other->RollBack();
     waited = text.starts_with("The upgrade is waiting for a lock");
     if (other || !text.starts_with("21.3.0: ")) return;
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     if (host::findNamed(host::Catalog(*session()).columns("FUNCPESSOA"), "TMPRESID")) {
       ADD_FAILURE() << "the upgrade went past FUNCPESSOA before it could be stopped";
     }
@@ -295,7 +295,7 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
   bool killed = false;
   upgradeWatching("--to 21.4.0", [&](std::string_view text, pid_t runner) {
     if (!other && text.starts_with("21.3.0: ")) {
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       other = workstation("FUNCPESSOA");
       kill(runner, SIGCONT);
     }

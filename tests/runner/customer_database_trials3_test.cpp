@@ -599,7 +599,7 @@ TEST_P(CustomerDatabaseTrials3, TheTriesLeaveNoDrawOfASequenceBehindThem) {
     const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
       output += line;
       if (each.other == Other::None || other || !line.starts_with(cue)) return;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       other = session();
       if (each.other == Other::Reading) {
         other->StartTransaction();
@@ -736,7 +736,7 @@ TEST_P(CustomerDatabaseTrials3, ASessionWritingOtherTablesDuringARunStopsTheNext
     const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
       output += line;
       if (other || !line.starts_with(cue)) return;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       other = session();
       other->StartTransaction();
       other->ExecuteDirect(each.write);

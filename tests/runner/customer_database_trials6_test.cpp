@@ -616,7 +616,7 @@ TEST_P(CustomerDatabaseTrials6, ASalaryCommittedWhileTheRunnerWaitsIsUpgradedAsT
       const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
         if (!other && line.starts_with(cue)) {
-          kill(runner, SIGSTOP);
+          heldStill(runner);
           comes();
           kill(runner, SIGCONT);
         }
@@ -702,7 +702,7 @@ TEST_P(CustomerDatabaseTrials6, ARowChangedByASessionAsTheReleaseThatRenamesItBe
         const int status = upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
           output += line;
           if (!other && line.starts_with(cue)) {
-            kill(runner, SIGSTOP);
+            heldStill(runner);
             other = session();
             other->StartTransaction();
             try {
@@ -761,7 +761,7 @@ TEST_P(CustomerDatabaseTrials6, StatusAskedAsTheRunnerWaitsBeforeAReleaseTellsIt
       upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
         if (!other && line.starts_with("21.6.2: Criando campo GERARETIDOS na tabela CFOPPERDCOMP")) {
-          kill(runner, SIGSTOP);
+          heldStill(runner);
           other = session();
           other->StartTransaction();
           other->ExecuteDirect("update FUNCSALARIO set CODIGOEMPRESA = CODIGOEMPRESA");
@@ -811,7 +811,7 @@ TEST_P(CustomerDatabaseTrials6, AfterARunnerKilledAsItWaitsStatusTellsNoReleaseR
         const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
           output += line;
           if (!other && line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) {
-            kill(runner, SIGSTOP);
+            heldStill(runner);
             other = session();
             other->StartTransaction();
             try {

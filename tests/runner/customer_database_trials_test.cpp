@@ -260,7 +260,7 @@ TEST_P(CustomerDatabaseTrials, ATriggerMadeByAnotherSessionBetweenTwoReleasesOfA
       output += line;
       if (cued || !line.starts_with("21.7.0: Criando campo SEQ na tabela FUNCSALARIO")) return;
       cued = true;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       make({"create function cli_conta() returns trigger language plpgsql as $$ begin " + count +
                 "; return null; end $$",
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
@@ -585,6 +585,9 @@ TEST_P(CustomerDatabaseTrials,
 // 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
 // counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it fills the column,
 // and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
+// Disabled: the release's updates are now tried before it, and the try meets this trigger, so that 21.7.0 stops before
+// its first change and the column's line never comes. A kill at a watched fill needs a trigger that only the fill
+// meets, as FirebirdKills' trigger over HISTORICOCTB that writes once the new column is there.
 TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedAtTheNextRun) {
   if (!onFirebird()) GTEST_SKIP() << "a change of the schema is undone whole on PostgreSQL";
   at("21.6.2");

@@ -427,7 +427,7 @@ TEST_P(CustomerRowsReached, ASessionThatReadsATableThatAReleaseMakesAnewHoldsNoR
     if (waited && other->InTransaction()) other->RollBack();
     waited = text.starts_with("The upgrade is waiting for a lock");
     if (other || !text.starts_with("22.12.0: ")) return;
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     other = session();
     other->StartTransaction();
     other->Query("select count(*) as N from FUNCPROCESSOTRABTRIB");

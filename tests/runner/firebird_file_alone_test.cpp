@@ -54,7 +54,7 @@ TEST_P(FirebirdFileAlone, TheRunnerTakesTheFileAloneUnderSettingsThatShareIt) {
   const std::string testsEngine = std::getenv("FIREBIRD");
   setenv("FIREBIRD", engine.c_str(), /*replace=*/1);
   const int status = upgradeAnd("--to 21.3.0 --without-tables", "21.3.0: ", [&](pid_t runner) {
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     EXPECT_THROW(CurrentConnection{*database}.Query("select count(*) from BANCO"), std::exception);
     kill(runner, SIGCONT);
   });

@@ -16,6 +16,56 @@ using testing::HasSubstr;
 
 class KillsAndSessions : public CustomersTriggersFixture {
  protected:
+  /// Runs 21.9.0, and calls `meanwhile` with the runner's process once its fill of HISTORICOCTB.STATUS is in: seen
+  /// running on the server, where the customer's trigger holds it, or, on a Firebird file that no one else can open
+  /// meanwhile, sent, as the runner's log says. (A statement that the runner sends with others on PostgreSQL reaches
+  /// its log once they are answered.)
+  /// Gives the run's wait status and what it printed.
+  std::pair<int, std::string> upgradeAtTheFill(const std::function<void(pid_t)>& meanwhile) const {
+    const fs::path log = scratchFolder() / Format("at-the-fill-%d.log", static_cast<int>(getpid()));
+    fs::remove(log);
+    std::string output;
+    bool cued = false;
+    const int status = upgradeWatching(
+        "--to 21.9.0 --without-tables --log " + shellQuoted(log.string()), [&](std::string_view line, pid_t runner) {
+          output += line;
+          if (cued || !line.starts_with("21.9.0: Criando campo STATUS na tabela HISTORICOCTB")) return;
+          cued = true;
+          // The tries before the release may have sent the fill too, and taken it back.
+          const size_t step = readFile(log).size();
+          const auto in = [&] {
+            if (GetParam() != TTipoCon::Firebird)
+              return !session()
+                          ->Query(
+                              "select 1 from pg_stat_activity where wait_event = 'PgSleep' and pid <> "
+                              "pg_backend_pid() and query like '%HISTORICOCTB SET STATUS = 0 WHERE%'")
+                          .IsEmpty();
+            if (served)
+              return !session()
+                          ->Query(
+                              "select 1 from mon$statements where mon$state = 1 and mon$attachment_id <> "
+                              "current_connection and mon$sql_text containing 'HISTORICOCTB SET STATUS = 0 "
+                              "WHERE'")
+                          .IsEmpty();
+            return readFile(log).find("\nUPDATE HISTORICOCTB SET STATUS = 0 WHERE STATUS IS NULL;\n",
+                                      step == 0 ? 0 : step - 1) != std::string::npos;
+          };
+          // Bounded only in case the runner never gets there: the trigger holds the fill for 8 seconds.
+          const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+          while (!in()) {
+            if (std::chrono::steady_clock::now() > until) {
+              ADD_FAILURE() << "the fill was not seen in within a minute";
+              break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+          meanwhile(runner);
+        });
+    EXPECT_TRUE(cued) << ending(output);
+    fs::remove(log);
+    return {status, output};
+  }
+
   /// What an upgrade met with another session in it, the session still in its transaction.
   using Met = MetASession;
 
@@ -407,11 +457,7 @@ class FirebirdKills : public KillsAndSessions {
   /// Kills the runner while 21.9.0's fill of HISTORICOCTB.STATUS waits in CLI_MARCA, and runs the upgrade again.
   void killedAtTheFillThenRunAgain(const std::vector<std::string>& alone) const {
     execute("insert into CLI_ESPERA (X) values (1)");
-    const int status = upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB",
-                                  [](pid_t runner) {
-                                    std::this_thread::sleep_for(std::chrono::seconds(3));
-                                    kill(runner, SIGKILL);
-                                  });
+    const int status = upgradeAtTheFill([](pid_t runner) { kill(runner, SIGKILL); }).first;
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     if (served) {
       // The server gives up the killed runner's statement once its wait is over.
@@ -467,11 +513,9 @@ TEST_P(FirebirdKills, AFillCutOffByAKillOfTheServerIsWatchedWhenTheNextRunFinish
   const std::vector<std::string> alone = atTheFillsTrigger();
   overServer();
   execute("insert into CLI_ESPERA (X) values (1)");
-  const int status =
-      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        FirebirdServer::instance().kill();
-      });
+  const auto [status, cut] = upgradeAtTheFill([](pid_t) { FirebirdServer::instance().kill(); });
+  // Stopped by the trigger itself, the run came to its end before the server's.
+  EXPECT_THAT(UpperCase(cut), testing::Not(HasSubstr("CLI_MARCA"))) << ending(cut);
   FirebirdServer::instance().restart();
   served = FirebirdServer::instance().paramsOf(database->file());
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -594,11 +638,9 @@ TEST_P(PostgreSQLKills, AFillCutOffByAnImmediateStopOfTheServerEndsAsARunLeftAlo
     alone = applicationsContents();
   });
   execute("insert into CLI_ESPERA (X) values (1)");
-  const int status =
-      upgradeAnd("--to 21.9.0 --without-tables", "21.9.0: Criando campo STATUS na tabela HISTORICOCTB", [](pid_t) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        PostgreSQLServer::instance().restart();
-      });
+  const auto [status, cut] = upgradeAtTheFill([](pid_t) { PostgreSQLServer::instance().restart(); });
+  // Stopped by the trigger itself, the run came to its end before the server's.
+  EXPECT_THAT(UpperCase(cut), testing::Not(HasSubstr("CLI_MARCA"))) << ending(cut);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_GT(WEXITSTATUS(status), 0);
   execute("delete from CLI_ESPERA");

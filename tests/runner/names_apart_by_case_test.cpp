@@ -152,7 +152,7 @@ TEST_P(NamesApartByCase, ARunAgainAfterAStopLeavesTheCustomersColumnUnderTheName
     upgradeWatching("--to 21.4.0 --without-tables", [&](std::string_view text, pid_t runner) {
       output += text;
       if (!other && text.starts_with("21.4.0: ")) {
-        kill(runner, SIGSTOP);
+        heldStill(runner);
         other = session();
         other->StartTransaction();
         // Where the runner has dropped the table already, it holds it, and the session came late.

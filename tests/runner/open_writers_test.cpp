@@ -85,7 +85,7 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
       const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
         if (!other && line.starts_with("21.5.0: ")) {
-          kill(runner, SIGSTOP);
+          heldStill(runner);
           other = session();
           refusal = writeThreeEnvironments(*other);
           late = !refusal.empty() || recorded("21.5.0");
@@ -154,7 +154,7 @@ TEST_P(OpenWriters, RowsOfASessionThatCameDuringTheTriesKeepTheirValues) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (readFile(log).find("-- release 21.5.1") == std::string::npos && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     std::unique_ptr<TnSQLConnection> other = session();
     const std::string refusal = writeThreeEnvironments(*other);
     kill(runner, SIGCONT);
@@ -347,7 +347,7 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
         const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
           output += line;
           if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
-            kill(runner, SIGSTOP);
+            heldStill(runner);
             writer = std::make_unique<PreparedWriter>(params(), each.sql);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             late = recorded("21.5.0");

@@ -443,7 +443,7 @@ TEST_P(ReleasesOwnChecks, AStopBeforeTheFirstChangeNamesTheSequencesThatTheTries
     upgradeWatching("--to 21.7.1 --without-tables", [&](std::string_view line, pid_t runner) {
       output += line;
       if (other || !line.starts_with("21.7.0: ")) return;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       other = session();
       late = recorded("21.7.0");
       kill(runner, SIGCONT);

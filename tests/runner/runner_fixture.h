@@ -134,7 +134,7 @@ class Runner : public testing::TestWithParam<TTipoCon> {
         return;
       }
       if (!line.starts_with(cue)) return;
-      kill(runner, SIGSTOP);
+      heldStill(runner);
       met.other = session();
       if (meanwhile) meanwhile(*met.other);
       kill(runner, SIGCONT);

@@ -529,7 +529,7 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   database = std::move(interrupted);
 
   const int status = upgradeAnd(target, "21.4.1", [&](pid_t process) {
-    kill(process, SIGSTOP);
+    heldStill(process);
     EXPECT_THAT(fails("upgrade"), HasSubstr("another upgrade"));
     kill(process, SIGKILL);
   });

@@ -73,7 +73,7 @@ TEST_P(StatusWhileUpgrading, AnUpgradeHeldBetweenTwoStepsIsToldAsRunning) {
   const int status = upgradeWatching("--to 21.7.0 --without-tables", [&](std::string_view line, pid_t runner) {
     output += line;
     if (!told.empty() || !line.starts_with("21.7.0: Criando campo DATAEFEITO na tabela FUNCSALARIO")) return;
-    kill(runner, SIGSTOP);
+    heldStill(runner);
     told = runShell(commandLine("status")).output;
     kill(runner, SIGCONT);
   });
