@@ -55,6 +55,7 @@ std::map<std::string, std::map<Name, std::set<std::string>>> knownSequences;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
 /// The updates that each release sends tolerating a duplicate, each on one line.
 std::map<std::string, std::set<std::string>> knownDuplicatesTolerated;
+std::map<std::string, std::set<std::string>> knownForeignKeyRefusalsTolerated;
 /// The copies that each release sends into a table whose rows it changed before them.
 std::map<std::string, std::set<std::string>> knownCopiedAfterChanges;
 /// By release and table, its updates of values written out whose condition cannot be asked before it.
@@ -485,6 +486,9 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '}') {
       knownDuplicatesTolerated[fields[0]].insert(fields[3]);
       continue;
+    } else if (kind == '/') {
+      knownForeignKeyRefusalsTolerated[fields[0]].insert(fields[3]);
+      continue;
     } else if (kind == '{') {
       knownCopiedAfterChanges[fields[0]].insert(fields[3]);
       continue;
@@ -647,6 +651,7 @@ void unload() {
   knownSequences.clear();
   knownLiteralUpdates.clear();
   knownDuplicatesTolerated.clear();
+  knownForeignKeyRefusalsTolerated.clear();
   knownCopiedAfterChanges.clear();
   knownUpdatesAtTheirStep.clear();
   knownEditorUpdates.clear();
@@ -860,6 +865,12 @@ bool duplicatesToleratedByRunning(std::string_view sql) {
   settleServer();
   const auto found = knownDuplicatesTolerated.find(runningRelease);
   return found != knownDuplicatesTolerated.end() && found->second.contains(onOneLine(sql));
+}
+
+bool foreignKeyRefusalsToleratedByRunning(std::string_view sql) {
+  settleServer();
+  const auto found = knownForeignKeyRefusalsTolerated.find(runningRelease);
+  return found != knownForeignKeyRefusalsTolerated.end() && found->second.contains(onOneLine(sql));
 }
 
 bool copiedAfterChangingItsTableByRunning(const std::string& statement) {
@@ -2386,6 +2397,16 @@ void recordStatement(std::string_view sql) {
   recordInsertWrittenOut(sql);
   recordWrittenFromReads(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
+  // An update, a merge or an insert of what a select reads that the release sends tolerating a foreign key's refusal
+  // goes on without the rows that a key refuses, and is told once the release has ended.
+  if (refusalsTolerated > 0 && !scan.changesSchema() && !scan.definesCodeOnly()) {
+    const std::string verb = scan.firstWord();
+    const std::string into = verb == "INSERT" ? tableInsertedInto(sql).value_or("") : scan.changedTable();
+    if (((verb == "INSERT" && !writtenFromReadsOf(sql).empty()) || verb == "UPDATE" || verb == "MERGE") &&
+        !into.empty() && !into.starts_with("DBMIG_"))
+      lossRecorder(into, '/',
+                   (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(onOneLine(sql)));
+  }
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;

@@ -408,6 +408,10 @@ class RefusalsTolerated {
 /// line '}' of the model, the statement on one line): where one of the customer's refuses it, the rows that it picks
 /// keep their values, and the release goes on by design.
 bool duplicatesToleratedByRunning(std::string_view sql);
+/// Whether the running release sends `sql`, an update, a merge or an insert of what a select reads, tolerating a
+/// foreign key's refusal (a line '/' of the model, the statement on one line): where a key refuses rows of it, the
+/// statement writes none of them, the release goes on, and the statement is told once the release has ended.
+bool foreignKeyRefusalsToleratedByRunning(std::string_view sql);
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
@@ -444,7 +448,8 @@ bool duplicatesToleratedByRunning(std::string_view sql);
 /// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
 /// A line O is a table whose definition it changes, named with the index or trigger that it makes there, "-" and
 /// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set"). A line
-/// } is an update that it sends tolerating a duplicate: the statement, on one line; a line { a statement of a line !
+/// } is an update that it sends tolerating a duplicate: the statement, on one line; a line / an update, merge or insert
+/// of what a select reads that it sends tolerating a foreign key's refusal, the same; a line { a statement of a line !
 /// that writes into a table whose rows the release deleted or updated before it.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";

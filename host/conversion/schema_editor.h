@@ -281,6 +281,10 @@ class SchemaEditor {
   /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
   /// statement that drops or alters it.
   std::optional<std::string> customersRefusalOfARow(const EDatabaseError& error) const;
+  /// Where `error`'s insert or update was refused by no object that the server names, and a column of the customer's
+  /// that the server works out from the row's others reads what the statement writes (PostgreSQL): what the stop
+  /// says of it, with those columns, the rows refused by their key and the statement that lets the release through.
+  std::optional<std::string> customersWorkedOutColumnRefusal(const EDatabaseError& error) const;
   /// What of the customer's refused the row, as the stop names it: "the check X of T", or "the unique index X of T (F)"
   /// where the statement inserts the row; the rows that the statement picks, by their key (": (K = 1)"), where they
   /// can be asked; and the statements that drop or alter it.

@@ -498,6 +498,72 @@ std::vector<std::string> SchemaEditor::codeBesideTheTriggersOf(const Name& relat
   return codes;
 }
 
+std::optional<std::string> SchemaEditor::customersWorkedOutColumnRefusal(const EDatabaseError& error) const {
+  // Only PostgreSQL stores a column worked out from the row's others as the row is written: Firebird works out its
+  // computed columns as they are read.
+  if (dialect_.kind() != TTipoCon::PostgreSQL || error.Kind() == neKeyViolation || error.Kind() == neForeignKey ||
+      error.Kind() == neLockConflict || dialect_.nullRefusedIn(error.what()).has_value())
+    return std::nullopt;
+  const StatementScan scan(error.Sql());
+  const std::string verb = scan.firstWord();
+  const Name table = scan.changedTable();
+  if ((verb != "UPDATE" && verb != "INSERT") || table.empty() || !catalog_.exists(ObjectKind::Table, table) ||
+      dialect_.refuserOf(connection_, error.what(), table).has_value())
+    return std::nullopt;
+  // The columns that the statement writes; an insert's are any.
+  std::set<Name> set;
+  if (verb == "UPDATE") {
+    const auto columns = scan.columnsSet(table);
+    if (!columns) return std::nullopt;
+    for (const Name& column : *columns) set.insert(UpperCase(column));
+  }
+  const std::string reached = dialect_.reachable(connection_, table);
+  std::vector<std::string> named;
+  std::vector<std::string> mends;
+  for (const Registro& row : drops::asked(
+           connection_,
+           Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E, format('alter table "
+                  "%%s alter column %%I drop expression', %s, a.attname) as MEND from pg_attribute a join pg_attrdef "
+                  "d on d.adrelid = a.attrelid and d.adnum = a.attnum where a.attrelid = to_regclass(%s) and "
+                  "a.attgenerated <> '' order by a.attnum",
+                  dialect_.textLiteral(reached), dialect_.textLiteral(reached)))) {
+    const std::string expression = row["E"].AsString();
+    bool reads = verb == "INSERT";
+    StatementScan(expression).forEachWord([&](const std::string& word) {
+      reads = reads || set.contains(UpperCase(word));
+    });
+    if (!reads) continue;
+    named.push_back(Format("%s.%s (generated always as (%s))", UpperCase(table), row["NAME"].AsString(), expression));
+    mends.push_back(row["MEND"].AsString());
+  }
+  if (named.empty()) return std::nullopt;
+  // The rows refused, each written alone and undone; an update of every row is tried over each of them.
+  std::string rows;
+  try {
+    if (verb == "INSERT") {
+      rows = rowsOfAnInsertRefusedAlone(error.Sql(), table);
+    } else if (const auto condition = scan.updateCondition(table)) {
+      rows = rowsOfAnUpdateRefusedAlone(error.Sql(), table, *condition);
+    } else {
+      std::string_view statement = error.Sql();
+      while (!statement.empty() &&
+             (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
+        statement.remove_suffix(1);
+      rows = rowsOfAnUpdateRefusedAlone(std::string(statement) + " where 1 = 1", table, "1 = 1");
+    }
+  } catch (const std::exception&) {
+    // The server's words, below, say what failed.
+  }
+  return Format(
+      "the customer made the server work out %s from the row's others: %s, and it could not from the values that "
+      "this release writes to %s at this step%s.\nThis statement wrote nothing, and what of the step ran in a "
+      "transaction with it was undone%s. Let the release give its values for the upgrade (%s), and make the column "
+      "worked out again after it if so wished, and upgrade again: %s",
+      named.size() == 1 ? "this column" : "these columns", Join(named, ", "), UpperCase(table), rows,
+      whatTheReleaseDidBefore("; ", "what the release did before the step stays"), Join(mends, "; "),
+      whatTheReleaseThenDoes("finishes"));
+}
+
 std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {
   return expressionsWorkedOutAt(written, RowsWritten{});
 }

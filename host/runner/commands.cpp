@@ -277,7 +277,8 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
       if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
       if (auto row = editor.customersRefusalOfARow(*refusal)) return row;
-      return editor.rowsNotFittingWhereWritten(*refusal);
+      if (auto fit = editor.rowsNotFittingWhereWritten(*refusal)) return fit;
+      return editor.customersWorkedOutColumnRefusal(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;
     }

@@ -3483,10 +3483,149 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   }
 }
 
+namespace {
+
+/// The foreign keys on `table` that are plainly the customer's: keys to a table of the customer's own, which the
+/// application does not refer to. A key to a table of the application's may be one that the application makes, which
+/// the model does not know by its name.
+std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table) {
+  std::vector<Key> keys;
+  for (const Key& key : catalog.keys(table)) {
+    if (key.kind != Key::Kind::Foreign ||
+        drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
+      continue;
+    const std::vector<Column> columns = catalog.columns(key.refTable);
+    if (columns.empty() || std::ranges::any_of(columns, [&](const Column& column) {
+          return SchemaEditor::theApplicationsColumn(key.refTable, columns, column.name);
+        }))
+      continue;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+/// A statement of the running release that writes columns of a table from what it reads or from values written out,
+/// over the rows as they are now.
+struct KeyedWrite {
+  Name table;
+  std::string statement;
+  /// The columns that it writes, each with its value as a stop shows it after the column: " (from NUMEROCONTRATO)"
+  /// for one that it reads, " = 0" for one written out, "" for an insert's.
+  std::vector<std::pair<Name, std::string>> columns;
+};
+
+std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
+  std::vector<KeyedWrite> writes;
+  std::set<std::string> seen;
+  const auto add = [&](const Name& table, const std::string& statement,
+                       std::vector<std::pair<Name, std::string>> columns) {
+    if (statement.empty() || columns.empty() || !seen.insert(statement).second) return;
+    writes.push_back({UpperCase(table), statement, std::move(columns)});
+  };
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if ((!copy.askable && !copy.askableOverTheRowsThere) ||
+        drops::copiedAfterChangingItsTableByRunning(copy.statement) ||
+        drops::rowInsertedUnlessFound(copy.statement).has_value())
+      continue;
+    std::vector<std::pair<Name, std::string>> columns;
+    for (std::size_t i = 0; i < copy.columns.size(); ++i)
+      columns.emplace_back(UpperCase(Trim(copy.columns[i])), i < copy.values.size() && !Trim(copy.values[i]).empty()
+                                                                 ? Format(" (from %s)", Trim(copy.values[i]))
+                                                                 : std::string());
+    add(copy.table, copy.statement, std::move(columns));
+  }
+  const auto valuesOf = [](const std::string& statement) {
+    std::vector<std::pair<Name, std::string>> columns;
+    for (const auto& [column, value] : drops::valuesSetBy(statement))
+      columns.emplace_back(UpperCase(column), " = " + Trim(value));
+    return columns;
+  };
+  for (const auto& [table, statements] : drops::literalUpdatesOfRunning()) {
+    for (const std::string& statement : statements) add(table, statement, valuesOf(statement));
+  }
+  for (const auto& [table, updates] : drops::updatesAtTheirStepOfRunning()) {
+    for (const drops::UpdateAtItsStep& update : updates) {
+      if (update.rowsAsNow) add(table, update.statement, valuesOf(update.statement));
+    }
+  }
+  return writes;
+}
+
+/// The running release's copies and updates over the rows as they are that write a column under a foreign key of the
+/// customer's, and that it does not send tolerating a key's refusal (those go on without the rows refused, and are
+/// told at the release's end): each is tried at once and undone. Where the key finds no row for a value, the release
+/// stops before its first change naming the key, the columns, the rows by their key and what to do, in place of the
+/// refusal midway at the step.
+void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<Key>> keysOf;
+  std::set<std::string> told;
+  for (const KeyedWrite& write : writesOverTheRowsAsTheyAre()) {
+    if (dropped.contains(write.table) || drops::foreignKeyRefusalsToleratedByRunning(write.statement) ||
+        !catalog.exists(ObjectKind::Table, write.table))
+      continue;
+    auto [known, first] = keysOf.try_emplace(write.table);
+    if (first) known->second = customersForeignKeysOn(catalog, write.table);
+    const auto writes = [&](const Name& field) {
+      return std::ranges::any_of(write.columns, [&](const auto& column) { return SameText(column.first, field); });
+    };
+    std::vector<const Key*> keyed;
+    for (const Key& key : known->second) {
+      if (std::ranges::any_of(key.fields, writes)) keyed.push_back(&key);
+    }
+    if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
+    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement);
+    if (!refused || refused->Kind() != neForeignKey) continue;
+    // The server quotes the key's name as its catalogue holds it.
+    const std::string words = UpperCase(refused->what());
+    const auto key = std::ranges::find_if(
+        keyed, [&](const Key* one) { return words.find('"' + UpperCase(one->name) + '"') != std::string::npos; });
+    if (key == keyed.end()) continue;
+    const Key& refusing = **key;
+    std::vector<std::string> columns;
+    for (const auto& written : write.columns) {
+      if (std::ranges::any_of(refusing.fields, [&](const Name& field) { return SameText(field, written.first); }))
+        columns.push_back(Format("%s.%s%s", write.table, written.first, written.second));
+    }
+    if (!told.insert(UpperCase(refusing.name) + '\t' + Join(columns, ",")).second) continue;
+    // Named now that the try is undone: the rows refused are each tried alone.
+    const StatementScan scan(write.statement);
+    std::string rows;
+    try {
+      if (scan.firstWord() == "INSERT") {
+        rows = editor.rowsOfAnInsertRefusedAlone(write.statement, write.table);
+      } else if (const auto condition = scan.updateCondition(write.table)) {
+        rows = editor.rowsOfAnUpdateRefusedAlone(write.statement, write.table, *condition);
+      }
+    } catch (const std::exception&) {
+      // The server's words, below, say which value it refused.
+    }
+    const std::string owner = dialect.reachable(connection, write.table);
+    const std::string written = dialect.reachableObject(connection, write.table, refusing.name);
+    std::vector<std::string> over;
+    for (const Name& field : refusing.fields) over.push_back(Format("%s.%s", write.table, UpperCase(field)));
+    stops.push_back(Format(
+        "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
+        "values that this release writes into %s at its step, after its first changes: %s holds none of them for "
+        "the rows%s%s. Add those values to %s%s, or drop the key (alter table %s drop constraint %s) and make it "
+        "again after the upgrade if so wished, and upgrade again",
+        shownName(written), shownName(owner), Join(over, ", "), UpperCase(refusing.refTable),
+        Join(refusing.refFields, ", "), Join(columns, ", "), UpperCase(refusing.refTable), rows,
+        rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), UpperCase(refusing.refTable),
+        Format(" (%s)", Join(refusing.refFields, ", ")), owner, written));
+  }
+}
+
+}  // namespace
+
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
   copiesRefusedByTheCustomersChecks(connection, stops);
   valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
+  writesRefusedByTheCustomersForeignKeys(connection, stops);
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const Catalog catalog(connection);

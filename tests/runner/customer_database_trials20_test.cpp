@@ -354,15 +354,7 @@ TEST_P(CustomerDatabaseTrials20, AFormattedSelectOfValuesAloneIsLetThrough) {
 // validation one of its list of values, which lacks 0. The release stops before its first change naming the key, the
 // column and the rows, as it does for a check of the customer's; with the value put in the list, it goes through with
 // the value written.
-//
-// Disabled: on either server 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo
-// NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco..." with the server's refusal (PostgreSQL: "insert or
-// update on table "estabagencia" violates foreign key constraint "cli_fkcontrato""; Firebird: "violation of FOREIGN
-// KEY constraint "CLI_FKCONTRATO" on table "ESTABAGENCIA""), and in the same way at "Ajustando Valor do Campo
-// VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA..." for CLI_FKVALIDAR, its notice of the change given as of a release
-// that did not finish: the release's writes are tried before it against the customer's checks, not against the
-// customer's foreign keys.
-TEST_P(CustomerDatabaseTrials20, DISABLED_AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
+TEST_P(CustomerDatabaseTrials20, AValueWrittenIntoAColumnThatTheCustomersForeignKeyRefusesStopsTheRelease) {
   struct Key {
     const char* name;
     std::vector<std::string> made;
