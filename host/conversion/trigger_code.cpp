@@ -121,6 +121,8 @@ std::string unescaped(std::string_view within) {
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
 std::string withTextsMadePlain(std::string_view code) {
+  // A routine that runs with escapes in its plain texts is read as it runs.
+  if (const std::string* run = writtenAsItRuns(code)) return withTextsMadePlain(*run);
   std::string plain;
   plain.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -712,6 +714,7 @@ std::string withTextsReadAsCode(std::string_view code) {
 }
 
 std::string withoutComments(std::string_view code) {
+  if (const std::string* run = writtenAsItRuns(code)) return withoutComments(*run);
   std::string kept;
   kept.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +23,18 @@ struct CodeReading {
   /// A backslash in a plain text escapes the character after it, as in one with escapes: PostgreSQL's reading where
   /// standard_conforming_strings is off.
   bool escapesInPlainTexts = false;
+  /// The code of each routine that runs with backslash escapes in its plain texts, by a setting of its own, whatever
+  /// the session's reading: each as it is held, and as it reads alike in every reading (`writtenAsItRuns`).
+  std::shared_ptr<const std::map<std::string, std::string, std::less<>>> runWithEscapes;
 };
+/// The reading `reading` with the codes of `routines` run with backslash escapes in their plain texts, as routines
+/// whose own setting reads texts so run them.
+CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<std::string>& routines);
+/// Where `code` is one that runs with backslash escapes in its plain texts (`CodeReading::runWithEscapes`), the same
+/// code with each plain text of it that holds a backslash written as a text with escapes (E'...'), which the server
+/// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,
+/// which reads as it is written.
+const std::string* writtenAsItRuns(std::string_view code);
 /// How the code of the database that the process works on is read, from now on: by every reader below.
 void readCodeAs(const CodeReading& reading);
 /// How code is read now.
