@@ -470,26 +470,46 @@ bool formatsValuesAlone(std::string_view pattern) {
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
 
-std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
-  if (!formatsValuesAlone(pattern)) return std::nullopt;
-  std::string made;
+std::optional<std::string> formatMade(std::string_view pattern,
+                                      const std::function<std::optional<std::string>(const FormatPlace&)>& made) {
+  std::string text;
+  std::size_t next = 0;
   for (std::size_t place = 0; place < pattern.size(); ++place) {
     if (pattern[place] != '%') {
-      made += pattern[place];
+      text += pattern[place];
       continue;
     }
     if (place + 1 < pattern.size() && pattern[place + 1] == '%') {
-      made += '%';
+      text += '%';
       ++place;
       continue;
     }
     // A place: its argument's number and `$`, a flag, a width, then its kind.
-    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", place + 1);
-    if (kind == std::string_view::npos || pattern[kind] != 'L') return std::nullopt;
-    made += "NULL";
+    FormatPlace one{.argument = next};
+    std::size_t at = place + 1;
+    const std::size_t digits = pattern.find_first_not_of("0123456789", at);
+    if (digits != at && digits != std::string_view::npos && pattern[digits] == '$') {
+      one.argument = static_cast<std::size_t>(std::stoul(std::string(pattern.substr(at, digits - at)))) - 1;
+      at = digits + 1;
+    }
+    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", at);
+    if (kind == std::string_view::npos) return std::nullopt;
+    one.kind = pattern[kind];
+    one.padded = kind != at;
+    const std::optional<std::string> piece = made(one);
+    if (!piece) return std::nullopt;
+    text += *piece;
+    next = one.argument + 1;
     place = kind;
   }
-  return made;
+  return text;
+}
+
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
+  if (!formatsValuesAlone(pattern)) return std::nullopt;
+  return formatMade(pattern, [](const FormatPlace& place) {
+    return place.kind == 'L' ? std::optional<std::string>("NULL") : std::nullopt;
+  });
 }
 
 namespace {

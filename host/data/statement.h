@@ -78,6 +78,17 @@ bool formatsValuesAlone(std::string_view pattern);
 /// its places get (`formatsValuesAlone`) and each place is for a value (%L, maybe with its argument's number): NULL in
 /// each place. None where a place may bring words of its own (%I, %s).
 std::optional<std::string> valuesFormattedAsNull(std::string_view pattern);
+/// A place of a pattern of `format`: its kind (`s` a text, `I` a name, `L` a value), the argument that it takes, from
+/// 0, and whether it is given a width or a flag (`%-10s`), which pads what it makes.
+struct FormatPlace {
+  char kind = 's';
+  std::size_t argument = 0;
+  bool padded = false;
+};
+/// What `format` makes of `pattern`, each place made by `made` (none where it cannot tell what the place makes), `%%`
+/// a percent sign; none where a place cannot be told.
+std::optional<std::string> formatMade(std::string_view pattern,
+                                      const std::function<std::optional<std::string>(const FormatPlace&)>& made);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
