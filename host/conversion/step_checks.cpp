@@ -1706,8 +1706,10 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
 std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
   if (dialect_.kind() != TTipoCon::PostgreSQL) return std::nullopt;
   TnSQLConnection& connection = connection_;
-  // Where the customer's sessions are given the setting: the database's, a role's in any database, or a role's in
-  // this one. Any that reads with escapes is met by some of them.
+  // Where the customer's sessions are given the setting, the first that sets it for a session of a role in this
+  // database: the role's in this database, the role's, the database's, every role's, then the server's configuration
+  // (its files, which only a superuser, or a role given them, may read). Each that leaves some session reading with
+  // escapes is named.
   const auto readsWithEscapes = [](std::string value) {
     value = LowerCase(Trim(value));
     const auto prefixOf = [&](std::string_view word, std::size_t least) {
@@ -1715,19 +1717,52 @@ std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
     };
     return value == "0" || prefixOf("off", 2) || prefixOf("false", 1) || prefixOf("no", 1);
   };
-  std::vector<std::string> where;
+  struct Given {
+    std::string where;
+    bool escapes = false;
+  };
+  std::optional<Given> database;
+  std::optional<Given> everyRole;
+  std::optional<Given> server;
+  // By role: its own in this database, then its own in any.
+  std::map<std::string, std::pair<std::optional<Given>, std::optional<Given>>> roles;
+  bool filesRead = false;
   for (const Registro& row : connection.Query(
            "select coalesce(d.datname, '') as DB, coalesce(r.rolname, '') as ROLE_NAME, substr(x.v, 29) as V from "
            "pg_db_role_setting s cross join lateral unnest(s.setconfig) x(v) left join pg_database d on d.oid = "
            "s.setdatabase left join pg_roles r on r.oid = s.setrole where (s.setdatabase = 0 or d.datname = "
-           "current_database()) and lower(x.v) like 'standard_conforming_strings=%' order by 1, 2")) {
-    if (!readsWithEscapes(row["V"].AsString())) continue;
-    const std::string database = row["DB"].AsString();
+           "current_database()) and lower(x.v) like 'standard_conforming_strings=%' union all select '', '', null "
+           "where has_table_privilege('pg_catalog.pg_file_settings', 'select') and "
+           "has_function_privilege('pg_catalog.pg_show_all_file_settings()', 'execute') order by 1, 2")) {
+    if (row["V"].IsNull()) {
+      filesRead = true;
+      continue;
+    }
+    const std::string db = row["DB"].AsString();
     const std::string role = row["ROLE_NAME"].AsString();
-    where.push_back(role.empty()       ? "for the database " + database
-                    : database.empty() ? "for the role " + role
-                                       : Format("for the role %s in the database %s", role, database));
+    const bool escapes = readsWithEscapes(row["V"].AsString());
+    if (role.empty()) {
+      (db.empty() ? everyRole : database) = Given{db.empty() ? "for every role" : "for the database " + db, escapes};
+    } else if (db.empty()) {
+      roles[role].second = Given{"for the role " + role, escapes};
+    } else {
+      roles[role].first = Given{Format("for the role %s in the database %s", role, db), escapes};
+    }
   }
+  if (filesRead) {
+    for (const Registro& row :
+         connection.Query("select setting as V, coalesce(sourcefile, '') as F from pg_file_settings where name = "
+                          "'standard_conforming_strings' and applied order by seqno desc limit 1"))
+      server = Given{"in the server's configuration " + row["F"].AsString(), readsWithEscapes(row["V"].AsString())};
+  }
+  std::vector<std::string> where;
+  const auto named = [&](const std::optional<Given>& given) {
+    if (given && given->escapes && std::ranges::find(where, given->where) == where.end()) where.push_back(given->where);
+  };
+  // A role of no setting of its own.
+  const std::optional<Given>& byDefault = database ? database : everyRole ? everyRole : server;
+  named(byDefault);
+  for (const auto& [role, own] : roles) named(own.first ? own.first : own.second ? own.second : byDefault);
   if (where.empty()) return std::nullopt;
   // A routine with a setting of its own runs under it; one in SQL whose body the server keeps read holds no text.
   std::vector<std::string> routines;

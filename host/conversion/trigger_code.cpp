@@ -117,10 +117,19 @@ std::string unescaped(std::string_view within) {
   return text;
 }
 
+/// What the text with a letter (E'...', q'{...}') whose quote is at `quote`, and which ends before `past`, holds: one
+/// with escapes read for them, one of its own quote without its open and close.
+std::string heldByLettered(std::string_view code, std::size_t quote, std::size_t past, char letter) {
+  return letter == 'e' ? unescaped(code.substr(quote + 1, past - quote - 2))
+                       : std::string(code.substr(quote + 2, past - quote - 4));
+}
+
 /// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
 std::string withTextsMadePlain(std::string_view code) {
+  // A routine that runs with escapes in its plain texts is read as it runs.
+  if (const std::string* run = writtenAsItRuns(code)) return withTextsMadePlain(*run);
   std::string plain;
   plain.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -146,8 +155,7 @@ std::string withTextsMadePlain(std::string_view code) {
         plain += code.substr(place);
         break;
       }
-      const std::string_view within = code.substr(place + 2, past - place - 3);
-      plain += plainText(letter == 'e' ? unescaped(within) : std::string(within.substr(1, within.size() - 2)));
+      plain += plainText(heldByLettered(code, place + 1, past, letter));
       place = past;
       continue;
     }
@@ -628,46 +636,23 @@ std::vector<CodePiece> inPieces(std::string_view code) {
 /// percent sign, each maybe with the place of its argument (%1$s). None for what it cannot tell so (a width).
 std::optional<std::string> formatted(const std::string& pattern, const std::vector<std::string>& arguments) {
   static const std::regex simpleName("^[a-z_][a-z0-9_$]*$");
-  std::string made;
-  std::size_t next = 0;
-  for (std::size_t at = 0; at < pattern.size(); ++at) {
-    if (pattern[at] != '%') {
-      made += pattern[at];
-      continue;
-    }
-    if (++at >= pattern.size()) return std::nullopt;
-    if (pattern[at] == '%') {
-      made += '%';
-      continue;
-    }
-    std::size_t argument = next;
-    if (std::isdigit(static_cast<unsigned char>(pattern[at])) != 0) {
-      std::size_t digits = at;
-      while (digits < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[digits])) != 0) ++digits;
-      if (digits >= pattern.size() || pattern[digits] != '$') return std::nullopt;
-      argument = static_cast<std::size_t>(std::stoul(pattern.substr(at, digits - at))) - 1;
-      at = digits + 1;
-      if (at >= pattern.size()) return std::nullopt;
-    }
-    if (argument >= arguments.size()) return std::nullopt;
-    next = argument + 1;
-    const std::string& value = arguments[argument];
-    switch (pattern[at]) {
-      case 's': made += value; break;
-      case 'I':
-        made += std::regex_match(value, simpleName) ? value : "\"" + StringReplace(value, "\"", "\"\"") + "\"";
-        break;
-      case 'L': made += plainText(value); break;
+  return formatMade(pattern, [&](const FormatPlace& place) -> std::optional<std::string> {
+    if (place.padded || place.argument >= arguments.size()) return std::nullopt;
+    const std::string& value = arguments[place.argument];
+    switch (place.kind) {
+      case 's': return value;
+      case 'I': return std::regex_match(value, simpleName) ? value : "\"" + StringReplace(value, "\"", "\"\"") + "\"";
+      case 'L': return plainText(value);
       default: return std::nullopt;
     }
-  }
-  return made;
+  });
 }
 
 }  // namespace
 
 std::string withTextsReadAsCode(std::string_view code) {
-  std::vector<CodePiece> pieces = inPieces(code);
+  // Without its comments first, within its texts too.
+  std::vector<CodePiece> pieces = inPieces(withoutComments(code));
   static const std::regex joining(R"re(^\s*\|\|\s*$)re");
   static const std::regex formatCall(R"re((^|[^\w$.])(?:pg_catalog\s*\.\s*)?format\s*\(\s*$)re", std::regex::icase);
   static const std::regex comma(R"re(^\s*,\s*$)re");
@@ -712,6 +697,7 @@ std::string withTextsReadAsCode(std::string_view code) {
 }
 
 std::string withoutComments(std::string_view code) {
+  if (const std::string* run = writtenAsItRuns(code)) return withoutComments(*run);
   std::string kept;
   kept.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -749,10 +735,8 @@ std::string withoutComments(std::string_view code) {
       const char letter = letterOfText(code, place);
       const bool lettered = letter != '\0';
       std::string text;
-      if (lettered && letter == 'e') {
-        text = unescaped(code.substr(place + 1, past - place - 2));
-      } else if (lettered) {
-        text = std::string(code.substr(place + 2, past - place - 4));
+      if (lettered) {
+        text = heldByLettered(code, place, past, letter);
       } else {
         while (past < code.size() && code[past] == '\'') past = std::min(pastQuotedOrComment(code, past), code.size());
         text = StringReplace(std::string(code.substr(place + 1, past - place - 2)), "''", "'");
@@ -1097,13 +1081,15 @@ std::optional<std::string> formattedStatement(const std::vector<const Token*>& s
       (statement[3]->text != "," && statement[3]->text != ")"))
     return std::nullopt;
   const std::string& quoted = statement[2]->text;
+  const std::string text = StringReplace(quoted.substr(1, quoted.size() - 2), "''", "'");
   // A percent sign written twice is one of the text's own.
-  const std::string text = StringReplace(StringReplace(quoted.substr(1, quoted.size() - 2), "''", "'"), "%%", "\x01");
   static const std::regex named(R"((^|\b(into|update|from|join|table|only|using)\s+|\.)\s*%[0-9$-]*[sI])",
                                 std::regex::icase);
-  if (std::regex_search(text, named)) return std::nullopt;
-  static const std::regex placeholder(R"(%[0-9$-]*[sIL])");
-  return StringReplace(std::regex_replace(text, placeholder, "null"), "\x01", "%");
+  if (std::regex_search(StringReplace(text, "%%", "\x01"), named)) return std::nullopt;
+  return formatMade(text, [](const FormatPlace& place) {
+    return place.kind == 's' || place.kind == 'I' || place.kind == 'L' ? std::optional<std::string>("null")
+                                                                       : std::nullopt;
+  });
 }
 
 /// The texts that the code's expressions come to where each of their parts is known: a text written out, a

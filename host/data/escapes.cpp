@@ -43,9 +43,11 @@ class Translator {
   }
 
   /// The length of the literal, quoted name or comment that starts here, up to the end where it is not closed; else 1.
-  /// A doubled quote reads as two literals in a row, which comes to the same.
+  /// A doubled quote reads as two literals in a row, which comes to the same. It is read within the whole statement,
+  /// where the letter of a text of another kind (E'...', Firebird's q'{...}') stands before its quote.
   std::size_t opaqueLength() const {
-    return std::max(std::min(pastQuotedOrComment(rest_, 0), rest_.size()), std::size_t{1});
+    const auto place = static_cast<std::size_t>(rest_.data() - sql_.data());
+    return std::max(std::min(pastQuotedOrComment(sql_, place), sql_.size()) - place, std::size_t{1});
   }
 
   std::string function() {

@@ -470,52 +470,120 @@ bool formatsValuesAlone(std::string_view pattern) {
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
 
-std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
-  if (!formatsValuesAlone(pattern)) return std::nullopt;
-  std::string made;
+std::optional<std::string> formatMade(std::string_view pattern,
+                                      const std::function<std::optional<std::string>(const FormatPlace&)>& made) {
+  std::string text;
+  std::size_t next = 0;
   for (std::size_t place = 0; place < pattern.size(); ++place) {
     if (pattern[place] != '%') {
-      made += pattern[place];
+      text += pattern[place];
       continue;
     }
     if (place + 1 < pattern.size() && pattern[place + 1] == '%') {
-      made += '%';
+      text += '%';
       ++place;
       continue;
     }
     // A place: its argument's number and `$`, a flag, a width, then its kind.
-    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", place + 1);
-    if (kind == std::string_view::npos || pattern[kind] != 'L') return std::nullopt;
-    made += "NULL";
+    FormatPlace one{.argument = next};
+    std::size_t at = place + 1;
+    const std::size_t digits = pattern.find_first_not_of("0123456789", at);
+    if (digits != at && digits != std::string_view::npos && pattern[digits] == '$') {
+      one.argument = static_cast<std::size_t>(std::stoul(std::string(pattern.substr(at, digits - at)))) - 1;
+      at = digits + 1;
+    }
+    const std::size_t kind = pattern.find_first_not_of("0123456789$-*", at);
+    if (kind == std::string_view::npos) return std::nullopt;
+    one.kind = pattern[kind];
+    one.padded = kind != at;
+    const std::optional<std::string> piece = made(one);
+    if (!piece) return std::nullopt;
+    text += *piece;
+    next = one.argument + 1;
     place = kind;
   }
-  return made;
+  return text;
 }
 
-std::optional<std::string> plainTextWithABackslash(std::string_view code) {
-  const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
+std::optional<std::string> valuesFormattedAsNull(std::string_view pattern) {
+  if (!formatsValuesAlone(pattern)) return std::nullopt;
+  return formatMade(pattern, [](const FormatPlace& place) {
+    return place.kind == 'L' ? std::optional<std::string>("NULL") : std::nullopt;
+  });
+}
+
+namespace {
+
+/// Gives `take` the pieces of `code`, read with escapes in its plain texts, in their order, and whether each is a plain
+/// text that holds a backslash, which reads otherwise where plain texts take none. A body between dollar tags is read
+/// so too, since it runs as the code does and may be run as a statement: its tags are pieces of their own. Stops where
+/// `take` returns false, and returns false then.
+bool forEachPieceReadWithEscapes(std::string_view code,
+                                 const std::function<bool(std::string_view piece, bool otherwise)>& take) {
   for (std::size_t place = 0; place < code.size();) {
     const std::size_t dollar = pastDollarBody(code, place);
     if (dollar != place) {
-      // A body's texts are read as the body runs, and a text between tags may be run as a statement.
+      // One that is not closed runs to the end.
       const std::size_t opened = code.find('$', place + 1) + 1;
-      const std::size_t end = dollar == std::string_view::npos ? code.size() : dollar - (opened - place);
-      if (auto found = plainTextWithABackslash(code.substr(opened, end - opened))) return found;
-      if (dollar == std::string_view::npos) return std::nullopt;
+      const std::size_t tag = opened - place;
+      const std::size_t end = dollar == std::string_view::npos ? code.size() : dollar - tag;
+      if (!take(code.substr(place, tag), false) ||
+          !forEachPieceReadWithEscapes(code.substr(opened, end - opened), take))
+        return false;
+      if (dollar == std::string_view::npos) return true;
+      if (!take(code.substr(end, tag), false)) return false;
       place = dollar;
       continue;
     }
     const std::size_t past = std::min(pastQuotedOrComment(code, place), code.size());
-    if (past == place) {
-      ++place;
-      continue;
-    }
-    const std::string_view piece = code.substr(place, past - place);
-    if (piece.starts_with('\'') && letterOfText(code, place) == '\0' && piece.find('\\') != std::string_view::npos)
-      return std::string(piece);
-    place = past;
+    const std::size_t next = past == place ? place + 1 : past;
+    const std::string_view piece = code.substr(place, next - place);
+    if (!take(piece, piece.starts_with('\'') && letterOfText(code, place) == '\0' &&
+                         piece.find('\\') != std::string_view::npos))
+      return false;
+    place = next;
   }
-  return std::nullopt;
+  return true;
+}
+
+}  // namespace
+
+CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<std::string>& routines) {
+  auto run = std::make_shared<std::map<std::string, std::string, std::less<>>>();
+  {
+    const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
+    for (const std::string& code : routines) {
+      // Each plain text that holds a backslash is given the letter of one with escapes.
+      std::string lettered;
+      lettered.reserve(code.size() + 8);
+      forEachPieceReadWithEscapes(code, [&](std::string_view piece, bool otherwise) {
+        if (otherwise) lettered += !lettered.empty() && isWordCharacter(lettered.back()) ? " E" : "E";
+        lettered += piece;
+        return true;
+      });
+      // One that holds no such text reads alike in any reading.
+      if (lettered != code) run->emplace(code, std::move(lettered));
+    }
+  }
+  reading.runWithEscapes = run->empty() ? nullptr : std::move(run);
+  return reading;
+}
+
+const std::string* writtenAsItRuns(std::string_view code) {
+  const auto& run = codeReading().runWithEscapes;
+  if (!run) return nullptr;
+  const auto found = run->find(code);
+  return found == run->end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> plainTextWithABackslash(std::string_view code) {
+  const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
+  std::optional<std::string> found;
+  forEachPieceReadWithEscapes(code, [&](std::string_view piece, bool otherwise) {
+    if (otherwise) found.emplace(piece);
+    return !otherwise;
+  });
+  return found;
 }
 
 std::string StatementScan::firstWord() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +23,18 @@ struct CodeReading {
   /// A backslash in a plain text escapes the character after it, as in one with escapes: PostgreSQL's reading where
   /// standard_conforming_strings is off.
   bool escapesInPlainTexts = false;
+  /// The code of each routine that runs with backslash escapes in its plain texts, by a setting of its own, whatever
+  /// the session's reading: each as it is held, and as it reads alike in every reading (`writtenAsItRuns`).
+  std::shared_ptr<const std::map<std::string, std::string, std::less<>>> runWithEscapes;
 };
+/// The reading `reading` with the codes of `routines` run with backslash escapes in their plain texts, as routines
+/// whose own setting reads texts so run them.
+CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<std::string>& routines);
+/// Where `code` is one that runs with backslash escapes in its plain texts (`CodeReading::runWithEscapes`), the same
+/// code with each plain text of it that holds a backslash written as a text with escapes (E'...'), which the server
+/// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,
+/// which reads as it is written.
+const std::string* writtenAsItRuns(std::string_view code);
 /// How the code of the database that the process works on is read, from now on: by every reader below.
 void readCodeAs(const CodeReading& reading);
 /// How code is read now.
@@ -65,6 +78,17 @@ bool formatsValuesAlone(std::string_view pattern);
 /// its places get (`formatsValuesAlone`) and each place is for a value (%L, maybe with its argument's number): NULL in
 /// each place. None where a place may bring words of its own (%I, %s).
 std::optional<std::string> valuesFormattedAsNull(std::string_view pattern);
+/// A place of a pattern of `format`: its kind (`s` a text, `I` a name, `L` a value), the argument that it takes, from
+/// 0, and whether it is given a width or a flag (`%-10s`), which pads what it makes.
+struct FormatPlace {
+  char kind = 's';
+  std::size_t argument = 0;
+  bool padded = false;
+};
+/// What `format` makes of `pattern`, each place made by `made` (none where it cannot tell what the place makes), `%%`
+/// a percent sign; none where a place cannot be told.
+std::optional<std::string> formatMade(std::string_view pattern,
+                                      const std::function<std::optional<std::string>(const FormatPlace&)>& made);
 /// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
 /// `place` where none begins there, and npos where it is not closed.
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
