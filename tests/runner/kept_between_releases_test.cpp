@@ -58,5 +58,20 @@ TEST_P(KeptBetweenReleases, AnEventTriggerMadeWhileTheReleaseBeforeRunsStopsTheN
                          "the event trigger cli_ddl");
 }
 
+// 21.7.1 updates ESOCIALEVENTO. A trigger there whose code uses an operator of the customer's, whose routine counts in
+// ESOCIALCFG, made while 21.7.0 runs (which asked for the customer's operators and found none), stops 21.7.1 before
+// its first change naming the operator.
+TEST_P(KeptBetweenReleases, AnOperatorMadeWhileTheReleaseBeforeRunsStopsTheNext) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no operators of its users";
+  madeMidwayStopsTheNext(
+      "21.6.2", "21.7.0", "21.7.1",
+      {"create function cli_soma(a integer, b integer) returns integer language plpgsql as $$ begin update ESOCIALCFG "
+       "set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return a + b; end $$",
+       "create operator #@# (leftarg = integer, rightarg = integer, function = cli_soma)",
+       "create function cli_conta() returns trigger language plpgsql as $$ begin perform 1 #@# 2; return null; end $$",
+       "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
+      "the operator #@#");
+}
+
 }  // namespace
 }  // namespace tests
