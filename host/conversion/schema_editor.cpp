@@ -126,13 +126,15 @@ void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
                                        const std::function<TriggerCode::Routines()>& customersRoutines) {
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   // Those switched on for a replication alone do not run in the upgrade's sessions, which are the origin of their
-  // changes.
+  // changes. Each release asks; only a statement about an event trigger or a routine changes the answer, which is kept
+  // until one comes (where any such trigger is enabled, no further than the release).
   const TnClientDataSet triggers = drops::askedOfTheCatalogue(
       connection,
       "select quote_ident(e.evtname) as NAME, 'execute function ' || e.evtfoid::regproc::text as C, case when "
       "l.lanname in ('plpgsql', 'sql') then p.prosrc end as B, coalesce(array_to_string(e.evttags, ','), '') as TAGS, "
       "case e.evtenabled when 'A' then ' always' else '' end as ALWAYS from pg_event_trigger e join pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where "
-      "e.evtevent = 'ddl_command_start' and e.evtenabled in ('O', 'A') order by 1");
+      "e.evtevent = 'ddl_command_start' and e.evtenabled in ('O', 'A') order by 1",
+      "EVENT FUNCTION PROCEDURE ROUTINE LANGUAGE", {"NAME"});
   if (triggers.IsEmpty()) return;
   const CommandsOfRunning commands = commandsOfRunning();
   const TriggerCode::Routines routines = customersRoutines();

@@ -3134,16 +3134,20 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
     const std::string theirs =
         "join pg_proc p on p.oid = %s join pg_namespace n on n.oid = p.pronamespace where n.nspname <> "
         "'information_schema' and n.nspname not like 'pg\\_%%'";
+    // Each release asks; only a statement about an operator, a cast, a type or a routine changes the answers, which are
+    // kept until one comes.
     for (const Registro& row : drops::askedOfTheCatalogue(
              connection,
-             Format("select o.oprname as S, upper(p.proname) as F from pg_operator o " + theirs, "o.oprcode")))
+             Format("select o.oprname as S, upper(p.proname) as F from pg_operator o " + theirs, "o.oprcode"),
+             "OPERATOR FUNCTION PROCEDURE ROUTINE", {"F"}))
       runBy.push_back({row["S"].AsString(), true, row["F"].AsString()});
     for (const Registro& row : drops::askedOfTheCatalogue(
-             connection, Format("select upper(t.typname) as S, upper(p.proname) as F from pg_cast c join pg_type t on "
-                                "t.oid in (c.castsource, c.casttarget) and t.typnamespace <> "
-                                "'pg_catalog'::regnamespace " +
-                                    theirs,
-                                "c.castfunc")))
+             connection,
+             Format("select upper(t.typname) as S, upper(p.proname) as F from pg_cast c join pg_type t on t.oid in "
+                    "(c.castsource, c.casttarget) and t.typnamespace <> 'pg_catalog'::regnamespace " +
+                        theirs,
+                    "c.castfunc"),
+             "CAST TYPE DOMAIN FUNCTION PROCEDURE ROUTINE", {"S", "F"}))
       runBy.push_back({row["S"].AsString(), false, row["F"].AsString()});
   }
   for (const auto& entry : events) {

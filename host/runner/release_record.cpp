@@ -145,8 +145,11 @@ std::map<std::string, std::string> ownersOfTheViewsThatTheReleaseDrops() {
   triggerFunctionsAsTheReleaseBegan.reset();
   if (nDMConexao.Conexao().TipoCon() != TTipoCon::PostgreSQL) return owners;
   triggerFunctionsAsTheReleaseBegan.emplace();
-  for (const Registro& row : ExecutarSQL("select oid::text as ID from pg_proc where pronamespace = "
-                                         "'public'::regnamespace and prorettype = 'trigger'::regtype"))
+  // Asked as each release begins, and kept until a statement about a routine: most releases make none.
+  for (const Registro& row : drops::askedOfTheCatalogue(nDMConexao.Conexao(),
+                                                        "select oid::text as ID from pg_proc where pronamespace = "
+                                                        "'public'::regnamespace and prorettype = 'trigger'::regtype",
+                                                        "FUNCTION PROCEDURE ROUTINE LANGUAGE", {}))
     triggerFunctionsAsTheReleaseBegan->insert(row["ID"].AsString());
   std::vector<std::string> dropped;
   for (const auto& entry : drops::viewsDroppedByRunning(true)) dropped.push_back(ValorParaSQL(LowerCase(entry.first)));

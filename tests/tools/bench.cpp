@@ -27,6 +27,7 @@
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "conversion/journal.h"
 #include "host/query.h"
@@ -581,9 +582,13 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   // them, so that two builds can be compared on a busy machine.
   const std::filesystem::path trips = scratchFolder() / "round-trips.tsv";
   std::filesystem::remove(trips);
+  // So are the runner's own questions of the catalogue, which the replayed floor does not ask.
+  const std::filesystem::path questions = scratchFolder() / "catalogue-questions.tsv";
+  std::filesystem::remove(questions);
   const auto chained = [&] {
     if (rows > 0) return chainWith(rows, baseline).milliseconds;
-    return millisecondsOf(Format("DBMIG_ROUND_TRIPS=%s ", shellQuoted(trips.string())) +
+    return millisecondsOf(Format("DBMIG_ROUND_TRIPS=%s DBMIG_CATALOGUE_COUNTS=%s ", shellQuoted(trips.string()),
+                                 shellQuoted(questions.string())) +
                           runner(*baseline.copy(), "upgrade", "--without-tables"));
   };
   // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
@@ -623,6 +628,28 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
         "ending in a read, %s plans\n",
         server, where, counted["all"], counted["alone"], counted["read"], counted["pipeline"],
         counted["pipeline with a read"], counted["plan"]);
+  }
+  if (rows == 0 && std::filesystem::exists(questions)) {
+    // The first run's, with the three kinds asked most: where a change of the checks moves the count, it says which.
+    std::vector<std::pair<std::int64_t, std::string>> kinds;
+    std::int64_t all = 0;
+    bool first = true;
+    for (const std::string& line : Split(readFile(questions), '\n')) {
+      if (line.starts_with("pid\t")) {
+        if (!std::exchange(first, false)) break;
+        continue;
+      }
+      const std::vector<std::string> fields = Split(line, '\t');
+      if (fields.size() < 2) continue;
+      kinds.emplace_back(std::stoll(fields[1]), fields[0]);
+      all += kinds.back().first;
+    }
+    std::ranges::sort(kinds, std::greater<>());
+    std::vector<std::string> most;
+    for (std::size_t kind = 0; kind < std::min<std::size_t>(kinds.size(), 3); ++kind)
+      most.push_back(Format("%s %d", kinds[kind].second, kinds[kind].first));
+    std::cout << Format("%s: %s, the runner asks the catalogue %d times, most: %s\n", server, where, all,
+                        Join(most, ", "));
   }
   if (lower) {
     const double overLower = ratio(median(chain), median(lowerFloor));

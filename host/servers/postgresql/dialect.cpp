@@ -971,7 +971,12 @@ where x.indexrelid = %1:s order by a.attnum)",
             "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and %s order by 1, 2",
         aKeeper("t.tgname"));
   }
+  // The last keeper has just called it, mostly: a drop that passes over a routine that is not there saves asking. A
+  // trigger of the customer's on changes of the schema would be set off by the drop of nothing, too: where one may
+  // run, the routine is asked for first.
   Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
+    if (!mayHold(connection, schemaChangesWatched()))
+      return {Format("drop function if exists public.%s()", keeperRoutine)};
     if (connection
             .Query(Format("select 1 from pg_proc where proname = '%s' and pronamespace = "
                           "'public'::regnamespace",
