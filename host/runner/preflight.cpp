@@ -2015,14 +2015,9 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
     holders.made.push_back("the index " + written.name);
   }
   // An index over an expression of it, as the customer wrote the expression.
-  for (const Registro& row : drops::askedOfTheCatalogue(
-           connection,
-           Format("select trim(i.rdb$index_name) as NAME, coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, "
-                  "coalesce(i.rdb$index_type, 0) as IS_DESCENDING, cast(i.rdb$expression_source as varchar(8191)) "
-                  "as SOURCE from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name "
-                  "where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %s and "
-                  "d.rdb$field_name = %s and i.rdb$expression_source is not null",
-                  dialect.textLiteral(table), dialect.textLiteral(column)))) {
+  const std::string overAnExpression = dialect.indicesOverAnExpressionQuery(table, column);
+  for (const Registro& row :
+       overAnExpression.empty() ? TnClientDataSet() : drops::askedOfTheCatalogue(connection, overAnExpression)) {
     const Name name = row["NAME"].AsString();
     const std::string written = dialect.reachableObject(connection, table, name);
     const std::string source = Trim(row["SOURCE"].AsString());
