@@ -1807,8 +1807,8 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 }
 
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
-/// as both the server's cast and the runner read it: blanks may stand before and after it; on Firebird a moment has
-/// hours to 23 and at most four places of a second.
+/// as both the server's cast and the runner read it: blanks may stand before and after it, and between a moment's day
+/// and time, which may stop at its minutes; on Firebird a moment has hours to 23 and at most four places of a second.
 bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
   return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
 }

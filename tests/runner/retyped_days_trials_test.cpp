@@ -274,5 +274,40 @@ TEST_P(RetypedDaysTrials, ATextWrittenAsADayThatAReleaseOnlyReadsIsCarried) {
   }
 }
 
+// 22.10.1 copies the moment of each pay item of one structure into a new version of its history. On Firebird the
+// customer made the item's moment a text, and wrote it as people do: without its seconds, or with two blanks between
+// the day and the time, each of which Firebird's cast reads as that moment. The release copies the moment.
+// (It once stopped before its first change for nothing, naming "another text than a moment written as 2021-07-14
+// 10:30:00": the runner took a moment only with its seconds and one blank.)
+TEST_P(RetypedDaysTrials, AMomentMadeATextWithoutSecondsOrWithTwoBlanksIsCopied) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL compares no text with a moment: the column is named whatever it holds";
+  struct Case {
+    const char* written;
+    const char* copied;
+  };
+  for (const Case& each :
+       {Case{"2022-02-28 23:59", "2022-02-28 23:59:00"}, Case{"2022-02-28  23:59:59", "2022-02-28 23:59:59"},
+        Case{"2022-02-28 \t 7:05:30.25", "2022-02-28 07:05:30.25"}}) {
+    SCOPED_TRACE(each.written);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at("22.10.0");
+    const std::string item = rows("select min(CODIGOEVENTO) from EVENTO").at(0);
+    execute(
+        Format("update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11 where CODIGOEVENTO = %s", item));
+    for (const char* sql :
+         {"alter table EVENTO add CLI_TEXTO varchar(26)",
+          "update EVENTO set CLI_TEXTO = cast(DATAHORALCTO as varchar(26))", "alter table EVENTO drop DATAHORALCTO",
+          "alter table EVENTO alter CLI_TEXTO to DATAHORALCTO"})
+      execute(sql);
+    execute(Format("update EVENTO set DATAHORALCTO = '%s' where CODIGOEVENTO = %s", each.written, item));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.10.1 --without-tables"));
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    const std::vector<std::string> history =
+        rows(Format("select DATAHORALCTO from EVENTOHISTORICO where CODIGOEVENTO = %s order by SEQUENCIA desc", item));
+    EXPECT_THAT(history, testing::Contains(std::string(each.copied))) << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
