@@ -2032,13 +2032,33 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   append(holders.after, referringAfter);
   const std::map<std::string, std::string> kinds{
       {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
+  Names views;
   for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, column))) {
     const auto kind = kinds.find(user["KIND"].AsString());
+    if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
     holders.named.push_back(Format("%s %s", kind == kinds.end() ? "the object" : kind->second,
                                    user["KIND"].AsString() == "C"
                                        ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString()
                                        : user["NAME"].AsString()));
   }
+  // A column of the table computed from it holds it too.
+  for (const Registro& user : drops::askedOfTheCatalogue(
+           connection, dialect.expressionsOverQuery(table, column, dialect.reachable(connection, table)))) {
+    if (user["KIND"].AsString() == "column")
+      holders.named.push_back(Format("the computed column %s.%s", table, user["SHOWN"].AsString()));
+  }
+  // Firebird drops no view that another view reads: the views over those views go first, the last made first.
+  std::set<Name> seen(views.begin(), views.end());
+  std::vector<std::string> viewsOver;
+  for (std::size_t at = 0; at < views.size(); ++at) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
+      const Name view = user["NAME"].AsString();
+      if (user["KIND"].AsString() != "V" || !seen.insert(view).second) continue;
+      views.push_back(view);
+      viewsOver.insert(viewsOver.begin(), "the view " + view);
+    }
+  }
+  holders.named.insert(holders.named.begin(), viewsOver.begin(), viewsOver.end());
   for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
     holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
   return holders;
