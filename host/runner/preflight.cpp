@@ -2166,12 +2166,33 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         continue;
       }
       if (!onFirebird) {
-        stops.push_back(
-            Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: "
-                   "PostgreSQL compares no text with one, and would refuse it midway%s. Make it %s again "
-                   "(%s), each value as the %s it means, and upgrade again",
-                   reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held,
-                   what, dialect.typeName(application), day ? "day" : "moment"));
+        // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
+        // named to be taken away first, the last made first, and made again after.
+        Names views;
+        for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, name))) {
+          if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
+        }
+        for (std::size_t at = 0; at < views.size(); ++at) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
+            const Name view = user["NAME"].AsString();
+            if (user["KIND"].AsString() == "V" && std::ranges::find(views, view) == views.end()) views.push_back(view);
+          }
+        }
+        std::vector<std::string> readers;
+        for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
+        const std::string typeName = dialect.typeName(application);
+        stops.push_back(Format(
+            "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
+            "compares no text with one, and would refuse it midway%s. Make it %s again (alter table %s alter column "
+            "%s type %s using cast(%s as %s))%s, each value first written as the %s it means, and upgrade again",
+            reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
+            reachedTable, reached, typeName, reached, typeName,
+            readers.empty() ? std::string()
+                            : Format("; %s %s the column, and PostgreSQL retypes no column under a view: take %s away "
+                                     "first, and make %s again after",
+                                     Join(readers, ", "), readers.size() == 1 ? "reads" : "read",
+                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them"),
+            day ? "day" : "moment"));
         continue;
       }
       // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000: a text that the
