@@ -3966,6 +3966,17 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
               value);
       }
     }
+    // A moment that the customer made a text, on Firebird, whose cast reads a moment only where it is written as one:
+    // hours to 23, no more than four places of a second (2020-04-03 24:00:00 and 2020-04-03 10:30:00.123456, which
+    // PostgreSQL reads, it refuses). PostgreSQL takes no text there at all. The host judges each row that it names.
+    if (beforeTheRelease && type.type == TFieldType::Timestamp && source.contains(column) &&
+        dialect_.kind() == TTipoCon::Firebird) {
+      if (const auto sourceType = typeOfSource(source.at(column)); sourceType && isText(*sourceType))
+        condition = Format(
+            "(not (trim(%0:s) similar to '[0-9]{4}[-][0-9]{1,2}[-][0-9]{1,2}([[:WHITESPACE:]]+([01]?[0-9]|2[0-3])"
+            "[:][0-5]?[0-9]([:][0-5]?[0-9]([.][0-9]{0,4})?)?)?') or trim(%0:s) starting with '0000')",
+            value);
+    }
     if (type.type == TFieldType::Timestamp && asRead.contains(column)) {
       if (const auto places = placesOfAMoment(column)) {
         const std::string held = Format("cast(%s as %s(%d))", value, places->second, places->first);
@@ -4031,6 +4042,9 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const auto sourceType = read == source.end() ? std::nullopt : typeOfSource(read->second);
           const bool textIntoADay =
               type.type == TFieldType::Date && sourceType && isText(*sourceType) && !parseDate(value.AsString());
+          const bool textIntoAMoment = dialect_.kind() == TTipoCon::Firebird && type.type == TFieldType::Timestamp &&
+                                       sourceType && isText(*sourceType) &&
+                                       !parseDateTimeAsTheServerReadsIt(value.AsString(), true);
           const auto moment = std::ranges::find(momentsRounded, i, &std::pair<std::size_t, std::string>::first);
           if (moment != momentsRounded.end()) {
             const Variant& held = row.Fields()[shownFields.size() + checked.size() +
@@ -4048,7 +4062,7 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
             }
           }
           if (value.IsNull() ||
-              (!rounded && !textIntoADay &&
+              (!rounded && !textIntoADay && !textIntoAMoment &&
                fits(isText(type) && beforeTheRelease ? Variant(withoutBlanksAtTheEnd(value.AsString())) : value, type)))
             continue;
           if (rounded) {
@@ -4066,6 +4080,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
                        "2020-04-03)",
                        checked[i].first.name, read == source.end() ? std::string() : " (from " + read->second + ")",
                        value.AsString()));
+            continue;
+          }
+          if (textIntoAMoment) {
+            values.push_back(Format(
+                "%s%s: %s, which its %s would not read as it is (a moment written as 2020-04-03 10:30:00, hours to "
+                "23 and at most 4 places of a second)",
+                checked[i].first.name, read == source.end() ? std::string() : " (from " + read->second + ")",
+                value.AsString(), dialect_.typeName(type)));
             continue;
           }
           values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,

@@ -54,16 +54,20 @@ std::string_view withoutBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-/// Up to which hour and to how many places of a second a server's cast reads a time of day.
+/// How a server's cast reads a time of day: up to which hour, to how many places of a second, with how many digits at
+/// most in an hour, a minute or a second; and what may stand between a day and its time, besides the blanks after it.
 struct Reading {
   int lastHour;
   std::size_t places;
+  std::size_t digits;
+  std::string_view between;
 };
 
-/// As the servers write a time: a day's end may be 24:00:00 (PostgreSQL's next day), with up to six places.
-constexpr Reading anyServer{.lastHour = 24, .places = fractionDigits};
-/// Firebird's cast reads no hour 24 and no more than four places of a second.
-constexpr Reading firebirds{.lastHour = 23, .places = 4};
+/// As the servers write a time: a day's end may be 24:00:00 (PostgreSQL's next day), with up to six places; a T or
+/// blanks between the day and the time.
+constexpr Reading anyServer{.lastHour = 24, .places = fractionDigits, .digits = 4, .between = "T \t"};
+/// Firebird's cast reads no hour 24, no more than four places of a second, no part of three digits, and no T.
+constexpr Reading firebirds{.lastHour = 23, .places = 4, .digits = 2, .between = blanks};
 
 /// Neither server reads a year 0 (nor one before it).
 std::optional<TDate> dateRead(std::string_view text) {
@@ -75,22 +79,35 @@ std::optional<TDate> dateRead(std::string_view text) {
   return date;
 }
 
+/// Hours and minutes, and seconds with their fraction where they are: both servers read 10:30 as 10:30:00. A fraction
+/// after minutes alone PostgreSQL reads as minutes and seconds, 10:30.5 as 00:10:30.5, and Firebird not at all.
 std::optional<TTime> timeRead(std::string_view text, const Reading& reading) {
   const std::size_t point = std::min(text.find('.'), text.size());
-  const auto numbers = parseTriple(text.substr(0, point), ':');
+  const auto parts = Split(text.substr(0, point), ':');
   std::string fraction(text.substr(std::min(point + 1, text.size())));
-  if (!numbers || !allDigits(fraction) || fraction.size() > reading.places) return {};
-  const auto [h, m, s] = *numbers;
+  if ((parts.size() != 2 && parts.size() != 3) || (parts.size() == 2 && point < text.size())) return {};
+  std::array<int, 3> numbers{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].empty() || parts[i].size() > reading.digits || !allDigits(parts[i])) return {};
+    numbers.at(i) = std::stoi(parts[i]);
+  }
+  if (!allDigits(fraction) || fraction.size() > reading.places) return {};
+  const auto [h, m, s] = numbers;
   if (h > reading.lastHour || m > 59 || s > 59) return {};
   fraction.resize(fractionDigits, '0');
   return hours(h) + minutes(m) + seconds(s) + microseconds(std::stoi(fraction));
 }
 
-/// A day alone, or a day and a time with one of `between` alone between them.
-std::optional<TDateTime> dateTimeRead(std::string_view text, std::string_view between, const Reading& reading) {
-  const std::size_t blank = text.find_first_of(between);
+/// A day alone, or a day and a time with one of the reading's `between` between them, and any blanks after it: both
+/// servers read 2021-07-14  10:30:00 as 2021-07-14 10:30:00.
+std::optional<TDateTime> dateTimeRead(std::string_view text, const Reading& reading) {
+  const std::size_t blank = text.find_first_of(reading.between);
   const auto date = dateRead(text.substr(0, blank));
-  const auto time = blank == std::string_view::npos ? TTime::zero() : timeRead(text.substr(blank + 1), reading);
+  std::optional<TTime> time = TTime::zero();
+  if (blank != std::string_view::npos) {
+    const std::string_view rest = text.substr(blank + 1);
+    time = timeRead(rest.substr(std::min(rest.find_first_not_of(blanks), rest.size())), reading);
+  }
   if (!date || !time) return {};
   return local_days(*date) + *time;
 }
@@ -161,12 +178,10 @@ std::optional<TDate> parseDate(std::string_view text) { return dateRead(withoutB
 
 std::optional<TTime> parseTime(std::string_view text) { return timeRead(withoutBlanks(text), anyServer); }
 
-std::optional<TDateTime> parseDateTime(std::string_view text) {
-  return dateTimeRead(withoutBlanks(text), "T ", anyServer);
-}
+std::optional<TDateTime> parseDateTime(std::string_view text) { return dateTimeRead(withoutBlanks(text), anyServer); }
 
 std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, bool onFirebird) {
-  return onFirebird ? dateTimeRead(withoutBlanks(text), " ", firebirds) : parseDateTime(text);
+  return onFirebird ? dateTimeRead(withoutBlanks(text), firebirds) : parseDateTime(text);
 }
 
 }  // namespace host

@@ -26,14 +26,15 @@ std::optional<Decimal> parseDecimal(std::string_view text);
 /// An exact number as a server writes it: an integer where it has no point and fits, else a decimal.
 Variant parseExact(std::string_view text);
 /// A day, a time of day or a moment written in a text as both servers' casts read one, and as the host reads it from a
-/// text wherever it does: blanks and tabs may stand before and after it, the year is from 1, a day's end may be
-/// 24:00:00 (the next day's first moment) and a second may have up to six places.
+/// text wherever it does: blanks and tabs may stand before and after it, the year is from 1, a time may stop at its
+/// minutes (10:30), a day's end may be 24:00:00 (the next day's first moment) and a second may have up to six places.
 std::optional<TDate> parseDate(std::string_view text);
 std::optional<TTime> parseTime(std::string_view text);
-/// A day alone is its midnight; a blank or a T stands between the day and the time.
+/// A day alone is its midnight; blanks, or a T, stand between the day and the time.
 std::optional<TDateTime> parseDateTime(std::string_view text);
-/// A moment in a text as the server reads it there: on PostgreSQL as `parseDateTime`; on Firebird with a blank alone
-/// between the day and the time, hours to 23 and at most four places of a second, where its cast refuses the rest.
+/// A moment in a text as the server reads it there: on PostgreSQL as `parseDateTime`; on Firebird with blanks alone
+/// between the day and the time, hours to 23, parts of two digits at most and at most four places of a second, where
+/// its cast refuses the rest.
 std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, bool onFirebird);
 
 }  // namespace host

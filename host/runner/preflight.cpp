@@ -1807,8 +1807,8 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 }
 
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
-/// as both the server's cast and the runner read it: blanks may stand before and after it; on Firebird a moment has
-/// hours to 23 and at most four places of a second.
+/// as both the server's cast and the runner read it: blanks may stand before and after it, and between a moment's day
+/// and time, which may stop at its minutes; on Firebird a moment has hours to 23 and at most four places of a second.
 bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
   return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
 }
@@ -2015,14 +2015,9 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
     holders.made.push_back("the index " + written.name);
   }
   // An index over an expression of it, as the customer wrote the expression.
-  for (const Registro& row : drops::askedOfTheCatalogue(
-           connection,
-           Format("select trim(i.rdb$index_name) as NAME, coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, "
-                  "coalesce(i.rdb$index_type, 0) as IS_DESCENDING, cast(i.rdb$expression_source as varchar(8191)) "
-                  "as SOURCE from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name "
-                  "where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %s and "
-                  "d.rdb$field_name = %s and i.rdb$expression_source is not null",
-                  dialect.textLiteral(table), dialect.textLiteral(column)))) {
+  const std::string overAnExpression = dialect.indicesOverAnExpressionQuery(table, column);
+  for (const Registro& row :
+       overAnExpression.empty() ? TnClientDataSet() : drops::askedOfTheCatalogue(connection, overAnExpression)) {
     const Name name = row["NAME"].AsString();
     const std::string written = dialect.reachableObject(connection, table, name);
     const std::string source = Trim(row["SOURCE"].AsString());
@@ -2037,13 +2032,33 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   append(holders.after, referringAfter);
   const std::map<std::string, std::string> kinds{
       {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
+  Names views;
   for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, column))) {
     const auto kind = kinds.find(user["KIND"].AsString());
+    if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
     holders.named.push_back(Format("%s %s", kind == kinds.end() ? "the object" : kind->second,
                                    user["KIND"].AsString() == "C"
                                        ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString()
                                        : user["NAME"].AsString()));
   }
+  // A column of the table computed from it holds it too.
+  for (const Registro& user : drops::askedOfTheCatalogue(
+           connection, dialect.expressionsOverQuery(table, column, dialect.reachable(connection, table)))) {
+    if (user["KIND"].AsString() == "column")
+      holders.named.push_back(Format("the computed column %s.%s", table, user["SHOWN"].AsString()));
+  }
+  // Firebird drops no view that another view reads: the views over those views go first, the last made first.
+  std::set<Name> seen(views.begin(), views.end());
+  std::vector<std::string> viewsOver;
+  for (std::size_t at = 0; at < views.size(); ++at) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
+      const Name view = user["NAME"].AsString();
+      if (user["KIND"].AsString() != "V" || !seen.insert(view).second) continue;
+      views.push_back(view);
+      viewsOver.insert(viewsOver.begin(), "the view " + view);
+    }
+  }
+  holders.named.insert(holders.named.begin(), viewsOver.begin(), viewsOver.end());
   for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
     holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
   return holders;
@@ -2151,12 +2166,33 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         continue;
       }
       if (!onFirebird) {
-        stops.push_back(
-            Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: "
-                   "PostgreSQL compares no text with one, and would refuse it midway%s. Make it %s again "
-                   "(%s), each value as the %s it means, and upgrade again",
-                   reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held,
-                   what, dialect.typeName(application), day ? "day" : "moment"));
+        // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
+        // named to be taken away first, the last made first, and made again after.
+        Names views;
+        for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, name))) {
+          if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
+        }
+        for (std::size_t at = 0; at < views.size(); ++at) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
+            const Name view = user["NAME"].AsString();
+            if (user["KIND"].AsString() == "V" && std::ranges::find(views, view) == views.end()) views.push_back(view);
+          }
+        }
+        std::vector<std::string> readers;
+        for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
+        const std::string typeName = dialect.typeName(application);
+        stops.push_back(Format(
+            "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
+            "compares no text with one, and would refuse it midway%s. Make it %s again (alter table %s alter column "
+            "%s type %s using cast(%s as %s))%s, each value first written as the %s it means, and upgrade again",
+            reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
+            reachedTable, reached, typeName, reached, typeName,
+            readers.empty() ? std::string()
+                            : Format("; %s %s the column, and PostgreSQL retypes no column under a view: take %s away "
+                                     "first, and make %s again after",
+                                     Join(readers, ", "), readers.size() == 1 ? "reads" : "read",
+                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them"),
+            day ? "day" : "moment"));
         continue;
       }
       // Firebird writes a day into a text as 2021-04-01, and a moment as 2021-04-01 06:00:00.0000: a text that the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -136,13 +137,16 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   DefinirTabelaSituacoes(dm);
   EmTransacao(dm, [&] {
     for (std::int64_t codigo : codigos) {
-      // The new description is shorter. A text that it cannot hold stays whole as the application.
+      // The new description is shorter. A text that it cannot hold stays whole as the application. One told as cut is
+      // kept so whatever it holds past its first characters: Firebird compares texts as if padded with blanks, and
+      // takes one that has only blanks there for its cut.
+      const bool cortada = std::ranges::find(levar.cortadas, Format("%d", codigo)) != levar.cortadas.end();
       dm.ExecutarSQL(
           Format("insert into CATSITGERADORA (CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL, DATAFINAL) "
-                 "select A.CODIGOSITUACAO, {LEFT(A.DESCRICAO, 200)}, "
-                 "case when A.DESCRICAO <> {LEFT(A.DESCRICAO, 200)} then A.DESCRICAO end, %s, %s "
+                 "select A.CODIGOSITUACAO, {LEFT(A.DESCRICAO, 200)}, %s, %s, %s "
                  "from %s A where A.CODIGOSITUACAO = %d "
                  "and not exists (select 1 from CATSITGERADORA N where N.CODIGOSITUACAO = A.CODIGOSITUACAO)",
+                 cortada ? "A.DESCRICAO" : "case when A.DESCRICAO <> {LEFT(A.DESCRICAO, 200)} then A.DESCRICAO end",
                  inicio, fim, tabela, codigo));
     }
   });

@@ -72,11 +72,11 @@ TEST_P(CustomerDatabaseTrials21, ACustomersReasonsDaysThatTheDelayedLayoutMovesA
 // 21.9.1 carries the customer's situations of CATSITGERADORADOENCA into CATSITGERADORA, whose DESCRICAO holds 200
 // characters: a longer description is cut there, told, and kept whole in APLICACAO. Situation 9001's description is
 // 200 characters and two blanks after them, as a form of fixed width writes it.
-// Disabled: on Firebird the release goes through (exit 0) telling "a descrição da(s) situação(ões) geradora(s) 9001
-// de CATSITGERADORADOENCA tem mais de 200 caracteres; DESCRICAO ficou com os primeiros 200 e a descrição inteira foi
-// guardada em APLICACAO", where APLICACAO of 9001 is NULL: the copy keeps the whole text only where it differs from
-// its first 200 characters, and Firebird compares texts as if padded with blanks. PostgreSQL keeps it.
-TEST_P(CustomerDatabaseTrials21, DISABLED_ADescriptionToldAsKeptWholeIsKeptWhole) {
+// (On Firebird it once went through telling "a descrição da(s) situação(ões) geradora(s) 9001 de
+// CATSITGERADORADOENCA tem mais de 200 caracteres; DESCRICAO ficou com os primeiros 200 e a descrição inteira foi
+// guardada em APLICACAO", where APLICACAO of 9001 was NULL: the copy kept the whole text only where it differed from
+// its first 200 characters, and Firebird compares texts as if padded with blanks.)
+TEST_P(CustomerDatabaseTrials21, ADescriptionToldAsKeptWholeIsKeptWhole) {
   startAt("21.9.0");
   const std::string words = "Exposição a ruído contínuo acima do limite de tolerância, medido no posto de trabalho ";
   std::string description = words + words;

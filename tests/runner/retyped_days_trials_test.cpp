@@ -274,5 +274,55 @@ TEST_P(RetypedDaysTrials, ATextWrittenAsADayThatAReleaseOnlyReadsIsCarried) {
   }
 }
 
+// 22.10.1 copies the moment of each pay item of one structure into a new version of its history. On Firebird the
+// customer made the item's moment a text, and wrote it as people do: without its seconds, or with two blanks (or a
+// tab) between the day and the time, each of which Firebird's cast reads as that moment. The release copies the
+// moment. A day's end as 24:00:00, or six places of a second, which PostgreSQL reads and Firebird does not, stops the
+// release before its first change, naming the item and the history's row that the copy would write.
+// (Without seconds or with two blanks it once stopped for nothing, naming "another text than a moment written as
+// 2021-07-14 10:30:00"; the check of what the copy writes named no row where Firebird's cast would refuse it.)
+TEST_P(RetypedDaysTrials, AMomentMadeATextIsCopiedWhereFirebirdReadsItAndNamedWhereNot) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL compares no text with a moment: the column is named whatever it holds";
+  struct Case {
+    const char* written;
+    const char* copied;  ///< Empty where the release stops.
+  };
+  for (const Case& each :
+       {Case{"2022-02-28 23:59", "2022-02-28 23:59:00"}, Case{"2022-02-28  23:59:59", "2022-02-28 23:59:59"},
+        Case{"2022-02-28 \t 7:05:30.25", "2022-02-28 07:05:30.25"}, Case{"2022-02-28 24:00:00", ""},
+        Case{"2022-02-28 23:59:59.000000", ""}}) {
+    SCOPED_TRACE(each.written);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    at("22.10.0");
+    const std::string item = rows("select min(CODIGOEVENTO) from EVENTO").at(0);
+    execute(
+        Format("update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 11 where CODIGOEVENTO = %s", item));
+    for (const char* sql :
+         {"alter table EVENTO add CLI_TEXTO varchar(26)",
+          "update EVENTO set CLI_TEXTO = cast(DATAHORALCTO as varchar(26))", "alter table EVENTO drop DATAHORALCTO",
+          "alter table EVENTO alter CLI_TEXTO to DATAHORALCTO"})
+      execute(sql);
+    execute(Format("update EVENTO set DATAHORALCTO = '%s' where CODIGOEVENTO = %s", each.written, item));
+    const auto contents = applicationsContents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.10.1 --without-tables"));
+    if (*each.copied != '\0') {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+      EXPECT_THAT(rows(Format("select DATAHORALCTO from EVENTOHISTORICO where CODIGOEVENTO = %s", item)),
+                  testing::Contains(std::string(each.copied)))
+          << ending(output);
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr("release 22.10.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("(%s) '%s'", item, each.written))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("writes to EVENTOHISTORICO hold a value that does not fit its column there: "
+                                         "(CODIGOEVENTO = %s",
+                                         item)))
+        << ending(output);
+    EXPECT_EQ(release(), "22.10.0");
+    EXPECT_EQ(difference(contents, applicationsContents()), "");
+  }
+}
+
 }  // namespace
 }  // namespace tests

@@ -515,6 +515,16 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
                   quoted(table), quoted(column), quoted(written));
   }
 
+  std::string indicesOverAnExpressionQuery(const Name& table, const Name& column) const override {
+    return Format(
+        "select trim(i.rdb$index_name) as NAME, coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, "
+        "coalesce(i.rdb$index_type, 0) as IS_DESCENDING, cast(i.rdb$expression_source as varchar(8191)) as SOURCE "
+        "from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name "
+        "where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %s and "
+        "d.rdb$field_name = %s and i.rdb$expression_source is not null",
+        textLiteral(table), textLiteral(column));
+  }
+
   // The server keeps what a procedure's or function's code uses, down to the column, of a table or a view.
   // A package's routines are kept under the package, its header and body each with what they use: the package goes as
   // a whole.
