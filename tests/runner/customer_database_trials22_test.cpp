@@ -476,13 +476,9 @@ TEST_P(CustomerDatabaseTrials22, AStagesDayWrittenOtherwiseIsCarriedAsItsDayOrNa
 
 // On Firebird the customer's view over the entries' history, which 22.2.0 widens, writes two of its texts as
 // Firebird's q'' texts, each holding a quote. The release widens the column with the view kept as the customer wrote
-// it, or stops before its first change naming the view; it never fails midway on the view's text.
-// Disabled: 22.2.0 fails midway, exit 1, at "Atualizando tamanho do campo COMPLHIST da tabela LCTOFISSAI": "malformed
-// escape function in: alter view "CLI_HISTORICOS" (...) as SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM
-// LCTOFISSAI". The runner's statement is refused by its own reading of escapes in braces, which does not take q''
-// texts, before it reaches the server; a run again fails the same way. The runner should read Firebird's q'' texts
-// as texts wherever it reads a statement, the customer's code that it sends again among them.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AViewWithQuotedTextsOverAColumnThatAReleaseWidensIsKept) {
+// it, or stops before its first change naming the view; it never fails midway on the view's text (the runner's own
+// reading of escapes in braces once took a brace inside a q'' text for one, and refused the view's statement).
+TEST_P(CustomerDatabaseTrials22, AViewWithQuotedTextsOverAColumnThatAReleaseWidensIsKept) {
   if (!onFirebird()) GTEST_SKIP() << "q'' texts are Firebird's";
   historysViewKept("SELECT COMPLHIST, q'{'}' AS ASPA, q'{'}' AS OUTRA FROM LCTOFISSAI");
 }
@@ -528,11 +524,7 @@ TEST_P(CustomerDatabaseTrials22, AnExpensesDayReadByTheCustomersObjectsIsMadeADa
 
 // On PostgreSQL the same expense's day made a text, read by a view of the customer's: the server retypes no column
 // under a view. 22.6.0 stops before its first change naming the column, and the view that must go first.
-// Disabled: the stop says "Make it a day again (date), each value as the day it means", and neither names the view
-// CLI_DESPESAS nor gives a statement; the customer's "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date
-// using ..." is refused by the server for the view. The stop should name the views over the column, as the Firebird
-// stop does, with the statement that makes it a day again.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayMadeATextUnderAViewNamesTheViewOnPostgreSQL) {
+TEST_P(CustomerDatabaseTrials22, AnExpensesDayMadeATextUnderAViewNamesTheViewOnPostgreSQL) {
   if (onFirebird()) GTEST_SKIP() << "the Firebird stop's statements are tried above";
   startAt("22.5.1");
   execute("alter table FUNCPLANOSAUDEDESPESA alter column DATA type varchar(10)");
@@ -541,13 +533,9 @@ TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayMadeATextUnderAViewNamesT
   EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_DESPESAS")) << ending(stop);
 }
 
-// The same, where a view of the customer's is made over the view that reads the day.
-// Disabled: the stop names the view that reads the column ("the view CLI_DESPESAS ... read the column by name, and
-// Firebird drops no column under them: take them away first"), and not the view over it, CLI_DESPESAS_ANTIGAS: the
-// customer's "drop view CLI_DESPESAS" is refused ("cannot delete COLUMN CLI_DESPESAS.SEQ, there are 1
-// dependencies"), and so is the stop's "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("referenced in view
-// CLI_DESPESAS"). The stop should name the views over it too, to be taken away first, the last made first.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayReadByAViewUnderAViewIsMadeADayAgainAsTheStopSays) {
+// The same, where a view of the customer's is made over the view that reads the day: Firebird drops neither view
+// while the other is over it, and the stop names both, the last made first.
+TEST_P(CustomerDatabaseTrials22, AnExpensesDayReadByAViewUnderAViewIsMadeADayAgainAsTheStopSays) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   madeADayAgainAsTheStopSays(
       {expensesView(),
@@ -555,13 +543,9 @@ TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayReadByAViewUnderAViewIsMa
         "drop view CLI_DESPESAS_ANTIGAS"}});
 }
 
-// The same, where the customer gave the table a computed column that reads the day.
-// Disabled: the stop names neither the computed column CLI_ANO nor anything to take away, and gives the statements
-// alone; Firebird refuses their "alter table FUNCPLANOSAUDEDESPESA drop DATA" ("cannot delete COLUMN
-// FUNCPLANOSAUDEDESPESA.DATA, there are 1 dependencies") after their add and update have run, and then the rename of
-// DATA_NOVA, which leaves the table with both columns. The stop should name the computed column with the other
-// readers, to be taken away first and made again after.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AnExpensesDayReadByAComputedColumnIsMadeADayAgainAsTheStopSays) {
+// The same, where the customer gave the table a computed column that reads the day: Firebird drops no column under
+// it, and the stop names it with the other readers, to be taken away first and made again after.
+TEST_P(CustomerDatabaseTrials22, AnExpensesDayReadByAComputedColumnIsMadeADayAgainAsTheStopSays) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   madeADayAgainAsTheStopSays(
       {{"CLI_ANO", "alter table FUNCPLANOSAUDEDESPESA add CLI_ANO computed by (substring(DATA from 1 for 4))",
