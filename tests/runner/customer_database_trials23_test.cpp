@@ -81,5 +81,20 @@ TEST_P(CustomerDatabaseTrials23, TheCustomersRioGrandeDoSulLinesThat2240DatesKee
   }
 }
 
+// 23.3.0 makes 74687's line valid again until 2024-04-30, where 22.4.0 had ended it on 2022-12-31. The customer's line
+// that ended earlier keeps its end or is named with it; one that never ended is named if it is cut.
+TEST_P(CustomerDatabaseTrials23, TheCustomersLineOf74687That2330ProlongsKeepsItsEndOrIsTold) {
+  for (const char* planted : {"2022-06-30", "2100-12-31"}) {
+    SCOPED_TRACE(planted);
+    freshAt("23.2.1");
+    operation(74687);
+    line(74687, 1, "2021-01-01", planted, "051683");
+    const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
+    if (end(74687, 1) != planted) {
+      EXPECT_THAT(output, HasSubstr("(74687, 1)")) << end(74687, 1) << ending(output);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tests
