@@ -5,36 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/adjustment_lines_fixture.h"
 
 namespace tests {
 namespace {
 
 using testing::HasSubstr;
 
-class CustomerDatabaseTrials23 : public CustomerObjectsFixture {
- protected:
-  /// Gives the operation only the lines planted after this, making it where the database lacks it.
-  void operation(int code) const {
-    execute(Format("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d", code));
-    if (query(Format("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = %d", code)) != "0") return;
-    execute(
-        Format("insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS) values (%d, "
-               "'Ajuste', 16)",
-               code));
-  }
-  void line(int code, int seq, const char* start, const char* end, const char* adjustment) const {
-    execute(
-        Format("insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, "
-               "CODIGOAJUSTE, SIGLAESTADO) values (%d, %d, 7, date '%s', date '%s', '%s', 'RS')",
-               code, seq, start, end, adjustment));
-  }
-  std::string end(int code, int seq) const {
-    return query(
-        Format("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d and SEQ = %d",
-               code, seq));
-  }
-};
+class CustomerDatabaseTrials23 : public AdjustmentLinesFixture {};
 ON_BOTH_SERVERS(CustomerDatabaseTrials23);
 
 // 22.4.0 dates Rio Grande do Sul's lines 1 of 74686 (opened again where the application had ended it on 2022-03-31)
@@ -57,8 +35,8 @@ TEST_P(CustomerDatabaseTrials23, TheCustomersRioGrandeDoSulLinesThat2240DatesKee
     freshAt("22.3.1");
     operation(74686);
     operation(74687);
-    line(74686, 1, "2021-01-01", each.planted, "051410");
-    line(74687, 1, "2021-01-01", each.planted, "051411");
+    line(74686, 1, "2021-01-01", each.planted, "051410", "RS");
+    line(74687, 1, "2021-01-01", each.planted, "051411", "RS");
     const std::string output = succeeds("upgrade", "--to 22.4.0 --without-tables");
     const std::string end74686 = end(74686, 1);
     const std::string end74687 = end(74687, 1);
@@ -88,11 +66,25 @@ TEST_P(CustomerDatabaseTrials23, TheCustomersLineOf74687That2330ProlongsKeepsIts
     SCOPED_TRACE(planted);
     freshAt("23.2.1");
     operation(74687);
-    line(74687, 1, "2021-01-01", planted, "051683");
+    line(74687, 1, "2021-01-01", planted, "051683", "RS");
     const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
     if (end(74687, 1) != planted) {
       EXPECT_THAT(output, HasSubstr("(74687, 1)")) << end(74687, 1) << ending(output);
     }
+  }
+}
+
+// A customer's line of 74687 that begins after 22.4.0's closing day, or on it, and never ends: closing it on
+// 2022-12-31 would end it before it starts. It keeps a day no earlier than its start, or the release stops naming it.
+TEST_P(CustomerDatabaseTrials23, ALineBeginningOnOrAfter2240sClosingDayNeverEndsBeforeItStarts) {
+  for (const char* start : {"2022-12-31", "2023-01-01"}) {
+    SCOPED_TRACE(start);
+    freshAt("22.3.1");
+    operation(74687);
+    line(74687, 1, start, "2100-12-31", "051683", "RS");
+    const std::string output = runShell(commandLine("upgrade", "--to 22.4.0 --without-tables")).output;
+    EXPECT_GE(end(74687, 1), std::string(start)) << ending(output);
+    EXPECT_THAT(output, HasSubstr("(74687, 1)")) << ending(output);
   }
 }
 
