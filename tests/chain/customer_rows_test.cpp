@@ -210,6 +210,17 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Drops, "CALCAUTOARQEDOC", "GUIA", "CALCAUTOARQEDOC:"},
     {"21.10.0", Drops, "ESTABHISTORICOSOC", {}, {}, "EMPRESAHISTORICOSOC"},
     {"21.10.0", Deletes, "EVENTOHISTORICO", {}, "EVENTOHISTORICO:"},
+    // The history is written again from the pay items: a line of the customer's on 01/01/1900 takes its item's values,
+    // and the columns of taxes go, each told with what the line held otherwise than its item.
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIAL", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIALDOMESTMEI", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOUSUARIO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "DATAHORALCTO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "DESCREVENTO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "INCIDESOCIALIRRF", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "TETOREMUN", "EVENTOHISTORICO:"},
+    {"21.10.0", Drops, "EVENTOHISTORICO", "INSSMENSAL", "EVENTOHISTORICO:"},
+    {"21.10.0", Overwrites, "EVENTOHISTORICO", "DESCREVENTO", "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICO", {}, "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICOPREDADOS", {}, "EVENTOHISTORICO:"},
     // The amount becomes a credit of its own, and the operation's amount 0.
@@ -468,14 +479,6 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
-    // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
-    // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
-    // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
-    // none with what it held.
-    unmended({"21.10.0", Sets, "EVENTOHISTORICO", "*"},
-             "the customer's line of 01/01/1900 takes the pay item's values, told only as discarded"),
-    unmended({"21.10.0", Drops, "EVENTOHISTORICO", "*"},
-             "the customer's values in the tax columns that go are told only as a discarded line"),
     // The new IRRF incidence is written into each item's version of this month with all the item's values: a version
     // of the customer's own that month loses its description, its eSocial code and its other incidences, and the notice
     // names only the item and its IRRF incidence.

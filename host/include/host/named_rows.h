@@ -2,6 +2,7 @@
 
 // The rows that a notice names.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,3 +29,18 @@ struct RegistrosNomeados {
 enum class ChaveDeUmCampo { EntreParenteses, Nua };
 RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition = {},
                                   ChaveDeUmCampo umCampo = ChaveDeUmCampo::EntreParenteses);
+
+/// A column of the rows that a step writes over or deletes: what a row holds there, and what the step leaves in its
+/// place (the value that the row is written with, or that another row keeps), as expressions over the query's rows.
+struct ValorDeixado {
+  std::string_view coluna;
+  std::string tinha;
+  std::string fica;
+};
+
+/// The rows that `origem` (a table and its joins) gives under `condicao`, each named by the values of `chave`
+/// (expressions joined by commas) and by what it held that the step does not leave:
+/// "(1, 1900-01-01, 1): DESCREVENTO Salário base, INCIDESOCIALIRRF 11", or "(1, 2021-05-01, 2)" where it loses
+/// nothing but itself. Only the first few are read, but all are counted: join their names with "; ".
+Nomeados NomearValoresQueSeVao(std::string_view origem, std::string_view chave, std::span<const ValorDeixado> valores,
+                               std::string_view condicao = {});
