@@ -303,6 +303,18 @@ const std::vector<Change> plainChanges{
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
     {"22.2.1", Sets, "EVENTO", "DATAINICIAL", "passaram à incidência 9 do IRRF a partir de"},
     {"22.2.1", Sets, "EVENTO", "INCIDESOCIALIRRF", "passaram à incidência 9 do IRRF a partir de"},
+    // Each item's version of this month takes the item's values and the new incidence, told with what it held.
+    {"22.2.1", Sets, "EVENTOHISTORICO", "ALTERACAOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "CODIGOUSUARIO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "DATAHORALCTO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "EVENTOMOTIVOALTERACAO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALCONTRSIND", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALCP", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALFGTS", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALIRRF", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "TIPOALTERACAOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Overwrites, "EVENTOHISTORICO", "DESCREVENTO", "tomaram os valores do seu evento"},
     {"22.3.0", Drops, "CODIGOAJUSTELISTAOPERACAO", {}, "CODIGOAJUSTELISTAOPERACAO:"},
     {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
     {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
@@ -478,13 +490,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    // The new IRRF incidence is written into each item's version of this month with all the item's values: a version
-    // of the customer's own that month loses its description, its eSocial code and its other incidences, and the notice
-    // names only the item and its IRRF incidence.
-    unmended({"22.2.1", Sets, "EVENTOHISTORICO", "*"},
-             "the customer's version of this month takes the pay item's values untold"),
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
