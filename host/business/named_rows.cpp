@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/catalog.h"
+#include "host/code_texts.h"
 #include "host/dataset.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -94,22 +95,22 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   return registros;
 }
 
-Nomeados NomearValoresQueSeVao(std::string_view origem, std::string_view chave, std::span<const ValorDeixado> valores,
-                               std::string_view condicao) {
+ValoresQueSeVao NomearValoresQueSeVao(std::string_view origem, std::string_view chave,
+                                      std::span<const ValorDeixado> valores, std::string_view condicao) {
   std::vector<std::string> lidos;
   for (std::size_t i = 0; i < valores.size(); ++i)
     lidos.push_back(Format("%s as TINHA%d, %s as FICA%d", valores[i].tinha, i, valores[i].fica, i));
   const std::string where = condicao.empty() ? std::string() : Format(" where %s", condicao);
-  Nomeados linhas;
-  const std::int64_t count =
-      ExecutarSQL(Format("select count(*) as VALOR from %s%s", origem, where)).First()["VALOR"].AsInteger();
-  if (count == 0) return linhas;
+  const std::string tabela = Trim(std::string(origem.substr(0, origem.find(' '))));
+  ValoresQueSeVao vao;
   const std::size_t campos = Split(chave, ',').size();
-  for (const Registro& linha : ExecutarSQL(Format("select %0:s, %1:s from %2:s%3:s order by %0:s {LIMIT(%4:d)}", chave,
-                                                  Join(lidos, ", "), origem, where, Nomeados::primeiros))) {
+  // Every row is read, as each value that goes is kept whole, also of the rows that the notice does not name.
+  for (const Registro& linha :
+       ExecutarSQL(Format("select %0:s, %1:s from %2:s%3:s order by %0:s", chave, Join(lidos, ", "), origem, where))) {
     const std::vector<Variant>& lido = linha.Fields();
     std::vector<std::string> chaves;
     for (std::size_t i = 0; i < campos; ++i) chaves.push_back(lido[i].AsString());
+    const std::string nome = Join(chaves, ", ");
     // A null is no value: one that stays null loses nothing.
     std::vector<std::string> perdidos;
     for (std::size_t i = 0; i < valores.size(); ++i) {
@@ -118,11 +119,17 @@ Nomeados NomearValoresQueSeVao(std::string_view origem, std::string_view chave, 
       if (tinha.IsNull() == fica.IsNull() && (tinha.IsNull() || tinha.AsString() == fica.AsString())) continue;
       perdidos.push_back(
           Format("%s %s", valores[i].coluna, tinha.IsNull() ? std::string("sem valor") : tinha.AsString()));
+      if (!tinha.IsNull() && !tinha.AsString().empty()) {
+        GuardarTextoDoCliente(tabela, valores[i].coluna, nome, tinha.AsString());
+        vao.guardados = true;
+      }
     }
-    const std::string nome = Join(chaves, ", ");
-    linhas.Incluir(
+    if (!vao.linhas.Nomeia()) {
+      vao.linhas.Contar();
+      continue;
+    }
+    vao.linhas.Incluir(
         WithControlsShown(perdidos.empty() ? "(" + nome + ")" : Format("(%s): %s", nome, Join(perdidos, ", "))));
   }
-  linhas.Contar(count - linhas.Quantidade());
-  return linhas;
+  return vao;
 }

@@ -38,16 +38,16 @@ void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm) {
     // cut off finds the incidence that this update wrote, and told it then.
     if (PrimeiraExecucaoDaVersao()) {
       const ValorDeixado incidencia[]{{"INCIDESOCIALIRRF", "H.INCIDESOCIALIRRF", "E.INCIDESOCIALIRRF"}};
-      const Nomeados linhas = NomearValoresQueSeVao(
+      const ValoresQueSeVao linhas = NomearValoresQueSeVao(
           "EVENTOHISTORICO H JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
           "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", incidencia,
           Format("%s AND H.INCIDESOCIALIRRF IS DISTINCT FROM E.INCIDESOCIALIRRF", DeEventoSemIRRF("H")));
-      if (!linhas.Vazio()) {
+      if (!linhas.linhas.Vazio()) {
         Avisar(
             Format("EVENTOHISTORICO: %d linha(s) do histórico dos eventos tinham uma incidência do IRRF diferente "
                    "da do seu evento, que o histórico refeito por esta versão não guarda (CODIGOEVENTO, "
-                   "DATAINICIAL, SEQUENCIA: %s).",
-                   linhas.Quantidade(), linhas.Texto("; ")));
+                   "DATAINICIAL, SEQUENCIA: %s).%s",
+                   linhas.linhas.Quantidade(), linhas.linhas.Texto("; "), linhas.Onde()));
       }
     }
     dm.ExecutarSQL(
@@ -268,15 +268,15 @@ void RemoverCamposTributosHistorico(TnDMConvBase& dm) {
     std::vector<std::string> diferentes;
     for (const ValorDeixado& tributo : tributos)
       diferentes.push_back(Format("%s IS DISTINCT FROM %s", tributo.tinha, tributo.fica));
-    const Nomeados linhas =
+    const ValoresQueSeVao linhas =
         NomearValoresQueSeVao("EVENTOHISTORICO H LEFT JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
                               "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", tributos, Join(diferentes, " OR "));
-    if (!linhas.Vazio()) {
+    if (!linhas.linhas.Vazio()) {
       Avisar(
           Format("EVENTOHISTORICO: os campos dos tributos (%s) foram excluídos do histórico dos eventos, e %d "
                  "linha(s) tinham neles valores diferentes dos do seu evento, que os guarda (CODIGOEVENTO, "
-                 "DATAINICIAL, SEQUENCIA: %s).",
-                 Join(nomes, ", "), linhas.Quantidade(), linhas.Texto("; ")));
+                 "DATAINICIAL, SEQUENCIA: %s).%s",
+                 Join(nomes, ", "), linhas.linhas.Quantidade(), linhas.linhas.Texto("; "), linhas.Onde()));
     }
   }
   for (const char* campo : campos) {
@@ -314,7 +314,7 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
     std::vector<std::string> comoOEvento;
     for (const ValorDeixado& valor : valores)
       comoOEvento.push_back(Format("%s is not distinct from %s", valor.tinha, valor.fica));
-    const Nomeados descartadas = NomearValoresQueSeVao(
+    const ValoresQueSeVao descartadas = NomearValoresQueSeVao(
         "EVENTOHISTORICO H LEFT JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
         "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", valores,
         Format("not (H.DATAINICIAL = %s and H.SEQUENCIA = 1 and E.CODIGOEVENTO is not null and %s)",
@@ -335,12 +335,12 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
                "select %0:s, %1:s, cast(1 as integer), cast(1 as integer), cast(0 as integer) from EVENTO",
                copiados, ValorParaSQL(1900y / 1 / 1)));
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
-    if (!descartadas.Vazio()) {
+    if (!descartadas.linhas.Vazio()) {
       Avisar(
           Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas (CODIGOEVENTO, "
                  "DATAINICIAL, SEQUENCIA, e o que tinham de diferente do seu evento: %s) e o histórico foi refeito "
-                 "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
-                 descartadas.Quantidade(), descartadas.Texto("; ")));
+                 "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.%s",
+                 descartadas.linhas.Quantidade(), descartadas.linhas.Texto("; "), descartadas.Onde()));
     }
   });
 }

@@ -81,7 +81,7 @@ Expressao TemVersaoEm(TDate dia) {
 // The versions of this month that take the item's values and the new incidence, each named with what it held
 // otherwise: the last of the day of an item of the group. One of an item dated ahead takes only the incidence: its
 // item holds the values that it will have ahead.
-Nomeados VersoesDoMesEscritas(TDate inicio, const Expressao& doGrupo) {
+ValoresQueSeVao VersoesDoMesEscritas(TDate inicio, const Expressao& doGrupo) {
   const std::string adiante = FormatSQL(
       "EXISTS (SELECT 1 FROM EVENTOHISTORICO EA WHERE EA.CODIGOEVENTO = H.CODIGOEVENTO AND EA.DATAINICIAL > %s)",
       inicio);
@@ -210,7 +210,7 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
                  versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
     }
 
-    const Nomeados versoes = VersoesDoMesEscritas(inicio, doGrupo);
+    const ValoresQueSeVao versoes = VersoesDoMesEscritas(inicio, doGrupo);
 
     TConvBlockCommand lote;
     // EVENTO holds the values of an item's latest version: copied into this month's version only when that is the
@@ -264,12 +264,12 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
                  "histórico (EVENTOHISTORICO): %s.",
                  eventos.Quantidade(), DateToStr(inicio), eventos.Texto("; ")));
     }
-    if (!versoes.Vazio()) {
+    if (!versoes.linhas.Vazio()) {
       Avisar(
           Format("EVENTOHISTORICO: %d versão(ões) de evento com início em %s tomaram os valores do seu evento, com "
                  "a incidência 9 do IRRF, e tinham outros (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, e o que tinham: "
-                 "%s).",
-                 versoes.Quantidade(), DateToStr(inicio), versoes.Texto("; ")));
+                 "%s).%s",
+                 versoes.linhas.Quantidade(), DateToStr(inicio), versoes.linhas.Texto("; "), versoes.Onde()));
     }
     if (!adiante.Vazio()) {
       Avisar(

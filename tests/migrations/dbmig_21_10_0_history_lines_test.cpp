@@ -21,7 +21,8 @@ TEST_P(HistoryLines_21_10_0, EachLineIsToldWithWhatItHeldThatTheRebuiltHistoryDo
   insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, INCIDESOCIALCP, INSSMENSAL, TETOREMUN",
          {{31001, "Vale-transporte", "01.01.01", 11, 12, 1, "0"},
           {31002, "Férias", "03.01.01.01", 11, 12, 1, "0"},
-          {31003, "Abono", "01.01.01", 11, 12, 1, "0"}});
+          {31003, "Abono", "01.01.01", 11, 12, 1, "0"},
+          {31004, "Gratificação", "01.01.01", 11, 12, 1, "0"}});
   insert("EVENTOHISTORICO",
          "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALCP, INSSMENSAL, TETOREMUN, "
          "EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL",
@@ -29,12 +30,17 @@ TEST_P(HistoryLines_21_10_0, EachLineIsToldWithWhatItHeldThatTheRebuiltHistoryDo
           {31002, 1900y / 1 / 1, 1, "Férias", 13, 12, "1", "0", "1", "0"},
           {31002, 2020y / 5 / 1, 2, "Férias", 11, 12, "0", "0", "1", "0"},
           {31003, 1900y / 1 / 1, 1, "Abono", 11, 12, "1", "0", "1", "0"}});
+  // More lines than a notice names: each value that goes is kept whole all the same.
+  for (int year = 2001; year <= 2012; ++year) {
+    insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, TETOREMUN",
+           {{31004, std::chrono::year{year} / 1 / 1, year - 2000, Format("Gratificação de %d", year), "0"}});
+  }
 
   upgrade();
 
   EXPECT_EQ(rows("select CODIGOEVENTO, DESCREVENTO, INCIDESOCIALCP from EVENTOHISTORICO where CODIGOEVENTO > 31000 "
                  "order by CODIGOEVENTO"),
-            (Rows{"31001|Vale-transporte|12", "31002|Férias|12", "31003|Abono|12"}));
+            (Rows{"31001|Vale-transporte|12", "31002|Férias|12", "31003|Abono|12", "31004|Gratificação|12"}));
   EXPECT_THAT(notices, Contains(AllOf(
                            HasSubstr("linha(s) do histórico dos eventos foram descartadas"),
                            HasSubstr("(31001, 1900-01-01, 1): DESCREVENTO Vale-transporte de 1998, INCIDESOCIALCP 25"),
@@ -44,6 +50,11 @@ TEST_P(HistoryLines_21_10_0, EachLineIsToldWithWhatItHeldThatTheRebuiltHistoryDo
   EXPECT_THAT(notices,
               Contains(AllOf(HasSubstr("os campos dos tributos"), HasSubstr("(31002, 2020-05-01, 2): INSSMENSAL 0"))));
   for (const std::string& notice : notices) EXPECT_THAT(notice, Not(HasSubstr("(31003, "))) << "equal to its item";
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("foram descartadas"), Not(HasSubstr("(31004, 2012-01-01, 12)")),
+                                      HasSubstr("estão inteiros em DBMIG_TEXTOCLIENTE"))));
+  EXPECT_EQ(rows("select COLUNA, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'EVENTOHISTORICO' and "
+                 "CHAVE = '31004, 2012-01-01, 12'"),
+            (Rows{"DESCREVENTO|Gratificação de 2012"}));
 
   // A second run finds the history as it wrote it, and tells nothing of it again.
   const std::size_t told = notices.size();

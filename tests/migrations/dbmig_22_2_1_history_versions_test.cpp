@@ -40,6 +40,11 @@ TEST_P(HistoryVersions_22_2_1, AVersionOfThisMonthIsToldWithTheValuesThatItHeldO
                                               "CODIGOEVENTOESOCIAL 1099, INCIDESOCIALCP 25",
                                               day)),
                              HasSubstr(Format("(9002, %s, 1): INCIDESOCIALIRRF 11", day)))));
+  EXPECT_EQ(
+      rows(Format("select COLUNA, TEXTO from DBMIG_TEXTOCLIENTE where TABELA = 'EVENTOHISTORICO' and "
+                  "CHAVE = '9001, %s, 1' order by COLUNA",
+                  day)),
+      (Rows{"CODIGOEVENTOESOCIAL|1099", "DESCREVENTO|Salário do mês", "INCIDESOCIALCP|25", "INCIDESOCIALIRRF|11"}));
 }
 
 }  // namespace

@@ -41,6 +41,17 @@ struct ValorDeixado {
 /// The rows that `origem` (a table and its joins) gives under `condicao`, each named by the values of `chave`
 /// (expressions joined by commas) and by what it held that the step does not leave:
 /// "(1, 1900-01-01, 1): DESCREVENTO Salário base, INCIDESOCIALIRRF 11", or "(1, 2021-05-01, 2)" where it loses
-/// nothing but itself. Only the first few are read, but all are counted: join their names with "; ".
-Nomeados NomearValoresQueSeVao(std::string_view origem, std::string_view chave, std::span<const ValorDeixado> valores,
-                               std::string_view condicao = {});
+/// nothing but itself. The first few are named, all are counted (join their names with "; "), and each value that
+/// goes is kept whole in DBMIG_TEXTOCLIENTE under the table that `origem` opens with, the column and the row's key as
+/// named ("1, 1900-01-01, 1"), as `Onde()` says.
+struct ValoresQueSeVao {
+  Nomeados linhas;
+  bool guardados = false;
+
+  /// What the notice says after its last sentence of where the values are kept, if any were.
+  [[nodiscard]] std::string_view Onde() const {
+    return guardados ? " Os valores que tinham estão inteiros em DBMIG_TEXTOCLIENTE." : "";
+  }
+};
+ValoresQueSeVao NomearValoresQueSeVao(std::string_view origem, std::string_view chave,
+                                      std::span<const ValorDeixado> valores, std::string_view condicao = {});
