@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/catalog.h"
+#include "host/code_texts.h"
 #include "host/dataset.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -92,4 +93,43 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
                                   keyed && umCampo == ChaveDeUmCampo::Nua, !keyed);
   registros.linhas.Contar(count - registros.linhas.Quantidade());
   return registros;
+}
+
+ValoresQueSeVao NomearValoresQueSeVao(std::string_view origem, std::string_view chave,
+                                      std::span<const ValorDeixado> valores, std::string_view condicao) {
+  std::vector<std::string> lidos;
+  for (std::size_t i = 0; i < valores.size(); ++i)
+    lidos.push_back(Format("%s as TINHA%d, %s as FICA%d", valores[i].tinha, i, valores[i].fica, i));
+  const std::string where = condicao.empty() ? std::string() : Format(" where %s", condicao);
+  const std::string tabela = Trim(std::string(origem.substr(0, origem.find(' '))));
+  ValoresQueSeVao vao;
+  const std::size_t campos = Split(chave, ',').size();
+  // Every row is read, as each value that goes is kept whole, also of the rows that the notice does not name.
+  for (const Registro& linha :
+       ExecutarSQL(Format("select %0:s, %1:s from %2:s%3:s order by %0:s", chave, Join(lidos, ", "), origem, where))) {
+    const std::vector<Variant>& lido = linha.Fields();
+    std::vector<std::string> chaves;
+    for (std::size_t i = 0; i < campos; ++i) chaves.push_back(lido[i].AsString());
+    const std::string nome = Join(chaves, ", ");
+    // A null is no value: one that stays null loses nothing.
+    std::vector<std::string> perdidos;
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+      const Variant& tinha = lido[campos + (2 * i)];
+      const Variant& fica = lido[campos + (2 * i) + 1];
+      if (tinha.IsNull() == fica.IsNull() && (tinha.IsNull() || tinha.AsString() == fica.AsString())) continue;
+      perdidos.push_back(
+          Format("%s %s", valores[i].coluna, tinha.IsNull() ? std::string("sem valor") : tinha.AsString()));
+      if (!tinha.IsNull() && !tinha.AsString().empty()) {
+        GuardarTextoDoCliente(tabela, valores[i].coluna, nome, tinha.AsString());
+        vao.guardados = true;
+      }
+    }
+    if (!vao.linhas.Nomeia()) {
+      vao.linhas.Contar();
+      continue;
+    }
+    vao.linhas.Incluir(
+        WithControlsShown(perdidos.empty() ? "(" + nome + ")" : Format("(%s): %s", nome, Join(perdidos, ", "))));
+  }
+  return vao;
 }

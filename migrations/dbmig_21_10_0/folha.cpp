@@ -13,18 +13,46 @@ constexpr std::string_view prefixosSemIRRF[]{"03.01.01", "03.01.02", "03.01.07",
 constexpr int tipoDiferencasSalariais = 5;
 constexpr std::string_view textoDiferencasSalariais = "Apuração Dif. Salariais - Rascunho do Cálculo";
 
-}  // namespace
-
-void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm) {
+// The pay items whose history takes incidence 9 of the IRRF, as a condition on EVENTO.
+std::string EventoSemIRRF() {
   std::string condicao = "EVENTO.INCIDESOCIALIRRF = 0";
   for (std::string_view prefixo : prefixosSemIRRF)
     condicao += FormatSQL(" OR EVENTO.CODIGOESTRUT LIKE %s", Format("%s%%", prefixo));
+  return condicao;
+}
 
+// A history line of such an item, as a condition on EVENTOHISTORICO under `alias`.
+std::string DeEventoSemIRRF(std::string_view alias) {
+  return Format("EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = %s.CODIGOEVENTO AND (%s))", alias,
+                EventoSemIRRF());
+}
+
+}  // namespace
+
+void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando incidência de IRRF da tabela EVENTOHISTORICO...");
-  ExecutarEmTransacao(dm, Format("UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE EXISTS (SELECT 1 FROM EVENTO "
-                                 "WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND (%s))",
-                                 condicao));
+  EmTransacao(dm, [&] {
+    // The history is written again from the pay items further on, each line with its item's incidence: a line's own,
+    // where it had another, is told here, before this update writes over it. A run that goes on after this one was
+    // cut off finds the incidence that this update wrote, and told it then.
+    if (PrimeiraExecucaoDaVersao()) {
+      const ValorDeixado incidencia[]{{"INCIDESOCIALIRRF", "H.INCIDESOCIALIRRF", "E.INCIDESOCIALIRRF"}};
+      const ValoresQueSeVao linhas = NomearValoresQueSeVao(
+          "EVENTOHISTORICO H JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
+          "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", incidencia,
+          Format("%s AND H.INCIDESOCIALIRRF IS DISTINCT FROM E.INCIDESOCIALIRRF", DeEventoSemIRRF("H")));
+      if (!linhas.linhas.Vazio()) {
+        Avisar(
+            Format("EVENTOHISTORICO: %d linha(s) do histórico dos eventos tinham uma incidência do IRRF diferente "
+                   "da do seu evento, que o histórico refeito por esta versão não guarda (CODIGOEVENTO, "
+                   "DATAINICIAL, SEQUENCIA: %s).%s",
+                   linhas.linhas.Quantidade(), linhas.linhas.Texto("; "), linhas.Onde()));
+      }
+    }
+    dm.ExecutarSQL(
+        Format("UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE %s", DeEventoSemIRRF("EVENTOHISTORICO")));
+  });
 }
 
 void InserirServicosTerceiros(TnDMConvBase& dm) {
@@ -219,9 +247,39 @@ void RemoverOrdemHistoricoEventos(TnDMConvBase& dm) {
 }
 
 void RemoverCamposTributosHistorico(TnDMConvBase& dm) {
+  constexpr std::array campos{"FGTS13",     "FGTSFERIAS",    "FGTSMENSAL", "INSS13",        "INSS13EMP",
+                              "INSSFERIAS", "INSSFERIASEMP", "INSSMENSAL", "INSSMENSALEMP", "IRRF13",
+                              "IRRFFERIAS", "IRRFLUCRO",     "IRRFMENSAL"};
+
   dm.Reconectar(10, false);
-  for (const char* campo : {"FGTS13", "FGTSFERIAS", "FGTSMENSAL", "INSS13", "INSS13EMP", "INSSFERIAS", "INSSFERIASEMP",
-                            "INSSMENSAL", "INSSMENSALEMP", "IRRF13", "IRRFFERIAS", "IRRFLUCRO", "IRRFMENSAL"}) {
+  // The pay item keeps its own taxes: a line whose taxes were other than its item's loses them with the columns. The
+  // item holds them as numbers, the history as texts. A run cut off among the drops tells those that are left.
+  std::vector<ValorDeixado> tributos;
+  std::vector<std::string> nomes;
+  for (const char* campo : campos) {
+    if (!dm.TabelaCampoExiste("EVENTOHISTORICO", campo)) continue;
+    // A customer may have dropped the item's column: the line's values then go with nothing to keep them.
+    const std::string doEvento = dm.TabelaCampoExiste("EVENTO", campo) ? Format("CAST(E.%s AS VARCHAR(20))", campo)
+                                                                       : std::string("CAST(NULL AS VARCHAR(20))");
+    tributos.push_back({campo, Format("CAST(H.%s AS VARCHAR(20))", campo), doEvento});
+    nomes.emplace_back(campo);
+  }
+  if (!tributos.empty()) {
+    std::vector<std::string> diferentes;
+    for (const ValorDeixado& tributo : tributos)
+      diferentes.push_back(Format("%s IS DISTINCT FROM %s", tributo.tinha, tributo.fica));
+    const ValoresQueSeVao linhas =
+        NomearValoresQueSeVao("EVENTOHISTORICO H LEFT JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
+                              "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", tributos, Join(diferentes, " OR "));
+    if (!linhas.linhas.Vazio()) {
+      Avisar(
+          Format("EVENTOHISTORICO: os campos dos tributos (%s) foram excluídos do histórico dos eventos, e %d "
+                 "linha(s) tinham neles valores diferentes dos do seu evento, que os guarda (CODIGOEVENTO, "
+                 "DATAINICIAL, SEQUENCIA: %s).%s",
+                 Join(nomes, ", "), linhas.linhas.Quantidade(), linhas.linhas.Texto("; "), linhas.Onde()));
+    }
+  }
+  for (const char* campo : campos) {
     dm.IncProgresso(Format("Deletando campo %s da tabela EVENTOHISTORICO...", campo));
     dm.DeletarCampo("EVENTOHISTORICO", campo);
   }
@@ -236,16 +294,30 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
-    // Rows as this release writes them are left out, so that a second run does not count its own: the line of
-    // 01/01/1900 that holds what the pay item holds. One of the customer's on that day, with a text or values of
-    // its own, is counted.
+    // Each line goes, and the item's line of 01/01/1900 is written with what the item holds: a line is named with
+    // what it held otherwise than its item, which the history keeps no more. The line as this release writes it
+    // is left out, so that a second run does not count its own. The incidence of the IRRF that the history's first
+    // update wrote was told there with what it had been.
+    std::vector<std::string> colunas;
+    for (const std::string& campo : Split(copiados, ',')) {
+      if (Trim(campo) != "CODIGOEVENTO") colunas.push_back(Trim(campo));
+    }
+    std::vector<ValorDeixado> valores;
+    for (const std::string& coluna : colunas) {
+      valores.push_back({coluna, Format("H.%s", coluna), Format("E.%s", coluna)});
+      if (coluna == "INCIDESOCIALIRRF")
+        valores.back().tinha =
+            Format("CASE WHEN %s THEN E.INCIDESOCIALIRRF ELSE H.INCIDESOCIALIRRF END", DeEventoSemIRRF("H"));
+    }
+    valores.push_back({"EVENTOMOTIVOALTERACAO", "H.EVENTOMOTIVOALTERACAO", "'1'"});
+    valores.push_back({"ALTERACAOESOCIAL", "H.ALTERACAOESOCIAL", "'0'"});
     std::vector<std::string> comoOEvento;
-    for (const std::string& campo : Split(copiados, ','))
-      comoOEvento.push_back(Format("E.%0:s is not distinct from EVENTOHISTORICO.%0:s", Trim(campo)));
-    const RegistrosNomeados descartadas = NomearRegistros(
-        "EVENTOHISTORICO",
-        Format("not (DATAINICIAL = %s and SEQUENCIA = 1 and EVENTOMOTIVOALTERACAO is not distinct from '1' and "
-               "ALTERACAOESOCIAL is not distinct from '0' and exists (select 1 from EVENTO E where %s))",
+    for (const ValorDeixado& valor : valores)
+      comoOEvento.push_back(Format("%s is not distinct from %s", valor.tinha, valor.fica));
+    const ValoresQueSeVao descartadas = NomearValoresQueSeVao(
+        "EVENTOHISTORICO H LEFT JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
+        "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", valores,
+        Format("not (H.DATAINICIAL = %s and H.SEQUENCIA = 1 and E.CODIGOEVENTO is not null and %s)",
                ValorParaSQL(1900y / 1 / 1), Join(comoOEvento, " and ")));
     // A column of the customer's on the history goes empty with the lines, also on one that the release writes
     // again as it was.
@@ -265,9 +337,10 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
     if (!descartadas.linhas.Vazio()) {
       Avisar(
-          Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas%s e o histórico foi "
-                 "refeito com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
-                 descartadas.linhas.Quantidade(), descartadas.Texto()));
+          Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas (CODIGOEVENTO, "
+                 "DATAINICIAL, SEQUENCIA, e o que tinham de diferente do seu evento: %s) e o histórico foi refeito "
+                 "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.%s",
+                 descartadas.linhas.Quantidade(), descartadas.linhas.Texto("; "), descartadas.Onde()));
     }
   });
 }

@@ -1,5 +1,6 @@
 #include "dbmig_22_2_1/layout_interno.h"
 #include "frame/leiaute_esocial.h"
+#include "host/named_rows.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -75,6 +76,42 @@ Expressao TemVersaoEm(TDate dia) {
   return {FormatSQL(
       "EXISTS (SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.DATAINICIAL = %s)",
       dia)};
+}
+
+// The versions of this month that take the item's values and the new incidence, each named with what it held
+// otherwise: the last of the day of an item of the group. One of an item dated ahead takes only the incidence: its
+// item holds the values that it will have ahead.
+ValoresQueSeVao VersoesDoMesEscritas(TDate inicio, const Expressao& doGrupo) {
+  const std::string adiante = FormatSQL(
+      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EA WHERE EA.CODIGOEVENTO = H.CODIGOEVENTO AND EA.DATAINICIAL > %s)",
+      inicio);
+  constexpr std::array copiados{"DESCREVENTO",
+                                "TIPOEVENTO",
+                                "CODIGOEVENTOESOCIAL",
+                                "INCIDESOCIALCP",
+                                "INCIDESOCIALFGTS",
+                                "INCIDESOCIALCONTRSIND",
+                                "CODIGOEVENTOESOCIALDOMESTMEI",
+                                "DATAHORALCTO",
+                                "CODIGOUSUARIO"};
+  std::vector<ValorDeixado> valores{{"INCIDESOCIALIRRF", "H.INCIDESOCIALIRRF", "9"}};
+  for (const char* coluna : copiados)
+    valores.push_back(
+        {coluna, Format("H.%s", coluna), Format("CASE WHEN %s THEN H.%s ELSE E.%s END", adiante, coluna, coluna)});
+  for (const auto& [coluna, valor] : {std::pair{"TIPOALTERACAOESOCIAL", "2"}, std::pair{"EVENTOMOTIVOALTERACAO", "'3'"},
+                                      std::pair{"ALTERACAOESOCIAL", "'7'"}})
+    valores.push_back(
+        {coluna, Format("H.%s", coluna), Format("CASE WHEN %s THEN H.%s ELSE %s END", adiante, coluna, valor)});
+  std::vector<std::string> diferentes;
+  for (const ValorDeixado& valor : valores)
+    diferentes.push_back(Format("%s IS DISTINCT FROM %s", valor.tinha, valor.fica));
+  return NomearValoresQueSeVao(
+      "EVENTOHISTORICO H JOIN EVENTO E ON E.CODIGOEVENTO = H.CODIGOEVENTO",
+      "H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA", valores,
+      FormatSQL("H.DATAINICIAL = %s AND H.SEQUENCIA = (SELECT MAX(D.SEQUENCIA) FROM EVENTOHISTORICO D WHERE "
+                "D.CODIGOEVENTO = H.CODIGOEVENTO AND D.DATAINICIAL = %s) AND EXISTS (SELECT 1 FROM EVENTO WHERE "
+                "EVENTO.CODIGOEVENTO = H.CODIGOEVENTO AND %s) AND (%s)",
+                inicio, inicio, doGrupo, Expressao{Join(diferentes, " OR ")}));
 }
 
 }  // namespace
@@ -173,6 +210,8 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
                  versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
     }
 
+    const ValoresQueSeVao versoes = VersoesDoMesEscritas(inicio, doGrupo);
+
     TConvBlockCommand lote;
     // EVENTO holds the values of an item's latest version: copied into this month's version only when that is the
     // latest, not over the values in force this month of an item dated ahead.
@@ -224,6 +263,13 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
           Format("EVENTO: %d evento(s) passaram à incidência 9 do IRRF a partir de %s, com uma versão desse mês no "
                  "histórico (EVENTOHISTORICO): %s.",
                  eventos.Quantidade(), DateToStr(inicio), eventos.Texto("; ")));
+    }
+    if (!versoes.linhas.Vazio()) {
+      Avisar(
+          Format("EVENTOHISTORICO: %d versão(ões) de evento com início em %s tomaram os valores do seu evento, com "
+                 "a incidência 9 do IRRF, e tinham outros (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, e o que tinham: "
+                 "%s).%s",
+                 versoes.linhas.Quantidade(), DateToStr(inicio), versoes.linhas.Texto("; "), versoes.Onde()));
     }
     if (!adiante.Vazio()) {
       Avisar(

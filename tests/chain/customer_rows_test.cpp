@@ -215,6 +215,17 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Drops, "CALCAUTOARQEDOC", "GUIA", "CALCAUTOARQEDOC:"},
     {"21.10.0", Drops, "ESTABHISTORICOSOC", {}, {}, "EMPRESAHISTORICOSOC"},
     {"21.10.0", Deletes, "EVENTOHISTORICO", {}, "EVENTOHISTORICO:"},
+    // The history is written again from the pay items: a line of the customer's on 01/01/1900 takes its item's values,
+    // and the columns of taxes go, each told with what the line held otherwise than its item.
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIAL", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIALDOMESTMEI", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "CODIGOUSUARIO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "DATAHORALCTO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "DESCREVENTO", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "INCIDESOCIALIRRF", "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "EVENTOHISTORICO", "TETOREMUN", "EVENTOHISTORICO:"},
+    {"21.10.0", Drops, "EVENTOHISTORICO", "INSSMENSAL", "EVENTOHISTORICO:"},
+    {"21.10.0", Overwrites, "EVENTOHISTORICO", "DESCREVENTO", "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICO", {}, "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICOPREDADOS", {}, "EVENTOHISTORICO:"},
     // The amount becomes a credit of its own, and the operation's amount 0.
@@ -297,6 +308,18 @@ const std::vector<Change> plainChanges{
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
     {"22.2.1", Sets, "EVENTO", "DATAINICIAL", "passaram à incidência 9 do IRRF a partir de"},
     {"22.2.1", Sets, "EVENTO", "INCIDESOCIALIRRF", "passaram à incidência 9 do IRRF a partir de"},
+    // Each item's version of this month takes the item's values and the new incidence, told with what it held.
+    {"22.2.1", Sets, "EVENTOHISTORICO", "ALTERACAOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "CODIGOEVENTOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "CODIGOUSUARIO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "DATAHORALCTO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "EVENTOMOTIVOALTERACAO", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALCONTRSIND", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALCP", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALFGTS", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "INCIDESOCIALIRRF", "tomaram os valores do seu evento"},
+    {"22.2.1", Sets, "EVENTOHISTORICO", "TIPOALTERACAOESOCIAL", "tomaram os valores do seu evento"},
+    {"22.2.1", Overwrites, "EVENTOHISTORICO", "DESCREVENTO", "tomaram os valores do seu evento"},
     {"22.3.0", Drops, "CODIGOAJUSTELISTAOPERACAO", {}, "CODIGOAJUSTELISTAOPERACAO:"},
     {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
     {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
@@ -482,20 +505,6 @@ const std::vector<Change> unmendedChanges{
     // is named with its incidence but not with the start that it had.
     unmended({"22.2.1", Sets, "EVENTO", "DATAINICIAL", {}, {}, TTipoCon::PostgreSQL},
              "an item's '-infinity' start becomes this month's first day, and the notice does not name the start"),
-
-    // The history of the pay items is written again, one line of 01/01/1900 for each, from the item: a line of the
-    // customer's on that day takes the item's values under its own key, and the columns of taxes that go take its
-    // values with them. The notice counts it among the lines discarded, names only the first ten by their key, and
-    // none with what it held.
-    unmended({"21.10.0", Sets, "EVENTOHISTORICO", "*"},
-             "the customer's line of 01/01/1900 takes the pay item's values, told only as discarded"),
-    unmended({"21.10.0", Drops, "EVENTOHISTORICO", "*"},
-             "the customer's values in the tax columns that go are told only as a discarded line"),
-    // The new IRRF incidence is written into each item's version of this month with all the item's values: a version
-    // of the customer's own that month loses its description, its eSocial code and its other incidences, and the notice
-    // names only the item and its IRRF incidence.
-    unmended({"22.2.1", Sets, "EVENTOHISTORICO", "*"},
-             "the customer's version of this month takes the pay item's values untold"),
 };
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
