@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/customer_objects_fixture.h"
+#include "runner/adjustment_lines_fixture.h"
 
 namespace tests {
 namespace {
@@ -14,24 +14,7 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
-class AdjustmentEnds : public CustomerObjectsFixture {
- protected:
-  /// Gives the operation only the lines planted after this, making it where the database lacks it.
-  void operation(int code) const {
-    execute(Format("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d", code));
-    if (query(Format("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = %d", code)) != "0") return;
-    execute(
-        Format("insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS) values (%d, "
-               "'Ajuste', 16)",
-               code));
-  }
-  void line(int code, int seq, const char* start, const char* end, const char* adjustment, const char* state) const {
-    execute(
-        Format("insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, "
-               "CODIGOAJUSTE, SIGLAESTADO) values (%d, %d, 7, date '%s', date '%s', '%s', '%s')",
-               code, seq, start, end, adjustment, state));
-  }
-};
+class AdjustmentEnds : public AdjustmentLinesFixture {};
 ON_BOTH_SERVERS(AdjustmentEnds);
 
 /// RS lines of the application's catalogue, which the sample lacks, as a customer's database holds them.

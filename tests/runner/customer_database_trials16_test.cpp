@@ -421,11 +421,7 @@ TEST_P(CustomerDatabaseTrials16, TwoRowsOfOneReportsDayInTheCustomersTimeZoneAre
 // out: the release goes through as without it, and the configuration is as without it.
 TEST_P(CustomerDatabaseTrials16, ADefaultOfATableThatTheCustomersTriggerWritesCountsOnlyWhereItsInsertLeavesIt) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
-  const std::vector<std::string> registry{
-      "create function cli_padrao() returns integer language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-      "coalesce(FASEAMENTO, 0) + 1; return 1; end $$",
-      "create table CLI_REGISTRO (N integer, M integer default cli_padrao())",
-      "insert into CLI_REGISTRO (N, M) values (0, 0)"};
+  const std::vector<std::string> registry = countingDefaultsRegistry();
   const std::vector<std::string> linkedRegistry{
       "create extension if not exists dblink",
       "create function cli_padrao() returns integer language plpgsql as $$ begin perform dblink_exec('{LINK}', "

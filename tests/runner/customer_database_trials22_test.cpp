@@ -245,11 +245,7 @@ TEST_P(CustomerDatabaseTrials22, ARoutineThatAnotherSessionChangesBetweenRelease
 // a value in a list without names, it goes through.
 TEST_P(CustomerDatabaseTrials22, ADefaultThatAWriteLeavesToTheServerCountsHoweverItIsLeft) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
-  const std::vector<std::string> registry{
-      "create function cli_padrao() returns integer language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
-      "coalesce(FASEAMENTO, 0) + 1; return 1; end $$",
-      "create table CLI_REGISTRO (N integer, M integer default cli_padrao())",
-      "insert into CLI_REGISTRO (N, M) values (0, 0)"};
+  const std::vector<std::string> registry = countingDefaultsRegistry();
   at("21.7.0");
   const auto leaving = [&](const char* name, const char* write) {
     return ObjectsTrial{.name = name, .named = "ESOCIALCFG", .statements = pgOnEachUpdate(write, registry)};

@@ -94,6 +94,16 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     return first;
   }
 
+  /// On PostgreSQL a table of the customer's, CLI_REGISTRO, whose column M has a default that calls a routine counting
+  /// in ESOCIALCFG, and one row.
+  static std::vector<std::string> countingDefaultsRegistry() {
+    return {
+        "create function cli_padrao() returns integer language plpgsql as $$ begin update ESOCIALCFG set "
+        "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return 1; end $$",
+        "create table CLI_REGISTRO (N integer, M integer default cli_padrao())",
+        "insert into CLI_REGISTRO (N, M) values (0, 0)"};
+  }
+
   /// The customer's objects of one trial, as a run meets them.
   struct ObjectsTrial {
     std::string name;
