@@ -189,14 +189,19 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     // An item's incidence before this month lives on in its earlier version, where it has one: each is named with the
     // incidence it had, also for an item that had no version.
+    // On PostgreSQL an item may start on the endless first day, which the month's first day takes: that start is
+    // named beside the incidence.
     Nomeados eventos;
     for (const Registro& evento :
-         ExecutarSQL(FormatSQL("SELECT CODIGOEVENTO, INCIDESOCIALIRRF FROM EVENTO WHERE %s AND "
+         ExecutarSQL(FormatSQL("SELECT CODIGOEVENTO, INCIDESOCIALIRRF, DATAINICIAL FROM EVENTO WHERE %s AND "
                                "(INCIDESOCIALIRRF IS NULL OR INCIDESOCIALIRRF <> 9) ORDER BY CODIGOEVENTO",
                                doGrupo))) {
+      const Variant& comeco = evento["DATAINICIAL"];
+      const bool semComeco = !comeco.IsNull() && (comeco.AsString() == "-infinity" || comeco.AsString() == "infinity");
       eventos.Incluir(
-          Format("%s (incidência %s)", evento["CODIGOEVENTO"],
-                 evento["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : evento["INCIDESOCIALIRRF"].AsString()));
+          Format("%s (incidência %s%s)", evento["CODIGOEVENTO"],
+                 evento["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : evento["INCIDESOCIALIRRF"].AsString(),
+                 semComeco ? ", início " + comeco.AsString() : std::string()));
     }
     Nomeados adiante;
     for (const Registro& versao :

@@ -500,12 +500,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    // The items that take the new IRRF incidence start this month: one that started on PostgreSQL's endless first day
-    // is named with its incidence but not with the start that it had.
-    unmended({"22.2.1", Sets, "EVENTO", "DATAINICIAL", {}, {}, TTipoCon::PostgreSQL},
-             "an item's '-infinity' start becomes this month's first day, and the notice does not name the start"),
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
