@@ -32,10 +32,7 @@ std::string withoutTrailingBlanks(std::string_view text) {
 bool blank(const Variant& value) { return value.IsNull() || Trim(value.AsString()).empty(); }
 
 /// A text in a notice: quoted, and cut where it is long.
-std::string quoted(std::string_view text) {
-  constexpr std::size_t longest = 60;
-  return "\"" + (CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text)) + "\"";
-}
+std::string quoted(std::string_view text) { return "\"" + InicioDoTexto(text) + "\""; }
 
 /// The condition that finds the row of a code.
 std::string rowOf(const ChaveDosCodigos& chave, const CodigoDaLista& codigo) {
@@ -281,6 +278,11 @@ void CriarGuardaDosTextosDoCliente() {
   dm.CTCampo("TEXTO", Clob, NotNull);
   dm.CTCampo("DATAHORA", Timestamp, NotNull);
   dm.CTFinalizar("SEQ");
+}
+
+std::string InicioDoTexto(std::string_view texto) {
+  constexpr std::size_t longest = 60;
+  return CharLength(texto) > longest ? LeftChars(texto, longest - 3) + "..." : std::string(texto);
 }
 
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,

@@ -117,8 +117,9 @@ ValoresQueSeVao NomearValoresQueSeVao(std::string_view origem, std::string_view 
       const Variant& tinha = lido[campos + (2 * i)];
       const Variant& fica = lido[campos + (2 * i) + 1];
       if (tinha.IsNull() == fica.IsNull() && (tinha.IsNull() || tinha.AsString() == fica.AsString())) continue;
-      perdidos.push_back(
-          Format("%s %s", valores[i].coluna, tinha.IsNull() ? std::string("sem valor") : tinha.AsString()));
+      // The whole of a long text is kept, and the notice gives its beginning.
+      perdidos.push_back(Format("%s %s", valores[i].coluna,
+                                tinha.IsNull() ? std::string("sem valor") : InicioDoTexto(tinha.AsString())));
       if (!tinha.IsNull() && !tinha.AsString().empty()) {
         GuardarTextoDoCliente(tabela, valores[i].coluna, nome, tinha.AsString());
         vao.guardados = true;

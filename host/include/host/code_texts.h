@@ -85,6 +85,9 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
 /// (DBMIG_TEXTOCLIENTE: the release, the table, the column, the row's code or key as the notice names it, and the
 /// text), which stays once the notices are shown and forgotten.
 void CriarGuardaDosTextosDoCliente();
+/// A customer's text as a notice gives it where the whole is kept in DBMIG_TEXTOCLIENTE: its beginning, where it is
+/// long.
+std::string InicioDoTexto(std::string_view texto);
 /// What a notice of texts replaced says of where they are kept.
 inline constexpr std::string_view OndeFicamOsTextosDoCliente =
     "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
