@@ -198,5 +198,39 @@ TEST_P(CustomerDatabaseTrials24, TheCustomersCheckThatALineEndsAfterItStartsMeet
   }
 }
 
+// 23.3.0 ends Rio Grande do Sul's 052128 (18327) on 2021-03-31 and makes 051683 (74687) valid again until 2024-04-30,
+// where 22.4.0 had ended it on 2022-12-31. 18327 holds three lines of that code: ended by the customer before the
+// closing, open across it, and beginning after it. 74687 holds the line that 22.4.0 ended and the customer's own line
+// that takes over from 2023-01-01: prolonging the first would make two lines of one code valid at once, so it keeps
+// its end or is named.
+// Fails on both servers: line 1 of 74687 is moved from 2022-12-31 to 2024-04-30 without a word, valid at once with the
+// customer's line 2 from 2023-01-01; only line 2 is named (kept). The prolonging should leave a line whose later line
+// of the same code already begins by the old end as it is, and name it, or name both lines as overlapping.
+TEST_P(CustomerDatabaseTrials24,
+       DISABLED_SeveralLinesOfOneCodeThat2330ClosesOrProlongsNeitherOverlapNorEndBeforeTheyStart) {
+  freshAt("23.2.1");
+  operation(18327);
+  line(18327, 1, "2020-01-01", "2020-12-31", "052128", "RS");
+  line(18327, 2, "2021-01-01", "2100-12-31", "052128", "RS");
+  line(18327, 3, "2021-06-01", "2100-12-31", "052128", "RS");
+  operation(74687);
+  line(74687, 1, "2021-01-01", "2022-12-31", "051683", "RS");
+  line(74687, 2, "2023-01-01", "2100-12-31", "051683", "RS");
+  const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
+
+  if (end(18327, 1) != "2020-12-31") {
+    EXPECT_THAT(output, HasSubstr("(18327, 1)")) << end(18327, 1) << ending(output);
+  }
+  EXPECT_EQ(end(18327, 2), "2021-03-31") << ending(output);
+  EXPECT_GE(end(18327, 3), start(18327, 3)) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(18327, 3)")) << ending(output);
+  // The customer's line that takes over keeps its own days.
+  EXPECT_EQ(start(74687, 2), "2023-01-01");
+  EXPECT_EQ(end(74687, 2), "2100-12-31") << ending(output);
+  if (end(74687, 1) >= "2023-01-01") {
+    EXPECT_THAT(output, HasSubstr("(74687, 1)")) << end(74687, 1) << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
