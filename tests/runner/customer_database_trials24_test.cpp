@@ -232,5 +232,24 @@ TEST_P(CustomerDatabaseTrials24,
   }
 }
 
+// 22.4.0 opens 74686's line 1 again where the application had ended it on 2022-03-31. The customer had given the code
+// 051410 a line 2 of its own from 2022-04-01: opening line 1 again would make both valid at once from then on, so it
+// keeps its end or is named.
+// Fails on both servers: line 1 is opened again to 2100-12-31 without a word, valid at once with the customer's line 2
+// from 2022-04-01 on. Where a later line of the code begins by the application's end, the runner should leave the line
+// ended as it is and name it.
+TEST_P(CustomerDatabaseTrials24,
+       DISABLED_ALineThat2240OpensAgainBesideTheCustomersLineThatTookOverKeepsItsEndOrIsTold) {
+  freshAt("22.3.1");
+  operation(74686);
+  line(74686, 1, "2021-01-01", "2022-03-31", "051410", "RS");
+  line(74686, 2, "2022-04-01", "2100-12-31", "051410", "RS");
+  const std::string output = succeeds("upgrade", "--to 22.4.0 --without-tables");
+  EXPECT_EQ(end(74686, 2), "2100-12-31") << ending(output);
+  if (end(74686, 1) >= "2022-04-01") {
+    EXPECT_THAT(output, HasSubstr("(74686, 1)")) << end(74686, 1) << ending(output);
+  }
+}
+
 }  // namespace
 }  // namespace tests
