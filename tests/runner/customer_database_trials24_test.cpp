@@ -24,6 +24,36 @@ class CustomerDatabaseTrials24 : public AdjustmentLinesFixture {
                "SEQ = %d",
                code, seq));
   }
+  /// `code`'s lines of `adjustment` in Rio Grande do Sul, one after another: line 1 from 2021-01-01 ended by the
+  /// customer on `ended`, line 2 open from `second`, line 3 open from `third`.
+  void threeLines(int code, const char* adjustment, const char* ended, const char* second, const char* third) const {
+    operation(code);
+    line(code, 1, "2021-01-01", ended, adjustment, "RS");
+    line(code, 2, second, "2100-12-31", adjustment, "RS");
+    line(code, 3, third, "2100-12-31", adjustment, "RS");
+  }
+  /// Line 1 keeps the customer's end or is named with it; line 2 ends on `closing`.
+  void firstTwoClosed(const std::string& output, int code, const char* ended, const char* closing) const {
+    if (end(code, 1) != ended) {
+      EXPECT_THAT(output, HasSubstr(Format("(%d, 1)", code))) << end(code, 1) << ending(output);
+    }
+    EXPECT_EQ(end(code, 2), closing) << ending(output);
+  }
+  /// A worker's line of the payment of lawsuit P1 on 2022-11-10.
+  void payment(const char* cpf, int seq, const std::string& obs) const {
+    execute(
+        Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+               "'P1', '%s', %d, '2022-11-10', '%s')",
+               cpf, seq, obs));
+  }
+  /// 22.12.0 stopped before its first change naming `named`, and P1's two lines of `table` are as they were.
+  void stoppedNaming(int exitCode, const std::string& output, const std::string& named, const char* table) const {
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("release 22.12.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+    EXPECT_EQ(release(), "22.11.1");
+    EXPECT_EQ(query(Format("select count(*) from %s where NRPROCTRAB = 'P1'", table)), "2");
+  }
 };
 ON_BOTH_SERVERS(CustomerDatabaseTrials24);
 
@@ -32,20 +62,13 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials24);
 // the closing. 11482's first line begins on the closing day itself, its second after it.
 TEST_P(CustomerDatabaseTrials24, SeveralLinesOfOneOperationThat2320ClosesKeepTheirOrderAndTheirStarts) {
   freshAt("23.1.1");
-  operation(18436);
-  line(18436, 1, "2021-01-01", "2021-06-30", "051420", "RS");
-  line(18436, 2, "2021-07-01", "2100-12-31", "051420", "RS");
-  line(18436, 3, "2023-01-01", "2100-12-31", "051420", "RS");
+  threeLines(18436, "051420", "2021-06-30", "2021-07-01", "2023-01-01");
   operation(11482);
   line(11482, 1, "2022-12-31", "2100-12-31", "051421", "RS");
   line(11482, 2, "2023-02-01", "2100-12-31", "051421", "RS");
   const std::string output = succeeds("upgrade", "--to 23.2.0 --without-tables");
 
-  // Ended by the customer before the closing: kept, or named with the end it had.
-  if (end(18436, 1) != "2021-06-30") {
-    EXPECT_THAT(output, HasSubstr("(18436, 1)")) << end(18436, 1) << ending(output);
-  }
-  EXPECT_EQ(end(18436, 2), "2022-12-31") << ending(output);
+  firstTwoClosed(output, 18436, "2021-06-30", "2022-12-31");
   // Not a line that the release closes.
   EXPECT_EQ(end(18436, 3), "2100-12-31") << ending(output);
   // A line of one day, the closing day.
@@ -96,23 +119,16 @@ TEST_P(CustomerDatabaseTrials24, ObservationsWithAccentsJoinedToTheColumnsWholeW
     freshAt("22.11.1");
     const std::string first = accented(498);
     const std::string other = accented(second);
-    for (const auto& [cpf, obs] : {std::pair{"111", first}, std::pair{"222", other}}) {
-      execute(
-          Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
-                 "'P1', '%s', 1, '2022-11-10', '%s')",
-                 cpf, obs));
-    }
+    payment("111", 1, first);
+    payment("222", 1, other);
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
     if (second == 499) {
       ASSERT_EQ(exitCode, 0) << ending(output);
       EXPECT_EQ(query("select max(char_length(OBS)) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1'"), "999");
-      EXPECT_EQ(query("select max(OBS) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1'"), first + "; " + other);
+      const std::string joined = first + "; ";
+      EXPECT_EQ(query("select max(OBS) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1'"), joined + other);
     } else {
-      EXPECT_NE(exitCode, 0) << ending(output);
-      EXPECT_THAT(output, HasSubstr("release 22.12.0 stopped before its first change")) << ending(output);
-      EXPECT_THAT(output, HasSubstr("P1")) << ending(output);
-      EXPECT_EQ(release(), "22.11.1");
-      EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1'"), "2");
+      stoppedNaming(exitCode, output, "P1", "FUNCPROCESSOTRABTRIB");
     }
   }
 }
@@ -137,11 +153,7 @@ TEST_P(CustomerDatabaseTrials24, LawsuitAmountsSummedToTheLimitsOfTheirColumnGoT
     freshAt("22.11.1");
     int seq = 0;
     for (const char* amount : {each.first, each.second}) {
-      ++seq;
-      execute(
-          Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
-                 "'P1', '111', %d, '2022-11-10', 'x')",
-                 seq));
+      payment("111", ++seq, "x");
       execute(
           Format("insert into FUNCPROCESSOTRABTRIBCOMPET (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, "
                  "VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13) values (1, 'P1', '111', %d, '2022-10-01', %s, 0, "
@@ -155,11 +167,7 @@ TEST_P(CustomerDatabaseTrials24, LawsuitAmountsSummedToTheLimitsOfTheirColumnGoT
                       "'P1'"),
                 each.sum);
     } else {
-      EXPECT_NE(exitCode, 0) << ending(output);
-      EXPECT_THAT(output, HasSubstr("release 22.12.0 stopped before its first change")) << ending(output);
-      EXPECT_THAT(output, HasSubstr("(1, P1, 2022-11-10, 111, 2022-10-01)")) << ending(output);
-      EXPECT_EQ(release(), "22.11.1");
-      EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where NRPROCTRAB = 'P1'"), "2");
+      stoppedNaming(exitCode, output, "(1, P1, 2022-11-10, 111, 2022-10-01)", "FUNCPROCESSOTRABTRIBCOMPET");
     }
   }
 }
@@ -209,19 +217,13 @@ TEST_P(CustomerDatabaseTrials24, TheCustomersCheckThatALineEndsAfterItStartsMeet
 TEST_P(CustomerDatabaseTrials24,
        DISABLED_SeveralLinesOfOneCodeThat2330ClosesOrProlongsNeitherOverlapNorEndBeforeTheyStart) {
   freshAt("23.2.1");
-  operation(18327);
-  line(18327, 1, "2020-01-01", "2020-12-31", "052128", "RS");
-  line(18327, 2, "2021-01-01", "2100-12-31", "052128", "RS");
-  line(18327, 3, "2021-06-01", "2100-12-31", "052128", "RS");
+  threeLines(18327, "052128", "2021-01-31", "2021-02-01", "2021-06-01");
   operation(74687);
   line(74687, 1, "2021-01-01", "2022-12-31", "051683", "RS");
   line(74687, 2, "2023-01-01", "2100-12-31", "051683", "RS");
   const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
 
-  if (end(18327, 1) != "2020-12-31") {
-    EXPECT_THAT(output, HasSubstr("(18327, 1)")) << end(18327, 1) << ending(output);
-  }
-  EXPECT_EQ(end(18327, 2), "2021-03-31") << ending(output);
+  firstTwoClosed(output, 18327, "2021-01-31", "2021-03-31");
   EXPECT_GE(end(18327, 3), start(18327, 3)) << ending(output);
   EXPECT_THAT(output, HasSubstr("(18327, 3)")) << ending(output);
   // The customer's line that takes over keeps its own days.
