@@ -1960,6 +1960,20 @@ struct HoldersOfAColumn {
   std::vector<std::string> named;
 };
 
+/// `views` followed by the views over them, and over those, as the catalogue's users of each are found: neither server
+/// drops a view that another reads, so they go the last found first.
+Names withTheViewsOverThem(TnSQLConnection& connection, Names views) {
+  const Dialect& dialect = connection.Dialect();
+  std::set<Name> seen(views.begin(), views.end());
+  for (std::size_t at = 0; at < views.size(); ++at) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
+      const Name view = user["NAME"].AsString();
+      if (user["KIND"].AsString() == "V" && seen.insert(view).second) views.push_back(view);
+    }
+  }
+  return views;
+}
+
 HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
                                   const Name& column) {
   const Dialect& dialect = connection.Dialect();
@@ -2048,16 +2062,10 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
       holders.named.push_back(Format("the computed column %s.%s", table, user["SHOWN"].AsString()));
   }
   // Firebird drops no view that another view reads: the views over those views go first, the last made first.
-  std::set<Name> seen(views.begin(), views.end());
+  const Names reached = withTheViewsOverThem(connection, views);
   std::vector<std::string> viewsOver;
-  for (std::size_t at = 0; at < views.size(); ++at) {
-    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
-      const Name view = user["NAME"].AsString();
-      if (user["KIND"].AsString() != "V" || !seen.insert(view).second) continue;
-      views.push_back(view);
-      viewsOver.insert(viewsOver.begin(), "the view " + view);
-    }
-  }
+  for (auto view = reached.rbegin(); view != reached.rend() - static_cast<std::ptrdiff_t>(views.size()); ++view)
+    viewsOver.push_back("the view " + *view);
   holders.named.insert(holders.named.begin(), viewsOver.begin(), viewsOver.end());
   for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
     holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
@@ -2168,16 +2176,11 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       if (!onFirebird) {
         // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
         // named to be taken away first, the last made first, and made again after.
-        Names views;
+        Names reading;
         for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, name))) {
-          if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
+          if (user["KIND"].AsString() == "V") reading.push_back(user["NAME"].AsString());
         }
-        for (std::size_t at = 0; at < views.size(); ++at) {
-          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(views[at], Name()))) {
-            const Name view = user["NAME"].AsString();
-            if (user["KIND"].AsString() == "V" && std::ranges::find(views, view) == views.end()) views.push_back(view);
-          }
-        }
+        const Names views = withTheViewsOverThem(connection, std::move(reading));
         std::vector<std::string> readers;
         for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
         const std::string typeName = dialect.typeName(application);
