@@ -861,22 +861,27 @@ std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
   return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
-bool duplicatesToleratedByRunning(std::string_view sql) {
+namespace {
+
+/// Whether the model holds `statement` among the running release's in `byRelease`.
+bool keptForRunning(const std::map<std::string, std::set<std::string>>& byRelease, const std::string& statement) {
   settleServer();
-  const auto found = knownDuplicatesTolerated.find(runningRelease);
-  return found != knownDuplicatesTolerated.end() && found->second.contains(onOneLine(sql));
+  const auto found = byRelease.find(runningRelease);
+  return found != byRelease.end() && found->second.contains(statement);
+}
+
+}  // namespace
+
+bool duplicatesToleratedByRunning(std::string_view sql) {
+  return keptForRunning(knownDuplicatesTolerated, onOneLine(sql));
 }
 
 bool foreignKeyRefusalsToleratedByRunning(std::string_view sql) {
-  settleServer();
-  const auto found = knownForeignKeyRefusalsTolerated.find(runningRelease);
-  return found != knownForeignKeyRefusalsTolerated.end() && found->second.contains(onOneLine(sql));
+  return keptForRunning(knownForeignKeyRefusalsTolerated, onOneLine(sql));
 }
 
 bool copiedAfterChangingItsTableByRunning(const std::string& statement) {
-  settleServer();
-  const auto found = knownCopiedAfterChanges.find(runningRelease);
-  return found != knownCopiedAfterChanges.end() && found->second.contains(statement);
+  return keptForRunning(knownCopiedAfterChanges, statement);
 }
 
 std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning() {
