@@ -433,7 +433,7 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions) {
 }
 
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
-                              std::chrono::steady_clock::time_point until) {
+                              std::chrono::steady_clock::time_point until, bool& sentAgainWithNoneOpen) {
   const Dialect& dialect = connection.Dialect();
   const std::string query = dialect.openTransactionsQuery();
   if (query.empty() || connection.InTransaction() || !dialect.mayBeRefusedOverOldVersions(refusal)) return false;
@@ -442,10 +442,8 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
   if (older.empty()) {
     // The one that kept them may have ended between the refusal and the question: the change is sent once more, and
     // a second refusal with none open is the rows' own.
-    thread_local std::optional<std::pair<std::chrono::steady_clock::time_point, std::string>> sentAgain;
-    std::pair<std::chrono::steady_clock::time_point, std::string> attempt{until, refusal.Sql()};
-    if (sentAgain == attempt) return false;
-    sentAgain = std::move(attempt);
+    if (sentAgainWithNoneOpen) return false;
+    sentAgainWithNoneOpen = true;
     return true;
   }
   awaitEnded(connection, query, older,
