@@ -209,6 +209,18 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersForeignKeyWritt
   }
 }
 
+// The same, where the customer's key is checked only at the end of a transaction. Disabled: on PostgreSQL 21.6.2
+// fails midway, after its first changes, with "release 21.6.2 failed", the server's "violates foreign key constraint
+// "cli_fkcontrato"" and the statement "commit": the try before the release is undone before the key is checked. The
+// runner should check the deferred keys within its try and stop before the first change naming the key and the row.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird checks each key at once";
+  contractCopiedStopsThenGoesThrough(
+      withContracts("alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references "
+                    "CLI_CONTRATOS (NUMERO) deferrable initially deferred"),
+      "CLI_FKCONTRATO", "insert into CLI_CONTRATOS values ('5520')");
+}
+
 // The same copy, where the customer's key over the payslip contract and a column of the customer's, left NULL in
 // every row, is matched simply: the server checks no row with a NULL in the key, and the release goes through with
 // the contract copied, without a stop.
