@@ -221,6 +221,20 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsT
       "CLI_FKCONTRATO", "insert into CLI_CONTRATOS values ('5520')");
 }
 
+// The same, where the customer's list of contracts is a table in a schema of the customer's own. Disabled: on
+// PostgreSQL 21.6.2 fails midway, after its first changes, at its update of NUMCONTRHOLERIT with the server's
+// "violates foreign key constraint "cli_fkcontrato"": the key to a table outside the application's schema is not
+// tried before the release. The runner should try it and stop naming the key, cli.CONTRATOS and the row.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAKeyToATableInASchemaOfTheCustomersStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird database has no schemas of its own";
+  contractCopiedStopsThenGoesThrough(
+      {"create schema cli", "create table cli.CONTRATOS (NUMERO varchar(20) not null primary key)",
+       "insert into cli.CONTRATOS values ('4410')",
+       "alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references cli.CONTRATOS "
+       "(NUMERO)"},
+      "CLI_FKCONTRATO", "insert into cli.CONTRATOS values ('5520')");
+}
+
 // The same copy, where the customer's key over the payslip contract and a column of the customer's, left NULL in
 // every row, is matched simply: the server checks no row with a NULL in the key, and the release goes through with
 // the contract copied, without a stop.
