@@ -264,6 +264,26 @@ TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromThePayslipContractIsWorkedO
       << ending(output);
 }
 
+// The same, where the column divides by the contract's length less 4, which the server cannot work out for 5520.
+// Disabled: 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo NUMCONTRHOLERIT na tabela
+// ESTABAGENCIA Para o Banco Bradesco..." ("the customer made the server work out these columns ... and it could not
+// from the values that this release writes", the server's "division by zero"), naming also CLI_TAMANHO beside it,
+// which it could work out. The runner should try the copy before the release, as it tries 21.12.1's update at its
+// step, and stop before the first change naming CLI_PARTE alone and the Bradesco agency's row.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnThatCannotBeWorkedOutFromThePayslipContractCopiedStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird computed column is worked out as it is read, and stores nothing";
+  startAt("21.6.1");
+  execute("alter table ESTABAGENCIA add CLI_TAMANHO integer generated always as (char_length(NUMCONTRHOLERIT)) stored");
+  execute(
+      "alter table ESTABAGENCIA add CLI_PARTE integer generated always as (100 / (char_length(NUMCONTRHOLERIT) - 4)) "
+      "stored");
+  const std::string output = stopsBeforeItsFirstChange("21.6.2", {"CLI_PARTE", "CODIGOBANCO = 237"});
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_TAMANHO"))) << ending(output);
+  execute("alter table ESTABAGENCIA drop column CLI_PARTE");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(rows(agencies), (std::vector<std::string>{"1|4410|NULL", "237|5520|5520"}));
+}
+
 // 21.10.0 writes the pay items' history again, one line per item, and tells the lines that it does not keep: their
 // count, the first ten by key, each value that goes kept whole in DBMIG_TEXTOCLIENTE and given in the notice by its
 // beginning where long. The customer's item holds 25 lines of earlier years: one whose description takes the column's
