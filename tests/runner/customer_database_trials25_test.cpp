@@ -619,6 +619,19 @@ TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByViewsOverViewsAndAnotherTabl
         "alter table CLI_RESUMO drop CLI_ULTIMA"}});
 }
 
+// The same, where a procedure of the customer's reads the view over the day. Disabled: the stop names the view, and
+// not the procedure; Firebird drops no view that a procedure reads ("cannot delete COLUMN CLI_DESPESAS.DATA, there
+// are 1 dependencies"), so the stop's statements cannot be run as printed, and the release stops again. The stop
+// should name the procedure over the view among what to take away first, as it names one that reads the column.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAProcedureOverAViewIsMadeADayAgainAsTheStopSays) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
+  madeADayAgainAsTheStopSays(
+      {expensesView(),
+       {"CLI_PRIMEIRA_DESPESA",
+        "create procedure CLI_PRIMEIRA_DESPESA returns (DIA varchar(10)) as begin select min(DATA) from CLI_DESPESAS "
+        "into DIA; suspend; end",
+        "drop procedure CLI_PRIMEIRA_DESPESA"}});
+}
 // 22.6.0 reads each expense's day. The customer made the day a text written day first, as its own tools show a day:
 // on PostgreSQL by `alter ... type ... using to_char`, on Firebird by writing each text again, with the day and the
 // month apart by a slash, a dot or a dash. Expense 1, on 2020-03-01, reads as the 3rd of January month first. The
