@@ -428,7 +428,7 @@ TEST_P(CustomerDatabaseTrials25, TheJobServicesWhoseXmlModeGoesAreToldWithWhatEa
     execute(Format("update JOBCONFIGSERVICO set ATIVO = '%s', EHXMLANTIGO = %s where CODIGOJOBCONFIGSERVICO = %s",
                    i + 1 == services.size() ? "0" : "1", modes[i % 4], services[i]));
   }
-  const std::string inactive = services.back();
+  const std::string& inactive = services.back();
   const std::vector<std::string> before =
       rows(Format("select EHXMLANTIGO from JOBCONFIGSERVICO where CODIGOJOBCONFIGSERVICO = %s", inactive));
   const std::string output = succeeds("upgrade", "--to 21.6.0 --without-tables");
