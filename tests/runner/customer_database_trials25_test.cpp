@@ -707,5 +707,28 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnWorkedOutFromTheHistoryThat2110
       {{"21.9.1", "21.10.0", "EVENTOHISTORICO.CLI_PARTE", "100 / (DATAINICIAL - date '1900-01-01')", false}});
 }
 
+// 21.6.2 copies the Bradesco agency's contract, 5520, into its payslip contract, which the customer holds unique
+// across the agencies; the other agency already has 5520 for its payslips. The customer's unique key, checked at once
+// or at the end of a transaction (PostgreSQL), would refuse the copy: the release stops before its first change
+// naming the key, or goes through telling the rows; it never fails midway.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersUniqueKeyIsNamedBeforeTheRelease) {
+  for (const bool deferred : {false, true}) {
+    if (deferred && onFirebird()) continue;
+    SCOPED_TRACE(deferred ? "deferred" : "at once");
+    startAt("21.6.1");
+    execute("update ESTABAGENCIA set NUMCONTRHOLERIT = '5520' where CODIGOBANCO = 1");
+    execute(Format("alter table ESTABAGENCIA add constraint CLI_UNHOLERITE unique (NUMCONTRHOLERIT)%s",
+                   deferred ? " deferrable initially deferred" : ""));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.6.2 --without-tables"));
+    if (exitCode == 0) {
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNHOLERITE")) << ending(output);
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr("release 21.6.2 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNHOLERITE")) << ending(output);
+    EXPECT_EQ(release(), "21.6.1");
+  }
+}
+
 }  // namespace
 }  // namespace tests
