@@ -139,6 +139,35 @@ class CustomerDatabaseTrials25 : public CustomersTriggersFixture {
     }
   }
 
+  /// On PostgreSQL at 22.5.1, where the customer made the expenses' day a text and made `readers` over it: 22.6.0
+  /// stops before its first change naming the column. Each reader that the stop names is taken away, the last made
+  /// first; the stop's statement that makes the column a day again must run as printed, the readers be made again
+  /// after, and the release then go through with the day of expense 1 as it was.
+  void madeADayAgainAsThePostgreSQLStopSays(const std::vector<Reader>& readers) {
+    startAt("22.5.1");
+    execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
+    execute("alter table FUNCPLANOSAUDEDESPESA alter column DATA type varchar(10)");
+    for (const Reader& each : readers) execute(each.made);
+    const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
+    if (release() == "22.6.0") return;
+    std::vector<const Reader*> takenAway;
+    for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
+      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
+      EXPECT_NO_THROW(execute(each->dropped)) << each->name;
+      takenAway.insert(takenAway.begin(), &*each);
+    }
+    const std::size_t from = stop.find("a day again (");
+    ASSERT_NE(from, std::string::npos) << ending(stop);
+    std::size_t to = from + 13;
+    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
+    EXPECT_NO_THROW(execute(stop.substr(from + 13, to - from - 14))) << ending(stop);
+    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(release(), "22.6.0");
+    EXPECT_EQ(query("select cast(DATA as varchar(10)) from FUNCPLANOSAUDEDESPESA where SEQ = 1"), "2020-03-01");
+  }
+
   /// At 21.6.1 with `made`: 21.6.2 stops before its first change naming `named` and the Bradesco agency, not the
   /// other; once `mend` is run, it goes through with the contract copied.
   void contractCopiedStopsThenGoesThrough(const std::vector<std::string>& made, const std::string& named,
@@ -728,6 +757,19 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersUniqueKeyIsName
     EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNHOLERITE")) << ending(output);
     EXPECT_EQ(release(), "21.6.1");
   }
+}
+
+// On PostgreSQL the customer made an expense's day a text, read by a view under another view. 22.6.0 stops before its
+// first change with the statement that makes the column a day again: once the views that the stop names are taken
+// away, the last made first, it runs as printed, the views are made again after, and the release goes through with
+// the expense's day.
+TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAViewUnderAViewIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "the Firebird stop's statements are tried above";
+  madeADayAgainAsThePostgreSQLStopSays(
+      {expensesView(),
+       {"CLI_DESPESAS_ANTIGAS",
+        "create view CLI_DESPESAS_ANTIGAS as select SEQ, DATA from CLI_DESPESAS where DATA < '2021-01-01'",
+        "drop view CLI_DESPESAS_ANTIGAS"}});
 }
 
 }  // namespace
