@@ -772,5 +772,17 @@ TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAViewUnderAViewIsMadeADayAga
         "drop view CLI_DESPESAS_ANTIGAS"}});
 }
 
+// The same, where a row policy of the table reads the day. Disabled: the stop names no policy, and its statement
+// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
+// "cannot alter type of a column used in a policy definition". The stop should name the policy among what to take
+// away first and make again after, as it names the views.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "row policies are PostgreSQL's";
+  madeADayAgainAsThePostgreSQLStopSays(
+      {{"cli_recentes",
+        "create policy cli_recentes on FUNCPLANOSAUDEDESPESA using (DATA is null or DATA >= '2000-01-01')",
+        "drop policy cli_recentes on FUNCPLANOSAUDEDESPESA"}});
+}
+
 }  // namespace
 }  // namespace tests
