@@ -784,5 +784,19 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAg
         "drop policy cli_recentes on FUNCPLANOSAUDEDESPESA"}});
 }
 
+// The same, where a trigger's condition reads the day. Disabled: the stop names no trigger, and its statement
+// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
+// "cannot alter type of a column used in a trigger definition". The stop should name the trigger among what to take
+// away first and make again after, as it names the views.
+TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByATriggersConditionIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger has no condition apart from its code";
+  madeADayAgainAsThePostgreSQLStopSays(
+      {{"cli_nada", "create function cli_nada() returns trigger language plpgsql as $$ begin return new; end $$",
+        "drop function cli_nada()"},
+       {"cli_despesa_antiga",
+        "create trigger cli_despesa_antiga before update on FUNCPLANOSAUDEDESPESA for each row when (new.DATA < "
+        "'2010-01-01') execute function cli_nada()",
+        "drop trigger cli_despesa_antiga on FUNCPLANOSAUDEDESPESA"}});
+}
 }  // namespace
 }  // namespace tests
