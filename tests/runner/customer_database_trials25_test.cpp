@@ -798,5 +798,16 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByATriggersConditionI
         "'2010-01-01') execute function cli_nada()",
         "drop trigger cli_despesa_antiga on FUNCPLANOSAUDEDESPESA"}});
 }
+// The same, where the customer's list of contracts and its column are named with blanks, accents and small letters,
+// as the customer's tools quote them.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAKeyToAQuotedTableStopsTheRelease) {
+  contractCopiedStopsThenGoesThrough(
+      {"create table \"Contratos do Escritório\" (\"Número\" varchar(20) not null primary key)",
+       "insert into \"Contratos do Escritório\" values ('4410')",
+       "alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references \"Contratos do "
+       "Escritório\" (\"Número\")"},
+      "CLI_FKCONTRATO", "insert into \"Contratos do Escritório\" values ('5520')");
+}
+
 }  // namespace
 }  // namespace tests
