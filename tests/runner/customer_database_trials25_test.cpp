@@ -4,7 +4,6 @@
 // others. Each release goes through with the rows as the customer holds them and the values it writes, or stops
 // before its first change naming what stopped it; mended as the stop says, it goes through.
 
-#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <string>
@@ -70,29 +69,29 @@ class CustomerDatabaseTrials25 : public CustomersTriggersFixture {
             "drop view CLI_DESPESAS"};
   }
 
-  /// On Firebird at 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it:
-  /// 22.6.0 stops before its first change naming the column. Each reader that the stop names is taken away, the last
-  /// made first; the stop's statements must run as printed, the readers be made again after, and the release then go
-  /// through with the day of expense 1 as it was.
+  /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it: 22.6.0 stops
+  /// before its first change naming the column. Each reader that the stop names is taken away, the last made first;
+  /// the stop's statements that make the column a day again must run as printed, the readers be made again after, and
+  /// the release then go through with the day of expense 1 as it was.
   void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
     startAt("22.5.1");
     execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
-    execute("alter table FUNCPLANOSAUDEDESPESA alter DATA type varchar(10)");
+    execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(10)"));
     for (const Reader& each : readers) execute(each.made);
     const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
     if (release() == "22.6.0") return;
     std::vector<const Reader*> takenAway;
     for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(stop, std::regex("\\b" + each->name + "\\b"))) continue;
+      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
       EXPECT_NO_THROW(execute(each->dropped)) << each->name;
       takenAway.insert(takenAway.begin(), &*each);
     }
+    // The statements stand between the parentheses after these words, themselves holding some.
     const std::size_t from = stop.find("a day again (");
-    const std::size_t to =
-        std::min({stop.find("), which drop", from), stop.find("); each value", from), stop.find("); the ", from)});
     ASSERT_NE(from, std::string::npos) << ending(stop);
-    ASSERT_NE(to, std::string::npos) << ending(stop);
-    for (const std::string& sql : Split(stop.substr(from + 13, to - from - 13), ';')) {
+    std::size_t to = from + 13;
+    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
+    for (const std::string& sql : Split(stop.substr(from + 13, to - from - 14), ';')) {
       SCOPED_TRACE(sql);
       EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
     }
@@ -137,35 +136,6 @@ class CustomerDatabaseTrials25 : public CustomersTriggersFixture {
                 "0")
           << ending(output);
     }
-  }
-
-  /// On PostgreSQL at 22.5.1, where the customer made the expenses' day a text and made `readers` over it: 22.6.0
-  /// stops before its first change naming the column. Each reader that the stop names is taken away, the last made
-  /// first; the stop's statement that makes the column a day again must run as printed, the readers be made again
-  /// after, and the release then go through with the day of expense 1 as it was.
-  void madeADayAgainAsThePostgreSQLStopSays(const std::vector<Reader>& readers) {
-    startAt("22.5.1");
-    execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
-    execute("alter table FUNCPLANOSAUDEDESPESA alter column DATA type varchar(10)");
-    for (const Reader& each : readers) execute(each.made);
-    const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-    if (release() == "22.6.0") return;
-    std::vector<const Reader*> takenAway;
-    for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
-      EXPECT_NO_THROW(execute(each->dropped)) << each->name;
-      takenAway.insert(takenAway.begin(), &*each);
-    }
-    const std::size_t from = stop.find("a day again (");
-    ASSERT_NE(from, std::string::npos) << ending(stop);
-    std::size_t to = from + 13;
-    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
-    EXPECT_NO_THROW(execute(stop.substr(from + 13, to - from - 14))) << ending(stop);
-    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
-    EXPECT_EQ(exitCode, 0) << ending(output);
-    EXPECT_EQ(release(), "22.6.0");
-    EXPECT_EQ(query("select cast(DATA as varchar(10)) from FUNCPLANOSAUDEDESPESA where SEQ = 1"), "2020-03-01");
   }
 
   /// At 21.6.1 with `made`: 21.6.2 stops before its first change naming `named` and the Bradesco agency, not the
@@ -765,7 +735,7 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersUniqueKeyIsName
 // the expense's day.
 TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAViewUnderAViewIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "the Firebird stop's statements are tried above";
-  madeADayAgainAsThePostgreSQLStopSays(
+  madeADayAgainAsTheStopSays(
       {expensesView(),
        {"CLI_DESPESAS_ANTIGAS",
         "create view CLI_DESPESAS_ANTIGAS as select SEQ, DATA from CLI_DESPESAS where DATA < '2021-01-01'",
@@ -778,7 +748,7 @@ TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAViewUnderAViewIsMadeADayAga
 // away first and make again after, as it names the views.
 TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "row policies are PostgreSQL's";
-  madeADayAgainAsThePostgreSQLStopSays(
+  madeADayAgainAsTheStopSays(
       {{"cli_recentes",
         "create policy cli_recentes on FUNCPLANOSAUDEDESPESA using (DATA is null or DATA >= '2000-01-01')",
         "drop policy cli_recentes on FUNCPLANOSAUDEDESPESA"}});
@@ -790,7 +760,7 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAg
 // away first and make again after, as it names the views.
 TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByATriggersConditionIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger has no condition apart from its code";
-  madeADayAgainAsThePostgreSQLStopSays(
+  madeADayAgainAsTheStopSays(
       {{"cli_nada", "create function cli_nada() returns trigger language plpgsql as $$ begin return new; end $$",
         "drop function cli_nada()"},
        {"cli_despesa_antiga",
