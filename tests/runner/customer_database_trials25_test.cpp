@@ -789,5 +789,36 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAQuotedKeyStopsThe
                     "references CLI_CONTRATOS (NUMERO)"),
       "Chave do contrato", "insert into CLI_CONTRATOS values ('5520')");
 }
+// 22.4.1 takes calculation type 5 back from the pay items of structure 01.01.16 that 22.4.0 gave it beside type 7. The
+// customer's table of calculations refers by a foreign key to one of those links, 9101's; 9102's is referred to by
+// nothing. The release stops before its first change naming the key and the statement that drops it; dropped so, it
+// goes through, each link of type 5 taken back and told, the customer's row as it was.
+TEST_P(CustomerDatabaseTrials25, ALinkThat2241TakesBackUnderTheCustomersKeyStopsTheReleaseFirst) {
+  startAt("22.4.0");
+  for (const int item : {9101, 9102}) {
+    execute(Format(
+        "insert into EVENTO (CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, INCIDESOCIALCP, TETOREMUN) "
+        "values (%d, 'Adiantamento %d', '01.01.16', 11, 12, '0')",
+        item, item));
+    for (const int type : {5, 7})
+      execute(Format("insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) values (%d, %d)", item, type));
+  }
+  execute(
+      "create table CLI_CALCULOS (N integer not null primary key, CODIGOEVENTO integer, CODIGOTIPOCALC integer, "
+      "constraint CLI_FKCALCULO foreign key (CODIGOEVENTO, CODIGOTIPOCALC) references EVENTOTIPOCALC (CODIGOEVENTO, "
+      "CODIGOTIPOCALC))");
+  execute("insert into CLI_CALCULOS values (1, 9101, 5)");
+  const std::string links =
+      "select CODIGOEVENTO, CODIGOTIPOCALC from EVENTOTIPOCALC where CODIGOEVENTO in (9101, 9102) order by 1, 2";
+  stopsBeforeItsFirstChange("22.4.1", {"CLI_FKCALCULO", "alter table CLI_CALCULOS drop constraint CLI_FKCALCULO"});
+  EXPECT_EQ(rows(links), (std::vector<std::string>{"9101|5", "9101|7", "9102|5", "9102|7"}));
+  execute("alter table CLI_CALCULOS drop constraint CLI_FKCALCULO");
+  const std::string output = succeeds("upgrade", "--to 22.4.1 --without-tables");
+  EXPECT_EQ(rows(links), (std::vector<std::string>{"9101|7", "9102|7"})) << ending(output);
+  const std::string told = noticeWith(output, "o tipo de cálculo 5 foi retirado");
+  EXPECT_THAT(told, HasSubstr("9101")) << ending(output);
+  EXPECT_THAT(told, HasSubstr("9102")) << ending(output);
+  EXPECT_EQ(rows("select N, CODIGOEVENTO, CODIGOTIPOCALC from CLI_CALCULOS"), std::vector<std::string>{"1|9101|5"});
+}
 }  // namespace
 }  // namespace tests
