@@ -458,16 +458,20 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
   if (!primary) return;
   const std::vector<host::Column> columns = catalog.columns(table);
   const host::Name& last = primary->fields.back();
-  const TFieldType type = std::ranges::find(columns, last, &host::Column::name)->type.type;
-  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint) return;
+  const host::Column& lastColumn = *std::ranges::find(columns, last, &host::Column::name);
+  const TFieldType type = lastColumn.type.type;
+  const bool day = type == TFieldType::Date;
+  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint && !day) return;
   const host::Column* start = nullptr;
   const host::Column* end = nullptr;
   for (const host::Column& column : columns) {
     if (startsALine(column) && start == nullptr) start = &column;
     if (endsALine(column) && end == nullptr) end = &column;
   }
-  const bool dated = start != nullptr && end != nullptr && !host::contains(primary->fields, start->name) &&
-                     !host::contains(primary->fields, end->name);
+  // A line's start may be the last column of its key, the day from which a version holds.
+  const bool startsTheKey = day && start == &lastColumn;
+  const bool dated = start != nullptr && end != nullptr && !host::contains(primary->fields, end->name) &&
+                     (startsTheKey || !host::contains(primary->fields, start->name));
   const std::string keys = Join(primary->fields, ", ");
   const std::size_t width = primary->fields.size();
   const std::string selected = dated ? Format("%s, %s, %s", keys, start->name, end->name) : keys;
@@ -491,24 +495,36 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
     const std::string same = leading.empty() ? "1 = 1" : Join(leading, " and ");
     const Days days = dated ? Days{dayHeld(base[width]), dayHeld(base[width + 1])} : Days{};
     for (const bool after : {true, false}) {
-      std::optional<std::int64_t> next;
+      // The next value of the last column under the leading ones, or the one before the lowest.
+      std::optional<Variant> next;
       for (const Registro& edge :
            ExecutarSQL(Format("select %s(%s) from %s where %s", after ? "max" : "min", last, table, same))) {
-        if (!edge.Fields()[0].IsNull()) next = edge.Fields()[0].AsInteger() + (after ? 1 : -1);
+        const Variant& value = edge.Fields()[0];
+        if (day) {
+          if (const auto held = dayHeld(value)) next = Variant(daysAfter(*held, after ? 1 : -1));
+        } else if (!value.IsNull()) {
+          const std::int64_t number = value.AsInteger() + (after ? 1 : -1);
+          if (number >= 0 && (type != TFieldType::Smallint || number <= 32767)) next = Variant(number);
+        }
       }
-      if (!next || *next < 0 || (type == TFieldType::Smallint && *next > 32767)) continue;
-      std::map<host::Name, std::string> values{{last, ValorParaSQL(Variant(*next))}};
+      if (!next) continue;
+      std::map<host::Name, std::string> values{{last, ValorParaSQL(*next)}};
       if (dated && after) {
         // The line that takes over from the day after the other's end; a line without an end, or one that ends as
         // far as the application writes an open end, has none after it.
         if (!days.end || days.end->year() >= std::chrono::year(2100)) continue;
         values[start->name] = ValorParaSQL(Variant(daysAfter(*days.end, 1)));
+        // Where the start is the key, another version may hold that day already: then none.
+        if (startsTheKey && dayHeld(*next) > daysAfter(*days.end, 1)) continue;
+        if (startsTheKey) next = Variant(daysAfter(*days.end, 1));
         values[end->name] = end->notNull ? ValorParaSQL(Variant(TDate{std::chrono::year(2100) / 12 / 31})) : "null";
       } else if (dated) {
         // The line that ends the day before the other starts.
         if (!days.start) continue;
+        if (startsTheKey && dayHeld(*next) < *days.start) continue;
         values[start->name] = ValorParaSQL(Variant(daysAfter(*days.start, -365)));
         values[end->name] = ValorParaSQL(Variant(daysAfter(*days.start, -1)));
+        if (startsTheKey) next = Variant(daysAfter(*days.start, -365));
       }
       host::Names fields, taken;
       for (const host::Column& column : columns) {
@@ -517,9 +533,9 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
         taken.push_back(value == values.end() ? column.name : value->second);
       }
       std::vector<Variant> key(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width));
-      key.back() = Variant(*next);
+      key.back() = *next;
       std::vector<std::string> planted = leading;
-      planted.push_back(Format("%s = %s", last, values[last]));
+      planted.push_back(Format("%s = %s", last, ValorParaSQL(*next)));
       try {
         ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
                                  Join(taken, ", "), table, where));
@@ -529,7 +545,7 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
       }
       // Lines of one key are numbered under it (SEQ, a line); another code or establishment is not another line of
       // the same, and may well be valid at the same time.
-      const bool lines = dated && !leading.empty() && !last.starts_with("CODIGO");
+      const bool lines = dated && !leading.empty() && (startsTheKey || (!day && !last.starts_with("CODIGO")));
       neighbours.push_back({table, where, Join(planted, " and "), keyText(key, width), keyText(base, width),
                             lines ? start->name : host::Name(), lines ? end->name : host::Name()});
     }

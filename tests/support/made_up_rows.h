@@ -41,9 +41,9 @@ enum class Conditions {
 };
 
 /// A row of the customer's beside one that a release picks by a condition: under the same leading columns of the key
-/// with the next value of the last (the next line or SEQ of one code, the same code under another line), its days
-/// starting the day after the other's end; or with the value before, its days ending the day before the other's start,
-/// so that a release that picks the lowest meets it first.
+/// with the next value of the last (the next line or SEQ of one code, the same code under another line, the next day
+/// of a version), its days starting the day after the other's end; or with the value before, its days ending the day
+/// before the other's start, so that a release that picks the lowest meets it first.
 struct Neighbour {
   host::Name table;
   std::string beside;   ///< The condition that finds the row it sits beside, by its key.
