@@ -244,6 +244,67 @@ std::string MesmoCodigo(std::string_view column, std::string_view code) {
                 text.empty() ? std::string("''") : ValorParaSQL(Variant(text)));
 }
 
+namespace {
+
+/// "01/01/2021", or what the line holds where it is not a day of the calendar, as PostgreSQL's 'infinity'.
+std::string writtenDay(const Variant& value) {
+  if (value.IsNull()) return "sem data";
+  try {
+    return DateToStr(value.AsDate());
+  } catch (const Exception&) {
+    return value.AsString();
+  }
+}
+
+/// The condition that line B holds line A's value in a column of the adjustment's code, blanks aside.
+std::string sameAs(std::string_view column) {
+  return Format("trim(trailing from coalesce(B.%0:s, '')) = trim(trailing from coalesce(A.%0:s, ''))", column);
+}
+
+/// Of an operation's adjustment lines that `extraCondition` picks, those that an end moved later, to `end`, would carry
+/// over another line of the same state, adjustment code and kind that begins after the line ends and by `end`: the
+/// customer's line that took over from it, both then valid at once. Each stays as it is, and a notice names it with its
+/// days and the lines that continue it. Gives the condition that leaves them out of the move (" and not (SEQ in
+/// (1))"), empty where there are none.
+std::string continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
+  const std::string later = Format(
+      "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL, B.SEQ as SEGUINTE, "
+      "B.DATAINICIAL as INICIOSEGUINTE, B.DATAFINAL as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B "
+      "on B.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS and B.SEQ <> A.SEQ and B.TIPOAJUSTE = A.TIPOAJUSTE and %s and %s "
+      "and B.DATAINICIAL > A.DATAFINAL and B.DATAINICIAL <= %s where A.CODIGOOPERACAOFIS = %d and A.DATAFINAL < %s "
+      "and A.SEQ in (select SEQ from %s) order by A.SEQ, B.DATAINICIAL, B.SEQ",
+      sameAs("SIGLAESTADO"), sameAs("CODIGOAJUSTE"), ValorParaSQL(Variant(end)), code, ValorParaSQL(Variant(end)),
+      Trim("OPERACAOFISAJUSTE where " + ofOperation(code) + " " + std::string(Trim(extraCondition))));
+  std::vector<std::string> seqs;
+  std::map<std::string, std::vector<std::string>> continuing;
+  std::map<std::string, std::string> told;
+  for (const Registro& pair : ExecutarSQL(later)) {
+    const std::string seq = pair["SEQ"].AsString();
+    if (!told.contains(seq)) {
+      seqs.push_back(seq);
+      told[seq] = Format("a linha (%d, %s) do ajuste %s%s (tipo %s), de %s a %s,", code, seq,
+                         Trim(pair["SIGLAESTADO"].AsString()), Trim(pair["CODIGOAJUSTE"].AsString()),
+                         pair["TIPOAJUSTE"].AsString(), writtenDay(pair["DATAINICIAL"]), writtenDay(pair["DATAFINAL"]));
+    }
+    continuing[seq].push_back(Format("(%d, %s), de %s a %s", code, pair["SEGUINTE"].AsString(),
+                                     writtenDay(pair["INICIOSEGUINTE"]), writtenDay(pair["FIMSEGUINTE"])));
+  }
+  const std::string move =
+      end == SemDataFinal ? std::string("sem ser aberta de novo") : "sem passar a terminar em " + DateToStr(end);
+  for (const std::string& seq : seqs) {
+    const std::vector<std::string>& others = continuing[seq];
+    Avisar(
+        Format("OPERACAOFISAJUSTE: %s foi mantida como estava, %s, pois %s %s do mesmo ajuste, do cliente, %s "
+               "depois dela: as duas valeriam ao mesmo tempo. Se o ajuste deve seguir pela linha (%d, %s), ajuste "
+               "o fim dela e o início da seguinte.",
+               told[seq], move, others.size() == 1 ? "a linha" : "as linhas", Join(others, "; "),
+               others.size() == 1 ? "começa" : "começam", code, seq));
+  }
+  return seqs.empty() ? std::string() : Format(" and not (SEQ in (%s))", Join(seqs, ", "));
+}
+
+}  // namespace
+
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
   std::vector<RegistrosDaAplicacao> own;
@@ -257,13 +318,27 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                   .key = {"CODIGOOPERACAOFIS", "SEQ"},
                   .start = "DATAINICIAL",
                   .end = "DATAFINAL",
-                  .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
+                  .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))) +
+                               continuedLines(code, extraCondition, end),
                   .openIsNull = false,
                   .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}},
                  {.end = end,
                   .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
                   .tellEnded = tellEnded,
                   .application = std::move(own)});
+}
+
+void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                           const std::vector<TDate>& own) {
+  DatarRegistros(
+      dm,
+      {.table = "OPERACAOFISAJUSTE",
+       .key = {"CODIGOOPERACAOFIS", "SEQ"},
+       .start = "DATAINICIAL",
+       .end = "DATAFINAL",
+       .condition = ofOperation(code) + std::string(extraCondition) + continuedLines(code, extraCondition, end),
+       .openIsNull = false},
+      {.end = end, .later = Prolongamento::SoOsProprios, .own = own});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
