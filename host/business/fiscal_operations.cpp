@@ -264,9 +264,8 @@ std::string sameAs(std::string_view column) {
 /// Of an operation's adjustment lines that `extraCondition` picks, those that an end moved later, to `end`, would carry
 /// over another line of the same state, adjustment code and kind that begins after the line ends and by `end`: the
 /// customer's line that took over from it, both then valid at once. Each stays as it is, and a notice names it with its
-/// days and the lines that continue it. Gives the condition that leaves them out of the move (" and not (SEQ in
-/// (1))"), empty where there are none.
-std::string continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
+/// days and the lines that continue it. Gives their numbers.
+std::vector<std::string> continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
   const std::string later = Format(
       "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL, B.SEQ as SEGUINTE, "
       "B.DATAINICIAL as INICIOSEGUINTE, B.DATAFINAL as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B "
@@ -293,14 +292,22 @@ std::string continuedLines(std::int64_t code, std::string_view extraCondition, T
       end == SemDataFinal ? std::string("sem ser aberta de novo") : "sem passar a terminar em " + DateToStr(end);
   for (const std::string& seq : seqs) {
     const std::vector<std::string>& others = continuing[seq];
+    const bool one = others.size() == 1;
     Avisar(
-        Format("OPERACAOFISAJUSTE: %s foi mantida como estava, %s, pois %s %s do mesmo ajuste, do cliente, %s "
-               "depois dela: as duas valeriam ao mesmo tempo. Se o ajuste deve seguir pela linha (%d, %s), ajuste "
-               "o fim dela e o início da seguinte.",
-               told[seq], move, others.size() == 1 ? "a linha" : "as linhas", Join(others, "; "),
-               others.size() == 1 ? "começa" : "começam", code, seq));
+        Format("OPERACAOFISAJUSTE: %s foi mantida como estava, %s, pois %s %s, do mesmo ajuste, %s depois dela e "
+               "%s ao mesmo tempo. Se o ajuste deve seguir pela linha (%d, %s), ajuste o fim dela e o início da "
+               "seguinte.",
+               told[seq], move, one ? "a linha" : "as linhas", Join(others, ", e "), one ? "começa" : "começam",
+               one ? "valeria" : "valeriam", code, seq));
   }
-  return seqs.empty() ? std::string() : Format(" and not (SEQ in (%s))", Join(seqs, ", "));
+  return seqs;
+}
+
+/// The condition that leaves the lines out (" and not (SEQ in (1, 3))"), or that picks them alone; empty where there
+/// are none to leave out.
+std::string leftOut(const std::vector<std::string>& seqs, bool picked = false) {
+  if (seqs.empty()) return {};
+  return Format(picked ? " and SEQ in (%s)" : " and not (SEQ in (%s))", Join(seqs, ", "));
 }
 
 }  // namespace
@@ -313,32 +320,38 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                        MesmoCodigo("CODIGOAJUSTE", application->adjustmentCode),
                    application->end});
   }
+  const std::vector<std::string> continued = continuedLines(code, extraCondition, end);
+  RegistrosDatados lines{.table = "OPERACAOFISAJUSTE",
+                         .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                         .start = "DATAINICIAL",
+                         .end = "DATAFINAL",
+                         .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
+                         .openIsNull = false,
+                         .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}};
+  const std::string meant = lines.condition;
+  lines.condition = meant + leftOut(continued);
+  DatarRegistros(dm, lines,
+                 {.end = end,
+                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
+                  .tellEnded = tellEnded,
+                  .application = own});
+  // A closing still names the other lines of the code of a line that it leaves, which stay valid after the day.
+  if (continued.empty() || end == SemDataFinal) return;
+  lines.condition = meant + leftOut(continued, true);
+  DatarRegistros(dm, lines, {.end = end, .later = Prolongamento::Nenhum, .tellEnded = tellEnded, .application = own});
+}
+
+void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                           const std::vector<TDate>& own) {
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",
                   .key = {"CODIGOOPERACAOFIS", "SEQ"},
                   .start = "DATAINICIAL",
                   .end = "DATAFINAL",
-                  .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))) +
-                               continuedLines(code, extraCondition, end),
-                  .openIsNull = false,
-                  .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}},
-                 {.end = end,
-                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
-                  .tellEnded = tellEnded,
-                  .application = std::move(own)});
-}
-
-void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
-                           const std::vector<TDate>& own) {
-  DatarRegistros(
-      dm,
-      {.table = "OPERACAOFISAJUSTE",
-       .key = {"CODIGOOPERACAOFIS", "SEQ"},
-       .start = "DATAINICIAL",
-       .end = "DATAFINAL",
-       .condition = ofOperation(code) + std::string(extraCondition) + continuedLines(code, extraCondition, end),
-       .openIsNull = false},
-      {.end = end, .later = Prolongamento::SoOsProprios, .own = own});
+                  .condition = ofOperation(code) + std::string(extraCondition) +
+                               leftOut(continuedLines(code, extraCondition, end)),
+                  .openIsNull = false},
+                 {.end = end, .later = Prolongamento::SoOsProprios, .own = own});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
