@@ -245,5 +245,22 @@ TEST_P(CustomerDatabaseTrials24, ALineThat2240OpensAgainBesideTheCustomersLineTh
   }
 }
 
+// 23.3.0 ends every line of Rio Grande do Sul's 051684 (74763) on 2024-04-30. Line 1, which an earlier release ended on
+// 2022-12-31, would end later, over the customer's line 2 that takes over from 2023-01-01: it keeps its end and is
+// named, while line 2 gets the release's end, told.
+TEST_P(CustomerDatabaseTrials24, ALineThat2330EndsLaterThanItEndedBesideTheCustomersLineThatTookOverKeepsItsEnd) {
+  freshAt("23.2.1");
+  operation(74763);
+  line(74763, 1, "2021-07-01", "2022-12-31", "051684", "RS");
+  line(74763, 2, "2023-01-01", "2100-12-31", "051684", "RS");
+  const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
+  EXPECT_EQ(end(74763, 1), "2022-12-31") << ending(output);
+  EXPECT_THAT(output, HasSubstr("a linha (74763, 1) do ajuste RS051684 (tipo 7), de 01/07/2021 a 31/12/2022, foi "
+                                "mantida como estava, sem passar a terminar em 30/04/2024"))
+      << ending(output);
+  EXPECT_EQ(end(74763, 2), "2024-04-30") << ending(output);
+  EXPECT_THAT(output, HasSubstr("(74763, 2)")) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
