@@ -244,6 +244,74 @@ std::string MesmoCodigo(std::string_view column, std::string_view code) {
                 text.empty() ? std::string("''") : ValorParaSQL(Variant(text)));
 }
 
+namespace {
+
+/// "01/01/2021", or what the line holds where it is not a day of the calendar, as PostgreSQL's 'infinity'.
+std::string writtenDay(const Variant& value) {
+  if (value.IsNull()) return "sem data";
+  try {
+    return DateToStr(value.AsDate());
+  } catch (const Exception&) {
+    return value.AsString();
+  }
+}
+
+/// The condition that line B holds line A's value in a column of the adjustment's code, blanks aside.
+std::string sameAs(std::string_view column) {
+  return Format("trim(trailing from coalesce(B.%0:s, '')) = trim(trailing from coalesce(A.%0:s, ''))", column);
+}
+
+/// Of an operation's adjustment lines that `extraCondition` picks, those that an end moved later, to `end`, would carry
+/// over another line of the same state, adjustment code and kind that begins after the line ends and by `end`: the
+/// customer's line that took over from it, both then valid at once. Each stays as it is, and a notice names it with its
+/// days and the lines that continue it. Gives their numbers.
+std::vector<std::string> continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
+  const std::string later = Format(
+      "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL, B.SEQ as SEGUINTE, "
+      "B.DATAINICIAL as INICIOSEGUINTE, B.DATAFINAL as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B "
+      "on B.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS and B.SEQ <> A.SEQ and B.TIPOAJUSTE = A.TIPOAJUSTE and %s and %s "
+      "and B.DATAINICIAL > A.DATAFINAL and B.DATAINICIAL <= %s where A.CODIGOOPERACAOFIS = %d and A.DATAFINAL < %s "
+      "and A.SEQ in (select SEQ from %s) order by A.SEQ, B.DATAINICIAL, B.SEQ",
+      sameAs("SIGLAESTADO"), sameAs("CODIGOAJUSTE"), ValorParaSQL(Variant(end)), code, ValorParaSQL(Variant(end)),
+      Trim("OPERACAOFISAJUSTE where " + ofOperation(code) + " " + std::string(Trim(extraCondition))));
+  std::vector<std::string> seqs;
+  std::map<std::string, std::vector<std::string>> continuing;
+  std::map<std::string, std::string> told;
+  for (const Registro& pair : ExecutarSQL(later)) {
+    const std::string seq = pair["SEQ"].AsString();
+    if (!told.contains(seq)) {
+      seqs.push_back(seq);
+      told[seq] = Format("a linha (%d, %s) do ajuste %s%s (tipo %s), de %s a %s,", code, seq,
+                         Trim(pair["SIGLAESTADO"].AsString()), Trim(pair["CODIGOAJUSTE"].AsString()),
+                         pair["TIPOAJUSTE"].AsString(), writtenDay(pair["DATAINICIAL"]), writtenDay(pair["DATAFINAL"]));
+    }
+    continuing[seq].push_back(Format("(%d, %s), de %s a %s", code, pair["SEGUINTE"].AsString(),
+                                     writtenDay(pair["INICIOSEGUINTE"]), writtenDay(pair["FIMSEGUINTE"])));
+  }
+  const std::string move =
+      end == SemDataFinal ? std::string("sem ser aberta de novo") : "sem passar a terminar em " + DateToStr(end);
+  for (const std::string& seq : seqs) {
+    const std::vector<std::string>& others = continuing[seq];
+    const bool one = others.size() == 1;
+    Avisar(
+        Format("OPERACAOFISAJUSTE: %s foi mantida como estava, %s, pois %s %s, do mesmo ajuste, %s depois dela e "
+               "%s ao mesmo tempo. Se o ajuste deve seguir pela linha (%d, %s), ajuste o fim dela e o início da "
+               "seguinte.",
+               told[seq], move, one ? "a linha" : "as linhas", Join(others, ", e "), one ? "começa" : "começam",
+               one ? "valeria" : "valeriam", code, seq));
+  }
+  return seqs;
+}
+
+/// The condition that leaves the lines out (" and not (SEQ in (1, 3))"), or that picks them alone; empty where there
+/// are none to leave out.
+std::string leftOut(const std::vector<std::string>& seqs, bool picked = false) {
+  if (seqs.empty()) return {};
+  return Format(picked ? " and SEQ in (%s)" : " and not (SEQ in (%s))", Join(seqs, ", "));
+}
+
+}  // namespace
+
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
   std::vector<RegistrosDaAplicacao> own;
@@ -252,18 +320,38 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                        MesmoCodigo("CODIGOAJUSTE", application->adjustmentCode),
                    application->end});
   }
+  const std::vector<std::string> continued = continuedLines(code, extraCondition, end);
+  RegistrosDatados lines{.table = "OPERACAOFISAJUSTE",
+                         .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                         .start = "DATAINICIAL",
+                         .end = "DATAFINAL",
+                         .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
+                         .openIsNull = false,
+                         .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}};
+  const std::string meant = lines.condition;
+  lines.condition = meant + leftOut(continued);
+  DatarRegistros(dm, lines,
+                 {.end = end,
+                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
+                  .tellEnded = tellEnded,
+                  .application = own});
+  // A closing still names the other lines of the code of a line that it leaves, which stay valid after the day.
+  if (continued.empty() || end == SemDataFinal) return;
+  lines.condition = meant + leftOut(continued, true);
+  DatarRegistros(dm, lines, {.end = end, .later = Prolongamento::Nenhum, .tellEnded = tellEnded, .application = own});
+}
+
+void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                           const std::vector<TDate>& own) {
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",
                   .key = {"CODIGOOPERACAOFIS", "SEQ"},
                   .start = "DATAINICIAL",
                   .end = "DATAFINAL",
-                  .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
-                  .openIsNull = false,
-                  .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}},
-                 {.end = end,
-                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
-                  .tellEnded = tellEnded,
-                  .application = std::move(own)});
+                  .condition = ofOperation(code) + std::string(extraCondition) +
+                               leftOut(continuedLines(code, extraCondition, end)),
+                  .openIsNull = false},
+                 {.end = end, .later = Prolongamento::SoOsProprios, .own = own});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {

@@ -180,14 +180,7 @@ void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
 /// ended on another day keeps its end, and a notice names it.
 void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, const std::vector<TDate>& anteriores) {
   for (const auto& [operacao, codigo, data] : ajustes) {
-    DatarRegistros(dm,
-                   {.table = "OPERACAOFISAJUSTE",
-                    .key = {"CODIGOOPERACAOFIS", "SEQ"},
-                    .start = "DATAINICIAL",
-                    .end = "DATAFINAL",
-                    .condition = FormatSQL("CODIGOOPERACAOFIS = %s", operacao) + LinhasDoCodigo(codigo),
-                    .openIsNull = false},
-                   {.end = data, .later = Prolongamento::SoOsProprios, .own = anteriores});
+    ProrrogarLinhasAjuste(dm, operacao, LinhasDoCodigo(codigo), data, anteriores);
   }
 }
 

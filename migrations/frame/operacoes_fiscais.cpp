@@ -363,14 +363,7 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
     EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal, filtro.daAplicacao);
     return;
   }
-  DatarRegistros(dm,
-                 {.table = "OPERACAOFISAJUSTE",
-                  .key = {"CODIGOOPERACAOFIS", "SEQ"},
-                  .start = "DATAINICIAL",
-                  .end = "DATAFINAL",
-                  .condition = FormatSQL("CODIGOOPERACAOFIS = %s", operacao) + condicao,
-                  .openIsNull = false},
-                 {.end = SemDataFinal, .later = Prolongamento::SoOsProprios, .own = {*filtro.fimDaAplicacao}});
+  ProrrogarLinhasAjuste(dm, operacao, condicao, SemDataFinal, {*filtro.fimDaAplicacao});
 }
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,

@@ -86,17 +86,20 @@ TEST_P(AdjustmentEnds, TheApplicationsLinesTakeEachLaterEndAndTheCustomersKeepTh
   }
 }
 
-// 23.3.0 opens the customer's closed SC line 1 of 120015 again, which their line 2 continued: the notice of the
-// reopening names the line that it now overlaps.
-TEST_P(AdjustmentEnds, ALineOpenedAgainOverTheLineThatContinuedItIsToldWithIt) {
+// 23.3.0 opens SC's line 1 of 120015 again, which the customer closed and continued in their line 2: opened, both
+// would be valid at once, so line 1 keeps its end and the notice names it with the line that continues it.
+TEST_P(AdjustmentEnds, ALineOpenedAgainOverTheLineThatContinuedItKeepsItsEndAndIsToldWithIt) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 23.2.1 --without-tables");
   operation(57250);
   line(57250, 1, "2020-01-01", "2021-12-31", "120015", "SC");
   line(57250, 2, "2022-01-01", "2100-12-31", "120015", "SC");
   const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
-  EXPECT_THAT(output, HasSubstr("válido(s) de novo (CODIGOOPERACAOFIS, SEQ: (57250, 1) até 31/12/2021, sobreposto a "
-                                "(57250, 2))"))
+  EXPECT_EQ(end(57250, 1), "2021-12-31") << ending(output);
+  EXPECT_EQ(end(57250, 2), "2100-12-31") << ending(output);
+  EXPECT_THAT(output, HasSubstr("a linha (57250, 1) do ajuste SC120015 (tipo 7), de 01/01/2020 a 31/12/2021, foi "
+                                "mantida como estava, sem ser aberta de novo, pois a linha (57250, 2), de 01/01/2022 a "
+                                "31/12/2100"))
       << ending(output);
 }
 

@@ -211,11 +211,7 @@ TEST_P(CustomerDatabaseTrials24, TheCustomersCheckThatALineEndsAfterItStartsMeet
 // closing, open across it, and beginning after it. 74687 holds the line that 22.4.0 ended and the customer's own line
 // that takes over from 2023-01-01: prolonging the first would make two lines of one code valid at once, so it keeps
 // its end or is named.
-// Fails on both servers: line 1 of 74687 is moved from 2022-12-31 to 2024-04-30 without a word, valid at once with the
-// customer's line 2 from 2023-01-01; only line 2 is named (kept). The prolonging should leave a line whose later line
-// of the same code already begins by the old end as it is, and name it, or name both lines as overlapping.
-TEST_P(CustomerDatabaseTrials24,
-       DISABLED_SeveralLinesOfOneCodeThat2330ClosesOrProlongsNeitherOverlapNorEndBeforeTheyStart) {
+TEST_P(CustomerDatabaseTrials24, SeveralLinesOfOneCodeThat2330ClosesOrProlongsNeitherOverlapNorEndBeforeTheyStart) {
   freshAt("23.2.1");
   threeLines(18327, "052128", "2021-01-31", "2021-02-01", "2021-06-01");
   operation(74687);
@@ -237,11 +233,7 @@ TEST_P(CustomerDatabaseTrials24,
 // 22.4.0 opens 74686's line 1 again where the application had ended it on 2022-03-31. The customer had given the code
 // 051410 a line 2 of its own from 2022-04-01: opening line 1 again would make both valid at once from then on, so it
 // keeps its end or is named.
-// Fails on both servers: line 1 is opened again to 2100-12-31 without a word, valid at once with the customer's line 2
-// from 2022-04-01 on. Where a later line of the code begins by the application's end, the runner should leave the line
-// ended as it is and name it.
-TEST_P(CustomerDatabaseTrials24,
-       DISABLED_ALineThat2240OpensAgainBesideTheCustomersLineThatTookOverKeepsItsEndOrIsTold) {
+TEST_P(CustomerDatabaseTrials24, ALineThat2240OpensAgainBesideTheCustomersLineThatTookOverKeepsItsEndOrIsTold) {
   freshAt("22.3.1");
   operation(74686);
   line(74686, 1, "2021-01-01", "2022-03-31", "051410", "RS");
@@ -251,6 +243,23 @@ TEST_P(CustomerDatabaseTrials24,
   if (end(74686, 1) >= "2022-04-01") {
     EXPECT_THAT(output, HasSubstr("(74686, 1)")) << end(74686, 1) << ending(output);
   }
+}
+
+// 23.3.0 ends every line of Rio Grande do Sul's 051684 (74763) on 2024-04-30. Line 1, which an earlier release ended on
+// 2022-12-31, would end later, over the customer's line 2 that takes over from 2023-01-01: it keeps its end and is
+// named, while line 2 gets the release's end, told.
+TEST_P(CustomerDatabaseTrials24, ALineThat2330EndsLaterThanItEndedBesideTheCustomersLineThatTookOverKeepsItsEnd) {
+  freshAt("23.2.1");
+  operation(74763);
+  line(74763, 1, "2021-07-01", "2022-12-31", "051684", "RS");
+  line(74763, 2, "2023-01-01", "2100-12-31", "051684", "RS");
+  const std::string output = succeeds("upgrade", "--to 23.3.0 --without-tables");
+  EXPECT_EQ(end(74763, 1), "2022-12-31") << ending(output);
+  EXPECT_THAT(output, HasSubstr("a linha (74763, 1) do ajuste RS051684 (tipo 7), de 01/07/2021 a 31/12/2022, foi "
+                                "mantida como estava, sem passar a terminar em 30/04/2024"))
+      << ending(output);
+  EXPECT_EQ(end(74763, 2), "2024-04-30") << ending(output);
+  EXPECT_THAT(output, HasSubstr("(74763, 2)")) << ending(output);
 }
 
 }  // namespace

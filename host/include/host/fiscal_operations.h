@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/conversion.h"
 #include "host/dated_rows.h"
@@ -74,8 +75,18 @@ struct LinhaDaAplicacao {
 /// row that had an end, with that end. With `tellEnded`, a notice names the rows that it ends, the customer's own
 /// among them, once the release's steps have run: those that still end on `end`. A row of `application`'s state and
 /// code that still holds its end is the application's, whose end the release moves by design: it is not named.
+///
+/// Neither here nor in `ProrrogarLinhasAjuste` does a row's end move later, or a row open again, over another row of
+/// the operation of the same state, code and kind that begins after the row ends and by the new end, as the customer's
+/// row that took over from it: the row keeps its end, and a notice names both with their days.
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded = false, const std::optional<LinhaDaAplicacao>& application = std::nullopt);
+
+/// Moves the ends that the application gave the adjustment rows of an operation that `extraCondition` (beginning with
+/// "and") picks, `own`, to `end`, later: `SemDataFinal` opens them again. A row that ends on another day keeps its end,
+/// and a notice names it.
+void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                           const std::vector<TDate>& own);
 
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
 /// such as a customer's entry, stays whole.
