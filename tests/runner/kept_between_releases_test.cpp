@@ -1,49 +1,12 @@
 // What the runner read of the database before one release it keeps for the next where nobody else can have changed
 // it: what another session makes while a release runs is read by the next release's checks all the same.
 
-#include <sys/wait.h>
-
-#include <csignal>
-
-#include "runner/customer_objects_fixture.h"
+#include "runner/made_midway_fixture.h"
 
 namespace tests {
 namespace {
 
-class KeptBetweenReleases : public CustomerObjectsFixture {
- protected:
-  /// A run from `from` to `to`. As `during` prints its first line, another session runs `made`; the run must stop
-  /// before `to`'s first change with `told` in its output, and `to` must not be recorded.
-  void madeMidwayStopsTheNext(const std::string& from, const std::string& during, const std::string& to,
-                              const std::vector<std::string>& made, const std::string& told) {
-    // Made after `during` was recorded, it may come after `to` read the catalogue: the trial is made again on a
-    // database of its own.
-    untilTheSessionComesInTime([&](bool& late) {
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-      served.reset();
-      at(from);
-      bool done = false;
-      std::string output;
-      const int status = upgradeWatching("--to " + to + " --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (done || !line.starts_with(during + ": ")) return;
-        kill(runner, SIGSTOP);
-        for (const std::string& sql : made) execute(sql);
-        done = true;
-        late = recorded(during);
-        kill(runner, SIGCONT);
-      });
-      ASSERT_TRUE(done) << ending(output);
-      ASSERT_TRUE(WIFEXITED(status));
-      late = late && output.find(told) == std::string::npos;
-      if (late) return;
-      EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-      EXPECT_EQ(release(), during) << ending(output);
-      EXPECT_THAT(output, HasSubstr(told)) << ending(output);
-    });
-  }
-};
+class KeptBetweenReleases : public MadeMidwayFixture {};
 ON_BOTH_SERVERS(KeptBetweenReleases);
 
 // 21.7.1 makes tables. An event trigger at the start of each change of the schema whose code sets the session's path,
