@@ -36,5 +36,24 @@ TEST_P(KeptBetweenReleases, AnOperatorMadeWhileTheReleaseBeforeRunsStopsTheNext)
       "the operator #@#");
 }
 
+// 21.3.2 makes foreign keys, and reads the names of the customer's checks before it; 21.3.3 makes no name that a check
+// may hold; 21.4.0 makes the key FKJOBCONFIGPARAM on JOBCONFIGURACAODETPARAM. A check of that name made there while
+// 21.3.3 runs stops 21.4.0 before its first change.
+TEST_P(KeptBetweenReleases, ACheckMadeWhileAnEarlierReleaseRunsStopsTheReleaseThatMakesItsName) {
+  madeMidwayStopsTheNext("21.3.1", "21.3.3", "21.4.0",
+                         {"alter table JOBCONFIGURACAODETPARAM add constraint FKJOBCONFIGPARAM check (1 = 1)"},
+                         "the check FKJOBCONFIGPARAM on the table");
+}
+
+// 21.10.0 adds the third parties' services under their codes. The code made an identity that the server always gives
+// while 21.9.1 runs (which read such columns and found none) stops 21.10.0 before its first change.
+TEST_P(KeptBetweenReleases, AnIdentityMadeWhileTheReleaseBeforeRunsStopsTheNext) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's identities take the values that an insert gives";
+  madeMidwayStopsTheNext(
+      "21.9.0", "21.9.1", "21.10.0",
+      {"alter table SERVICOTERC alter column CODIGOSERVICO add generated always as identity (start with 10000)"},
+      "SERVICOTERC.CODIGOSERVICO (identity given always");
+}
+
 }  // namespace
 }  // namespace tests
