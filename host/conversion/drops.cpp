@@ -1177,9 +1177,16 @@ std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone, co
     const std::string checks = connection.Dialect().checksOfEveryTableQuery();
     query = !checks.empty() ? checks : Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
   }
+  // The names of the checks are asked before each release that makes a name where one may be, and kept until another
+  // session may have changed them, or a statement names a table that has one or one of them (as it drops, renames or
+  // moves it, or drops a column under it), or may make one: a check is made by its word, or taken over from another
+  // table as one is made in parts, from a parent or like another, including its constraints.
+  const auto rowsOf = [&] {
+    if (!namesAlone) return askCatalogue(connection, "views and checks of every table", query);
+    return askedOfTheCatalogue(connection, query, "CHECK INCLUDING INHERIT INHERITS PARTITION", {"TABLE_NAME", "NAME"});
+  };
   if (!query.empty()) {
-    for (const Registro& row :
-         askCatalogue(connection, namesAlone ? "checks of every table" : "views and checks of every table", query)) {
+    for (const Registro& row : rowsOf()) {
       const auto found = all.find(row["TABLE_NAME"].AsString());
       if (found == all.end()) continue;
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());

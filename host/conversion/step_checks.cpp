@@ -1662,11 +1662,11 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
           break;
         }
       }
+      // Only a statement that writes the call, reads the settings' view, or makes a routine (also one of an
+      // extension, or in a block of code) can make one that calls it: a drop takes calls away, and a table made like
+      // another or from a parent only copies the calls that the scan found already.
       if (before == nullptr)
-        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0",
-                         std::string("VIEW RULE DEFAULT CHECK INDEX POLICY TRIGGER FUNCTION PROCEDURE ROUTINE DOMAIN "
-                                     "TABLE ") +
-                             CatalogCache::dropsCascading);
+        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0", "SET_CONFIG PG_SETTINGS FUNCTION PROCEDURE EXTENSION DO");
       if (!kept.mayChange) return;
       const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
       if (unread) {

@@ -3297,7 +3297,8 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
   if (given.empty()) return;
   std::vector<std::string> mends;
   std::vector<std::string> columns;
-  for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+  for (const Registro& row :
+       drops::askedOfTheCatalogue(connection, query, Dialect::columnsGivenAlwaysWords, {"TABLE_NAME"})) {
     const Name table = UpperCase(row["TABLE_NAME"].AsString());
     const auto ofTable = given.find(table);
     if (ofTable == given.end()) continue;
@@ -3364,7 +3365,8 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
   // The columns that the server works out itself, with what lets the release give them, by their table.
   std::map<Name, std::vector<std::pair<Name, std::string>>> workedOut;
   if (const std::string query = dialect.columnsGivenAlwaysQuery(); !query.empty()) {
-    for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+    for (const Registro& row :
+         drops::askedOfTheCatalogue(connection, query, Dialect::columnsGivenAlwaysWords, {"TABLE_NAME"})) {
       if (row["KIND"].AsString().starts_with("identity")) continue;
       workedOut[UpperCase(row["TABLE_NAME"].AsString())].emplace_back(UpperCase(row["NAME"].AsString()),
                                                                       row["MEND"].AsString());

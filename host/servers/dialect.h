@@ -325,6 +325,9 @@ class Dialect {
   /// and refuses from a statement (an identity given always, a column generated from the row's others), each with the
   /// statement that lets a statement give them a value. Empty where the server refuses none.
   virtual std::string columnsGivenAlwaysQuery() const { return {}; }
+  /// The words of the statements that may give a table such a column, besides those that name the table: as the
+  /// column is added or changed so, or taken over as a table is made like another, from a parent or as its part.
+  static constexpr const char* columnsGivenAlwaysWords = "GENERATED IDENTITY EXPRESSION INCLUDING INHERITS PARTITION";
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
   /// the server has them, row-level security, its policies, rules, extended statistics, the publications that hold it

@@ -1,49 +1,12 @@
 // What the runner read of the database before one release it keeps for the next where nobody else can have changed
 // it: what another session makes while a release runs is read by the next release's checks all the same.
 
-#include <sys/wait.h>
-
-#include <csignal>
-
-#include "runner/customer_objects_fixture.h"
+#include "runner/made_midway_fixture.h"
 
 namespace tests {
 namespace {
 
-class KeptBetweenReleases : public CustomerObjectsFixture {
- protected:
-  /// A run from `from` to `to`. As `during` prints its first line, another session runs `made`; the run must stop
-  /// before `to`'s first change with `told` in its output, and `to` must not be recorded.
-  void madeMidwayStopsTheNext(const std::string& from, const std::string& during, const std::string& to,
-                              const std::vector<std::string>& made, const std::string& told) {
-    // Made after `during` was recorded, it may come after `to` read the catalogue: the trial is made again on a
-    // database of its own.
-    untilTheSessionComesInTime([&](bool& late) {
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-      served.reset();
-      at(from);
-      bool done = false;
-      std::string output;
-      const int status = upgradeWatching("--to " + to + " --without-tables", [&](std::string_view line, pid_t runner) {
-        output += line;
-        if (done || !line.starts_with(during + ": ")) return;
-        kill(runner, SIGSTOP);
-        for (const std::string& sql : made) execute(sql);
-        done = true;
-        late = recorded(during);
-        kill(runner, SIGCONT);
-      });
-      ASSERT_TRUE(done) << ending(output);
-      ASSERT_TRUE(WIFEXITED(status));
-      late = late && output.find(told) == std::string::npos;
-      if (late) return;
-      EXPECT_GT(WEXITSTATUS(status), 0) << ending(output);
-      EXPECT_EQ(release(), during) << ending(output);
-      EXPECT_THAT(output, HasSubstr(told)) << ending(output);
-    });
-  }
-};
+class KeptBetweenReleases : public MadeMidwayFixture {};
 ON_BOTH_SERVERS(KeptBetweenReleases);
 
 // 21.7.1 makes tables. An event trigger at the start of each change of the schema whose code sets the session's path,
@@ -71,6 +34,25 @@ TEST_P(KeptBetweenReleases, AnOperatorMadeWhileTheReleaseBeforeRunsStopsTheNext)
        "create function cli_conta() returns trigger language plpgsql as $$ begin perform 1 #@# 2; return null; end $$",
        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"},
       "the operator #@#");
+}
+
+// 21.3.2 makes foreign keys, and reads the names of the customer's checks before it; 21.3.3 makes no name that a check
+// may hold; 21.4.0 makes the key FKJOBCONFIGPARAM on JOBCONFIGURACAODETPARAM. A check of that name made there while
+// 21.3.3 runs stops 21.4.0 before its first change.
+TEST_P(KeptBetweenReleases, ACheckMadeWhileAnEarlierReleaseRunsStopsTheReleaseThatMakesItsName) {
+  madeMidwayStopsTheNext("21.3.1", "21.3.3", "21.4.0",
+                         {"alter table JOBCONFIGURACAODETPARAM add constraint FKJOBCONFIGPARAM check (1 = 1)"},
+                         "the check FKJOBCONFIGPARAM on the table");
+}
+
+// 21.10.0 adds the third parties' services under their codes. The code made an identity that the server always gives
+// while 21.9.1 runs (which read such columns and found none) stops 21.10.0 before its first change.
+TEST_P(KeptBetweenReleases, AnIdentityMadeWhileTheReleaseBeforeRunsStopsTheNext) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's identities take the values that an insert gives";
+  madeMidwayStopsTheNext(
+      "21.9.0", "21.9.1", "21.10.0",
+      {"alter table SERVICOTERC alter column CODIGOSERVICO add generated always as identity (start with 10000)"},
+      "SERVICOTERC.CODIGOSERVICO (identity given always");
 }
 
 }  // namespace

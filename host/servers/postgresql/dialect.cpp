@@ -451,6 +451,12 @@ where k.conrelid = %0:s order by 2)",
             "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
         only, named("v"));
   }
+  // The checks alone read no view's dependencies, which are the costlier half of the question above.
+  std::string checksOfEveryTableQuery() const override {
+    return "select distinct " + held("t.relname") + " as TABLE_NAME, 'H' as KIND, " + held("k.conname") +
+           " as NAME from pg_constraint k join pg_class t on t.oid = k.conrelid where k.contype = 'c' and "
+           "t.relnamespace = 'public'::regnamespace";
+  }
 
   // A trigger's code is read only when it runs, and the server keeps no list of what it uses: the function's source is
   // searched for the table's and the column's names as words, in any case. A trigger of the table itself need not
