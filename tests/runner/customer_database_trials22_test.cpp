@@ -334,7 +334,7 @@ TEST_P(CustomerDatabaseTrials22, AReasonWithNoEndMovedByTheDelayedLayoutIsTold) 
 // says that "a check or a trigger on ESOCIALEVENTO holds the row to other ends". The runner should try the NULL that
 // the release writes out before the release, as it tries 21.7.1's end of S-1801, and stop naming the domain, the
 // column's NOT NULL or the check, the rows 9209 and 9210, and the statement that drops it.
-TEST_P(CustomerDatabaseTrials22, DISABLED_AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
+TEST_P(CustomerDatabaseTrials22, AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
   startAt("21.4.1");
   execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
   for (const int code : {9209, 9210}) {
