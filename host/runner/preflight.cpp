@@ -3330,14 +3330,24 @@ bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEdit
   });
 }
 
+/// Within a try that is undone and never commits, on PostgreSQL: the keys and the customer's triggers that the server
+/// checks only as a transaction commits check each statement as it ends.
+void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor& editor, const Name& table) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  editor.customersDeferredTriggersAtOnce(table);
+  connection.ExecuteDirect("set constraints all immediate");
+}
+
 /// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
-/// than for rows that another session holds.
-std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement) {
+/// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
+std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
+                                            const SchemaEditor* atOnce = nullptr) {
   std::optional<EDatabaseError> refused;
   {
     // Answered as it is sent: one held back would be undone unanswered.
-    const SendingAtOnce atOnce;
+    const SendingAtOnce answered;
     const Transaction asked(connection);
+    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, StatementScan(statement).changedTable());
     try {
       connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
@@ -3537,8 +3547,9 @@ std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& tabl
     if (key.kind != Key::Kind::Foreign ||
         drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
       continue;
+    // A table that the catalogue does not find is in a schema of the customer's own, none of the application's.
     const std::vector<Column> columns = catalog.columns(key.refTable);
-    if (columns.empty() || std::ranges::any_of(columns, [&](const Column& column) {
+    if (std::ranges::any_of(columns, [&](const Column& column) {
           return SchemaEditor::theApplicationsColumn(key.refTable, columns, column.name);
         }))
       continue;
@@ -3620,7 +3631,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
       if (std::ranges::any_of(key.fields, writes)) keyed.push_back(&key);
     }
     if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
-    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement);
+    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
     // The server quotes the key's name as its catalogue holds it.
     const std::string words = UpperCase(refused->what());
@@ -3638,6 +3649,11 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     const StatementScan scan(write.statement);
     std::string rows;
     try {
+      // Each row tried alone within one transaction that is undone, where a key that the server checks at the commit
+      // checks each row as it is written.
+      const SendingAtOnce answered;
+      const Transaction tried(connection);
+      checkedAsEachStatementEnds(connection, editor, write.table);
       if (scan.firstWord() == "INSERT") {
         rows = editor.rowsOfAnInsertRefusedAlone(write.statement, write.table);
       } else if (const auto condition = scan.updateCondition(write.table)) {

@@ -96,11 +96,10 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersForeignKeyWritt
   }
 }
 
-// The same, where the customer's key is checked only at the end of a transaction. Disabled: on PostgreSQL 21.6.2
-// fails midway, after its first changes, with "release 21.6.2 failed", the server's "violates foreign key constraint
-// "cli_fkcontrato"" and the statement "commit": the try before the release is undone before the key is checked. The
-// runner should check the deferred keys within its try and stop before the first change naming the key and the row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsTheRelease) {
+// The same, where the customer's key is checked only at the end of a transaction: the try before the release, which
+// is undone and never commits, checks it all the same, and the release stops before its first change naming the key
+// and the row.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderADeferredKeyStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird checks each key at once";
   contractCopiedStopsThenGoesThrough(
       withContracts("alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references "
@@ -108,11 +107,9 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsT
       "CLI_FKCONTRATO", "insert into CLI_CONTRATOS values ('5520')");
 }
 
-// The same, where the customer's list of contracts is a table in a schema of the customer's own. Disabled: on
-// PostgreSQL 21.6.2 fails midway, after its first changes, at its update of NUMCONTRHOLERIT with the server's
-// "violates foreign key constraint "cli_fkcontrato"": the key to a table outside the application's schema is not
-// tried before the release. The runner should try it and stop naming the key, cli.CONTRATOS and the row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAKeyToATableInASchemaOfTheCustomersStopsTheRelease) {
+// The same, where the customer's list of contracts is a table in a schema of the customer's own, cli.CONTRATOS: the key
+// is tried before the release as one to a table of the application's schema is.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAKeyToATableInASchemaOfTheCustomersStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird database has no schemas of its own";
   contractCopiedStopsThenGoesThrough(
       {"create schema cli", "create table cli.CONTRATOS (NUMERO varchar(20) not null primary key)",
