@@ -148,13 +148,10 @@ TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromThePayslipContractIsWorkedO
       << ending(output);
 }
 
-// The same, where the column divides by the contract's length less 4, which the server cannot work out for 5520.
-// Disabled: 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo NUMCONTRHOLERIT na tabela
-// ESTABAGENCIA Para o Banco Bradesco..." ("the customer made the server work out these columns ... and it could not
-// from the values that this release writes", the server's "division by zero"), naming also CLI_TAMANHO beside it,
-// which it could work out. The runner should try the copy before the release, as it tries 21.12.1's update at its
-// step, and stop before the first change naming CLI_PARTE alone and the Bradesco agency's row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnThatCannotBeWorkedOutFromThePayslipContractCopiedStopsTheRelease) {
+// The same, where the column divides by the contract's length less 4, which the server cannot work out for 5520: the
+// copy is tried before the release, which stops before its first change naming CLI_PARTE alone, not CLI_TAMANHO beside
+// it, and the Bradesco agency's row; without the column it goes through.
+TEST_P(CustomerDatabaseTrials25, AColumnThatCannotBeWorkedOutFromThePayslipContractCopiedStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird computed column is worked out as it is read, and stores nothing";
   startAt("21.6.1");
   execute("alter table ESTABAGENCIA add CLI_TAMANHO integer generated always as (char_length(NUMCONTRHOLERIT)) stored");
