@@ -3599,8 +3599,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       if (!told.insert(Join(named, ", ")).second) continue;
       std::string rows;
       try {
-        rows = editor.rowsOfAnUpdateRefusedAlone(
-            copy.condition.empty() ? copy.statement + " where 1 = 1" : copy.statement, copy.table, condition);
+        rows = editor.rowsOfAWriteRefusedAlone(copy.statement, copy.table);
       } catch (const std::exception&) {
         // The server's words, below, say what failed.
       }
@@ -3756,7 +3755,6 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     }
     if (!told.insert(UpperCase(refusing.name) + '\t' + Join(columns, ",")).second) continue;
     // Named now that the try is undone: the rows refused are each tried alone.
-    const StatementScan scan(write.statement);
     std::string rows;
     try {
       // Each row tried alone within one transaction that is undone, where a key that the server checks at the commit
@@ -3764,11 +3762,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
       const SendingAtOnce answered;
       const Transaction tried(connection);
       checkedAsEachStatementEnds(connection, editor, write.table);
-      if (scan.firstWord() == "INSERT") {
-        rows = editor.rowsOfAnInsertRefusedAlone(write.statement, write.table);
-      } else if (const auto condition = scan.updateCondition(write.table)) {
-        rows = editor.rowsOfAnUpdateRefusedAlone(write.statement, write.table, *condition);
-      }
+      rows = editor.rowsOfAWriteRefusedAlone(write.statement, write.table);
     } catch (const std::exception&) {
       // The server's words, below, say which value it refused.
     }
