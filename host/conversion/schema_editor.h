@@ -308,6 +308,9 @@ class SchemaEditor {
   /// Where `sql` updates `table` under `condition`, written out at its end: the rows that it picks which the server
   /// refuses, each updated alone and undone, as `rowsOfAnInsertRefusedAlone` gives them.
   std::string rowsOfAnUpdateRefusedAlone(std::string_view sql, const Name& table, const std::string& condition) const;
+  /// The rows that `sql`, an insert of what a select reads or an update (of every row where it has no condition),
+  /// writes into `table` and that the server refuses, each written alone and undone, as those two give them.
+  std::string rowsOfAWriteRefusedAlone(std::string_view sql, const Name& table) const;
   /// Where the server refused a value of `error`'s statement as too long or too great for its column, and the
   /// statement inserts what a select reads or updates a table by expressions: what the stop says of it, with the rows
   /// whose values do not fit, by the table's key, and how many.

@@ -537,20 +537,9 @@ std::optional<std::string> SchemaEditor::customersWorkedOutColumnRefusal(const E
     mends.push_back(row["MEND"].AsString());
   }
   if (named.empty()) return std::nullopt;
-  // The rows refused, each written alone and undone; an update of every row is tried over each of them.
   std::string rows;
   try {
-    if (verb == "INSERT") {
-      rows = rowsOfAnInsertRefusedAlone(error.Sql(), table);
-    } else if (const auto condition = scan.updateCondition(table)) {
-      rows = rowsOfAnUpdateRefusedAlone(error.Sql(), table, *condition);
-    } else {
-      std::string_view statement = error.Sql();
-      while (!statement.empty() &&
-             (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
-        statement.remove_suffix(1);
-      rows = rowsOfAnUpdateRefusedAlone(std::string(statement) + " where 1 = 1", table, "1 = 1");
-    }
+    rows = rowsOfAWriteRefusedAlone(error.Sql(), table);
   } catch (const std::exception&) {
     // The server's words, below, say what failed.
   }
@@ -562,6 +551,18 @@ std::optional<std::string> SchemaEditor::customersWorkedOutColumnRefusal(const E
       named.size() == 1 ? "this column" : "these columns", Join(named, ", "), UpperCase(table), rows,
       whatTheReleaseDidBefore("; ", "what the release did before the step stays"), Join(mends, "; "),
       whatTheReleaseThenDoes("finishes"));
+}
+
+std::string SchemaEditor::rowsOfAWriteRefusedAlone(std::string_view sql, const Name& table) const {
+  const StatementScan scan(sql);
+  if (scan.firstWord() == "INSERT") return rowsOfAnInsertRefusedAlone(sql, table);
+  if (scan.firstWord() != "UPDATE") return {};
+  if (const auto condition = scan.updateCondition(table)) return rowsOfAnUpdateRefusedAlone(sql, table, *condition);
+  // An update of every row is tried over each of them.
+  std::string_view statement = sql;
+  while (!statement.empty() && (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
+    statement.remove_suffix(1);
+  return rowsOfAnUpdateRefusedAlone(std::string(statement) + " where 1 = 1", table, "1 = 1");
 }
 
 std::vector<std::string> SchemaEditor::expressionsWorkedOutAt(const std::string& written) const {

@@ -3331,14 +3331,24 @@ bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEdit
   });
 }
 
+/// Within a try that is undone and never commits, on PostgreSQL: the keys and the customer's triggers that the server
+/// checks only as a transaction commits check each statement as it ends.
+void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor& editor, const Name& table) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  editor.customersDeferredTriggersAtOnce(table);
+  connection.ExecuteDirect("set constraints all immediate");
+}
+
 /// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
-/// than for rows that another session holds.
-std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement) {
+/// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
+std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
+                                            const SchemaEditor* atOnce = nullptr) {
   std::optional<EDatabaseError> refused;
   {
     // Answered as it is sent: one held back would be undone unanswered.
-    const SendingAtOnce atOnce;
+    const SendingAtOnce answered;
     const Transaction asked(connection);
+    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, StatementScan(statement).changedTable());
     try {
       connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
@@ -3347,6 +3357,51 @@ std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const s
   }
   if (refused && refused->Kind() == neLockConflict) return std::nullopt;
   return refused;
+}
+
+/// Of `columns`, those that the customer made the server work out on `table` (with what lets the release give each),
+/// the ones that it could not work out from the values that an update gives its columns (`values`, each column with its
+/// value as the update writes it) over the rows that `condition` picks: each worked out alone over those rows as the
+/// update would leave them, and undone. None where the rows cannot be read so.
+std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
+    TnSQLConnection& connection, const Catalog& catalog, const Name& table,
+    const std::vector<std::pair<Name, std::string>>& columns, const std::vector<std::pair<Name, std::string>>& values,
+    const std::string& condition) {
+  const Dialect& dialect = connection.Dialect();
+  std::map<Name, std::string> expressions;
+  for (const Registro& row : drops::asked(
+           connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E from "
+                              "pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                              "where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
+                              dialect.textLiteral(dialect.reachable(connection, table)))))
+    expressions[row["NAME"].AsString()] = row["E"].AsString();
+  // The rows as the update leaves them, each column under its own name.
+  std::vector<std::string> row;
+  for (const Column& column : catalog.columns(table)) {
+    const std::string field = dialect.reachable(connection, table, column.name);
+    const auto set =
+        std::ranges::find_if(values, [&](const auto& value) { return SameText(value.first, column.name); });
+    row.push_back(set == values.end() ? field : Format("%s as %s", Trim(set->second), field));
+  }
+  if (row.empty()) return std::nullopt;
+  const std::string rows = Format("(select %s from %s where %s) DBMIG_LINHA", Join(row, ", "),
+                                  dialect.reachable(connection, table), condition);
+  std::vector<std::pair<Name, std::string>> refusing;
+  const SendingAtOnce answered;
+  const Transaction tried(connection);
+  for (const auto& [column, mend] : columns) {
+    const auto expression = expressions.find(column);
+    if (expression == expressions.end()) continue;
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
+    try {
+      connection.Query(Format("select (%s) as DBMIG_VALOR from %s", expression->second, rows));
+    } catch (const EDatabaseError& refused) {
+      if (refused.Kind() == neLockConflict) return std::nullopt;
+      refusing.emplace_back(column, mend);
+    }
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
+  }
+  return refusing;
 }
 
 /// The running release's updates whose values are written out and which pick, at their step, the rows of their table
@@ -3426,16 +3481,27 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
           if (set.contains(UpperCase(word))) reading.insert(UpperCase(row["NAME"].AsString()));
         });
       }
+      std::vector<std::pair<Name, std::string>> met;
+      for (const auto& [column, mend] : columns->second) {
+        if (reading.contains(column)) met.emplace_back(column, mend);
+      }
+      // Of those, the ones that the values refuse, where each can be worked out alone.
+      const auto condition = StatementScan(update.statement).updateCondition(table);
+      if (condition) {
+        if (const auto refusing =
+                workedOutRefusing(connection, catalog, table, met, drops::valuesSetBy(update.statement), *condition);
+            refusing && !refusing->empty())
+          met = *refusing;
+      }
       std::vector<std::string> named;
       std::vector<std::string> mends;
-      for (const auto& [column, mend] : columns->second) {
-        if (!reading.contains(column)) continue;
+      for (const auto& [column, mend] : met) {
         named.push_back(Format("%s.%s", UpperCase(table), column));
         mends.push_back(mend);
       }
       if (named.empty() || !told.insert(Join(named, ", ")).second) continue;
       std::string rows;
-      if (const auto condition = StatementScan(update.statement).updateCondition(table)) {
+      if (condition) {
         try {
           rows = editor.rowsOfAnUpdateRefusedAlone(update.statement, table, *condition);
         } catch (const std::exception&) {
@@ -3491,12 +3557,65 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       if (asked) known->second = dialect.domainOf(connection, copy.table, column);
       if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
     }
-    if (checks->second.empty() && domains.empty()) continue;
+    // On PostgreSQL an update's copy meets the columns that the customer made the server work out from those that it
+    // sets, with the statement that lets the release give each.
+    std::vector<std::pair<Name, std::string>> generated;
+    if (dialect.kind() == TTipoCon::PostgreSQL && copy.leavesTheOthers) {
+      std::set<Name> set;
+      for (const Name& column : copy.columns) set.insert(UpperCase(Trim(column)));
+      const std::string reached = dialect.reachable(connection, copy.table);
+      for (const Registro& row : drops::asked(
+               connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E, "
+                                  "format('alter table %%s alter column %%I drop expression', %s, a.attname) as MEND "
+                                  "from pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = "
+                                  "a.attnum where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
+                                  dialect.textLiteral(reached), dialect.textLiteral(reached)))) {
+        bool reads = false;
+        StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
+          reads = reads || set.contains(UpperCase(word));
+        });
+        if (reads) generated.emplace_back(row["NAME"].AsString(), row["MEND"].AsString());
+      }
+    }
+    if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
     const std::optional<EDatabaseError> refused = refusalOfATry(connection, copy.statement);
     if (!refused) continue;
     // Named now that the try is undone: the rows refused are each tried alone.
     const auto refusal = editor.refusalOfARow(*refused);
+    if (!refusal && !generated.empty() && refused->Kind() != neKeyViolation && refused->Kind() != neForeignKey &&
+        !dialect.nullRefusedIn(refused->what()).has_value()) {
+      // No row's refuser: a column worked out from the values copied could not be.
+      std::vector<std::pair<Name, std::string>> values;
+      for (std::size_t i = 0; i < copy.columns.size() && i < copy.values.size(); ++i)
+        values.emplace_back(Trim(copy.columns[i]), copy.values[i]);
+      const std::string condition = copy.condition.empty() ? std::string("1 = 1") : copy.condition;
+      auto refusing = workedOutRefusing(connection, catalog, table, generated, values, condition);
+      if (!refusing || refusing->empty()) refusing = generated;
+      std::vector<std::string> named;
+      std::vector<std::string> mends;
+      for (const auto& [column, mend] : *refusing) {
+        named.push_back(Format("%s.%s", table, column));
+        mends.push_back(mend);
+      }
+      if (!told.insert(Join(named, ", ")).second) continue;
+      std::string rows;
+      try {
+        rows = editor.rowsOfAWriteRefusedAlone(copy.statement, copy.table);
+      } catch (const std::exception&) {
+        // The server's words, below, say what failed.
+      }
+      std::vector<std::string> copied;
+      for (const auto& [column, value] : values)
+        copied.push_back(Format("%s (from %s)", UpperCase(column), Trim(value)));
+      stops.push_back(Format(
+          "the customer made the server work out %s from the row's others: %s, and it could not from the values that "
+          "this release copies into %s (%s) at its step, after its first changes%s (%s). Let the release give its "
+          "values for the upgrade (%s), and make the column worked out again after it if so wished",
+          named.size() == 1 ? "this column" : "these columns", Join(named, ", "), table, Join(copied, ", "), rows,
+          serversWords(refused->what()), Join(mends, "; ")));
+      continue;
+    }
     if (!refusal || !told.insert(refusal->what).second) continue;
     // The columns that the copy writes under what refused it: those of the domain, or those that the check reads.
     const std::string what = UpperCase(refusal->what);
@@ -3539,8 +3658,9 @@ std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& tabl
     if (key.kind != Key::Kind::Foreign ||
         drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
       continue;
+    // A table that the catalogue does not find is in a schema of the customer's own, none of the application's.
     const std::vector<Column> columns = catalog.columns(key.refTable);
-    if (columns.empty() || std::ranges::any_of(columns, [&](const Column& column) {
+    if (std::ranges::any_of(columns, [&](const Column& column) {
           return SchemaEditor::theApplicationsColumn(key.refTable, columns, column.name);
         }))
       continue;
@@ -3622,7 +3742,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
       if (std::ranges::any_of(key.fields, writes)) keyed.push_back(&key);
     }
     if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
-    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement);
+    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
     // The server quotes the key's name as its catalogue holds it.
     const std::string words = UpperCase(refused->what());
@@ -3637,14 +3757,14 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     }
     if (!told.insert(UpperCase(refusing.name) + '\t' + Join(columns, ",")).second) continue;
     // Named now that the try is undone: the rows refused are each tried alone.
-    const StatementScan scan(write.statement);
     std::string rows;
     try {
-      if (scan.firstWord() == "INSERT") {
-        rows = editor.rowsOfAnInsertRefusedAlone(write.statement, write.table);
-      } else if (const auto condition = scan.updateCondition(write.table)) {
-        rows = editor.rowsOfAnUpdateRefusedAlone(write.statement, write.table, *condition);
-      }
+      // Each row tried alone within one transaction that is undone, where a key that the server checks at the commit
+      // checks each row as it is written.
+      const SendingAtOnce answered;
+      const Transaction tried(connection);
+      checkedAsEachStatementEnds(connection, editor, write.table);
+      rows = editor.rowsOfAWriteRefusedAlone(write.statement, write.table);
     } catch (const std::exception&) {
       // The server's words, below, say which value it refused.
     }

@@ -208,11 +208,10 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderTheCustomersForeignKeyWritt
   }
 }
 
-// The same, where the customer's key is checked only at the end of a transaction. Disabled: on PostgreSQL 21.6.2
-// fails midway, after its first changes, with "release 21.6.2 failed", the server's "violates foreign key constraint
-// "cli_fkcontrato"" and the statement "commit": the try before the release is undone before the key is checked. The
-// runner should check the deferred keys within its try and stop before the first change naming the key and the row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsTheRelease) {
+// The same, where the customer's key is checked only at the end of a transaction: the try before the release, which
+// is undone and never commits, checks it all the same, and the release stops before its first change naming the key
+// and the row.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderADeferredKeyStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird checks each key at once";
   contractCopiedStopsThenGoesThrough(
       withContracts("alter table ESTABAGENCIA add constraint CLI_FKCONTRATO foreign key (NUMCONTRHOLERIT) references "
@@ -220,11 +219,9 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderADeferredKeyStopsT
       "CLI_FKCONTRATO", "insert into CLI_CONTRATOS values ('5520')");
 }
 
-// The same, where the customer's list of contracts is a table in a schema of the customer's own. Disabled: on
-// PostgreSQL 21.6.2 fails midway, after its first changes, at its update of NUMCONTRHOLERIT with the server's
-// "violates foreign key constraint "cli_fkcontrato"": the key to a table outside the application's schema is not
-// tried before the release. The runner should try it and stop naming the key, cli.CONTRATOS and the row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAKeyToATableInASchemaOfTheCustomersStopsTheRelease) {
+// The same, where the customer's list of contracts is a table in a schema of the customer's own, cli.CONTRATOS: the key
+// is tried before the release as one to a table of the application's schema is.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAKeyToATableInASchemaOfTheCustomersStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird database has no schemas of its own";
   contractCopiedStopsThenGoesThrough(
       {"create schema cli", "create table cli.CONTRATOS (NUMERO varchar(20) not null primary key)",
@@ -263,13 +260,10 @@ TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromThePayslipContractIsWorkedO
       << ending(output);
 }
 
-// The same, where the column divides by the contract's length less 4, which the server cannot work out for 5520.
-// Disabled: 21.6.2 fails midway, after its first changes, at "Ajustando Valores do Campo NUMCONTRHOLERIT na tabela
-// ESTABAGENCIA Para o Banco Bradesco..." ("the customer made the server work out these columns ... and it could not
-// from the values that this release writes", the server's "division by zero"), naming also CLI_TAMANHO beside it,
-// which it could work out. The runner should try the copy before the release, as it tries 21.12.1's update at its
-// step, and stop before the first change naming CLI_PARTE alone and the Bradesco agency's row.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnThatCannotBeWorkedOutFromThePayslipContractCopiedStopsTheRelease) {
+// The same, where the column divides by the contract's length less 4, which the server cannot work out for 5520: the
+// copy is tried before the release, which stops before its first change naming CLI_PARTE alone, not CLI_TAMANHO beside
+// it, and the Bradesco agency's row; without the column it goes through.
+TEST_P(CustomerDatabaseTrials25, AColumnThatCannotBeWorkedOutFromThePayslipContractCopiedStopsTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird computed column is worked out as it is read, and stores nothing";
   startAt("21.6.1");
   execute("alter table ESTABAGENCIA add CLI_TAMANHO integer generated always as (char_length(NUMCONTRHOLERIT)) stored");
