@@ -1809,8 +1809,10 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
 /// as both the server's cast and the runner read it: blanks may stand before and after it, and between a moment's day
 /// and time, which may stop at its minutes; on Firebird a moment has hours to 23 and at most four places of a second.
+/// On PostgreSQL a day may be written with its midnight, 2021-07-14 00:00, which the cast keeps as that day.
 bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
-  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
+  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value()
+                : parseDateAsTheServerCastsIt(text, onFirebird).has_value();
 }
 
 /// A day of the application's that the customer made a moment, which the running release's updates write: a day that

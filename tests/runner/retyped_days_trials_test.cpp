@@ -168,45 +168,47 @@ TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed)
       "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
 }
 
-// The customer made the start of the situations a text on PostgreSQL (a varchar, or a char that pads it), each day
-// written as the application writes one, 2019-04-03. 21.9.1 reads it only through a cast to a day, or as a value of
-// the rows that it reads, as it carries the situations into CATSITGERADORA: the release carries situation 9001 on its
-// day. A start written 03/04/2019, which the cast reads as another day, stops the release before its first change
-// naming the situation.
-TEST_P(RetypedDaysTrials, ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day";
+// The customer made the start of the situations a text (a varchar, or a char that pads it), each day written as the
+// application writes one, 2019-04-03, or with its midnight. 21.9.1 reads it only through a cast to a day, or as a
+// value of the rows that it reads, as it carries the situations into CATSITGERADORA. PostgreSQL's cast keeps a day
+// written with its midnight as that day, and Firebird's refuses any time: the release carries situation 9001 on its
+// day, or stops before its first change naming it with its start. A start that the cast would read as another day
+// (03/04/2019), or take without its time of day or its zone, stops it on both servers.
+// (On PostgreSQL a start written with its midnight once stopped the release for nothing.)
+TEST_P(RetypedDaysTrials, ASituationsStartMadeATextIsCarriedWhereTheCastKeepsItsDayAndNamedWhereNot) {
   struct Case {
     const char* type;
     const char* start;
-    bool carried;
+    bool carriedOnPostgreSQL;
+    bool carriedOnFirebird;
   };
-  for (const Case& each : {Case{"varchar(20)", "2019-04-03", true}, Case{"char(12)", "2019-04-03", true},
-                           Case{"varchar(20)", "03/04/2019", false}}) {
+  for (const Case& each :
+       {Case{"varchar(30)", "2019-04-03", true, true}, Case{"char(12)", "2019-04-03", true, true},
+        Case{"varchar(30)", "2019-04-03 00:00", true, false}, Case{"varchar(30)", "2019-04-03T00:00:00", true, false},
+        Case{"char(30)", "2019-04-03 00:00:00.000", true, false}, Case{"varchar(30)", "2019-04-03 10:30", false, false},
+        Case{"varchar(30)", "2019-04-03 24:00:00", false, false},
+        Case{"varchar(30)", "2019-04-03 00:00:00-03", false, false}, Case{"varchar(30)", "03/04/2019", false, false}}) {
     SCOPED_TRACE(Format("%s %s", each.type, each.start));
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at("21.9.0");
-    execute(
-        Format("alter table CATSITGERADORADOENCA alter column DATAINICIAL type %s using to_char(DATAINICIAL, "
-               "'YYYY-MM-DD')",
-               each.type));
+    startAt("21.9.0");
+    if (onFirebird()) {
+      execute(Format("alter table CATSITGERADORADOENCA alter DATAINICIAL type %s", each.type));
+    } else {
+      execute(
+          Format("alter table CATSITGERADORADOENCA alter column DATAINICIAL type %s using to_char(DATAINICIAL, "
+                 "'YYYY-MM-DD')",
+                 each.type));
+    }
     execute(
         Format("insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
                "cliente', '%s', null)",
                each.start));
-    const auto contents = applicationsContents();
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
-    if (each.carried) {
-      EXPECT_EQ(exitCode, 0) << ending(output);
+    if (onFirebird() ? each.carriedOnFirebird : each.carriedOnPostgreSQL) {
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
       EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
                 (std::vector<std::string>{"9001|2019-04-03|NULL"}));
       continue;
     }
-    EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("CATSITGERADORADOENCA.DATAINICIAL")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("(9001) '03/04/2019'")) << ending(output);
-    EXPECT_EQ(release(), "21.9.0");
-    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    stopsBeforeItsFirstChange("21.9.1", {"CATSITGERADORADOENCA.DATAINICIAL", Format("(9001) '%s'", each.start)});
   }
 }
 
