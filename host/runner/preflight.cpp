@@ -2179,12 +2179,28 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
         // named to be taken away first, the last made first, and made again after.
         Names reading;
-        for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, name))) {
-          if (user["KIND"].AsString() == "V") reading.push_back(user["NAME"].AsString());
+        const auto viewsReading = [&](const Name& over) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, over))) {
+            if (user["KIND"].AsString() == "V" && !contains(reading, user["NAME"].AsString()))
+              reading.push_back(user["NAME"].AsString());
+          }
+        };
+        viewsReading(name);
+        // Nor one under a column generated from it, a policy, a rule, a trigger's condition or a function's body that
+        // the server keeps over it: each is named with the statement that takes it away, after the views that read a
+        // generated column, which the server would not drop under them.
+        std::vector<std::string> blockers;
+        for (const Registro& blocker :
+             drops::askedOfTheCatalogue(connection, dialect.retypeBlockersQuery(table, name, reachedTable))) {
+          const std::string kind = blocker["KIND"].AsString();
+          if (kind == "generated column") viewsReading(blocker["NAME"].AsString());
+          blockers.push_back(Format("the %s %s%s (%s)", kind, kind == "generated column" ? reachedTable + "." : "",
+                                    blocker["SHOWN"].AsString(), blocker["DROP_STATEMENT"].AsString()));
         }
         const Names views = withTheViewsOverThem(connection, std::move(reading));
         std::vector<std::string> readers;
         for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
+        append(readers, blockers);
         const std::string typeName = dialect.typeName(application);
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
@@ -2193,10 +2209,11 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
             reachedTable, reached, typeName, reached, typeName,
             readers.empty() ? std::string()
-                            : Format("; %s %s the column, and PostgreSQL retypes no column under a view: take %s away "
-                                     "first, and make %s again after",
-                                     Join(readers, ", "), readers.size() == 1 ? "reads" : "read",
-                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them"),
+                            : Format("; %s %s the column, and PostgreSQL retypes no column under %s: take %s away "
+                                     "first, in this order, and make %s again after, over the day",
+                                     Join(readers, ", "), readers.size() == 1 ? "holds" : "hold",
+                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them",
+                                     readers.size() == 1 ? "it" : "them"),
             day ? "day" : "moment"));
         continue;
       }
