@@ -1976,6 +1976,34 @@ Names withTheViewsOverThem(TnSQLConnection& connection, Names views) {
   return views;
 }
 
+/// A user of a table or a view as `usersQuery` gives it, in words: "the trigger CLI_LOG", "the computed column T.C".
+std::string userNamed(const Registro& user) {
+  static const std::map<std::string, std::string> kinds{
+      {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
+  const std::string kind = user["KIND"].AsString();
+  const auto found = kinds.find(kind);
+  return Format("%s %s", found == kinds.end() ? "the object" : found->second,
+                kind == "C" ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString() : user["NAME"].AsString());
+}
+
+/// What reads `views` but a view, and keeps the server from dropping them: the triggers, checks and computed columns
+/// over them, and the routines, each in words.
+std::vector<std::string> readersOfTheViews(TnSQLConnection& connection, const Names& views) {
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> readers;
+  const auto add = [&](std::string reader) {
+    if (std::ranges::find(readers, reader) == readers.end()) readers.push_back(std::move(reader));
+  };
+  for (const Name& view : views) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(view, Name()))) {
+      if (user["KIND"].AsString() != "V") add(userNamed(user));
+    }
+    for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(view, Name())))
+      add(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
+  }
+  return readers;
+}
+
 HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
                                   const Name& column) {
   const Dialect& dialect = connection.Dialect();
@@ -2046,16 +2074,10 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
     holders.made.push_back("the index " + written);
   }
   append(holders.after, referringAfter);
-  const std::map<std::string, std::string> kinds{
-      {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
   Names views;
   for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, column))) {
-    const auto kind = kinds.find(user["KIND"].AsString());
     if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
-    holders.named.push_back(Format("%s %s", kind == kinds.end() ? "the object" : kind->second,
-                                   user["KIND"].AsString() == "C"
-                                       ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString()
-                                       : user["NAME"].AsString()));
+    holders.named.push_back(userNamed(user));
   }
   // A column of the table computed from it holds it too.
   for (const Registro& user : drops::askedOfTheCatalogue(
@@ -2069,8 +2091,16 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   for (auto view = reached.rbegin(); view != reached.rend() - static_cast<std::ptrdiff_t>(views.size()); ++view)
     viewsOver.push_back("the view " + *view);
   holders.named.insert(holders.named.begin(), viewsOver.begin(), viewsOver.end());
-  for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
-    holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
+  // Nor one that a trigger, a check, a computed column or a routine reads: those go before the views.
+  std::vector<std::string> overTheViews;
+  for (std::string& reader : readersOfTheViews(connection, reached)) {
+    if (std::ranges::find(holders.named, reader) == holders.named.end()) overTheViews.push_back(std::move(reader));
+  }
+  holders.named.insert(holders.named.begin(), overTheViews.begin(), overTheViews.end());
+  for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column))) {
+    std::string reader = Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString());
+    if (std::ranges::find(holders.named, reader) == holders.named.end()) holders.named.push_back(std::move(reader));
+  }
   return holders;
 }
 
@@ -2198,7 +2228,9 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                                     blocker["SHOWN"].AsString(), blocker["DROP_STATEMENT"].AsString()));
         }
         const Names views = withTheViewsOverThem(connection, std::move(reading));
-        std::vector<std::string> readers;
+        // Nor drops a view under a routine whose body it keeps over it: the routines and triggers that read the views
+        // go before them.
+        std::vector<std::string> readers = readersOfTheViews(connection, views);
         for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
         append(readers, blockers);
         const std::string typeName = dialect.typeName(application);
