@@ -277,11 +277,13 @@ TEST_P(RetypedDaysTrials, ATextWrittenAsADayThatAReleaseOnlyReadsIsCarried) {
 }
 
 // On PostgreSQL the customer made an expense's day a text, and gave the table a stored column generated from it, the
-// year, which a view of theirs reads. 22.6.0 reads the day: it stops before its first change naming the column, the
-// view, and the generated column with the statement that takes it away, in the order that the server takes them
-// away in. Those taken away so, the stop's statement that makes the column a day run as printed, and the generated
-// column and the view made again over the day, the release goes through with the expenses on their days.
-// (The stop once named the view alone, and the retype that it gave was refused under the generated column.)
+// year, which a view of theirs reads, and a function with a body of SQL reads the view. 22.6.0 reads the day: it
+// stops before its first change naming the column, the function, the view, and the generated column with the
+// statement that takes it away, in the order that the server takes them away in. Those taken away so, the stop's
+// statement that makes the column a day run as printed, and the generated column, the view and the function made
+// again over the day, the release goes through with the expenses on their days.
+// (The stop once named the view alone: the retype that it gave was refused under the generated column, and the view
+// not dropped under the function.)
 TEST_P(RetypedDaysTrials, AGeneratedColumnOverATextDayIsNamedWithTheStatementThatTakesItAway) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's stop gives its own statements, which name its computed columns";
   startAt("22.5.1");
@@ -293,17 +295,23 @@ TEST_P(RetypedDaysTrials, AGeneratedColumnOverATextDayIsNamedWithTheStatementTha
       "alter table FUNCPLANOSAUDEDESPESA add CLI_ANO varchar(4) generated always as (substring(DATA from 1 for 4)) "
       "stored");
   execute(view);
+  const std::string function =
+      "create function CLI_PRIMEIRO_ANO() returns varchar language sql begin atomic select min(CLI_ANO) from CLI_ANOS; "
+      "end";
+  execute(function);
   const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
   std::smatch dropped;
-  ASSERT_TRUE(std::regex_search(stop, dropped,
-                                std::regex(R"re(the view CLI_ANOS, the generated column \S+\.CLI_ANO \((alter table )re"
-                                           R"re([^()]+ drop column [^()]+)\))re")))
+  ASSERT_TRUE(
+      std::regex_search(stop, dropped,
+                        std::regex(R"re(the function CLI_PRIMEIRO_ANO, the view CLI_ANOS, the generated column )re"
+                                   R"re(\S+\.CLI_ANO \((alter table [^()]+ drop column [^()]+)\))re")))
       << ending(stop);
   std::smatch retyped;
   ASSERT_TRUE(std::regex_search(stop, retyped,
                                 std::regex(R"re(\((alter table \S+ alter column \S+ type date )re"
                                            R"re(using cast\([^()]+\))\))re")))
       << ending(stop);
+  execute("drop function CLI_PRIMEIRO_ANO()");
   execute("drop view CLI_ANOS");
   execute(dropped[1].str());
   execute(retyped[1].str());
@@ -311,9 +319,11 @@ TEST_P(RetypedDaysTrials, AGeneratedColumnOverATextDayIsNamedWithTheStatementTha
       "alter table FUNCPLANOSAUDEDESPESA add CLI_ANO varchar(4) generated always as (cast(extract(year from DATA) as "
       "varchar(4))) stored");
   execute(view);
+  execute(function);
   succeeds("upgrade", "--to 22.6.0 --without-tables");
   EXPECT_EQ(rows("select SEQ, DATA from FUNCPLANOSAUDEDESPESA order by 1"), expected);
   EXPECT_EQ(rows("select CLI_ANO from CLI_ANOS where SEQ = 1"), (std::vector<std::string>{"2020"}));
+  EXPECT_EQ(rows("select CLI_PRIMEIRO_ANO()"), rows("select min(CLI_ANO) from FUNCPLANOSAUDEDESPESA"));
 }
 
 // 22.10.1 copies the moment of each pay item of one structure into a new version of its history. On Firebird the
