@@ -2209,8 +2209,8 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
         // named to be taken away first, the last made first, and made again after.
         Names reading;
-        const auto viewsReading = [&](const Name& over) {
-          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, over))) {
+        const auto viewsReading = [&, &of = table](const Name& over) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(of, over))) {
             if (user["KIND"].AsString() == "V" && !contains(reading, user["NAME"].AsString()))
               reading.push_back(user["NAME"].AsString());
           }
