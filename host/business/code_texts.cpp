@@ -302,10 +302,10 @@ void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std
   // A text kept once stays as it was first kept: what a later write of the same release replaces is its own.
   const std::string same = Format("VERSAO = %s and TABELA = %s and COLUNA = %s and CHAVE = %s", ValorParaSQL(release),
                                   ValorParaSQL(table), ValorParaSQL(column), ValorParaSQL(key));
-  if (!connection.Query(Format("select 1 as X from %s where %s", keptTexts, same)).IsEmpty()) return;
-  const auto next = connection.Query(Format("select coalesce(max(SEQ), 0) + 1 as SEQ from %s", keptTexts)).First();
-  // The runner's own record, as the notices': no statement of a release's, watched at its step.
-  connection.ExecuteDirect(
-      MontarInsert(keptTexts, "SEQ, VERSAO, TABELA, COLUNA, CHAVE, TEXTO, DATAHORA",
-                   {next["SEQ"].AsInteger(), release, table, column, key, host::validText(texto), Now()}));
+  // The runner's own record, as the notices': no statement of a release's, watched at its step. One statement a
+  // text, where a history of thousands of lines keeps as many.
+  const Expressao next{Format("(select coalesce(max(SEQ), 0) + 1 from %s)", keptTexts)};
+  connection.ExecuteDirect(MontarInsertSeNaoHouver(keptTexts, "SEQ, VERSAO, TABELA, COLUNA, CHAVE, TEXTO, DATAHORA",
+                                                   {next, release, table, column, key, host::validText(texto), Now()},
+                                                   same));
 }

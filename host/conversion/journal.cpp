@@ -22,11 +22,14 @@ namespace {
 void untilNoOlderTransactionRefusesIt(TnSQLConnection& connection, const std::function<void()>& attempt) {
   if (connection.InTransaction()) return attempt();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(connection.Dialect().lockWaitSeconds());
+  bool sentAgainWithNoneOpen = false;
   for (;;) {
     try {
       return attempt();
     } catch (const EDatabaseError& refusal) {
-      if (!connection.Connected() || !keptout::awaitedOlderTransactions(connection, refusal, until)) throw;
+      if (!connection.Connected() ||
+          !keptout::awaitedOlderTransactions(connection, refusal, until, sentAgainWithNoneOpen))
+        throw;
     }
   }
 }

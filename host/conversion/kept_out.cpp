@@ -433,13 +433,19 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions) {
 }
 
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
-                              std::chrono::steady_clock::time_point until) {
+                              std::chrono::steady_clock::time_point until, bool& sentAgainWithNoneOpen) {
   const Dialect& dialect = connection.Dialect();
   const std::string query = dialect.openTransactionsQuery();
   if (query.empty() || connection.InTransaction() || !dialect.mayBeRefusedOverOldVersions(refusal)) return false;
   // Those that began after the refusal keep nothing that it met.
   const std::map<std::string, std::string> older = openTransactions(connection, query);
-  if (older.empty()) return false;
+  if (older.empty()) {
+    // The one that kept them may have ended between the refusal and the question: the change is sent once more, and
+    // a second refusal with none open is the rows' own.
+    if (sentAgainWithNoneOpen) return false;
+    sentAgainWithNoneOpen = true;
+    return true;
+  }
   awaitEnded(connection, query, older,
              {.whom = "other sessions whose transactions, open since before this step, keep old versions of rows in "
                       "sight of the check of its new key or NOT NULL, which the server refused",

@@ -65,10 +65,11 @@ std::string sessionsOf(const std::map<std::string, std::string>& transactions);
 
 /// After `refusal` of a change of the schema, sent outside a transaction: where other sessions have transactions open
 /// that may keep old versions of rows in sight of the change's check, waits until each of them has ended, naming their
-/// sessions, and returns true, for the change to be sent again. Returns false where there is none, and the refusal is
-/// the rows' own. Raises, with `refusal` nested, where one is still open at `until`.
+/// sessions, and returns true, for the change to be sent again. Where there is none, the one that kept them may have
+/// ended between the refusal and the question: returns true once, marking `sentAgainWithNoneOpen`, and false after,
+/// the refusal then being the rows' own. Raises, with `refusal` nested, where one is still open at `until`.
 bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError& refusal,
-                              std::chrono::steady_clock::time_point until);
+                              std::chrono::steady_clock::time_point until, bool& sentAgainWithNoneOpen);
 
 /// The tables that the running release keeps other sessions from writing to while it runs.
 std::set<Name> keptByRunning();

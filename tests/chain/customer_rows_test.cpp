@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -514,6 +515,24 @@ struct RawStop {
 
 // Each fails here once the release stops in its own words, or goes through.
 const std::vector<RawStop> unmendedStops{};
+
+/// A release that makes a line of the application's and the customer's line beside it, of one code, valid at once
+/// where they were not, untold: the table of the lines.
+struct Overlap {
+  std::string_view release;
+  std::string_view table;
+  std::string_view fault;
+};
+
+// Each fails here once the release leaves the lines apart, or names them.
+const std::vector<Overlap> unmendedOverlaps{
+    {"22.4.0", "OPERACAOFISAJUSTE",
+     "74686's line 1, ended on 2022-03-31, opens again to 2100-12-31 beside the customer's line 2 of its code from "
+     "2022-04-01"},
+    {"23.3.0", "OPERACAOFISAJUSTE",
+     "the lines 1 of 74687 and 74763, ended on 2022-12-31, go on to 2024-04-30 beside the customer's lines 2 of their "
+     "codes from 2023-01-01"},
+};
 
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
@@ -2057,8 +2076,12 @@ class CustomerRows : public DatabaseTest {
   /// shows that it still does so.
   /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
   /// that they name get the customer's ends and texts before the release.
+  /// With `beside`, the customer's rows go beside the application's that the release picks, as `Neighbour` says, for
+  /// that release, and are taken back after it; a line and the customer's beside it whose days come to overlap fail
+  /// unless a notice names the line that moved.
   void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
-                         CopyOf copyOf = CopyOf::FirstRow, Conditions conditions = Conditions::Codes);
+                         CopyOf copyOf = CopyOf::FirstRow, Conditions conditions = Conditions::Codes,
+                         bool beside = false);
   /// Both ways, each on a new database, and with the customer's own values once more with the planted rows copied from
   /// the fullest row of each table, whose values the releases then meet in the columns that they write; and once more
   /// with rows planted also where a release picks them by a text or by lacking a value, apart from the others, since
@@ -2080,11 +2103,13 @@ class CustomerRows : public DatabaseTest {
   void checkOwnValues(const std::string& release, const std::vector<OwnLoss>& losses,
                       const std::vector<std::string>& notices, bool withPublishedTables);
   std::set<const OwnTold*> ownUsed;
+  std::set<const Overlap*> overlapsUsed;
 };
 ON_BOTH_SERVERS(CustomerRows);
 
 void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
-                                     CopyOf copyOf, Conditions conditions) {
+                                     CopyOf copyOf, Conditions conditions, bool beside) {
+  const auto began = std::chrono::steady_clock::now();
   const ModelRead model;
   host::notices::take();
   // The customer's columns that the running release took as its own, with their values, as it tells them.
@@ -2143,6 +2168,17 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   OwnValues own;
   std::vector<std::string> statements;
   std::set<Name> touched;
+  std::vector<Neighbour> neighbours;
+  // The days of a line and of the customer's line beside it, where both are there with days.
+  const auto daysOfBoth = [](const Neighbour& neighbour) -> std::optional<std::pair<Days, Days>> {
+    if (neighbour.start.empty() ||
+        !host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, neighbour.table))
+      return std::nullopt;
+    const auto one = daysOf(neighbour.table, neighbour.beside, neighbour.start, neighbour.end);
+    const auto other = daysOf(neighbour.table, neighbour.planted, neighbour.start, neighbour.end);
+    if (!one || !other) return std::nullopt;
+    return std::pair(*one, *other);
+  };
 
   for (const host::Plugin& plugin : plugins()) {
     const std::string release = host::releaseText(plugin.release());
@@ -2185,8 +2221,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
-        for (const Name& table :
-             giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf, conditions)) {
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf, conditions,
+                                                                    beside ? &neighbours : nullptr)) {
           own.touch(table);
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
             TableRows now = read(table);
@@ -2215,6 +2251,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
 
+    std::vector<std::optional<std::pair<Days, Days>>> daysBefore;
+    for (const Neighbour& neighbour : neighbours) daysBefore.push_back(daysOfBoth(neighbour));
     own.plant(release, GetParam());
     statements.clear();
     takenIn.clear();
@@ -2576,11 +2614,59 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         planted.erase(table);
       }
     }
+    // Two lines apart that the release makes valid at once: a notice names the one whose days it moved.
+    for (std::size_t i = 0; i < daysBefore.size(); ++i) {
+      const Neighbour& neighbour = neighbours[i];
+      const auto& was = daysBefore[i];
+      if (!was || overlap(was->first, was->second)) continue;
+      const auto now = daysOfBoth(neighbour);
+      if (!now || !overlap(now->first, now->second)) continue;
+      const std::string& moved = now->first != was->first ? neighbour.besideKey : neighbour.key;
+      if (std::ranges::any_of(notices, [&](const std::string& notice) {
+            return notice.find(Format("(%s)", moved)) != std::string::npos;
+          }))
+        continue;
+      const auto unmended = std::ranges::find_if(unmendedOverlaps, [&](const Overlap& fault) {
+        return fault.release == release && fault.table == neighbour.table;
+      });
+      if (unmended != unmendedOverlaps.end()) {
+        overlapsUsed.insert(&*unmended);
+        continue;
+      }
+      const auto shown = [](const Days& days) {
+        const auto day = [](const std::optional<TDate>& at) { return at ? ValorParaSQL(Variant(*at)) : "none"; };
+        return Format("%s to %s", day(days.start), day(days.end));
+      };
+      ADD_FAILURE() << release << ": " << neighbour.table << " (" << neighbour.besideKey << ") from "
+                    << shown(was->first) << " and the customer's (" << neighbour.key << ") beside it from "
+                    << shown(was->second) << " are valid at once, untold: now " << shown(now->first) << " and "
+                    << shown(now->second);
+    }
+    // The customer takes back the rows planted beside the application's, so that the next release meets the
+    // application's rows as they came to be, and gets neighbours of its own.
+    std::set<Name> besideIn;
+    for (const Neighbour& neighbour : neighbours) {
+      if (!catalog.exists(host::ObjectKind::Table, neighbour.table)) continue;
+      tryToDelete(neighbour.table, neighbour.planted);
+      besideIn.insert(neighbour.table);
+    }
+    neighbours.clear();
+    for (const Name& table : besideIn) {
+      own.touch(table);
+      if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
+        TableRows now = read(table, rows->second.keyFields);
+        now.keepTheMarksOf(rows->second);
+        rows->second = std::move(now);
+      }
+    }
   }
-  const std::string walk =
-      Format("%s%s%s%s", withPublishedTables ? "published-" : "", customersOwn ? "own" : "shipped",
-             copyOf == CopyOf::FullestRow ? "-fullest" : "", conditions == Conditions::Codes ? "" : "-texts");
+  const std::string walk = Format("%s%s%s%s%s", withPublishedTables ? "published-" : "",
+                                  customersOwn ? "own" : "shipped", copyOf == CopyOf::FullestRow ? "-fullest" : "",
+                                  conditions == Conditions::Codes ? "" : "-texts", beside ? "-beside" : "");
   ends[walk] = endOf(snapshot, takenAway, std::move(went));
+  std::cout << "The walk " << walk << " took "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()
+            << " s\n";
 }
 
 void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used) {
@@ -2592,6 +2678,8 @@ void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<
   checkEveryRelease(withPublishedTables, true, used, CopyOf::FullestRow);
   use(databaseBefore(GetParam(), Sample::With, plugins().front()));
   checkEveryRelease(withPublishedTables, true, used, CopyOf::FirstRow, Conditions::CodesTextsAndNoValue);
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  checkEveryRelease(withPublishedTables, true, used, CopyOf::FirstRow, Conditions::CodesTextsAndNoValue, true);
 }
 
 void CustomerRows::checkOwnValues(const std::string& release, const std::vector<OwnLoss>& losses,
@@ -2648,6 +2736,10 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
     EXPECT_TRUE(own.server.value_or(GetParam()) != GetParam() || ownUsed.contains(&own))
         << own.release << " no longer loses the customer's own values on " << own.table << " (" << own.notice
         << "): mended? Then take it out";
+  }
+  for (const Overlap& fault : unmendedOverlaps) {
+    EXPECT_TRUE(overlapsUsed.contains(&fault)) << fault.release << " no longer makes lines of " << fault.table
+                                               << " valid at once (" << fault.fault << "): mended? Then take it out";
   }
   for (const RawStop& stop : unmendedStops) {
     if (stop.server.value_or(GetParam()) != GetParam()) continue;

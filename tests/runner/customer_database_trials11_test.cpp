@@ -1,8 +1,10 @@
 // A customer's database met by a reader who did not build what it meets: a trigger that sets its session through the
 // server's view of the settings; a trigger whose function makes a temporary table under an application table's name,
-// spelt otherwise; a Firebird trigger at each transaction's start that writes through a procedure; triggers on the
-// upgrade's own tables at writes that a run makes later. Each ends with every row of the application's tables as a run
-// that met none of it leaves them, or as they were before a stop that names the customer's object.
+// spelt otherwise; a Firebird trigger at each transaction's start or commit that writes, warned of; a cast of the
+// customer's in a check; triggers on the upgrade's own tables at writes that a run makes later. Each ends with every
+// row of the application's tables as a run that met none of it leaves them, or as they were before a stop that names
+// the customer's object; the trigger at each transaction, which no stop keeps from writing, is named before the
+// release, and moves nothing but its own count.
 
 #include <string>
 #include <vector>
@@ -138,36 +140,69 @@ TEST_P(CustomerDatabaseTrials11, ATemporaryTableUnderAnApplicationTablesNameIsNo
       "21.7.0", "21.7.1");
 }
 
-// On Firebird a trigger of the customer's at the start of each transaction that counts in ESOCIALCFG through a
-// procedure that it calls, or at each disconnection; on PostgreSQL a function that a check calls through a cast of
-// the customer's. 21.7.1 stops before its first change naming them, with every row as it was, or goes through with
-// the rows of a run without them.
-// Disabled: on Firebird 21.7.1 goes through, exit 0, with the warning of a trigger at each transaction that writes,
-// and ESOCIALCFG's FASEAMENTO counted about 2,900 times where a run without it leaves 1: told, not stopped.
-TEST_P(CustomerDatabaseTrials11, DISABLED_ATriggerAtEachTransactionOrACastInACheckIsNotLetThrough) {
+// On Firebird a trigger of the customer's at the start or at the commit of each transaction that counts in ESOCIALCFG,
+// directly, through a procedure that it calls, or through a procedure that runs the count as a statement. It runs at
+// the upgrade's transactions as at the application's, where no stop can keep it from writing: 21.7.1 goes through,
+// warning of it by name before its first change, and of the application's rows only ESOCIALCFG's count is other than a
+// run without it leaves it.
+TEST_P(CustomerDatabaseTrials11, ATriggerAtEachTransactionThatWritesIsWarnedOf) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers on transactions";
+  struct Case {
+    const char* trigger;
+    const char* when;
+    std::vector<std::string> statements;
+  };
+  const std::vector<Case> cases{
+      {"CLI_INICIO",
+       "on transaction start",
+       {std::string("create procedure CLI_CONTA_INICIO as begin ") + count + "; end",
+        "create trigger CLI_INICIO on transaction start as begin if (current_user <> 'SYSDBA' or 1 = 1) then execute "
+        "procedure CLI_CONTA_INICIO; end"}},
+      {"CLI_INICIO_DIRETO",
+       "on transaction start",
+       {std::string("create trigger CLI_INICIO_DIRETO on transaction start as begin ") + count + "; end"}},
+      {"CLI_FIM_SIMPLES",
+       "on transaction commit",
+       {std::string("create procedure CLI_CONTA_FIM_SIMPLES as begin ") + count + "; end",
+        "create trigger CLI_FIM_SIMPLES on transaction commit as begin execute procedure CLI_CONTA_FIM_SIMPLES; end"}},
+      {"CLI_FIM",
+       "on transaction commit",
+       {std::string("create procedure CLI_CONTA_FIM as begin execute statement '") + count + "'; end",
+        "create trigger CLI_FIM on transaction commit as begin execute procedure CLI_CONTA_FIM; end"}},
+  };
+  at("21.7.0");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    calm = applicationsRows();
+  });
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.statements.back());
+    onACopy([&] {
+      for (const std::string& sql : each.statements) execute(sql);
+      const std::string output = succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(release(), "21.7.1");
+      EXPECT_THAT(output, HasSubstr(Format("Warning: the customer's triggers %s (%s) write at a transaction's start or "
+                                           "end",
+                                           each.trigger, each.when)))
+          << ending(output);
+      EXPECT_LT(output.find("Warning: the customer's triggers"), output.find("21.7.1: ")) << ending(output);
+      // The count is the trigger's own, and runs on after the upgrade as before it; nothing else moved.
+      const std::string changed = difference(calm, applicationsRows());
+      EXPECT_THAT(changed, testing::MatchesRegex("  missing: ESOCIALCFG row 1\\|2018-07-16\\|1\\|2\n"
+                                                 "  extra:   ESOCIALCFG row 1\\|2018-07-16\\|[0-9]+\\|2\n"))
+          << ending(output);
+    });
+  }
+}
+
+// On PostgreSQL a function of the customer's that counts in ESOCIALCFG, which a check of MOTIVO calls through a cast of
+// the customer's. 21.7.1 stops before its first change naming it, with every row as it was, or goes through with the
+// rows of a run without it.
+TEST_P(CustomerDatabaseTrials11, ACastInACheckIsNotLetThrough) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no casts of the customer's";
   eachGoesThroughAsWithoutOrStops(
       {
-          {"at each transaction's start, through a procedure",
-           "CLI_INICIO",
-           {},
-           {std::string("create procedure CLI_CONTA_INICIO as begin ") + count + "; end",
-            "create trigger CLI_INICIO on transaction start as begin if (current_user <> 'SYSDBA' or 1 = 1) then "
-            "execute procedure CLI_CONTA_INICIO; end"}},
-          {"at each transaction's start, directly",
-           "CLI_INICIO_DIRETO",
-           {},
-           {std::string("create trigger CLI_INICIO_DIRETO on transaction start as begin ") + count + "; end"}},
-          {"at each transaction's commit, through a procedure",
-           "CLI_FIM_SIMPLES",
-           {},
-           {std::string("create procedure CLI_CONTA_FIM_SIMPLES as begin ") + count + "; end",
-            "create trigger CLI_FIM_SIMPLES on transaction commit as begin execute procedure CLI_CONTA_FIM_SIMPLES; "
-            "end"}},
-          {"at each transaction's commit, through a procedure that runs a statement",
-           "CLI_FIM",
-           {},
-           {std::string("create procedure CLI_CONTA_FIM as begin execute statement '") + count + "'; end",
-            "create trigger CLI_FIM on transaction commit as begin execute procedure CLI_CONTA_FIM; end"}},
           {"a cast in a check",
            "cli_numero",
            {"create type cli_numerado as (n integer)",

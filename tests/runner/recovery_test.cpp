@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -139,6 +140,15 @@ class LingeringRelay {
 
   int port() const { return port_; }
 
+  /// Waits, for at most `atMost`, until the relay has closed every link that it took, both ends.
+  bool letGoOfAll(std::chrono::seconds atMost) const {
+    for (const auto until = std::chrono::steady_clock::now() + atMost; open_ > 0;) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
  private:
   void accept(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
@@ -156,6 +166,7 @@ class LingeringRelay {
         close(server);
         continue;
       }
+      ++open_;
       pumps_.emplace_back([this, client, server](const std::stop_token& done) { pump(done, client, server); });
     }
   }
@@ -187,13 +198,15 @@ class LingeringRelay {
     }
     close(client);
     close(server);
+    --open_;
   }
 
   int serverPort_;
   std::chrono::seconds hold_;
   int listener_ = -1;
   int port_ = 0;
-  std::vector<std::jthread> pumps_;  ///< Only the acceptor adds to them.
+  mutable std::atomic<int> open_ = 0;  ///< The links taken and not yet closed.
+  std::vector<std::jthread> pumps_;    ///< Only the acceptor adds to them.
   std::jthread acceptor_;
 };
 
@@ -242,7 +255,8 @@ TEST_P(Lingering, OnAServerTheRunAfterTwoKillsWaitsForTheLinkOfTheOneThatNeverCl
   served->port = waiting.port();
   ASSERT_TRUE(WIFSIGNALED(upgradeAnd("--to 21.5.1 --without-tables", "The server still holds the connection",
                                      [](pid_t runner) { kill(runner, SIGKILL); })));
-  std::this_thread::sleep_for(8s);
+  // The first link has gone once its relay closes it: the server hears of that at once.
+  ASSERT_TRUE(claimed.letGoOfAll(30s));
 
   served->port = direct.port;
   const std::string next = succeeds("upgrade", "--to 21.5.1 --without-tables");

@@ -443,7 +443,128 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
   if (carried) carriedCopies += 5;
 }
 
+/// The key of a row as its values one after the other, as a notice names it.
+std::string keyText(const std::vector<Variant>& values, std::size_t count) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < count; ++i) texts.push_back(values[i].IsNull() ? "NULL" : Trim(values[i].AsString()));
+  return Join(texts, ", ");
+}
+
+/// The customer's rows beside the first rows that a condition picks, as `Neighbour` says: where the last column of the
+/// key is a whole number, one under the next value of the leading columns, one under the value before the lowest.
+void plantNeighbours(const host::Name& table, const Condition& condition, std::vector<Neighbour>& neighbours) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  const std::vector<host::Column> columns = catalog.columns(table);
+  const host::Name& last = primary->fields.back();
+  const host::Column& lastColumn = *std::ranges::find(columns, last, &host::Column::name);
+  const TFieldType type = lastColumn.type.type;
+  const bool day = type == TFieldType::Date;
+  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint && !day) return;
+  const host::Column* start = nullptr;
+  const host::Column* end = nullptr;
+  for (const host::Column& column : columns) {
+    if (startsALine(column) && start == nullptr) start = &column;
+    if (endsALine(column) && end == nullptr) end = &column;
+  }
+  // A line's start may be the last column of its key, the day from which a version holds.
+  const bool startsTheKey = day && start == &lastColumn;
+  const bool dated = start != nullptr && end != nullptr && !host::contains(primary->fields, end->name) &&
+                     (startsTheKey || !host::contains(primary->fields, start->name));
+  const std::string keys = Join(primary->fields, ", ");
+  const std::size_t width = primary->fields.size();
+  const std::string selected = dated ? Format("%s, %s, %s", keys, start->name, end->name) : keys;
+  int bases = 2;
+  for (const Registro& row : ExecutarSQL(
+           Format("select %s from %s where %s order by %s {LIMIT(6)}", selected, table, picking(condition), keys))) {
+    const std::vector<Variant>& base = row.Fields();
+    std::vector<std::string> equal, leading;
+    for (std::size_t i = 0; i < width; ++i) {
+      equal.push_back(base[i].IsNull() ? Format("%s is null", primary->fields[i])
+                                       : Format("%s = %s", primary->fields[i], ValorParaSQL(base[i])));
+      if (i + 1 < width) leading.push_back(equal.back());
+    }
+    // Beside the application's rows only, once each.
+    const std::string where = Join(equal, " and ");
+    if (std::ranges::any_of(neighbours, [&](const Neighbour& each) {
+          return each.table == table && (each.planted == where || each.beside == where);
+        }))
+      continue;
+    if (bases-- == 0) break;
+    const std::string same = leading.empty() ? "1 = 1" : Join(leading, " and ");
+    const Days days = dated ? Days{dayHeld(base[width]), dayHeld(base[width + 1])} : Days{};
+    for (const bool after : {true, false}) {
+      // The next value of the last column under the leading ones, or the one before the lowest.
+      std::optional<Variant> next;
+      for (const Registro& edge :
+           ExecutarSQL(Format("select %s(%s) from %s where %s", after ? "max" : "min", last, table, same))) {
+        const Variant& value = edge.Fields()[0];
+        if (day) {
+          if (const auto held = dayHeld(value)) next = Variant(daysAfter(*held, after ? 1 : -1));
+        } else if (!value.IsNull()) {
+          const std::int64_t number = value.AsInteger() + (after ? 1 : -1);
+          if (number >= 0 && (type != TFieldType::Smallint || number <= 32767)) next = Variant(number);
+        }
+      }
+      if (!next) continue;
+      std::map<host::Name, std::string> values{{last, ValorParaSQL(*next)}};
+      if (dated && after) {
+        // The line that takes over from the day after the other's end; a line without an end, or one that ends as
+        // far as the application writes an open end, has none after it.
+        if (!days.end || days.end->year() >= std::chrono::year(2100)) continue;
+        values[start->name] = ValorParaSQL(Variant(daysAfter(*days.end, 1)));
+        // Where the start is the key, another version may hold that day already: then none.
+        if (startsTheKey && dayHeld(*next) > daysAfter(*days.end, 1)) continue;
+        if (startsTheKey) next = Variant(daysAfter(*days.end, 1));
+        values[end->name] = end->notNull ? ValorParaSQL(Variant(TDate{std::chrono::year(2100) / 12 / 31})) : "null";
+      } else if (dated) {
+        // The line that ends the day before the other starts.
+        if (!days.start) continue;
+        if (startsTheKey && dayHeld(*next) < *days.start) continue;
+        values[start->name] = ValorParaSQL(Variant(daysAfter(*days.start, -365)));
+        values[end->name] = ValorParaSQL(Variant(daysAfter(*days.start, -1)));
+        if (startsTheKey) next = Variant(daysAfter(*days.start, -365));
+      }
+      host::Names fields, taken;
+      for (const host::Column& column : columns) {
+        fields.push_back(column.name);
+        const auto value = values.find(column.name);
+        taken.push_back(value == values.end() ? column.name : value->second);
+      }
+      std::vector<Variant> key(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width));
+      key.back() = *next;
+      std::vector<std::string> planted = leading;
+      planted.push_back(Format("%s = %s", last, ValorParaSQL(*next)));
+      try {
+        ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                                 Join(taken, ", "), table, where));
+      } catch (const EDatabaseError&) {
+        // A check, a unique key or a trigger of the table does not take it.
+        continue;
+      }
+      // Lines of one key are numbered under it (SEQ, a line); another code or establishment is not another line of
+      // the same, and may well be valid at the same time.
+      const bool lines = dated && !leading.empty() && (startsTheKey || (!day && !last.starts_with("CODIGO")));
+      neighbours.push_back({table, where, Join(planted, " and "), keyText(key, width), keyText(base, width),
+                            lines ? start->name : host::Name(), lines ? end->name : host::Name()});
+    }
+  }
+}
+
 }  // namespace
+
+bool overlap(const Days& one, const Days& other) {
+  return (!one.start || !other.end || *one.start <= *other.end) &&
+         (!other.start || !one.end || *other.start <= *one.end);
+}
+
+std::optional<Days> daysOf(const host::Name& table, const std::string& row, const host::Name& start,
+                           const host::Name& end) {
+  for (const Registro& found : ExecutarSQL(Format("select %s, %s from %s where %s", start, end, table, row)))
+    return Days{dayHeld(found.Fields()[0]), dayHeld(found.Fields()[1])};
+  return std::nullopt;
+}
 
 std::string longText(int size) {
   std::string text = " Ação fiscal é São João";
@@ -469,7 +590,8 @@ std::optional<Variant> largest(const TipoCampo& type) {
 
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
-                                               CopyOf copyOf, Conditions conditions) {
+                                               CopyOf copyOf, Conditions conditions,
+                                               std::vector<Neighbour>* neighbours) {
   static const std::regex named(
       R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*((?:date\s+|timestamp\s+)?'[^']*'(?!')|-?\d+\b)|\s+in\s*\(([-\d\s,]+|'[^()]*')\)|\s+is\s+(null)\b))",
       std::regex::icase);
@@ -583,7 +705,8 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       const auto& [column, code] = condition;
       const std::string row = picking(condition);
       // A code of the key that the table lacks gets a copy of its first row, or of the one with the most values.
-      if (host::contains(primary->fields, column) && code != noValue &&
+      // Neighbours go only beside the application's own rows.
+      if (neighbours == nullptr && host::contains(primary->fields, column) && code != noValue &&
           !TnDMSQLDataSet::PegarTemRegistro(table, column, row)) {
         const std::string keys = Join(primary->fields, ", ");
         for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(1)}", keys, table,
@@ -606,7 +729,10 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     int carriedCopies = 0;
     for (const Condition& condition : byCode) {
       try {
-        plantVariants(table, condition, days[table], carriedCopies, atTheirLimits, copyOf);
+        if (neighbours != nullptr)
+          plantNeighbours(table, condition, *neighbours);
+        else
+          plantVariants(table, condition, days[table], carriedCopies, atTheirLimits, copyOf);
       } catch (const EDatabaseError&) {
         // A literal of another type than the column's: the release compares it on its own terms.
       }

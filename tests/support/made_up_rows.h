@@ -40,6 +40,19 @@ enum class Conditions {
   CodesTextsAndNoValue,  ///< Also texts, and no value (`is null`).
 };
 
+/// A row of the customer's beside one that a release picks by a condition: under the same leading columns of the key
+/// with the next value of the last (the next line or SEQ of one code, the same code under another line, the next day
+/// of a version), its days starting the day after the other's end; or with the value before, its days ending the day
+/// before the other's start, so that a release that picks the lowest meets it first.
+struct Neighbour {
+  host::Name table;
+  std::string beside;   ///< The condition that finds the row it sits beside, by its key.
+  std::string planted;  ///< The condition that finds the customer's row, by its key.
+  std::string key;      ///< The customer's row's key, as the values written one after the other ("74687, 2").
+  std::string besideKey;
+  host::Name start, end;  ///< The columns of their days, where the two are lines of one key with days.
+};
+
 /// Gives the rows that these statements of a release pick by a fixed value (`where CODE = 9209`, `in`, `when`, a
 /// day written out, `where DATAINICIO = date '2021-05-10'`, a `like` of a text, and with `conditions` a text,
 /// `where EVENTO = 'R-4020'`, or none, `where DATAFINAL is null`) ends and texts of the customer's own as
@@ -50,10 +63,27 @@ enum class Conditions {
 /// ('infinity' ends, '-infinity' starts); those go into `atTheirLimits` (table and condition), since the rows they copy
 /// may be at their limits. Each condition gets a few copies of its own, so that a release that picks rows by many does
 /// not leave its last ones without. The tables where it did.
+///
+/// With `neighbours`, it plants instead, beside each row of the application's that a condition picks, the customer's
+/// rows that are its neighbours, as `Neighbour` says, and lists them there; it carries no row under a code.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf = CopyOf::FirstRow,
-                                               Conditions conditions = Conditions::Codes);
+                                               Conditions conditions = Conditions::Codes,
+                                               std::vector<Neighbour>* neighbours = nullptr);
+
+/// A line's days: its start and end, none where it has no value there (or an endless one).
+struct Days {
+  std::optional<TDate> start, end;
+  bool operator==(const Days&) const = default;
+};
+
+/// Whether two lines' days have a day in common.
+bool overlap(const Days& one, const Days& other);
+
+/// The days of the row that a condition finds, or none where it is gone.
+std::optional<Days> daysOf(const host::Name& table, const std::string& row, const host::Name& start,
+                           const host::Name& end);
 
 /// A long text (of the whole column where it is short), with accents and a blank at each end. Not longer, since a
 /// release that narrows a column rightly stops at a text that does not fit.
