@@ -184,4 +184,14 @@ std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, 
   return onFirebird ? dateTimeRead(withoutBlanks(text), firebirds) : parseDateTime(text);
 }
 
+std::optional<TDate> parseDateAsTheServerCastsIt(std::string_view text, bool onFirebird) {
+  if (onFirebird) return parseDate(text);
+  const std::string_view written = withoutBlanks(text);
+  const auto moment = dateTimeRead(written, anyServer);
+  const auto day = dateRead(written.substr(0, written.find_first_of(anyServer.between)));
+  // 24:00:00 is the next day's first moment, which the cast would take for the day written.
+  if (!moment || TimeOf(*moment) != TTime::zero() || DateOf(*moment) != day) return {};
+  return day;
+}
+
 }  // namespace host

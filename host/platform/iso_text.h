@@ -36,5 +36,10 @@ std::optional<TDateTime> parseDateTime(std::string_view text);
 /// between the day and the time, hours to 23, parts of two digits at most and at most four places of a second, where
 /// its cast refuses the rest.
 std::optional<TDateTime> parseDateTimeAsTheServerReadsIt(std::string_view text, bool onFirebird);
+/// A day in a text as the server's cast to a day keeps it: on Firebird a day alone, where its cast refuses a time; on
+/// PostgreSQL also a day at its midnight (2021-07-14 00:00, 2021-07-14T00:00:00.000), whose cast drops the time.
+/// Nothing for a day at another time or at 24:00, which the cast would change, nor for one with a zone, which the
+/// cast drops as well, keeping the day of the place written rather than of the session's clock.
+std::optional<TDate> parseDateAsTheServerCastsIt(std::string_view text, bool onFirebird);
 
 }  // namespace host

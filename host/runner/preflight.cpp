@@ -1809,8 +1809,10 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
 /// Whether a text is a day written as the servers read one at once, 2021-07-14, or a moment so, 2021-07-14 10:30:00,
 /// as both the server's cast and the runner read it: blanks may stand before and after it, and between a moment's day
 /// and time, which may stop at its minutes; on Firebird a moment has hours to 23 and at most four places of a second.
+/// On PostgreSQL a day may be written with its midnight, 2021-07-14 00:00, which the cast keeps as that day.
 bool writtenAsADay(const std::string& text, bool moment, bool onFirebird) {
-  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value() : parseDate(text).has_value();
+  return moment ? parseDateTimeAsTheServerReadsIt(text, onFirebird).has_value()
+                : parseDateAsTheServerCastsIt(text, onFirebird).has_value();
 }
 
 /// A day of the application's that the customer made a moment, which the running release's updates write: a day that
@@ -1974,6 +1976,34 @@ Names withTheViewsOverThem(TnSQLConnection& connection, Names views) {
   return views;
 }
 
+/// A user of a table or a view as `usersQuery` gives it, in words: "the trigger CLI_LOG", "the computed column T.C".
+std::string userNamed(const Registro& user) {
+  static const std::map<std::string, std::string> kinds{
+      {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
+  const std::string kind = user["KIND"].AsString();
+  const auto found = kinds.find(kind);
+  return Format("%s %s", found == kinds.end() ? "the object" : found->second,
+                kind == "C" ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString() : user["NAME"].AsString());
+}
+
+/// What reads `views` but a view, and keeps the server from dropping them: the triggers, checks and computed columns
+/// over them, and the routines, each in words.
+std::vector<std::string> readersOfTheViews(TnSQLConnection& connection, const Names& views) {
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> readers;
+  const auto add = [&](std::string reader) {
+    if (std::ranges::find(readers, reader) == readers.end()) readers.push_back(std::move(reader));
+  };
+  for (const Name& view : views) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(view, Name()))) {
+      if (user["KIND"].AsString() != "V") add(userNamed(user));
+    }
+    for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(view, Name())))
+      add(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
+  }
+  return readers;
+}
+
 HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
                                   const Name& column) {
   const Dialect& dialect = connection.Dialect();
@@ -2044,16 +2074,10 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
     holders.made.push_back("the index " + written);
   }
   append(holders.after, referringAfter);
-  const std::map<std::string, std::string> kinds{
-      {"H", "the check"}, {"T", "the trigger"}, {"V", "the view"}, {"C", "the computed column"}};
   Names views;
   for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, column))) {
-    const auto kind = kinds.find(user["KIND"].AsString());
     if (user["KIND"].AsString() == "V") views.push_back(user["NAME"].AsString());
-    holders.named.push_back(Format("%s %s", kind == kinds.end() ? "the object" : kind->second,
-                                   user["KIND"].AsString() == "C"
-                                       ? user["TABLE_NAME"].AsString() + "." + user["NAME"].AsString()
-                                       : user["NAME"].AsString()));
+    holders.named.push_back(userNamed(user));
   }
   // A column of the table computed from it holds it too.
   for (const Registro& user : drops::askedOfTheCatalogue(
@@ -2067,8 +2091,16 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   for (auto view = reached.rbegin(); view != reached.rend() - static_cast<std::ptrdiff_t>(views.size()); ++view)
     viewsOver.push_back("the view " + *view);
   holders.named.insert(holders.named.begin(), viewsOver.begin(), viewsOver.end());
-  for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column)))
-    holders.named.push_back(Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
+  // Nor one that a trigger, a check, a computed column or a routine reads: those go before the views.
+  std::vector<std::string> overTheViews;
+  for (std::string& reader : readersOfTheViews(connection, reached)) {
+    if (std::ranges::find(holders.named, reader) == holders.named.end()) overTheViews.push_back(std::move(reader));
+  }
+  holders.named.insert(holders.named.begin(), overTheViews.begin(), overTheViews.end());
+  for (const Registro& routine : drops::askedOfTheCatalogue(connection, dialect.routinesQuery(table, column))) {
+    std::string reader = Format("the %s %s", routine["KIND"].AsString(), routine["SHOWN"].AsString());
+    if (std::ranges::find(holders.named, reader) == holders.named.end()) holders.named.push_back(std::move(reader));
+  }
   return holders;
 }
 
@@ -2177,12 +2209,30 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         // PostgreSQL retypes no column that a view reads, nor drops a view that another reads: the views over it are
         // named to be taken away first, the last made first, and made again after.
         Names reading;
-        for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(table, name))) {
-          if (user["KIND"].AsString() == "V") reading.push_back(user["NAME"].AsString());
+        const auto viewsReading = [&, &of = table](const Name& over) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection, dialect.usersQuery(of, over))) {
+            if (user["KIND"].AsString() == "V" && !contains(reading, user["NAME"].AsString()))
+              reading.push_back(user["NAME"].AsString());
+          }
+        };
+        viewsReading(name);
+        // Nor one under a column generated from it, a policy, a rule, a trigger's condition or a function's body that
+        // the server keeps over it: each is named with the statement that takes it away, after the views that read a
+        // generated column, which the server would not drop under them.
+        std::vector<std::string> blockers;
+        for (const Registro& blocker :
+             drops::askedOfTheCatalogue(connection, dialect.retypeBlockersQuery(table, name, reachedTable))) {
+          const std::string kind = blocker["KIND"].AsString();
+          if (kind == "generated column") viewsReading(blocker["NAME"].AsString());
+          blockers.push_back(Format("the %s %s%s (%s)", kind, kind == "generated column" ? reachedTable + "." : "",
+                                    blocker["SHOWN"].AsString(), blocker["DROP_STATEMENT"].AsString()));
         }
         const Names views = withTheViewsOverThem(connection, std::move(reading));
-        std::vector<std::string> readers;
+        // Nor drops a view under a routine whose body it keeps over it: the routines and triggers that read the views
+        // go before them.
+        std::vector<std::string> readers = readersOfTheViews(connection, views);
         for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
+        append(readers, blockers);
         const std::string typeName = dialect.typeName(application);
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
@@ -2191,10 +2241,11 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
             reachedTable, reached, typeName, reached, typeName,
             readers.empty() ? std::string()
-                            : Format("; %s %s the column, and PostgreSQL retypes no column under a view: take %s away "
-                                     "first, and make %s again after",
-                                     Join(readers, ", "), readers.size() == 1 ? "reads" : "read",
-                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them"),
+                            : Format("; %s %s the column, and PostgreSQL retypes no column under %s: take %s away "
+                                     "first, in this order, and make %s again after, over the day",
+                                     Join(readers, ", "), readers.size() == 1 ? "holds" : "hold",
+                                     readers.size() == 1 ? "it" : "them", readers.size() == 1 ? "it" : "them",
+                                     readers.size() == 1 ? "it" : "them"),
             day ? "day" : "moment"));
         continue;
       }

@@ -166,19 +166,16 @@ std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor) {
     return TimeOf(*momento) == TTime::zero() ? std::nullopt : std::optional(valor.AsString());
   const auto* texto = std::get_if<std::string>(&valor.Held());
   if (texto == nullptr) return std::nullopt;
-  if (PegarTipoCon() == TTipoCon::PostgreSQL && SemDiaNoCalendario(Variant(Trim(*texto)))) return std::nullopt;
-  // PostgreSQL gives a moment with a time zone as its text in the session's zone, in which a cast takes its day: at
-  // midnight there it is the day, at another time it is a moment with a time of day.
-  static const std::regex comFuso(
-      R"re(^\s*[0-9]{4}-[0-9]{2}-[0-9]{2} ([0-9]{2}:[0-9]{2}:[0-9]{2})(\.[0-9]+)?[+-][0-9]{2}(:?[0-9]{2})?\s*$)re");
-  if (std::smatch momento; PegarTipoCon() == TTipoCon::PostgreSQL && std::regex_match(*texto, momento, comFuso)) {
-    const bool meiaNoite =
-        momento[1].str() == "00:00:00" && momento[2].str().find_first_not_of(".0") == std::string::npos;
-    return meiaNoite ? std::nullopt : std::optional(Trim(*texto));
-  }
-  static const std::regex escritoComoDia(R"re(^\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\s*$)re");
+  const bool emPostgreSQL = PegarTipoCon() == TTipoCon::PostgreSQL;
+  if (emPostgreSQL && SemDiaNoCalendario(Variant(Trim(*texto)))) return std::nullopt;
+  // PostgreSQL's cast to a date drops a time of day: a day written with its midnight (2021-07-14 00:00,
+  // 2021-07-14T00:00:00.000) is kept as that day. Firebird's refuses any time. A zone it drops too, which would keep
+  // the day of the place written rather than of the session's clock: such a text is named, whatever its time.
+  static const std::regex escritoComoDia(R"re(^[ \t]*([0-9]{4})-([0-9]{2})-([0-9]{2})[ \t]*$)re");
+  static const std::regex escritoComMeiaNoite(
+      R"re(^[ \t]*([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[T \t][ \t]*0{1,4}:0{1,4}(?::0{1,4}(?:\.0{0,6})?)?)?[ \t]*$)re");
   std::smatch partes;
-  if (std::regex_match(*texto, partes, escritoComoDia)) {
+  if (std::regex_match(*texto, partes, emPostgreSQL ? escritoComMeiaNoite : escritoComoDia)) {
     const std::chrono::year_month_day dia{std::chrono::year{std::stoi(partes[1].str())},
                                           std::chrono::month{static_cast<unsigned>(std::stoi(partes[2].str()))},
                                           std::chrono::day{static_cast<unsigned>(std::stoi(partes[3].str()))}};

@@ -114,9 +114,9 @@ std::string DataEscrita(const Variant& valor);
 
 /// What a day that the customer made a moment or a text holds that a date would not keep as it is: the moment's time
 /// of day other than midnight, or a text not written as a day that every server reads alike (2020-04-03, blanks
-/// around it aside; on PostgreSQL its endless words too). Firebird reads 03/04/2020 as the 4th of March, and
-/// 15/04/2020 not at all. None where the value is a day, or empty. A text is given quoted; a moment (PostgreSQL gives
-/// one with a time zone as its text) is not.
+/// around it aside; on PostgreSQL also with its midnight, 2020-04-03 00:00, which its cast keeps as the day, and its
+/// endless words). Firebird reads 03/04/2020 as the 4th of March, and 15/04/2020 not at all. None where the value is a
+/// day, or empty. A text is given quoted; a moment is not.
 std::optional<std::string> DiaQueADataNaoGuarda(const Variant& valor);
 
 /// Stops the release before its first change where the customer made `campo` of `tabela`, a date of the application's

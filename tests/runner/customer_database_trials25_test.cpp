@@ -612,11 +612,11 @@ TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByViewsOverViewsAndAnotherTabl
         "alter table CLI_RESUMO drop CLI_ULTIMA"}});
 }
 
-// The same, where a procedure of the customer's reads the view over the day. Disabled: the stop names the view, and
-// not the procedure; Firebird drops no view that a procedure reads ("cannot delete COLUMN CLI_DESPESAS.DATA, there
-// are 1 dependencies"), so the stop's statements cannot be run as printed, and the release stops again. The stop
-// should name the procedure over the view among what to take away first, as it names one that reads the column.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAProcedureOverAViewIsMadeADayAgainAsTheStopSays) {
+// The same, where a procedure of the customer's reads the view over the day: Firebird drops no view that a procedure
+// reads, and the stop names the procedure among what to take away first, before the view.
+// (It once named the view alone: Firebird refused its drop, "cannot delete COLUMN CLI_DESPESAS.DATA, there are 1
+// dependencies", and the stop's statements could not be run as printed.)
+TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAProcedureOverAViewIsMadeADayAgainAsTheStopSays) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's stop asks for the day back in words of its own";
   madeADayAgainAsTheStopSays(
       {expensesView(),
@@ -736,11 +736,11 @@ TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAViewUnderAViewIsMadeADayAga
         "drop view CLI_DESPESAS_ANTIGAS"}});
 }
 
-// The same, where a row policy of the table reads the day. Disabled: the stop names no policy, and its statement
-// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
-// "cannot alter type of a column used in a policy definition". The stop should name the policy among what to take
-// away first and make again after, as it names the views.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAgainAsThePostgreSQLStopSays) {
+// The same, where a row policy of the table reads the day: PostgreSQL retypes no column that a policy reads, and the
+// stop names the policy, with the statement that takes it away, among what to take away first and make again after.
+// (It once named none, and its statement that makes the column a day was refused as printed: "cannot alter type of a
+// column used in a policy definition".)
+TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByAPolicyIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "row policies are PostgreSQL's";
   madeADayAgainAsTheStopSays(
       {{"cli_recentes",
@@ -748,11 +748,11 @@ TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByAPolicyIsMadeADayAg
         "drop policy cli_recentes on FUNCPLANOSAUDEDESPESA"}});
 }
 
-// The same, where a trigger's condition reads the day. Disabled: the stop names no trigger, and its statement
-// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
-// "cannot alter type of a column used in a trigger definition". The stop should name the trigger among what to take
-// away first and make again after, as it names the views.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AnExpensesDayReadByATriggersConditionIsMadeADayAgainAsThePostgreSQLStopSays) {
+// The same, where a trigger's condition reads the day: PostgreSQL retypes no column that a trigger's condition reads,
+// and the stop names the trigger, with the statement that takes it away, among what to take away first and make
+// again after. (It once named none, and its statement that makes the column a day was refused as printed: "cannot
+// alter type of a column used in a trigger definition".)
+TEST_P(CustomerDatabaseTrials25, AnExpensesDayReadByATriggersConditionIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird trigger has no condition apart from its code";
   madeADayAgainAsTheStopSays(
       {{"cli_nada", "create function cli_nada() returns trigger language plpgsql as $$ begin return new; end $$",

@@ -168,45 +168,47 @@ TEST_P(RetypedDaysTrials, TwoRowsOfOneReportsDayAtDifferentMomentsAreOneOrNamed)
       "ESOCIALDADOSS2240", "select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALAUDO from ESOCIALDADOSS2240 order by 1, 2, 3");
 }
 
-// The customer made the start of the situations a text on PostgreSQL (a varchar, or a char that pads it), each day
-// written as the application writes one, 2019-04-03. 21.9.1 reads it only through a cast to a day, or as a value of
-// the rows that it reads, as it carries the situations into CATSITGERADORA: the release carries situation 9001 on its
-// day. A start written 03/04/2019, which the cast reads as another day, stops the release before its first change
-// naming the situation.
-TEST_P(RetypedDaysTrials, ASituationsStartMadeATextWrittenAsADayThatTheReleaseCastsIsCarried) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird reads a text written as a day as that day";
+// The customer made the start of the situations a text (a varchar, or a char that pads it), each day written as the
+// application writes one, 2019-04-03, or with its midnight. 21.9.1 reads it only through a cast to a day, or as a
+// value of the rows that it reads, as it carries the situations into CATSITGERADORA. PostgreSQL's cast keeps a day
+// written with its midnight as that day, and Firebird's refuses any time: the release carries situation 9001 on its
+// day, or stops before its first change naming it with its start. A start that the cast would read as another day
+// (03/04/2019), or take without its time of day or its zone, stops it on both servers.
+// (On PostgreSQL a start written with its midnight once stopped the release for nothing.)
+TEST_P(RetypedDaysTrials, ASituationsStartMadeATextIsCarriedWhereTheCastKeepsItsDayAndNamedWhereNot) {
   struct Case {
     const char* type;
     const char* start;
-    bool carried;
+    bool carriedOnPostgreSQL;
+    bool carriedOnFirebird;
   };
-  for (const Case& each : {Case{"varchar(20)", "2019-04-03", true}, Case{"char(12)", "2019-04-03", true},
-                           Case{"varchar(20)", "03/04/2019", false}}) {
+  for (const Case& each :
+       {Case{"varchar(30)", "2019-04-03", true, true}, Case{"char(12)", "2019-04-03", true, true},
+        Case{"varchar(30)", "2019-04-03 00:00", true, false}, Case{"varchar(30)", "2019-04-03T00:00:00", true, false},
+        Case{"char(30)", "2019-04-03 00:00:00.000", true, false}, Case{"varchar(30)", "2019-04-03 10:30", false, false},
+        Case{"varchar(30)", "2019-04-03 24:00:00", false, false},
+        Case{"varchar(30)", "2019-04-03 00:00:00-03", false, false}, Case{"varchar(30)", "03/04/2019", false, false}}) {
     SCOPED_TRACE(Format("%s %s", each.type, each.start));
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    at("21.9.0");
-    execute(
-        Format("alter table CATSITGERADORADOENCA alter column DATAINICIAL type %s using to_char(DATAINICIAL, "
-               "'YYYY-MM-DD')",
-               each.type));
+    startAt("21.9.0");
+    if (onFirebird()) {
+      execute(Format("alter table CATSITGERADORADOENCA alter DATAINICIAL type %s", each.type));
+    } else {
+      execute(
+          Format("alter table CATSITGERADORADOENCA alter column DATAINICIAL type %s using to_char(DATAINICIAL, "
+                 "'YYYY-MM-DD')",
+                 each.type));
+    }
     execute(
         Format("insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL) values (9001, 'Do "
                "cliente', '%s', null)",
                each.start));
-    const auto contents = applicationsContents();
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
-    if (each.carried) {
-      EXPECT_EQ(exitCode, 0) << ending(output);
+    if (onFirebird() ? each.carriedOnFirebird : each.carriedOnPostgreSQL) {
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
       EXPECT_EQ(rows("select CODIGOSITUACAO, DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 9001"),
                 (std::vector<std::string>{"9001|2019-04-03|NULL"}));
       continue;
     }
-    EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("CATSITGERADORADOENCA.DATAINICIAL")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("(9001) '03/04/2019'")) << ending(output);
-    EXPECT_EQ(release(), "21.9.0");
-    EXPECT_EQ(difference(contents, applicationsContents()), "");
+    stopsBeforeItsFirstChange("21.9.1", {"CATSITGERADORADOENCA.DATAINICIAL", Format("(9001) '%s'", each.start)});
   }
 }
 
@@ -272,6 +274,56 @@ TEST_P(RetypedDaysTrials, ATextWrittenAsADayThatAReleaseOnlyReadsIsCarried) {
     carriedOnTheirDaysOrNamed(each.before, each.target, each.rowsGiven, retype, each.table, each.read,
                               /*mustCarry=*/true);
   }
+}
+
+// On PostgreSQL the customer made an expense's day a text, and gave the table a stored column generated from it, the
+// year, which a view of theirs reads, and a function with a body of SQL reads the view. 22.6.0 reads the day: it
+// stops before its first change naming the column, the function, the view, and the generated column with the
+// statement that takes it away, in the order that the server takes them away in. Those taken away so, the stop's
+// statement that makes the column a day run as printed, and the generated column, the view and the function made
+// again over the day, the release goes through with the expenses on their days.
+// (The stop once named the view alone: the retype that it gave was refused under the generated column, and the view
+// not dropped under the function.)
+TEST_P(RetypedDaysTrials, AGeneratedColumnOverATextDayIsNamedWithTheStatementThatTakesItAway) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's stop gives its own statements, which name its computed columns";
+  startAt("22.5.1");
+  execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
+  const std::vector<std::string> expected = rows("select SEQ, DATA from FUNCPLANOSAUDEDESPESA order by 1");
+  execute("alter table FUNCPLANOSAUDEDESPESA alter column DATA type varchar(10)");
+  const std::string view = "create view CLI_ANOS as select SEQ, CLI_ANO from FUNCPLANOSAUDEDESPESA";
+  execute(
+      "alter table FUNCPLANOSAUDEDESPESA add CLI_ANO varchar(4) generated always as (substring(DATA from 1 for 4)) "
+      "stored");
+  execute(view);
+  const std::string function =
+      "create function CLI_PRIMEIRO_ANO() returns varchar language sql begin atomic select min(CLI_ANO) from CLI_ANOS; "
+      "end";
+  execute(function);
+  const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
+  std::smatch dropped;
+  ASSERT_TRUE(
+      std::regex_search(stop, dropped,
+                        std::regex(R"re(the function CLI_PRIMEIRO_ANO, the view CLI_ANOS, the generated column )re"
+                                   R"re(\S+\.CLI_ANO \((alter table [^()]+ drop column [^()]+)\))re")))
+      << ending(stop);
+  std::smatch retyped;
+  ASSERT_TRUE(std::regex_search(stop, retyped,
+                                std::regex(R"re(\((alter table \S+ alter column \S+ type date )re"
+                                           R"re(using cast\([^()]+\))\))re")))
+      << ending(stop);
+  execute("drop function CLI_PRIMEIRO_ANO()");
+  execute("drop view CLI_ANOS");
+  execute(dropped[1].str());
+  execute(retyped[1].str());
+  execute(
+      "alter table FUNCPLANOSAUDEDESPESA add CLI_ANO varchar(4) generated always as (cast(extract(year from DATA) as "
+      "varchar(4))) stored");
+  execute(view);
+  execute(function);
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(rows("select SEQ, DATA from FUNCPLANOSAUDEDESPESA order by 1"), expected);
+  EXPECT_EQ(rows("select CLI_ANO from CLI_ANOS where SEQ = 1"), (std::vector<std::string>{"2020"}));
+  EXPECT_EQ(rows("select CLI_PRIMEIRO_ANO()"), rows("select min(CLI_ANO) from FUNCPLANOSAUDEDESPESA"));
 }
 
 // 22.10.1 copies the moment of each pay item of one structure into a new version of its history. On Firebird the
