@@ -133,5 +133,89 @@ TEST_P(CustomerDatabaseTrials26, TheCustomersOwnUnionOrAgreementZeroIsNotTakenFo
   }
 }
 
+// 21.7.1 adds the four reasons of a temporary reduction to MOTIVO, each under the largest code plus one, where no
+// reason of kind 7 is there yet. MOTIVO.CODIGOMOTIVO is a smallint: a customer whose codes reach 32767, or leave
+// fewer than four codes after their largest, has no room for them. Where the four fit they go in one after another
+// after the customer's largest; where they do not, the release stops before its first change naming MOTIVO and the
+// largest code, never midway on the server's "out of range".
+TEST_P(CustomerDatabaseTrials26, ReductionReasonsAddedAfterTheCustomersLargestReasonCodeFitASmallintOrStop) {
+  for (const int largest : {32763, 32765, 32767}) {
+    SCOPED_TRACE(largest);
+    freshAt("21.7.0");
+    execute(
+        Format("insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (%d, 1, 'Reajuste do "
+               "escritório')",
+               largest));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+    if (largest + 4 <= 32767) {
+      ASSERT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(query("select min(CODIGOMOTIVO) from MOTIVO where TIPOALTERACAO between 7 and 10"),
+                std::to_string(largest + 1));
+      EXPECT_EQ(query("select count(*) from MOTIVO where TIPOALTERACAO between 7 and 10"), "4");
+    } else {
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("MOTIVO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(std::to_string(largest))) << ending(output);
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(query("select count(*) from MOTIVO where TIPOALTERACAO between 7 and 10"), "0");
+    }
+  }
+}
+
+// The customer keeps one reason of each kind of change, under a unique index of their own on MOTIVO.TIPOALTERACAO,
+// and has made their own reason of kind 8. 21.7.1's reason of kind 8 is refused by that index, where the release
+// passes over a refused key: the release stops before its first change naming the index, or goes on without its
+// reason of kind 8 and says so; the customer's reason stays as it was.
+TEST_P(CustomerDatabaseTrials26, AReductionReasonThatTheCustomersUniqueIndexRefusesStopsTheReleaseOrIsTold) {
+  freshAt("21.7.0");
+  execute(
+      "insert into MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) values (2, 8, 'Acordo coletivo do escritório')");
+  execute("create unique index CLI_MOTIVO_TIPO on MOTIVO (TIPOALTERACAO)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.1 --without-tables"));
+  EXPECT_EQ(query("select DESCRMOTIVO from MOTIVO where TIPOALTERACAO = 8"), "Acordo coletivo do escritório");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_MOTIVO_TIPO")) << ending(output);
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.7.1 stopped before its first change")) << ending(output);
+    EXPECT_EQ(release(), "21.7.0");
+    EXPECT_EQ(query("select count(*) from MOTIVO"), "2");
+  }
+}
+
+// 21.5.0 adds ten pay items of the vacation advance, each under the first code below 5000 that no pay item holds.
+// A customer whose pay items hold every code below 5000 but the last four, or the last nine, has no room for the ten.
+// Fails on both servers: with four codes free the release fails midway, after its earlier steps, with "EVENTO.
+// CODIGOEVENTO has no free code where CODIGOEVENTO < 5000" (last message "Inserindo eventos de antecipação de
+// férias..."), naming neither how many codes it needs nor which to free; with nine free, the tenth pay item is
+// written at 5000, outside the codes the release gives its pay items, without a word. The runner should count the
+// free codes below 5000 before the release's first change and, where fewer than ten are free, stop there saying
+// that the vacation advance needs ten pay-item codes below 5000 and how many of the customer's to move.
+TEST_P(CustomerDatabaseTrials26,
+       DISABLED_VacationAdvancePayItemsWithoutRoomBelow5000StopTheReleaseBeforeItsFirstChange) {
+  for (const int filled : {4995, 4990}) {
+    SCOPED_TRACE(filled);
+    freshAt("21.4.1");
+    if (onFirebird()) {
+      execute(
+          Format("execute block as declare c integer = 1; begin while (c <= %d) do begin if (not exists (select "
+                 "1 from EVENTO where CODIGOEVENTO = :c)) then insert into EVENTO (CODIGOEVENTO, DESCREVENTO) "
+                 "values (:c, 'Verba ' || :c); c = c + 1; end end",
+                 filled));
+    } else {
+      execute(
+          Format("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from generate_series(1, "
+                 "%d) g where g not in (select CODIGOEVENTO from EVENTO)",
+                 filled));
+    }
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
+    EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO >= 5000"), "0") << ending(output);
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("EVENTO")) << ending(output);
+    EXPECT_EQ(release(), "21.4.1");
+    EXPECT_EQ(query(Format("select count(*) from EVENTO where CODIGOEVENTO > %d", filled)), "0");
+  }
+}
+
 }  // namespace
 }  // namespace tests
