@@ -217,5 +217,35 @@ TEST_P(CustomerDatabaseTrials26,
   }
 }
 
+// 21.6.0 made GRADETRIBUTARIAEXCECAO.REDUCAOICMS, an exception's reduction of the ICMS base in per cent, a
+// NUMERIC(5,2); 21.8.0 gives it a third decimal place as NUMERIC(5,3), leaving two whole digits. A reduction of
+// 99.99% goes through as it was; the whole base reduced, 100.00%, does not fit the new type on either server
+// (Firebird would store it beyond the type's digits): the release stops before its first change naming the row.
+TEST_P(CustomerDatabaseTrials26, AReductionOfTheWholeIcmsBaseThatItsNewTypeCannotHoldStopsTheRelease) {
+  for (const char* reduction : {"99.99", "100.00"}) {
+    SCOPED_TRACE(reduction);
+    freshAt("21.7.2");
+    execute("insert into CLASSEFISCAL (CLASSEFISCAL) values (9)");
+    execute("insert into CFOP (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) values (1, 1, 5101)");
+    execute(
+        Format("insert into GRADETRIBUTARIAEXCECAO (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CLASSEFISCAL, "
+               "SIGLAESTADO, CODIGOCFOP, CODIGOPESSOA, CODIGOCARACTERISTICA, DATAATUALIZACAO, REDUCAOICMS) values (1, "
+               "1, 31, 9, 'SC', 5101, 1, 1, date '2021-07-01', %s)",
+               reduction));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.8.0 --without-tables"));
+    const std::string held = query("select cast(REDUCAOICMS as varchar(10)) from GRADETRIBUTARIAEXCECAO");
+    if (std::string(reduction) == "99.99") {
+      ASSERT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(held, "99.990");
+    } else {
+      EXPECT_NE(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr("release 21.8.0 stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("REDUCAOICMS")) << ending(output);
+      EXPECT_EQ(release(), "21.7.2");
+      EXPECT_EQ(held, reduction);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tests
