@@ -31,6 +31,17 @@ class CustomerDatabaseTrials26 : public CustomerObjectsFixture {
             : "select string_agg(cast(DATAHISTORICO as varchar(10)), ',' order by DATAHISTORICO) from "
               "ESTABHISTORICOSOC where CODIGOSOCIO = 1");
   }
+  /// An exception of the tax grid, on product 31 of establishment 1 to Santa Catarina, reducing the ICMS base by
+  /// `reduction` per cent.
+  void exception(const char* reduction) const {
+    execute("insert into CLASSEFISCAL (CLASSEFISCAL) values (9)");
+    execute("insert into CFOP (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) values (1, 1, 5101)");
+    execute(
+        Format("insert into GRADETRIBUTARIAEXCECAO (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CLASSEFISCAL, "
+               "SIGLAESTADO, CODIGOCFOP, CODIGOPESSOA, CODIGOCARACTERISTICA, DATAATUALIZACAO, REDUCAOICMS) values "
+               "(1, 1, 31, 9, 'SC', 5101, 1, 1, date '2021-07-01', %s)",
+               reduction));
+  }
 };
 ON_BOTH_SERVERS(CustomerDatabaseTrials26);
 
@@ -225,13 +236,7 @@ TEST_P(CustomerDatabaseTrials26, AReductionOfTheWholeIcmsBaseThatItsNewTypeCanno
   for (const char* reduction : {"99.99", "100.00"}) {
     SCOPED_TRACE(reduction);
     freshAt("21.7.2");
-    execute("insert into CLASSEFISCAL (CLASSEFISCAL) values (9)");
-    execute("insert into CFOP (CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP) values (1, 1, 5101)");
-    execute(
-        Format("insert into GRADETRIBUTARIAEXCECAO (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CLASSEFISCAL, "
-               "SIGLAESTADO, CODIGOCFOP, CODIGOPESSOA, CODIGOCARACTERISTICA, DATAATUALIZACAO, REDUCAOICMS) values (1, "
-               "1, 31, 9, 'SC', 5101, 1, 1, date '2021-07-01', %s)",
-               reduction));
+    exception(reduction);
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.8.0 --without-tables"));
     const std::string held = query("select cast(REDUCAOICMS as varchar(10)) from GRADETRIBUTARIAEXCECAO");
     if (std::string(reduction) == "99.99") {
@@ -245,6 +250,29 @@ TEST_P(CustomerDatabaseTrials26, AReductionOfTheWholeIcmsBaseThatItsNewTypeCanno
       EXPECT_EQ(held, reduction);
     }
   }
+}
+
+// The customer's view over the reduction and their check that it lies between 0 and 100, on the column that 21.8.0
+// retypes: the release keeps both over the new type, with the row's value, or stops before its first change naming
+// what it cannot keep.
+TEST_P(CustomerDatabaseTrials26, TheCustomersViewAndCheckOnAnIcmsReductionThat2180RetypesAreKeptOrNamed) {
+  freshAt("21.7.2");
+  exception("12.50");
+  execute(
+      "alter table GRADETRIBUTARIAEXCECAO add constraint CLI_REDUCAO_PERCENTUAL check (REDUCAOICMS between 0 and "
+      "100)");
+  execute("create view CLI_REDUCOES as select CODIGOPRODUTO, REDUCAOICMS from GRADETRIBUTARIAEXCECAO");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.8.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.8.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), testing::AnyOf(HasSubstr("CLI_REDUCOES"), HasSubstr("CLI_REDUCAO_PERCENTUAL")))
+        << ending(output);
+    EXPECT_EQ(release(), "21.7.2");
+    return;
+  }
+  EXPECT_EQ(query("select cast(REDUCAOICMS as varchar(10)) from CLI_REDUCOES"), "12.500") << ending(output);
+  EXPECT_EQ(typeOf("GRADETRIBUTARIAEXCECAO", "REDUCAOICMS").scale, 3);
+  EXPECT_ANY_THROW(execute("update GRADETRIBUTARIAEXCECAO set REDUCAOICMS = -1")) << "the customer's check is gone";
 }
 
 }  // namespace
