@@ -275,5 +275,30 @@ TEST_P(CustomerDatabaseTrials26, TheCustomersViewAndCheckOnAnIcmsReductionThat21
   EXPECT_ANY_THROW(execute("update GRADETRIBUTARIAEXCECAO set REDUCAOICMS = -1")) << "the customer's check is gone";
 }
 
+// 21.5.1 narrows AMBIENTETRAB.DESCRAMBIENTETRAB from 999 characters to 200. A description written with accents (two
+// bytes a character in UTF-8) of 200 characters goes through whole, on PostgreSQL under LC_CTYPE C as under C.UTF-8
+// and on Firebird; one of 201 stops the release before its first change naming the environment, kept whole.
+TEST_P(CustomerDatabaseTrials26, AnAccentedEnvironmentDescriptionOfTheNarrowedWidthGoesWholeAndOneMoreStops) {
+  for (const int characters : {200, 201}) {
+    SCOPED_TRACE(characters);
+    freshAt("21.5.0");
+    std::string description;
+    for (int i = 0; i < characters; ++i) description += i % 2 == 0 ? "ç" : "ã";
+    execute(
+        Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, "
+               "'%s')",
+               description));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.1 --without-tables"));
+    EXPECT_EQ(query("select DESCRAMBIENTETRAB from AMBIENTETRAB where CODIGOAMBIENTETRAB = 901"), description);
+    if (characters == 200) {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+    } else {
+      EXPECT_THAT(output, HasSubstr("release 21.5.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("901")) << ending(output);
+      EXPECT_EQ(release(), "21.5.0");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tests
