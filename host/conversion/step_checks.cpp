@@ -2,6 +2,7 @@
 #include <cctype>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
+#include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -1764,7 +1766,10 @@ std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
   const std::optional<Given>& byDefault = database ? database : everyRole ? everyRole : server;
   named(byDefault);
   for (const auto& [role, own] : roles) named(own.first ? own.first : own.second ? own.second : byDefault);
-  if (where.empty()) return std::nullopt;
+  // Where the role may not read the server's files and nothing set for the database or every role stands before
+  // them, the sessions of a role of no setting of its own read texts as those files say, which is not known here.
+  const bool filesUnknown = !filesRead && !database && !everyRole;
+  if (where.empty() && !filesUnknown) return std::nullopt;
   // A routine with a setting of its own runs under it; one in SQL whose body the server keeps read holds no text.
   std::vector<std::string> routines;
   std::vector<std::string> mends;
@@ -1783,6 +1788,22 @@ std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
     mends.push_back(Format("alter %s %s set standard_conforming_strings = off", row["KIND"].AsString(), name));
   }
   if (routines.empty()) return std::nullopt;
+  if (where.empty()) {
+    // Told once a run: the files are the same for every release.
+    static std::set<std::string> told;
+    const std::string user = connection.Settings().user;
+    if (told.insert(connection.Settings().database + "\n" + Join(routines, "\n")).second)
+      Avisar(Format(
+          "O papel %s, que faz a atualização, não pode ler os arquivos de configuração do servidor (postgresql.conf e "
+          "postgresql.auto.conf, que alter system escreve), onde standard_conforming_strings = off faria as sessões do "
+          "cliente lerem os textos com escapes de barra invertida; as sessões da atualização os leem como padrão. %s "
+          "do cliente %s textos escritos com barra invertida, que se leem de outro modo com escapes: %s. Confira "
+          "'show standard_conforming_strings' numa sessão do aplicativo: se disser off, dê a %s essa leitura (%s) e "
+          "rode a atualização de novo, ou rode-a por um superusuário, que lê esses arquivos.",
+          user, routines.size() == 1 ? "A rotina" : "As rotinas", routines.size() == 1 ? "tem" : "têm",
+          Join(routines, ", "), routines.size() == 1 ? "ela" : "cada uma", Join(mends, "; ")));
+    return std::nullopt;
+  }
   return Format(
       "the customer's sessions read texts with backslash escapes (standard_conforming_strings = off, set %s), and the "
       "upgrade's sessions read them as standard, as its own statements are written: %s of the customer's %s texts "

@@ -124,12 +124,40 @@ std::string heldByLettered(std::string_view code, std::size_t quote, std::size_t
                        : std::string(code.substr(quote + 2, past - quote - 4));
 }
 
+/// Whether a text that stands right after `before` is one that the code runs as a statement: after EXECUTE, maybe
+/// within parentheses, or as the pattern of the `format` that it runs.
+bool runsTheTextAfter(std::string_view before) {
+  std::vector<std::string> last;  // the last words and marks, the last first
+  for (std::size_t end = before.size(); last.size() < 4;) {
+    while (end > 0 && std::isspace(static_cast<unsigned char>(before[end - 1])) != 0) --end;
+    if (end == 0) break;
+    std::size_t begin = end;
+    while (begin > 0 && isWordCharacter(before[begin - 1])) --begin;
+    if (begin == end) --begin;
+    last.push_back(UpperCase(std::string(before.substr(begin, end - begin))));
+    end = begin;
+  }
+  std::size_t at = 0;
+  const auto is = [&](std::string_view word) { return at < last.size() && last[at] == word; };
+  if (is("(") && at + 1 < last.size() && last[at + 1] == "FORMAT") at += 2;
+  if (is("(")) ++at;
+  return is("EXECUTE");
+}
+
+/// `withTextsMadePlain` of code that runs with backslash escapes in its plain texts where `escaping`: a text that it
+/// runs as a statement runs so too, and its own texts are written for any reading.
+std::string madePlain(std::string_view code, bool escaping);
+
 /// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
 /// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
 /// text that the code runs as a statement is then read for what it writes.
 std::string withTextsMadePlain(std::string_view code) {
   // A routine that runs with escapes in its plain texts is read as it runs.
-  if (const std::string* run = writtenAsItRuns(code)) return withTextsMadePlain(*run);
+  if (const std::string* run = writtenAsItRuns(code)) return madePlain(*run, true);
+  return madePlain(code, false);
+}
+
+std::string madePlain(std::string_view code, bool escaping) {
   std::string plain;
   plain.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -155,7 +183,9 @@ std::string withTextsMadePlain(std::string_view code) {
         plain += code.substr(place);
         break;
       }
-      plain += plainText(heldByLettered(code, place + 1, past, letter));
+      std::string held = heldByLettered(code, place + 1, past, letter);
+      if (escaping && letter == 'e' && runsTheTextAfter(plain)) held = letteredAsReadWithEscapes(held);
+      plain += plainText(held);
       place = past;
       continue;
     }

@@ -548,22 +548,25 @@ bool forEachPieceReadWithEscapes(std::string_view code,
 
 }  // namespace
 
+std::string letteredAsReadWithEscapes(std::string_view code) {
+  const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
+  // Each plain text that holds a backslash is given the letter of one with escapes.
+  std::string lettered;
+  lettered.reserve(code.size() + 8);
+  forEachPieceReadWithEscapes(code, [&](std::string_view piece, bool otherwise) {
+    if (otherwise) lettered += !lettered.empty() && isWordCharacter(lettered.back()) ? " E" : "E";
+    lettered += piece;
+    return true;
+  });
+  return lettered;
+}
+
 CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<std::string>& routines) {
   auto run = std::make_shared<std::map<std::string, std::string, std::less<>>>();
-  {
-    const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});
-    for (const std::string& code : routines) {
-      // Each plain text that holds a backslash is given the letter of one with escapes.
-      std::string lettered;
-      lettered.reserve(code.size() + 8);
-      forEachPieceReadWithEscapes(code, [&](std::string_view piece, bool otherwise) {
-        if (otherwise) lettered += !lettered.empty() && isWordCharacter(lettered.back()) ? " E" : "E";
-        lettered += piece;
-        return true;
-      });
-      // One that holds no such text reads alike in any reading.
-      if (lettered != code) run->emplace(code, std::move(lettered));
-    }
+  for (const std::string& code : routines) {
+    // One that holds no such text reads alike in any reading.
+    if (std::string lettered = letteredAsReadWithEscapes(code); lettered != code)
+      run->emplace(code, std::move(lettered));
   }
   reading.runWithEscapes = run->empty() ? nullptr : std::move(run);
   return reading;

@@ -35,6 +35,10 @@ CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<st
 /// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,
 /// which reads as it is written.
 const std::string* writtenAsItRuns(std::string_view code);
+/// The code as a server that takes backslash escapes in plain texts reads it, with each plain text of it that holds a
+/// backslash written as a text with escapes (E'...'), within bodies between dollar tags too: it reads alike in every
+/// reading, as it runs where plain texts take escapes.
+std::string letteredAsReadWithEscapes(std::string_view code);
 /// How the code of the database that the process works on is read, from now on: by every reader below.
 void readCodeAs(const CodeReading& reading);
 /// How code is read now.

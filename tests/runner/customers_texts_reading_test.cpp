@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ class CustomersTextsReading : public CustomersTriggersFixture {
                    body),
             "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()"};
   }
+
+  /// Gives the server's configuration file `file` standard_conforming_strings = off where `off`, and takes it out
+  /// otherwise.
+  static void configured(const std::string& file, bool off) {
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(file);
+      for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("standard_conforming_strings")) lines.push_back(line);
+      }
+    }
+    if (off) lines.emplace_back("standard_conforming_strings = off");
+    std::ofstream out(file, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    ASSERT_TRUE(out.good()) << file;
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(, CustomersTextsReading, testing::Values(TTipoCon::PostgreSQL), tests::serverName);
@@ -52,6 +69,24 @@ TEST_P(CustomersTextsReading, ARoutinesOwnSettingIsTheReadingOfItsCode) {
       });
 }
 
+// A trigger function whose own setting reads its plain texts with escapes runs a text as a statement, which the server
+// reads with escapes too: a count in ESOCIALCFG that stands outside the texts of that statement as it runs stops the
+// release before its first change naming the trigger; one within a text kept in the customer's log lets it through.
+// (Its texts read as standard once taken out of the routine's, the first went through, exit 0, with FASEAMENTO
+// counted at each update, untold.)
+TEST_P(CustomersTextsReading, ATextThatARoutineRunWithEscapesRunsIsReadAsItRuns) {
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      run(), {
+                 {"a count outside the texts of the statement run", false, "cli_conta",
+                  escapingOnEachUpdate("execute 'select ''a\\\\''; select ''; update ESOCIALCFG set FASEAMENTO = "
+                                       "coalesce(FASEAMENTO, 0) + 1; select '''''")},
+                 {"a count within a text of the statement run", true, "cli_conta",
+                  escapingOnEachUpdate("execute 'insert into CLI_LOG values (''a\\\\''; update ESOCIALCFG set "
+                                       "FASEAMENTO = 1; --'')'")},
+             });
+}
+
 // A trigger function of no setting of its own whose texts are written for backslash escapes, where the customer's
 // sessions read texts so by a setting given in each of the ways that the server takes: in its configuration file,
 // by `alter system`, for every role, for the role that upgrades, and for the database. The release stops before its
@@ -71,19 +106,6 @@ TEST_P(CustomersTextsReading, TheSettingOfTheCustomersSessionsIsReadWhereverItIs
   });
   const std::string file = query("show config_file");
   const std::string user = database->params().user;
-  const auto configured = [&](bool off) {
-    std::vector<std::string> lines;
-    {
-      std::ifstream in(file);
-      for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("standard_conforming_strings")) lines.push_back(line);
-      }
-    }
-    if (off) lines.emplace_back("standard_conforming_strings = off");
-    std::ofstream out(file, std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-    ASSERT_TRUE(out.good()) << file;
-  };
   struct Way {
     const char* name;
     std::function<void()> give;
@@ -92,7 +114,7 @@ TEST_P(CustomersTextsReading, TheSettingOfTheCustomersSessionsIsReadWhereverItIs
     std::string said;
   };
   const std::vector<Way> ways{
-      {"in the configuration file", [&] { configured(true); }, [&] { configured(false); },
+      {"in the configuration file", [&] { configured(file, true); }, [&] { configured(file, false); },
        "in the server's configuration " + file},
       {"by alter system", [&] { asSuperuser("alter system set standard_conforming_strings = off"); },
        [&] { asSuperuser("alter system reset standard_conforming_strings"); },
@@ -141,6 +163,38 @@ TEST_P(CustomersTextsReading, TheSettingOfTheCustomersSessionsIsReadWhereverItIs
       EXPECT_EQ(query("select min(LINHA) || '/' || max(LINHA) from CLI_LOG"), "evento 'alterado'/evento 'alterado'");
     });
   }
+}
+
+// The customer's sessions read plain texts with escapes by the server's configuration file, which the role that
+// upgrades, not a superuser, may not read. Where a routine of the customer's holds a text written with a backslash,
+// the release goes through and a notice names the setting that the role could not read, the routine and the statement
+// that gives it that reading; where none does, it tells nothing of it.
+// (It once went through untold: out of the role's sight, the file's setting was taken for the standard reading.)
+TEST_P(CustomersTextsReading, ASettingInTheServersFilesThatTheRoleMayNotReadIsToldWhereARoutineWouldReadOtherwise) {
+  const std::string file = query("show config_file");
+  upgradeAsOwner();
+  succeeds("init", "--sample");
+  configured(file, true);
+  asSuperuser("select pg_reload_conf()");
+  // Given back whatever the trial comes to: the server's setting outlives the database.
+  struct Undone {
+    std::function<void()> undo;
+    ~Undone() { undo(); }
+  } const undone{[&] {
+    configured(file, false);
+    asSuperuser("select pg_reload_conf()");
+  }};
+  const std::string calm = succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_THAT(calm, testing::Not(testing::HasSubstr("standard_conforming_strings"))) << ending(calm);
+  execute("create function cli_caminho() returns text language plpgsql as $$ begin return 'C:\\temp'; end $$");
+  const std::string told = succeeds("upgrade", "--to 21.3.1 --without-tables");
+  EXPECT_EQ(release(), "21.3.1") << ending(told);
+  EXPECT_THAT(told,
+              testing::AllOf(testing::HasSubstr("não pode ler os arquivos de configuração do servidor"),
+                             testing::HasSubstr("standard_conforming_strings = off"),
+                             testing::HasSubstr("cli_caminho() ('C:\\temp')"),
+                             testing::HasSubstr("alter function cli_caminho() set standard_conforming_strings = off")))
+      << ending(told);
 }
 
 }  // namespace
