@@ -525,14 +525,7 @@ struct Overlap {
 };
 
 // Each fails here once the release leaves the lines apart, or names them.
-const std::vector<Overlap> unmendedOverlaps{
-    {"22.4.0", "OPERACAOFISAJUSTE",
-     "74686's line 1, ended on 2022-03-31, opens again to 2100-12-31 beside the customer's line 2 of its code from "
-     "2022-04-01"},
-    {"23.3.0", "OPERACAOFISAJUSTE",
-     "the lines 1 of 74687 and 74763, ended on 2022-12-31, go on to 2024-04-30 beside the customer's lines 2 of their "
-     "codes from 2023-01-01"},
-};
+const std::vector<Overlap> unmendedOverlaps{};
 
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
