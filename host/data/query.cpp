@@ -1,8 +1,11 @@
 #include "host/query.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "conversion/drops.h"
@@ -107,10 +110,37 @@ std::int64_t TnDMSQLDataSet::PegarProximoCodigoSomente(Text table, Text field, T
   return aggregate("max", table, field, condition).AsInteger() + 1;
 }
 
+namespace {
+
+/// Whether `code` meets `condition`, where the condition reads the field alone ("CODIGOEVENTO < 5000"): asked of a row
+/// that holds the code under the field's name. One that reads other columns, which such a row lacks, is taken as met.
+bool meets(Text field, Text condition, std::int64_t code) {
+  if (Trim(condition).empty()) return true;
+  const std::string name = UpperCase(std::string(field));
+  bool fieldAlone = true;
+  host::StatementScan(condition).forEachWord([&](const std::string& word) {
+    static const std::set<std::string, std::less<>> joining{"AND", "OR", "NOT", "IN", "BETWEEN", "IS", "NULL"};
+    fieldAlone = fieldAlone && (word == name || joining.contains(word) ||
+                                std::isdigit(static_cast<unsigned char>(word.front())) != 0);
+  });
+  if (!fieldAlone) return true;
+  const std::string source = nDMConexao.Conexao().Dialect().oneRowSource();
+  return !ExecutarSQL(Format("select 1 as VALOR from (select %d as %s%s) CODIGO where %s", code, field,
+                             source.empty() ? "" : " from " + source, condition))
+              .IsEmpty();
+}
+
+}  // namespace
+
 std::int64_t TnDMSQLDataSet::PegarCodigoVago(Text table, Text field, Text condition) {
   std::int64_t code = 1;
   for (const Registro& row : ExecutarSQL(select(field, table, condition) + " order by 1")) {
     if (row["VALOR"].AsInteger() == code) ++code;
+  }
+  // Past the codes that the condition holds, the next may lie outside it: 5000, past every code below 5000 held.
+  if (!meets(field, condition, code)) {
+    throw Exception(
+        Format("%s.%s has no free code where %s: every code from 1 to %d is held", table, field, condition, code - 1));
   }
   if (PegarTemRegistro(table, field, Format("%s = %d", field, code))) {
     throw Exception(Format("%s.%s has no free code where %s", table, field, condition));

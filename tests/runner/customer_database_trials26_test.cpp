@@ -42,6 +42,22 @@ class CustomerDatabaseTrials26 : public CustomerObjectsFixture {
                "(1, 1, 31, 9, 'SC', 5101, 1, 1, date '2021-07-01', %s)",
                reduction));
   }
+  /// At 21.4.1, a pay item of the customer's under every code up to `last` that the sample leaves free.
+  void payItemsUpTo(int last) {
+    freshAt("21.4.1");
+    if (onFirebird()) {
+      execute(
+          Format("execute block as declare c integer = 1; begin while (c <= %d) do begin if (not exists (select "
+                 "1 from EVENTO where CODIGOEVENTO = :c)) then insert into EVENTO (CODIGOEVENTO, DESCREVENTO) "
+                 "values (:c, 'Verba ' || :c); c = c + 1; end end",
+                 last));
+    } else {
+      execute(
+          Format("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from generate_series(1, "
+                 "%d) g where g not in (select CODIGOEVENTO from EVENTO)",
+                 last));
+    }
+  }
 };
 ON_BOTH_SERVERS(CustomerDatabaseTrials26);
 
@@ -195,29 +211,16 @@ TEST_P(CustomerDatabaseTrials26, AReductionReasonThatTheCustomersUniqueIndexRefu
 
 // 21.5.0 adds ten pay items of the vacation advance, each under the first code below 5000 that no pay item holds.
 // A customer whose pay items hold every code below 5000 but the last four, or the last nine, has no room for the ten.
-// Fails on both servers: with four codes free the release fails midway, after its earlier steps, with "EVENTO.
-// CODIGOEVENTO has no free code where CODIGOEVENTO < 5000" (last message "Inserindo eventos de antecipação de
-// férias..."), naming neither how many codes it needs nor which to free; with nine free, the tenth pay item is
-// written at 5000, outside the codes the release gives its pay items, without a word. The runner should count the
-// free codes below 5000 before the release's first change and, where fewer than ten are free, stop there saying
-// that the vacation advance needs ten pay-item codes below 5000 and how many of the customer's to move.
+// The release fails midway, after its earlier steps, with the step undone: "EVENTO.CODIGOEVENTO has no free code
+// where CODIGOEVENTO < 5000: every code from 1 to 4999 is held" (last message "Inserindo eventos de antecipação de
+// férias..."), naming neither how many codes it needs nor which to free. The runner should count the free codes below
+// 5000 before the release's first change and, where fewer than ten are free, stop there saying that the vacation
+// advance needs ten pay-item codes below 5000 and how many of the customer's to move.
 TEST_P(CustomerDatabaseTrials26,
        DISABLED_VacationAdvancePayItemsWithoutRoomBelow5000StopTheReleaseBeforeItsFirstChange) {
   for (const int filled : {4995, 4990}) {
     SCOPED_TRACE(filled);
-    freshAt("21.4.1");
-    if (onFirebird()) {
-      execute(
-          Format("execute block as declare c integer = 1; begin while (c <= %d) do begin if (not exists (select "
-                 "1 from EVENTO where CODIGOEVENTO = :c)) then insert into EVENTO (CODIGOEVENTO, DESCREVENTO) "
-                 "values (:c, 'Verba ' || :c); c = c + 1; end end",
-                 filled));
-    } else {
-      execute(
-          Format("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from generate_series(1, "
-                 "%d) g where g not in (select CODIGOEVENTO from EVENTO)",
-                 filled));
-    }
+    payItemsUpTo(filled);
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
     EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO >= 5000"), "0") << ending(output);
     EXPECT_NE(exitCode, 0) << ending(output);
@@ -226,6 +229,16 @@ TEST_P(CustomerDatabaseTrials26,
     EXPECT_EQ(release(), "21.4.1");
     EXPECT_EQ(query(Format("select count(*) from EVENTO where CODIGOEVENTO > %d", filled)), "0");
   }
+}
+
+// The same with nine codes free below 5000: the tenth pay item was written at 5000, outside the codes that the
+// release gives its pay items, without a word. No pay item goes past the codes below 5000, and the failure says why.
+TEST_P(CustomerDatabaseTrials26, NoVacationAdvancePayItemIsWrittenPastTheCodesBelow5000) {
+  payItemsUpTo(4990);
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
+  EXPECT_NE(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("every code from 1 to 4999 is held")) << ending(output);
+  EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO > 4990"), "0") << ending(output);
 }
 
 // 21.6.0 made GRADETRIBUTARIAEXCECAO.REDUCAOICMS, an exception's reduction of the ICMS base in per cent, a
