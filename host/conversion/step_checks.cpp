@@ -522,13 +522,7 @@ std::optional<std::string> SchemaEditor::customersWorkedOutColumnRefusal(const E
   const std::string reached = dialect_.reachable(connection_, table);
   std::vector<std::string> named;
   std::vector<std::string> mends;
-  for (const Registro& row : drops::asked(
-           connection_,
-           Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E, format('alter table "
-                  "%%s alter column %%I drop expression', %s, a.attname) as MEND from pg_attribute a join pg_attrdef "
-                  "d on d.adrelid = a.attrelid and d.adnum = a.attnum where a.attrelid = to_regclass(%s) and "
-                  "a.attgenerated <> '' order by a.attnum",
-                  dialect_.textLiteral(reached), dialect_.textLiteral(reached)))) {
+  for (const Registro& row : drops::asked(connection_, dialect_.generatedColumnsQuery(reached))) {
     const std::string expression = row["E"].AsString();
     bool reads = verb == "INSERT";
     StatementScan(expression).forEachWord([&](const std::string& word) {

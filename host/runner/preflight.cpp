@@ -3419,12 +3419,10 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
     const std::vector<std::pair<Name, std::string>>& columns, const std::vector<std::pair<Name, std::string>>& values,
     const std::string& condition) {
   const Dialect& dialect = connection.Dialect();
+  const std::string generated = dialect.generatedColumnsQuery(dialect.reachable(connection, table));
+  if (generated.empty()) return std::nullopt;
   std::map<Name, std::string> expressions;
-  for (const Registro& row : drops::asked(
-           connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E from "
-                              "pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
-                              "where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
-                              dialect.textLiteral(dialect.reachable(connection, table)))))
+  for (const Registro& row : drops::asked(connection, generated))
     expressions[row["NAME"].AsString()] = row["E"].AsString();
   // The rows as the update leaves them, each column under its own name.
   std::vector<std::string> row;
@@ -3523,11 +3521,8 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       std::set<Name> set;
       for (const auto& [column, value] : drops::valuesSetBy(update.statement)) set.insert(UpperCase(column));
       std::set<Name> reading;
-      for (const Registro& row : drops::asked(
-               connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E from "
-                                  "pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
-                                  "where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
-                                  dialect.textLiteral(dialect.reachable(connection, table))))) {
+      for (const Registro& row :
+           drops::asked(connection, dialect.generatedColumnsQuery(dialect.reachable(connection, table)))) {
         StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
           if (set.contains(UpperCase(word))) reading.insert(UpperCase(row["NAME"].AsString()));
         });
@@ -3615,12 +3610,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       std::set<Name> set;
       for (const Name& column : copy.columns) set.insert(UpperCase(Trim(column)));
       const std::string reached = dialect.reachable(connection, copy.table);
-      for (const Registro& row : drops::asked(
-               connection, Format("select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E, "
-                                  "format('alter table %%s alter column %%I drop expression', %s, a.attname) as MEND "
-                                  "from pg_attribute a join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = "
-                                  "a.attnum where a.attrelid = to_regclass(%s) and a.attgenerated <> ''",
-                                  dialect.textLiteral(reached), dialect.textLiteral(reached)))) {
+      for (const Registro& row : drops::asked(connection, dialect.generatedColumnsQuery(reached))) {
         bool reads = false;
         StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
           reads = reads || set.contains(UpperCase(word));

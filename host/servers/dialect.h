@@ -328,6 +328,10 @@ class Dialect {
   /// The words of the statements that may give a table such a column, besides those that name the table: as the
   /// column is added or changed so, or taken over as a table is made like another, from a parent or as its part.
   static constexpr const char* columnsGivenAlwaysWords = "GENERATED IDENTITY EXPRESSION INCLUDING INHERITS PARTITION";
+  /// A query of NAME, E and MEND, in the order of the columns: the columns of `table` (as a statement reaches it)
+  /// that the server works out from the row's others, each with its expression and the statement that makes it an
+  /// ordinary column. Empty where the server has none.
+  virtual std::string generatedColumnsQuery(const std::string& /*reached*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
   /// the server has them, row-level security, its policies, rules, extended statistics, the publications that hold it

@@ -553,6 +553,15 @@ where k.conrelid = %0:s order by 2)",
            "(a.attidentity = 'a' or a.attgenerated <> '')";
   }
 
+  std::string generatedColumnsQuery(const std::string& reached) const override {
+    return Format(
+        "select upper(a.attname::text) as NAME, pg_get_expr(d.adbin, d.adrelid) as E, format('alter table %%s alter "
+        "column %%I drop expression', %s, a.attname) as MEND from pg_attribute a join pg_attrdef d on d.adrelid = "
+        "a.attrelid and d.adnum = a.attnum where a.attrelid = to_regclass(%s) and a.attgenerated <> '' order by "
+        "a.attnum",
+        textLiteral(reached), textLiteral(reached));
+  }
+
   // The catalogue holds a name in quotes that is no plain name in small letters in its quotes.
   Name catalogued(const std::string& written, bool quoted) const override {
     return quoted ? heldName(written) : UpperCase(written);
