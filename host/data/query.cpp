@@ -125,9 +125,10 @@ bool meets(Text field, Text condition, std::int64_t code) {
   });
   if (!fieldAlone) return true;
   const std::string source = nDMConexao.Conexao().Dialect().oneRowSource();
-  return !ExecutarSQL(Format("select 1 as VALOR from (select %d as %s%s) CODIGO where %s", code, field,
-                             source.empty() ? "" : " from " + source, condition))
-              .IsEmpty();
+  // Asked for a row where the condition fails, so that only a server's plain no keeps the code out.
+  return ExecutarSQL(Format("select 1 as VALOR from (select %d as %s%s) CODIGO where not (%s)", code, field,
+                            source.empty() ? "" : " from " + source, condition))
+      .IsEmpty();
 }
 
 }  // namespace
