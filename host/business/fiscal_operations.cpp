@@ -266,24 +266,38 @@ std::string sameAs(std::string_view column) {
 /// customer's line that took over from it, both then valid at once. Each stays as it is, and a notice names it with its
 /// days and the lines that continue it. Gives their numbers.
 std::vector<std::string> continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
-  const std::string later = Format(
-      "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL, B.SEQ as SEGUINTE, "
-      "B.DATAINICIAL as INICIOSEGUINTE, B.DATAFINAL as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B "
-      "on B.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS and B.SEQ <> A.SEQ and B.TIPOAJUSTE = A.TIPOAJUSTE and %s and %s "
-      "and B.DATAINICIAL > A.DATAFINAL and B.DATAINICIAL <= %s where A.CODIGOOPERACAOFIS = %d and A.DATAFINAL < %s "
-      "and A.SEQ in (select SEQ from %s) order by A.SEQ, B.DATAINICIAL, B.SEQ",
-      sameAs("SIGLAESTADO"), sameAs("CODIGOAJUSTE"), ValorParaSQL(Variant(end)), code, ValorParaSQL(Variant(end)),
+  // The days are compared here, not by the server, and read through a cast alone: a customer may hold them as texts,
+  // which PostgreSQL compares with no day.
+  const std::string lines = Format(
+      "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, cast(A.DATAINICIAL as date) as INICIO, "
+      "cast(A.DATAFINAL as date) as FIM, B.SEQ as SEGUINTE, cast(B.DATAINICIAL as date) as INICIOSEGUINTE, "
+      "cast(B.DATAFINAL as date) as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B on "
+      "B.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS and B.SEQ <> A.SEQ and B.TIPOAJUSTE = A.TIPOAJUSTE and %s and %s "
+      "where A.CODIGOOPERACAOFIS = %d and A.SEQ in (select SEQ from %s) order by A.SEQ, B.SEQ",
+      sameAs("SIGLAESTADO"), sameAs("CODIGOAJUSTE"), code,
       Trim("OPERACAOFISAJUSTE where " + ofOperation(code) + " " + std::string(Trim(extraCondition))));
+  // A day that is none of the calendar's (PostgreSQL's infinities) neither ends a line before `end` nor starts one.
+  const auto day = [](const Variant& value) -> std::optional<TDate> {
+    if (value.IsNull()) return std::nullopt;
+    try {
+      return value.AsDate();
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
+  };
   std::vector<std::string> seqs;
   std::map<std::string, std::vector<std::string>> continuing;
   std::map<std::string, std::string> told;
-  for (const Registro& pair : ExecutarSQL(later)) {
+  for (const Registro& pair : ExecutarSQL(lines)) {
+    const std::optional<TDate> ended = day(pair["FIM"]);
+    const std::optional<TDate> next = day(pair["INICIOSEGUINTE"]);
+    if (!ended || !next || *ended >= end || *next <= *ended || *next > end) continue;
     const std::string seq = pair["SEQ"].AsString();
     if (!told.contains(seq)) {
       seqs.push_back(seq);
       told[seq] = Format("a linha (%d, %s) do ajuste %s%s (tipo %s), de %s a %s,", code, seq,
                          Trim(pair["SIGLAESTADO"].AsString()), Trim(pair["CODIGOAJUSTE"].AsString()),
-                         pair["TIPOAJUSTE"].AsString(), writtenDay(pair["DATAINICIAL"]), writtenDay(pair["DATAFINAL"]));
+                         pair["TIPOAJUSTE"].AsString(), writtenDay(pair["INICIO"]), writtenDay(pair["FIM"]));
     }
     continuing[seq].push_back(Format("(%d, %s), de %s a %s", code, pair["SEGUINTE"].AsString(),
                                      writtenDay(pair["INICIOSEGUINTE"]), writtenDay(pair["FIMSEGUINTE"])));
