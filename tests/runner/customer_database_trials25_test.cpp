@@ -56,52 +56,6 @@ class CustomerDatabaseTrials25 : public CustomersTriggersFixture {
     return printed + "\n----\n" + succeeds("upgrade", options);
   }
 
-  /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
-  struct Reader {
-    std::string name;
-    std::string made;
-    std::string dropped;
-  };
-
-  /// A view of the customer's over the expenses' day.
-  static Reader expensesView() {
-    return {"CLI_DESPESAS", "create view CLI_DESPESAS as select SEQ, DATA from FUNCPLANOSAUDEDESPESA",
-            "drop view CLI_DESPESAS"};
-  }
-
-  /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it: 22.6.0 stops
-  /// before its first change naming the column. Each reader that the stop names is taken away, the last made first;
-  /// the stop's statements that make the column a day again must run as printed, the readers be made again after, and
-  /// the release then go through with the day of expense 1 as it was.
-  void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
-    startAt("22.5.1");
-    execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
-    execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(10)"));
-    for (const Reader& each : readers) execute(each.made);
-    const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-    if (release() == "22.6.0") return;
-    std::vector<const Reader*> takenAway;
-    for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
-      EXPECT_NO_THROW(execute(each->dropped)) << each->name;
-      takenAway.insert(takenAway.begin(), &*each);
-    }
-    // The statements stand between the parentheses after these words, themselves holding some.
-    const std::size_t from = stop.find("a day again (");
-    ASSERT_NE(from, std::string::npos) << ending(stop);
-    std::size_t to = from + 13;
-    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
-    for (const std::string& sql : Split(stop.substr(from + 13, to - from - 14), ';')) {
-      SCOPED_TRACE(sql);
-      EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
-    }
-    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
-    EXPECT_EQ(exitCode, 0) << ending(output);
-    EXPECT_EQ(release(), "22.6.0");
-    EXPECT_EQ(query("select cast(DATA as varchar(10)) from FUNCPLANOSAUDEDESPESA where SEQ = 1"), "2020-03-01");
-  }
-
   /// A stored column of the customer's, worked out by the server, over what a release writes.
   struct WorkedOut {
     const char* from;
