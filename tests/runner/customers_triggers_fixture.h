@@ -193,24 +193,25 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     return output;
   }
 
-  /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
+  /// An object of the customer's that reads a column: its name, and the statements that make it and take it away (none
+  /// for what is only given, as a description or a right).
   struct Reader {
     std::string name;
     std::string made;
     std::string dropped;
   };
 
-  /// A view of the customer's over the expenses' day.
-  static Reader expensesView() {
-    return {"CLI_DESPESAS", "create view CLI_DESPESAS as select SEQ, DATA from FUNCPLANOSAUDEDESPESA",
-            "drop view CLI_DESPESAS"};
+  /// A view of the customer's over the expenses' day: its name, and the name as its statements write it.
+  static Reader expensesView(const std::string& name = "CLI_DESPESAS", const std::string& written = "CLI_DESPESAS") {
+    return {name, Format("create view %s as select SEQ, DATA from FUNCPLANOSAUDEDESPESA", written),
+            Format("drop view %s", written)};
   }
 
   /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it (beside a table
   /// of its own, CLI_LOG, that they may write): 22.6.0 stops before its first change naming the column. Each reader
-  /// that the stop names is taken away, the last made first; the stop's statements that make the column a day again
-  /// must run as printed, the readers be made again after, and the release then go through with the day of expense 1
-  /// as it was.
+  /// that the stop names is taken away, the last made first, but those that its statements take away and make again
+  /// themselves; the stop's statements that make the column a day again must run as printed, the readers be made
+  /// again after, and the release then go through with the day of expense 1 as it was.
   void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
     startAt("22.5.1");
     execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
@@ -221,7 +222,10 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     if (release() == "22.6.0") return;
     std::vector<const Reader*> takenAway;
     for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
+      if (each->dropped.empty() ||
+          !std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b")) ||
+          UpperCase(stop).find(UpperCase(each->dropped) + ";") != std::string::npos)
+        continue;
       EXPECT_NO_THROW(execute(each->dropped)) << each->name;
       takenAway.insert(takenAway.begin(), &*each);
     }
