@@ -113,6 +113,23 @@ TEST_P(CustomerDatabaseTrials27, AColumnWorkedOutFromThePayslipContractIntoANarr
   }
 }
 
+// The customer gave the payslip contract a domain of its own whose check refuses the Bradesco agency's contract, 5520,
+// which 21.6.2 copies there: the release stops before its first change naming the domain's check and the agency;
+// with the column given its type back, it goes through with the contract copied.
+TEST_P(CustomerDatabaseTrials27, AContractCopiedUnderACheckOfTheCustomersDomainStopsTheRelease) {
+  startAt("21.6.1");
+  const std::string type = typeOf("ESTABAGENCIA", "NUMCONTRHOLERIT").size == 0
+                               ? std::string("varchar(20)")
+                               : Format("varchar(%d)", typeOf("ESTABAGENCIA", "NUMCONTRHOLERIT").size);
+  execute(Format("create domain CLI_CONTRATO as %s check (value <> '5520')", type));
+  execute(retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO"));
+  const std::string stop = stopsBeforeItsFirstChange("21.6.2", {"CODIGOBANCO = 237"});
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_CONTRATO")) << ending(stop);
+  execute(retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", type.c_str()));
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(rows(agencies), (std::vector<std::string>{"1|4410|NULL", "237|5520|5520"}));
+}
+
 // On PostgreSQL the customer's list of contracts is a table of a schema of its own named with an accent and capitals,
 // as its tools quote them: "Escritório"."Contratos", which holds the other agency's 4410 alone. 21.6.2 copies the
 // Bradesco agency's 5520 under the customer's key to it: the release stops before its first change naming the key,
@@ -202,6 +219,61 @@ TEST_P(CustomerDatabaseTrials27, AStatementThatARoutineRunWithEscapesBuildsIsRea
                                            {"a count outside the texts of a variable run", false, "cli_conta",
                                             escapingOnEachUpdate("Q := " + counted + "; execute Q")},
                                        });
+}
+
+// On PostgreSQL a trigger of the customer's on the eSocial events, set off by 21.7.1's end of S-1801, makes the third
+// parties' service code an identity that the server always gives, by a statement of its code: 21.10.0 adds services
+// under their codes. The run stops before a first change, naming the trigger before 21.7.1 or the identity before
+// 21.10.0; it never fails midway.
+TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStopsALaterRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's identities take the values that an insert gives";
+  startAt("21.7.0");
+  execute(
+      "create function cli_identidade() returns trigger language plpgsql as $$ begin if (select attidentity from "
+      "pg_attribute where attrelid = 'servicoterc'::regclass and attname = 'codigoservico') = '' then alter table "
+      "SERVICOTERC alter column CODIGOSERVICO add generated always as identity (start with 10000); end if; return "
+      "null; end $$");
+  execute(
+      "create trigger cli_identidade after update on ESOCIALEVENTO for each row execute function cli_identidade()");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(release(), "21.10.0");
+    return;
+  }
+  const std::string stopped = release() == "21.7.0" ? "21.7.1" : "21.10.0";
+  EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", stopped))) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr(stopped == "21.7.1" ? "CLI_IDENTIDADE" : "SERVICOTERC.CODIGOSERVICO"))
+      << ending(output);
+}
+
+// 21.5.0 writes the ten pay items of the vacation advance, each under the first free code below 5000, each with its
+// description. The customer holds the descriptions of its pay items unique, and one of its own items is already
+// "Antecipação de Abono", the fourth's. The release stops before its first change naming the customer's key, or goes
+// through with the ten items written, or tells the one that it did not write and why; it never leaves one out untold.
+// Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação
+// de férias na tabela EVENTO..." ("the unique index CLI_UNDESCREVENTO of EVENTO (DESCREVENTO) is the customer's ... and
+// refuses rows that this release writes there", with its drop): its step is undone, but its changes before the step
+// (the tables AGENTECAUSADORACIDTRAB to FUNCCATSST, the structures, procedure 79) stay, and the release is not
+// recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop there.
+TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
+  startAt("21.4.1");
+  execute(
+      "insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
+  execute("create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
+  const std::string written =
+      "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
+      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')";
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO")) << ending(output);
+    EXPECT_EQ(release(), "21.4.1");
+    return;
+  }
+  if (query(written) == "10") return;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO"))
+      << "items written: " << query(written) << "\n"
+      << ending(output);
 }
 
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
