@@ -233,8 +233,7 @@ TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStop
       "pg_attribute where attrelid = 'servicoterc'::regclass and attname = 'codigoservico') = '' then alter table "
       "SERVICOTERC alter column CODIGOSERVICO add generated always as identity (start with 10000); end if; return "
       "null; end $$");
-  execute(
-      "create trigger cli_identidade after update on ESOCIALEVENTO for each row execute function cli_identidade()");
+  execute("create trigger cli_identidade after update on ESOCIALEVENTO for each row execute function cli_identidade()");
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
   if (exitCode == 0) {
     EXPECT_EQ(release(), "21.10.0");
@@ -257,8 +256,7 @@ TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStop
 // recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop there.
 TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
   startAt("21.4.1");
-  execute(
-      "insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
+  execute("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
   execute("create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
   const std::string written =
@@ -271,9 +269,64 @@ TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomer
     return;
   }
   if (query(written) == "10") return;
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO"))
-      << "items written: " << query(written) << "\n"
-      << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO")) << "items written: " << query(written) << "\n"
+                                                                 << ending(output);
+}
+
+// 21.9.1 writes the eSocial's leave reasons 39 and 40 with their official descriptions. The customer holds the
+// descriptions unique, over the whole text (PostgreSQL) or its beginning, and a reason of its own, 940, already has
+// 40's. The release stops before its first change naming the customer's key, or goes through with reason 40 written,
+// or tells that it did not write it and why.
+TEST_P(CustomerDatabaseTrials27, ALeaveReasonThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
+  const std::vector<std::string> indices{
+      onFirebird() ? std::string()
+                   : "create unique index CLI_UNMOTIVO on ESOCIALMOTIVOAFASTAMENTO (DESCRICAOMOTIVOAFASTAMENTO)",
+      onFirebird() ? "create unique index CLI_UNMOTIVO on ESOCIALMOTIVOAFASTAMENTO computed by "
+                     "(substring(DESCRICAOMOTIVOAFASTAMENTO from 1 for 60))"
+                   : "create unique index CLI_UNMOTIVO on ESOCIALMOTIVOAFASTAMENTO "
+                     "(substr(DESCRICAOMOTIVOAFASTAMENTO, 1, 60))"};
+  for (const std::string& index : indices) {
+    if (index.empty()) continue;
+    SCOPED_TRACE(index);
+    startAt("21.9.0");
+    execute(
+        "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
+        "values (940, 'Exercício em outro órgão de servidor ou empregado público cedido', date '2014-01-01')");
+    execute(index);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+    if (exitCode != 0) {
+      EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNMOTIVO")) << ending(output);
+      EXPECT_EQ(release(), "21.9.0");
+      continue;
+    }
+    if (query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 40") == "1") continue;
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNMOTIVO")) << "reason 40 was not written\n" << ending(output);
+  }
+}
+
+// 22.7.0 writes the dismissal cause of reason 43, "Transf. Empresa Inapta", a copy of cause 99 under the code after
+// the highest. The customer holds the causes' descriptions unique, and a cause of its own, a copy of 99 too, already
+// has that description. The release stops before its first change naming the customer's key, or goes through with the
+// cause written, or tells that it did not write it and why.
+TEST_P(CustomerDatabaseTrials27, ADismissalCauseThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
+  startAt("22.6.1");
+  const std::string copied =
+      "CODIGOSAQUE, TIPOAFASTSEFIP, TIPOAFASTRAIS, TIPOAFASTCAGED, CAUSAAFASTHOMOLOGNET, SALDOSALARIO1, SALDOSALARIO2";
+  execute(Format(
+      "insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA, %0:s) select 900, 'Transf. Empresa Inapta', %0:s from "
+      "CAUSADEMISSAO where CODIGOCAUSA = 99",
+      copied));
+  execute("create unique index CLI_UNCAUSA on CAUSADEMISSAO (DESCRCAUSA)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.7.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 22.7.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << ending(output);
+    EXPECT_EQ(release(), "22.6.1");
+    return;
+  }
+  if (query("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43") == "1") return;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << "the cause was not written\n" << ending(output);
 }
 
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
