@@ -42,9 +42,9 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
 
   /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it: 22.6.0 stops
   /// before its first change naming the column and each reader that the server would not let the statements through.
-  /// The readers that the stop names are taken away, the last made first; the stop's statements that make the column a
-  /// day again must then run as printed, the readers be made again after, and the release go through with the day of
-  /// expense 1 as it was.
+  /// The readers that the stop names are taken away, the last made first, but those that its statements take away and
+  /// make again themselves; the statements that make the column a day again must then run as printed, the readers be
+  /// made again after, and the release go through with the day of expense 1 as it was.
   void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
     startAt("22.5.1");
     execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
@@ -54,7 +54,9 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
     if (release() == "22.6.0") return;
     std::vector<const Reader*> takenAway;
     for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b"))) continue;
+      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b")) ||
+          UpperCase(stop).find(UpperCase(each->dropped) + ";") != std::string::npos)
+        continue;
       EXPECT_NO_THROW(execute(each->dropped)) << each->name;
       takenAway.insert(takenAway.begin(), &*each);
     }
@@ -202,6 +204,35 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayReadByAQuotedViewUnderAViewIsMadeA
         "create view CLI_DESPESAS_ANTIGAS as select SEQ, DATA from \"Despesas do Escritório\" where DATA < "
         "'2021-01-01'",
         "drop view CLI_DESPESAS_ANTIGAS"}});
+}
+
+// The same, where an index of the customer's reads the first characters of the day's text: Firebird drops no column
+// that an index reads, and the stop's statements take the index away first and make it again after.
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayReadByAnIndexOverItsTextIsMadeADayAgainAsTheStopSays) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's are tried below";
+  madeADayAgainAsTheStopSays({{"CLI_DESPESAS_ANO",
+                               "create index CLI_DESPESAS_ANO on FUNCPLANOSAUDEDESPESA computed by (substring(DATA "
+                               "from 1 for 4))",
+                               "drop index CLI_DESPESAS_ANO"}});
+}
+
+// The same on PostgreSQL, where an index of the customer's reads the day's text by a pattern operator class, or in
+// the C collation, as indices for searches by the beginning of a text are made: no day takes either.
+// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA but neither index, and its
+// statement "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as
+// printed: "operator class "varchar_pattern_ops" does not accept data type date", and "collations are not supported by
+// type date". The stop should name such an index with its drop, to make again after, as it does a policy's.
+TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayReadByATextIndexIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's are tried above";
+  for (const Reader& index :
+       {Reader{"cli_despesas_padrao",
+               "create index cli_despesas_padrao on FUNCPLANOSAUDEDESPESA (DATA varchar_pattern_ops)",
+               "drop index cli_despesas_padrao"},
+        Reader{"cli_despesas_c", "create index cli_despesas_c on FUNCPLANOSAUDEDESPESA (DATA collate \"C\")",
+               "drop index cli_despesas_c"}}) {
+    SCOPED_TRACE(index.name);
+    madeADayAgainAsTheStopSays({index});
+  }
 }
 
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
