@@ -235,6 +235,32 @@ TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayReadByATextIndexIsMadeADa
   }
 }
 
+// The same, where the customer gave the day's text a default: today's day as a text on PostgreSQL, a day written
+// out on Firebird. The column made a day again keeps its default.
+// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA and not the default. On PostgreSQL
+// its statement "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as
+// printed: "default for column "data" cannot be cast automatically to type date". On Firebird its statements run (a
+// new column DATA_NOVA, the old dropped, the new renamed, not null and position given back), and the release then goes
+// through, but the column has lost the customer's default, untold. The stop should carry the default over, as a day,
+// or name it with its drop and the statement that gives it again.
+TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayWithADefaultOfTheCustomersIsMadeADayAgainAsTheStopSays) {
+  madeADayAgainAsTheStopSays(
+      {{"default",
+        onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter DATA set default '2000-01-01'"
+                     : "alter table FUNCPLANOSAUDEDESPESA alter column DATA set default to_char(current_date, "
+                       "'YYYY-MM-DD')",
+        onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter DATA drop default"
+                     : "alter table FUNCPLANOSAUDEDESPESA alter column DATA drop default"}});
+  const std::string kept =
+      onFirebird() ? query(
+                         "select count(*) from rdb$relation_fields where rdb$relation_name = 'FUNCPLANOSAUDEDESPESA' "
+                         "and rdb$field_name = 'DATA' and rdb$default_source is not null")
+                   : query(
+                         "select count(*) from information_schema.columns where table_name = "
+                         "'funcplanosaudedespesa' and column_name = 'data' and column_default is not null");
+  EXPECT_EQ(kept, "1") << "the default is gone";
+}
+
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
 // builds: by joining texts, or by keeping a text in a variable first. A count in ESOCIALCFG that stands outside the
 // texts of that statement as it runs stops the release before its first change naming the trigger.
