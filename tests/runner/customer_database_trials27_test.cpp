@@ -82,6 +82,26 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
             Format("drop view %s", written)};
   }
 
+  /// At 22.5.1, where the customer made the expenses' day a text, described the column and let a role of its own
+  /// change the column alone: the column made a day again as 22.6.0's stop says keeps its description and the right.
+  void describedAndGrantedMadeADayAgain() {
+    madeADayAgainAsTheStopSays(
+        {{"CLI_DIGITADOR", "create role CLI_DIGITADOR", ""},
+         {"CLI_DIGITADOR", "comment on column FUNCPLANOSAUDEDESPESA.DATA is 'Dia da despesa, conferido pelo RH'", ""},
+         {"CLI_DIGITADOR", "grant update (DATA) on FUNCPLANOSAUDEDESPESA to CLI_DIGITADOR", ""}});
+    EXPECT_EQ(onFirebird() ? query("select trim(rdb$description) from rdb$relation_fields where rdb$relation_name = "
+                                   "'FUNCPLANOSAUDEDESPESA' and rdb$field_name = 'DATA'")
+                           : query("select col_description('funcplanosaudedespesa'::regclass, (select attnum from "
+                                   "pg_attribute where attrelid = 'funcplanosaudedespesa'::regclass and attname = "
+                                   "'data'))"),
+              "Dia da despesa, conferido pelo RH");
+    EXPECT_EQ(onFirebird() ? query("select count(*) from rdb$user_privileges where rdb$user = 'CLI_DIGITADOR' and "
+                                   "rdb$relation_name = 'FUNCPLANOSAUDEDESPESA' and rdb$field_name = 'DATA'")
+                           : query("select count(*) from information_schema.column_privileges where grantee = "
+                                   "'cli_digitador' and table_name = 'funcplanosaudedespesa' and column_name = 'data'"),
+              "1");
+  }
+
   /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
   ObjectsRun escapesRun() const {
     return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};
@@ -259,6 +279,22 @@ TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayWithADefaultOfTheCustomer
                          "select count(*) from information_schema.columns where table_name = "
                          "'funcplanosaudedespesa' and column_name = 'data' and column_default is not null");
   EXPECT_EQ(kept, "1") << "the default is gone";
+}
+
+// The same, where the customer described the day's column and let a role of its own change the column alone: on
+// PostgreSQL the column made a day again keeps its description and the role's right.
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayDescribedAndGrantedByTheCustomerKeepsBothMadeADayAgain) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's is tried below";
+  describedAndGrantedMadeADayAgain();
+}
+
+// The same on Firebird. Disabled: the stop's statements run as printed and the release goes through (exit 0), but
+// the column, dropped and made again as DATA_NOVA, has lost its description (rdb$description null) and the role's
+// right to change it (no row in rdb$user_privileges), untold. The stop should carry both over, or name them with the
+// statements that give them again.
+TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayDescribedAndGrantedByTheCustomerOnFirebirdKeepsBoth) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's is tried above";
+  describedAndGrantedMadeADayAgain();
 }
 
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
