@@ -152,6 +152,22 @@ TEST_P(CustomerDatabaseTrials27, AContractCopiedUnderACheckOfTheCustomersDomainS
   EXPECT_EQ(rows(agencies), (std::vector<std::string>{"1|4410|NULL", "237|5520|5520"}));
 }
 
+// On PostgreSQL the customer's rule that a payslip contract must be in its list of contracts is a constraint trigger
+// checked at the end of the transaction, which raises an error for a contract that the list lacks: 21.6.2's copy of
+// 5520 stops the release before its first change naming the trigger; with the trigger dropped it goes through.
+TEST_P(CustomerDatabaseTrials27, AContractCopiedUnderADeferredConstraintTriggerStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no triggers deferred to the commit";
+  contractCopiedStopsThenGoesThrough(
+      {"create table CLI_CONTRATOS (NUMERO varchar(20) not null primary key)",
+       "insert into CLI_CONTRATOS values ('4410')",
+       "create function cli_holerite() returns trigger language plpgsql as $$ begin if new.NUMCONTRHOLERIT is not null "
+       "and not exists (select 1 from CLI_CONTRATOS where NUMERO = new.NUMCONTRHOLERIT) then raise exception "
+       "'contrato % fora da lista', new.NUMCONTRHOLERIT; end if; return null; end $$",
+       "create constraint trigger cli_holerite after insert or update on ESTABAGENCIA deferrable initially deferred "
+       "for each row execute function cli_holerite()"},
+      {"cli_holerite"}, "drop trigger cli_holerite on ESTABAGENCIA");
+}
+
 // On PostgreSQL the customer's list of contracts is a table of a schema of its own named with an accent and capitals,
 // as its tools quote them: "Escritório"."Contratos", which holds the other agency's 4410 alone. 21.6.2 copies the
 // Bradesco agency's 5520 under the customer's key to it: the release stops before its first change naming the key,
@@ -295,6 +311,27 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayDescribedAndGrantedByTheCustomerKe
 TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayDescribedAndGrantedByTheCustomerOnFirebirdKeepsBoth) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's is tried above";
   describedAndGrantedMadeADayAgain();
+}
+
+// The same, where the customer indexed the day's text alone, and holds each expense unique by its number and day: the
+// column made a day again keeps the index and the key.
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayIndexedAndKeyedByTheCustomerKeepsBothMadeADayAgain) {
+  madeADayAgainAsTheStopSays(
+      {{"CLI_DESPESAS_DIA", "create index CLI_DESPESAS_DIA on FUNCPLANOSAUDEDESPESA (DATA)",
+        "drop index CLI_DESPESAS_DIA"},
+       {"CLI_UNDESPESA", "alter table FUNCPLANOSAUDEDESPESA add constraint CLI_UNDESPESA unique (SEQ, DATA)",
+        "alter table FUNCPLANOSAUDEDESPESA drop constraint CLI_UNDESPESA"}});
+  for (const char* name : {"CLI_DESPESAS_DIA", "CLI_UNDESPESA"}) {
+    EXPECT_EQ(onFirebird() ? query(Format("select count(*) from rdb$indices i join rdb$index_segments s on "
+                                          "s.rdb$index_name = i.rdb$index_name where i.rdb$index_name = '%s' and "
+                                          "s.rdb$field_name = 'DATA'",
+                                          name))
+                           : query(Format("select count(*) from pg_indexes where indexname = lower('%s') and "
+                                          "indexdef ilike '%%data%%'",
+                                          name)),
+              "1")
+        << name;
+  }
 }
 
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
