@@ -102,6 +102,23 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
               "1");
   }
 
+  /// Upgrades from the release where the database is to `target`, where a unique key of the customer's, `key`, holds
+  /// a value that a row of the release's has: the release stops before its first change naming the key, or goes
+  /// through with the rows that `written` counts there, `rows` of them, or tells the key.
+  void writtenOrStoppedByTheCustomersKey(const std::string& target, const std::string& key, const std::string& written,
+                                         const std::string& rows) {
+    const std::string before = release();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", target)));
+    if (exitCode != 0) {
+      EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", target))) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr(key)) << ending(output);
+      EXPECT_EQ(release(), before);
+      return;
+    }
+    if (query(written) == rows) return;
+    EXPECT_THAT(UpperCase(output), HasSubstr(key)) << "rows written: " << query(written) << "\n" << ending(output);
+  }
+
   /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
   ObjectsRun escapesRun() const {
     return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};
@@ -388,19 +405,11 @@ TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomer
   startAt("21.4.1");
   execute("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
   execute("create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
-  const std::string written =
+  writtenOrStoppedByTheCustomersKey(
+      "21.5.0", "CLI_UNDESCREVENTO",
       "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
-      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')";
-  if (exitCode != 0) {
-    EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO")) << ending(output);
-    EXPECT_EQ(release(), "21.4.1");
-    return;
-  }
-  if (query(written) == "10") return;
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNDESCREVENTO")) << "items written: " << query(written) << "\n"
-                                                                 << ending(output);
+      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')",
+      "10");
 }
 
 // 21.9.1 writes the eSocial's leave reasons 39 and 40 with their official descriptions. The customer holds the
@@ -423,15 +432,9 @@ TEST_P(CustomerDatabaseTrials27, ALeaveReasonThatTheCustomersUniqueKeyRefusesIsN
         "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
         "values (940, 'Exercício em outro órgão de servidor ou empregado público cedido', date '2014-01-01')");
     execute(index);
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
-    if (exitCode != 0) {
-      EXPECT_THAT(output, HasSubstr("release 21.9.1 stopped before its first change")) << ending(output);
-      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNMOTIVO")) << ending(output);
-      EXPECT_EQ(release(), "21.9.0");
-      continue;
-    }
-    if (query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 40") == "1") continue;
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNMOTIVO")) << "reason 40 was not written\n" << ending(output);
+    writtenOrStoppedByTheCustomersKey(
+        "21.9.1", "CLI_UNMOTIVO", "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 40",
+        "1");
   }
 }
 
@@ -448,15 +451,8 @@ TEST_P(CustomerDatabaseTrials27, ADismissalCauseThatTheCustomersUniqueKeyRefuses
       "CAUSADEMISSAO where CODIGOCAUSA = 99",
       copied));
   execute("create unique index CLI_UNCAUSA on CAUSADEMISSAO (DESCRCAUSA)");
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.7.0 --without-tables"));
-  if (exitCode != 0) {
-    EXPECT_THAT(output, HasSubstr("release 22.7.0 stopped before its first change")) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << ending(output);
-    EXPECT_EQ(release(), "22.6.1");
-    return;
-  }
-  if (query("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43") == "1") return;
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << "the cause was not written\n" << ending(output);
+  writtenOrStoppedByTheCustomersKey("22.7.0", "CLI_UNCAUSA",
+                                    "select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43", "1");
 }
 
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
