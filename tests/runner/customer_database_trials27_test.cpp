@@ -330,14 +330,18 @@ TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayDescribedAndGrantedByTheC
   describedAndGrantedMadeADayAgain();
 }
 
-// The same, where the customer indexed the day's text alone, and holds each expense unique by its number and day: the
-// column made a day again keeps the index and the key.
-TEST_P(CustomerDatabaseTrials27, AnExpensesDayIndexedAndKeyedByTheCustomerKeepsBothMadeADayAgain) {
+// The same, where the customer indexed the day's text alone, holds each expense unique by its number and day, and
+// checks the day: the column made a day again keeps the index, the key and the check.
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayIndexedKeyedAndCheckedByTheCustomerKeepsThemMadeADayAgain) {
   madeADayAgainAsTheStopSays(
       {{"CLI_DESPESAS_DIA", "create index CLI_DESPESAS_DIA on FUNCPLANOSAUDEDESPESA (DATA)",
         "drop index CLI_DESPESAS_DIA"},
        {"CLI_UNDESPESA", "alter table FUNCPLANOSAUDEDESPESA add constraint CLI_UNDESPESA unique (SEQ, DATA)",
-        "alter table FUNCPLANOSAUDEDESPESA drop constraint CLI_UNDESPESA"}});
+        "alter table FUNCPLANOSAUDEDESPESA drop constraint CLI_UNDESPESA"},
+       {"CLI_DESPESA_RECENTE",
+        "alter table FUNCPLANOSAUDEDESPESA add constraint CLI_DESPESA_RECENTE check (DATA is null or DATA >= "
+        "'1990-01-01')",
+        "alter table FUNCPLANOSAUDEDESPESA drop constraint CLI_DESPESA_RECENTE"}});
   for (const char* name : {"CLI_DESPESAS_DIA", "CLI_UNDESPESA"}) {
     EXPECT_EQ(onFirebird() ? query(Format("select count(*) from rdb$indices i join rdb$index_segments s on "
                                           "s.rdb$index_name = i.rdb$index_name where i.rdb$index_name = '%s' and "
@@ -349,6 +353,10 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayIndexedAndKeyedByTheCustomerKeepsB
               "1")
         << name;
   }
+  EXPECT_EQ(onFirebird() ? query("select count(*) from rdb$relation_constraints where rdb$constraint_name = "
+                                 "'CLI_DESPESA_RECENTE'")
+                         : query("select count(*) from pg_constraint where conname = 'cli_despesa_recente'"),
+            "1");
 }
 
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
