@@ -401,23 +401,32 @@ TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStop
 }
 
 // 21.5.0 writes the ten pay items of the vacation advance, each under the first free code below 5000, each with its
-// description. The customer holds the descriptions of its pay items unique, and one of its own items is already
-// "Antecipação de Abono", the fourth's. The release stops before its first change naming the customer's key, or goes
-// through with the ten items written, or tells the one that it did not write and why; it never leaves one out untold.
+// description. One of the customer's own items is already "Antecipação de Abono", the fourth's, and the customer holds
+// the descriptions unique, or keeps that one for its own item by a check. The release stops before its first change
+// naming the customer's key or check, or goes through with the ten items written, or tells the one that it did not
+// write and why; it never leaves one out untold.
 // Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação
 // de férias na tabela EVENTO..." ("the unique index CLI_UNDESCREVENTO of EVENTO (DESCREVENTO) is the customer's ... and
-// refuses rows that this release writes there", with its drop): its step is undone, but its changes before the step
-// (the tables AGENTECAUSADORACIDTRAB to FUNCCATSST, the structures, procedure 79) stay, and the release is not
-// recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop there.
+// refuses rows that this release writes there", with its drop; "the check CLI_ABONO of EVENTO is the customer's ...
+// and refused a row that this release writes to EVENTO: (CODIGOEVENTO = 6)"): its step is undone, but its changes
+// before the step (the tables AGENTECAUSADORACIDTRAB to FUNCCATSST, the structures, procedure 79) stay, and the release
+// is not recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop.
 TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
-  startAt("21.4.1");
-  execute("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
-  execute("create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
-  writtenOrStoppedByTheCustomersKey(
-      "21.5.0", "CLI_UNDESCREVENTO",
-      "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
-      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')",
-      "10");
+  for (const auto& [key, made] :
+       {std::pair{"CLI_UNDESCREVENTO", "create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)"},
+        std::pair{"CLI_ABONO",
+                  "alter table EVENTO add constraint CLI_ABONO check (CODIGOEVENTO = 4990 or DESCREVENTO "
+                  "is null or DESCREVENTO <> 'Antecipação de Abono')"}}) {
+    SCOPED_TRACE(key);
+    startAt("21.4.1");
+    execute("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
+    execute(made);
+    writtenOrStoppedByTheCustomersKey(
+        "21.5.0", key,
+        "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
+        "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')",
+        "10");
+  }
 }
 
 // 21.9.1 writes the eSocial's leave reasons 39 and 40 with their official descriptions. The customer holds the
