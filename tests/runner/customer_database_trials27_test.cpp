@@ -4,6 +4,9 @@
 // with backslash escapes that build the statements they run. Each release goes through with the rows as the customer
 // holds them, or stops before its first change naming what stopped it; mended as the stop says, it goes through.
 
+#include <sys/wait.h>
+
+#include <csignal>
 #include <regex>
 #include <string>
 #include <vector>
@@ -492,6 +495,44 @@ TEST_P(CustomerDatabaseTrials27Midway, WhatRefusesTheEndOf1801MadeWhileTheReleas
                          {"alter table ESOCIALEVENTO add CLI_PARTE numeric(18, 4) generated always as (100 / "
                           "(DATAFINAL - date '2021-06-30')) stored"},
                          "CLI_PARTE");
+}
+
+// On PostgreSQL another session makes, while 21.7.0 runs, a trigger of the customer's on the eSocial events whose code
+// sets the session's path to a schema of its own, empty: 21.7.1 sets it off as it ends S-1801. Made before the run,
+// the upgrade puts its path back after each statement and goes on; made while the run has read the customer's code
+// for such settings, the same, or a stop before a release's first change naming the trigger. It never fails midway.
+TEST_P(CustomerDatabaseTrials27Midway, APathSetByATriggerMadeWhileTheReleaseBeforeRunsIsPutBackOrStopsTheNext) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no search path";
+  untilTheSessionComesInTime([&](bool& late) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    at("21.6.2");
+    bool done = false;
+    std::string output;
+    const int status = upgradeWatching("--to 21.8.0 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (done || !line.starts_with("21.7.0: ")) return;
+      kill(runner, SIGSTOP);
+      execute("create schema cli_vazio");
+      execute(
+          "create function cli_caminho() returns trigger language plpgsql as $$ begin perform "
+          "set_config('search_path', 'cli_vazio', false); return null; end $$");
+      execute("create trigger cli_caminho after update on ESOCIALEVENTO for each row execute function cli_caminho()");
+      done = true;
+      late = recorded("21.7.0");
+      kill(runner, SIGCONT);
+    });
+    ASSERT_TRUE(done) << ending(output);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (late) return;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(release(), "21.8.0") << ending(output);
+      return;
+    }
+    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CAMINHO")) << ending(output);
+  });
 }
 
 }  // namespace
