@@ -362,6 +362,30 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayIndexedKeyedAndCheckedByTheCustome
             "1");
 }
 
+// The same on PostgreSQL, where a trigger of the customer's runs at updates of the day alone (`update of DATA`):
+// PostgreSQL retypes no column that one names, and the stop names the trigger with its drop.
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayThatATriggerRunsAtIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird trigger runs at any update";
+  madeADayAgainAsTheStopSays(
+      {{"cli_nada", "create function cli_nada() returns trigger language plpgsql as $$ begin return new; end $$",
+        "drop function cli_nada()"},
+       {"cli_dia_mudado",
+        "create trigger cli_dia_mudado before update of DATA on FUNCPLANOSAUDEDESPESA for each row execute function "
+        "cli_nada()",
+        "drop trigger cli_dia_mudado on FUNCPLANOSAUDEDESPESA"}});
+}
+
+// The same, where a table of the customer's own holds copies of expenses in a column of the expenses' row type.
+// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA and not CLI_COPIAS; its statement
+// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
+// "cannot alter table "funcplanosaudedespesa" because column "cli_copias.despesa" uses its row type". The stop should
+// name the column that uses the row type (any release that retypes a column of such a table meets the same refusal).
+TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayOfARowTypeThatTheCustomerUsesIsMadeADayAgainAsTheStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "no Firebird column takes a table's type";
+  madeADayAgainAsTheStopSays(
+      {{"CLI_COPIAS", "create table CLI_COPIAS (N integer, DESPESA FUNCPLANOSAUDEDESPESA)", "drop table CLI_COPIAS"}});
+}
+
 // On PostgreSQL a trigger function whose own setting reads its plain texts with escapes runs a statement that it
 // builds: by joining texts, or by keeping a text in a variable first. A count in ESOCIALCFG that stands outside the
 // texts of that statement as it runs stops the release before its first change naming the trigger.
@@ -473,6 +497,21 @@ TEST_P(CustomerDatabaseTrials27, ADismissalCauseThatTheCustomersUniqueKeyRefuses
   execute("create unique index CLI_UNCAUSA on CAUSADEMISSAO (DESCRCAUSA)");
   writtenOrStoppedByTheCustomersKey("22.7.0", "CLI_UNCAUSA",
                                     "select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43", "1");
+}
+
+// On PostgreSQL a table of the customer's own holds copies of the audits' product traits in a column of that table's
+// row type, which 21.5.0 widens (DESCRICAOCARACTERISTICA): PostgreSQL retypes no column of a table whose row type a
+// column uses. The release stops before its first change naming the customer's column, with every table as it was.
+// Disabled: 21.5.0 fails, exit 1, "release 21.5.0 failed; once the cause is removed, upgrade again to finish it", at
+// its first statement ("Alterando tamanho do campo DESCRICAOCARACTERISTICA na tabela AUDITORCARACPRODUTO...") with the
+// server's words alone: "cannot alter table "auditorcaracproduto" because column "cli_copias.c" uses its row type".
+// Where the retype comes after a release's first changes the same stops it midway.
+TEST_P(CustomerDatabaseTrials27, DISABLED_AColumnOfTheCustomersOfATableTypeThatAReleaseRetypesStopsItFirst) {
+  if (onFirebird()) GTEST_SKIP() << "no Firebird column takes a table's type";
+  startAt("21.4.1");
+  execute("create table CLI_COPIAS (N integer, C AUDITORCARACPRODUTO)");
+  const std::string stop = stopsBeforeItsFirstChange("21.5.0", {});
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_COPIAS.C")) << ending(stop);
 }
 
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
