@@ -431,6 +431,46 @@ std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, 
       Join(columns, ", "), Join(now, " and "), refusal.what(), rows.table);
 }
 
+/// The rows meant that dating them changes, where they are as the release found them, and the end that they get, as
+/// one update: the rows that the rule ends (those that start after the day aside), and those that it moves later where
+/// it means to. None where which rows it prolongs is known only from what earlier releases gave them. Each day is
+/// compared through a cast, as the dating reads it: a text that the customer made of it, written as a day, compares so.
+std::optional<std::string> datingAsOneUpdate(const RegistrosDatados& rows, const FimDeRegistros& end) {
+  const std::string column(rows.end);
+  const std::string asDay = Format("cast(%s as date)", column);
+  const std::string day = ValorParaSQL(Variant(end.end));
+  const bool reopening = end.end == SemDataFinal;
+  // A row without an end is read as one that has no end, whatever the table writes for it.
+  const std::string later =
+      reopening ? Format("%s > %s", asDay, day) : Format("(%s is null or %s > %s)", column, asDay, day);
+  std::vector<std::string> changed;
+  if (end.later == Prolongamento::SoOsProprios) {
+    // Only a row that still ends on one of the release's own days moves, to the new end, earlier or later.
+    std::vector<std::string> own;
+    for (const TDate one : end.own) {
+      if (one == end.end) continue;
+      if (one == SemDataFinal) {
+        changed.push_back(column + " is null");
+        if (!rows.openIsNull) own.push_back(ValorParaSQL(Variant(one)));
+      } else {
+        own.push_back(ValorParaSQL(Variant(one)));
+      }
+    }
+    if (!own.empty()) changed.push_back(Format("%s in (%s)", asDay, Join(own, ", ")));
+  } else {
+    if (!reopening) changed.push_back(later);
+    if (end.later == Prolongamento::Avisado) changed.push_back(Format("%s < %s", asDay, day));
+  }
+  if (changed.empty()) return std::nullopt;
+  std::string where = changed.size() == 1 ? changed.front() : "(" + Join(changed, " or ") + ")";
+  // A row that starts after the day on which the release ends it is left as it is.
+  if (!reopening && !rows.start.empty())
+    where += Format(" and (%0:s is null or cast(%0:s as date) <= %1:s or not %2:s)", rows.start, day, later);
+  if (!rows.condition.empty()) where = Format("(%s) and %s", rows.condition, where);
+  const Variant value = reopening && rows.openIsNull ? Variant(Null) : Variant(end.end);
+  return Format("update %s set %s = %s where %s", rows.table, column, ValorParaSQL(value), where);
+}
+
 }  // namespace
 
 bool DatandoParaOModelo() { return host::drops::recording(); }
@@ -599,6 +639,18 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
           Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition);
       updates.emplace(update, std::pair(&row, target));
       dm.ExecutarSQL(update);
+    }
+    // The model's database holds none of the customer's rows: where it gives none to date, the update that dates
+    // those that the customer may hold goes out over none of its rows, for the model to keep the end that the release
+    // writes, and the runner to try it on the customer's rows before the release.
+    if (updates.empty() && DatandoParaOModelo()) {
+      if (const auto all = datingAsOneUpdate(rows, end)) {
+        // A statement held back is told as it goes out: what was held before it goes first, and it goes at once.
+        nDMConexao.Conexao().SendHeld();
+        const host::drops::DatingOverNoRows overNoRows;
+        dm.ExecutarSQL(*all);
+        nDMConexao.Conexao().SendHeld();
+      }
     }
     // What was held back goes out now, so that a refusal comes while its row is known.
     if (!updates.empty()) nDMConexao.Conexao().SendHeld();

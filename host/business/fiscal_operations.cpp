@@ -19,6 +19,21 @@
 
 namespace {
 
+/// While a `LinhasDeAjusteDeUmaVez` lives: the operations asked, and those among them that hold two lines of one
+/// state, adjustment code and kind. None where the lines are asked at each closing.
+struct AskedOnce {
+  std::set<std::int64_t> asked;
+  std::set<std::int64_t> severalOfOneCode;
+};
+
+std::optional<AskedOnce>& askedOnce() {
+  static std::optional<AskedOnce> once;
+  return once;
+}
+
+/// A line made, changed otherwise than by its end, or deleted: what was asked once no longer holds.
+void linesChanged() { askedOnce().reset(); }
+
 /// The tables that describe an operation. Whatever else refers to one is the customer's use of it.
 const host::Names ownTables{"OPERACAOFISAJUSTE", "OPERACAOFISORDEM", "ECFOPERACAOFIS"};
 
@@ -103,6 +118,7 @@ bool holdsNumbers(const TipoCampo& type) {
 // Few keys cascade an update, so a row that others may refer to is copied under the new code, and deleted once they
 // have all moved over.
 void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
+  linesChanged();
   const host::Catalog catalog(nDMConexao.Conexao());
   std::vector<CodeColumn> columns;
   collectCodeColumns(catalog, {"OPERACAOFIS", "CODIGOOPERACAOFIS"}, columns);
@@ -192,6 +208,7 @@ void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view desc
 }
 
 void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOperacaoFis& adjustment) {
+  linesChanged();
   const auto& [seq, kind, start, end, adjustmentCode, state] = adjustment;
   const std::string line = ofOperation(code) + FormatSQL(" and SEQ = %s", seq);
   insertUnless(dm, line, "OPERACAOFISAJUSTE",
@@ -233,6 +250,7 @@ void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view 
 
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
                                 std::string_view extraCondition) {
+  linesChanged();
   dm.ExecutarSQL(
       Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
 }
@@ -257,8 +275,8 @@ std::string writtenDay(const Variant& value) {
 }
 
 /// The condition that line B holds line A's value in a column of the adjustment's code, blanks aside.
-std::string sameAs(std::string_view column) {
-  return Format("trim(trailing from coalesce(B.%0:s, '')) = trim(trailing from coalesce(A.%0:s, ''))", column);
+std::string sameAs(std::string_view column, std::string_view a = "A") {
+  return Format("trim(trailing from coalesce(B.%0:s, '')) = trim(trailing from coalesce(%1:s.%0:s, ''))", column, a);
 }
 
 /// Of an operation's adjustment lines that `extraCondition` picks, those that an end moved later, to `end`, would carry
@@ -266,6 +284,9 @@ std::string sameAs(std::string_view column) {
 /// customer's line that took over from it, both then valid at once. Each stays as it is, and a notice names it with its
 /// days and the lines that continue it. Gives their numbers.
 std::vector<std::string> continuedLines(std::int64_t code, std::string_view extraCondition, TDate end) {
+  // Where no two lines of the operation share a state, adjustment code and kind, none continues another.
+  if (const auto& once = askedOnce(); once && once->asked.contains(code) && !once->severalOfOneCode.contains(code))
+    return {};
   // The days are compared here, not by the server, and read through a cast alone: a customer may hold them as texts,
   // which PostgreSQL compares with no day.
   const std::string lines = Format(
@@ -326,6 +347,46 @@ std::string leftOut(const std::vector<std::string>& seqs, bool picked = false) {
 
 }  // namespace
 
+std::string OutraLinhaDoMesmoAjuste(std::string_view line) {
+  return Format(
+      "exists (select 1 from OPERACAOFISAJUSTE B where B.CODIGOOPERACAOFIS = %0:s.CODIGOOPERACAOFIS and B.SEQ <> "
+      "%0:s.SEQ and B.TIPOAJUSTE = %0:s.TIPOAJUSTE and %1:s and %2:s)",
+      line, sameAs("SIGLAESTADO", line), sameAs("CODIGOAJUSTE", line));
+}
+
+LinhasDeAjusteDeUmaVez::LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& codes,
+                                               const std::set<std::int64_t>& severalOfOneCode) {
+  if (DatandoParaOModelo()) return;
+  askedOnce() = AskedOnce{{codes.begin(), codes.end()}, severalOfOneCode};
+}
+
+LinhasDeAjusteDeUmaVez::LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& codes) {
+  // The model's database holds none of the customer's lines: there each closing asks as it would alone.
+  if (DatandoParaOModelo() || codes.empty()) return;
+  AskedOnce once;
+  // A server limits how long a question may be.
+  constexpr std::size_t atOnce = 100;
+  const std::set<std::int64_t> distinct(codes.begin(), codes.end());
+  const std::vector<std::int64_t> all(distinct.begin(), distinct.end());
+  for (std::size_t first = 0; first < all.size(); first += atOnce) {
+    std::vector<std::string> some;
+    for (std::size_t i = first; i < std::min(first + atOnce, all.size()); ++i) {
+      some.push_back(std::to_string(all[i]));
+      once.asked.insert(all[i]);
+    }
+    // The lines compared as the closing compares them: their texts without trailing blanks, a blank one as none.
+    for (const Registro& row : ExecutarSQL(
+             Format("select CODIGOOPERACAOFIS from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (%s) group by "
+                    "CODIGOOPERACAOFIS, TIPOAJUSTE, trim(trailing from coalesce(SIGLAESTADO, '')), trim(trailing from "
+                    "coalesce(CODIGOAJUSTE, '')) having count(*) > 1",
+                    Join(some, ", "))))
+      once.severalOfOneCode.insert(row["CODIGOOPERACAOFIS"].AsInteger());
+  }
+  askedOnce() = std::move(once);
+}
+
+LinhasDeAjusteDeUmaVez::~LinhasDeAjusteDeUmaVez() { linesChanged(); }
+
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
   std::vector<RegistrosDaAplicacao> own;
@@ -369,6 +430,7 @@ void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
+  linesChanged();
   host::Names tables = ownTables;
   tables.emplace_back("OPERACAOFIS");
   if (referredTo(tables, ofOperation(code))) return;
@@ -377,6 +439,7 @@ void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
 }
 
 void ExcluirOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, int seq, int kind) {
+  linesChanged();
   const std::string condition = ofOperation(code) + FormatSQL(" and SEQ = %s and TIPOAJUSTE = %s", seq, kind);
   if (referredTo({"OPERACAOFISAJUSTE"}, condition)) return;
   const host::drops::RowsAskedFirst asked;

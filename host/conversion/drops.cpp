@@ -240,6 +240,7 @@ std::optional<bool> lastCopyAskable;
 /// what the release has made or changed cannot be asked before its first change.
 std::set<std::string> namedBySchemaChanges;
 int editorAtWork = 0;
+int datingOverNoRows = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
 int duplicatesTolerated = 0;
@@ -2348,7 +2349,7 @@ std::optional<std::string> keptByTheJournal(std::string_view sql) {
 /// recorder keeping those that are a day or a moment of the application's on a table that the statement names. Of a
 /// change of the schema, a foreign key compares its columns with those that it refers to, and a view reads its own.
 void recordDaysNamed(const StatementScan& scan, std::string_view sql) {
-  if (scan.definesCodeOnly()) return;
+  if (scan.definesCodeOnly() || datingOverNoRows > 0) return;
   static const std::regex comparesItsColumns(R"re(\b(references|view)\b)re", std::regex::icase);
   const auto readsNoRows = [&](std::string_view statement, bool changesSchema) {
     return changesSchema && !std::regex_search(statement.begin(), statement.end(), comparesItsColumns);
@@ -2473,6 +2474,9 @@ void recordStatement(std::string_view sql) {
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }
 EditorAtWork::~EditorAtWork() { --editorAtWork; }
+
+DatingOverNoRows::DatingOverNoRows() { ++datingOverNoRows; }
+DatingOverNoRows::~DatingOverNoRows() { --datingOverNoRows; }
 
 RefusalsTolerated::RefusalsTolerated(bool tolerated, bool duplicates) : tolerated_(tolerated), duplicates_(duplicates) {
   if (tolerated_) ++refusalsTolerated;

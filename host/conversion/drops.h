@@ -379,6 +379,16 @@ class EditorAtWork {
   EditorAtWork(const EditorAtWork&) = delete;
   EditorAtWork& operator=(const EditorAtWork&) = delete;
 };
+/// While a dating of rows that the model's database does not hold sends its one update over none of them: the dating
+/// reads a row's days by its own select, which names them as it reads them, and writes each row's end by its key alone,
+/// so the update names no day as the release uses one.
+class DatingOverNoRows {
+ public:
+  DatingOverNoRows();
+  ~DatingOverNoRows();
+  DatingOverNoRows(const DatingOverNoRows&) = delete;
+  DatingOverNoRows& operator=(const DatingOverNoRows&) = delete;
+};
 /// While the deletes run of rows that were first asked to have nothing that refers to them: a key of the customer's
 /// that refers to the table keeps its rows from them.
 class RowsAskedFirst {

@@ -10,6 +10,7 @@ void ReabrirAjustesGO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando data fim de códigos de ajuste de Goiás...");
   EmTransacao(dm, [&] {
+    const LinhasDeAjusteDeUmaVez deUmaVez(std::vector<std::int64_t>(operacoes.begin(), operacoes.end()));
     for (int operacao : operacoes) EncerrarAjuste(dm, operacao, {}, SemDataFinal);
   });
 }

@@ -37,7 +37,10 @@ void AlterarFimAjustesRS(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando data fim de códigos de ajuste de Rio Grande do Sul...");
+  std::vector<std::int64_t> operacoes;
+  for (const auto& [operacao, codigo, dataFinal] : ajustes) operacoes.push_back(operacao);
   EmTransacao(dm, [&] {
+    const LinhasDeAjusteDeUmaVez deUmaVez(operacoes);
     for (const auto& [operacao, codigo, dataFinal] : ajustes) {
       EncerrarLinhasAjuste(dm, operacao, " and " + MesmoCodigo("CODIGOAJUSTE", codigo), dataFinal, true);
     }

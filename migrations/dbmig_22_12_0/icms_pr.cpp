@@ -184,6 +184,7 @@ void EncerrarAjustesPR(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operações Fiscais ICMS/PR - Data Fim...");
   EmTransacao(dm, [&] {
+    const LinhasDeAjusteDeUmaVez deUmaVez(std::vector<std::int64_t>(operacoes.begin(), operacoes.end()));
     for (int operacao : operacoes) {
       // 22.3.1 wrote 66531's line; the others are older than the releases.
       const std::optional<LinhaDaAplicacao> daAplicacao =

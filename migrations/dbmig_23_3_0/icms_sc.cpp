@@ -298,7 +298,10 @@ void EncerrarAjustesSC(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Alteração Data Fim Operações ICMS - SC - Tabela 5.1.1 e 5.3 ...");
+  std::vector<std::int64_t> operacoes;
+  for (const Ajuste& ajuste : ajustes) operacoes.push_back(ajuste.operacao);
   EmTransacao(dm, [&] {
+    const LinhasDeAjusteDeUmaVez deUmaVez(operacoes);
     for (const auto& [operacao, codigo, seq, dataFinal] : ajustes) {
       EncerrarLinhasAjuste(
           dm, operacao,

@@ -330,7 +330,7 @@ std::string condicaoDoFiltro(const FiltroAjuste& filtro) {
 
 }  // namespace
 
-std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes) {
+std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes, std::set<std::int64_t>* doMesmoAjuste) {
   if (DatandoParaOModelo()) return std::vector<bool>(ajustes.size(), true);
   std::vector<bool> comLinhas(ajustes.size(), false);
   // A server limits how long a question may be.
@@ -341,9 +341,14 @@ std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes) {
     for (std::size_t i = primeiro; i < fim; ++i)
       condicoes.push_back(FormatSQL("(CODIGOOPERACAOFIS = %s", ajustes[i].operacao) +
                           condicaoDoFiltro(ajustes[i].filtro) + ")");
-    for (const Registro& linha : ExecutarSQL("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE where " +
-                                             Join(condicoes, " or "))) {
+    const std::string outra =
+        doMesmoAjuste ? Format(", case when %s then 1 else 0 end as OUTRA", OutraLinhaDoMesmoAjuste("A")) : "";
+    for (const Registro& linha :
+         ExecutarSQL(Format("select A.CODIGOOPERACAOFIS, A.SEQ, A.TIPOAJUSTE%s from OPERACAOFISAJUSTE A where %s",
+                            outra, Join(condicoes, " or ")))) {
       const Variant& tipo = linha["TIPOAJUSTE"];
+      if (doMesmoAjuste && linha["OUTRA"].AsInteger() == 1)
+        doMesmoAjuste->insert(linha["CODIGOOPERACAOFIS"].AsInteger());
       for (std::size_t i = primeiro; i < fim; ++i) {
         const FiltroAjuste& filtro = ajustes[i].filtro;
         comLinhas[i] = comLinhas[i] || (linha["CODIGOOPERACAOFIS"].AsInteger() == ajustes[i].operacao &&

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -36,7 +37,10 @@ struct AjusteFiltrado {
 /// For each, whether the operation holds a line that the filter picks, asked of many in one question. `EncerrarAjuste`
 /// changes nothing where it holds none; and since it changes no column that a filter picks by, what this gives holds
 /// for as long as only it writes the lines. While the chain's model is made, each is taken for one that holds lines.
-std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes);
+/// `doMesmoAjuste`, where given, gets the operations among them where a line that the filter picks has another of its
+/// state, adjustment code and kind beside it (`LinhasDeAjusteDeUmaVez`).
+std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes,
+                                   std::set<std::int64_t>* doMesmoAjuste = nullptr);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
 /// held a text not among `anteriores`; the application's own wording goes only over none, blanks or the texts it

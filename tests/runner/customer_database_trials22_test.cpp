@@ -280,17 +280,12 @@ TEST_P(CustomerDatabaseTrials22, AReasonWithNoEndMovedByTheDelayedLayoutIsTold) 
 // 21.5.0 opens eSocial natures 9209 and 9210 again, which the customer holds ended on 2020-12-31: their end becomes
 // NULL. The customer gives every open nature an end far off, 2099-12-31, and holds the end NOT NULL: by a domain with
 // that default, by the column itself, or by a check of the table. The release stops before its first change naming what
-// refuses the NULL, where it would fail midway, or goes through with the natures as without it. Disabled: on either
-// server, in each of the three, 21.5.0 fails midway, exit 1, at "Atualizando Data final da validade na Tabela
-// ESOCIALEVENTO" ("release 21.5.0 failed; once the cause is removed, upgrade again to finish it": "this release leaves
-// without an end the row 9209 of ESOCIALEVENTO ... and the server refused it", statement "update ESOCIALEVENTO set
-// DATAFINAL = NULL where CODIGOEVENTOESOCIAL = 9209"), after its first changes. Where the column itself is NOT NULL it
-// says that "a check or a trigger on ESOCIALEVENTO holds the row to other ends". The runner should try the NULL that
-// the release writes out before the release, as it tries 21.7.1's end of S-1801, and stop naming the domain, the
-// column's NOT NULL or the check, the rows 9209 and 9210, and the statement that drops it. A dating that the model
-// recorded as one update over none of the sample's rows passed this test, but its comparisons of the end with a day
-// made the text-day stop take every dated column made a text as compared (RetypedDaysTrials on PostgreSQL).
-TEST_P(CustomerDatabaseTrials22, DISABLED_AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
+// refuses the NULL, the rows 9209 and 9210 and the statement that drops it, where it would fail midway, or goes through
+// with the natures as without it.
+// (It once failed midway, exit 1, at "Atualizando Data final da validade na Tabela ESOCIALEVENTO", after its first
+// changes; where the column itself was NOT NULL it said that "a check or a trigger on ESOCIALEVENTO holds the row to
+// other ends".)
+TEST_P(CustomerDatabaseTrials22, AnEndReopenedThatTheCustomerHoldsNotNullIsNamedBeforeTheRelease) {
   startAt("21.4.1");
   execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
   for (const int code : {9209, 9210}) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,25 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
 /// and a notice names it.
 void ProrrogarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                            const std::vector<TDate>& own);
+
+/// The condition that another adjustment line of the operation of `line` (the alias of OPERACAOFISAJUSTE that a
+/// question reads) shares its state, adjustment code and kind, compared as a closing compares them.
+std::string OutraLinhaDoMesmoAjuste(std::string_view line);
+
+/// While it lives, closing or prolonging the adjustment lines of these operations asks first, once for all of them,
+/// which hold two lines of one state, adjustment code and kind: only there can one line continue another, and only
+/// there are the lines asked again at each closing. For a run of closings and prolongings alone, which change no
+/// line's code; a line made, changed otherwise or deleted through this file meanwhile ends it.
+class LinhasDeAjusteDeUmaVez {
+ public:
+  explicit LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& codes);
+  /// Where the caller has read it already (`OutraLinhaDoMesmoAjuste`): of `codes`, those that hold a line beside
+  /// another of its state, adjustment code and kind.
+  LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& codes, const std::set<std::int64_t>& severalOfOneCode);
+  ~LinhasDeAjusteDeUmaVez();
+  LinhasDeAjusteDeUmaVez(const LinhasDeAjusteDeUmaVez&) = delete;
+  LinhasDeAjusteDeUmaVez& operator=(const LinhasDeAjusteDeUmaVez&) = delete;
+};
 
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
 /// such as a customer's entry, stays whole.
