@@ -10,6 +10,7 @@
 #include "data/statement.h"
 #include "data/transaction.h"
 #include "host/text.h"
+#include "servers/driver.h"
 #include "servers/server.h"
 
 namespace host {
@@ -54,6 +55,10 @@ struct Asking {
 
 /// The innermost asking of this thread, if any.
 thread_local Asking* asking = nullptr;
+
+/// The calls made so far on this thread's connections that may send anything, or change what a question of the
+/// catalogue answers: what was read ahead is good only while this stays as it was.
+thread_local std::uint64_t usesOfTheThread = 0;
 
 /// At most this many wait: a pipeline of the server takes no more at once.
 constexpr std::size_t heldAtMost = 100;
@@ -158,12 +163,14 @@ host::SendingAtOnce::~SendingAtOnce() { --sendingAtOnce; }
 
 // Another connection may find the schema changed, by a crash of the server or by another user.
 void TnSQLConnection::Open() {
+  ++usesOfTheThread;
   if (driver_) return;
   knownSchema_->clear();
   driver_ = server_->connect(params_);
 }
 
 void TnSQLConnection::Close() {
+  ++usesOfTheThread;
   RollBack();
   driver_.reset();
   knownSchema_->clear();
@@ -178,6 +185,7 @@ const host::Dialect& TnSQLConnection::Dialect() const { return *server_->dialect
 
 void TnSQLConnection::StartTransaction(bool readOnly) {
   if (inTransaction_) throw Exception("a transaction is already open");
+  ++usesOfTheThread;
   SendHeldOfOthers();
   metAtRollBack = nullptr;
   Announce("start transaction");
@@ -188,6 +196,7 @@ void TnSQLConnection::StartTransaction(bool readOnly) {
 
 void TnSQLConnection::StartTransactionWithoutWaiting() {
   if (inTransaction_) throw Exception("a transaction is already open");
+  ++usesOfTheThread;
   SendHeldOfOthers();
   metAtRollBack = nullptr;
   Announce("start transaction without waiting");
@@ -198,6 +207,7 @@ void TnSQLConnection::StartTransactionWithoutWaiting() {
 
 void TnSQLConnection::Commit() {
   if (!inTransaction_) throw Exception("there is no transaction to commit");
+  ++usesOfTheThread;
   // Work given meanwhile runs too, and a failure leaves the transaction open for the caller's rollback.
   while (!beforeCommit_.empty()) {
     std::vector<std::function<void()>> works = std::exchange(beforeCommit_, {});
@@ -231,6 +241,7 @@ void TnSQLConnection::BeforeCommit(std::function<void()> work) {
 }
 
 void TnSQLConnection::RollBack() noexcept {
+  ++usesOfTheThread;
   beforeCommit_.clear();
   if (!inTransaction_) {
     heldFailure_ = nullptr;
@@ -256,6 +267,7 @@ void TnSQLConnection::RollBack() noexcept {
 }
 
 void TnSQLConnection::WithWorkBefore(std::string_view sql, const std::function<void()>& statement) {
+  ++usesOfTheThread;
   std::function<void()> work = BeforeSending ? BeforeSending(sql) : nullptr;
   if (!work) return statement();
   if (inTransaction_) {
@@ -304,6 +316,7 @@ void TnSQLConnection::Execute(std::string translated, ErrosTolerados tolerated, 
 }
 
 void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
+  ++usesOfTheThread;
   refuseNul(statement.sql);
   WithWorkBefore(statement.shown, [&] {
     SendHeld();
@@ -392,6 +405,7 @@ bool TnSQLConnection::AloneSinceTheMark() {
 
 TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
   const std::string translated = host::translateEscapes(sql, Dialect());
+  if (std::optional<TnClientDataSet> rows = TakenAhead(translated)) return std::move(*rows);
   TnClientDataSet rows;
   WithWorkBefore(translated, [&] { rows = Read(translated, /*catalog=*/true); });
   return rows;
@@ -426,6 +440,38 @@ TnClientDataSet TnSQLConnection::Read(const std::string& translated, bool catalo
     }
     throw;
   }
+}
+
+// Each question is given to `BeforeSending` as it would have been before it was sent, and the work that comes for
+// one, which a question of the catalogue never needs, runs before the questions go out.
+void TnSQLConnection::ReadCatalogAhead(const std::vector<std::string>& questions) {
+  ahead_.clear();
+  if (!driver_ || !held_.empty() || heldFailure_ || (holding != nullptr && holding != this)) return;
+  std::vector<std::string> translated;
+  for (const std::string& sql : questions) {
+    if (sql.find('\0') != std::string::npos) return;
+    translated.push_back(host::translateEscapes(sql, Dialect()));
+  }
+  for (const std::string& sql : translated) WithWorkBefore(sql, [] {});
+  if (!held_.empty() || heldFailure_) return;
+  std::vector<host::Driver::Answer> answers = OpenDriver().catalogQueryEach(translated);
+  for (std::size_t at = 0; at < answers.size(); ++at)
+    ahead_.push_back({std::move(translated[at]), std::move(answers[at].rows), std::move(answers[at].failure)});
+  aheadAt_ = usesOfTheThread;
+}
+
+std::optional<TnClientDataSet> TnSQLConnection::TakenAhead(const std::string& sql) {
+  if (ahead_.empty()) return std::nullopt;
+  const auto found = std::ranges::find(ahead_, sql, &AnsweredAhead::sql);
+  if (aheadAt_ != usesOfTheThread || found == ahead_.end()) {
+    ahead_.clear();
+    return std::nullopt;
+  }
+  AnsweredAhead answer = std::move(*found);
+  ahead_.erase(found);
+  Announce(answer.sql);
+  if (answer.failure) throw EDatabaseError(*answer.failure);
+  return std::move(answer.rows);
 }
 
 void TnSQLConnection::SendHeld() {

@@ -543,13 +543,18 @@ class TheApplications {
   std::map<Name, std::vector<Column>> columns_;
 };
 
+/// The tables whose columns the running release compares, in capitals.
+std::set<Name> tablesCompared() {
+  std::set<Name> tables;
+  for (const auto& entry : drops::comparedByRunning()) tables.insert(UpperCase(entry.first));
+  return tables;
+}
+
 void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const auto compared = drops::comparedByRunning();
   if (compared.empty()) return;
-  std::set<Name> tables;
-  for (const auto& entry : compared) tables.insert(UpperCase(entry.first));
-  for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tables)) {
+  for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tablesCompared())) {
     const auto ofTable =
         std::ranges::find_if(compared, [&](const auto& entry) { return UpperCase(entry.first) == column.table; });
     if (ofTable == compared.end()) continue;
@@ -660,13 +665,18 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
 
 /// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
 /// shares the relations' names: the release would stop at it.
-void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+/// The tables and views that the running release makes.
+std::set<Name> relationsMade(bool onPostgreSQL) {
   std::set<Name> relations;
   for (const drops::NameMade& made : drops::namesMadeByRunning()) {
     if (made.kind == 'T' || made.kind == 'V' || (made.kind == 'W' && onPostgreSQL)) relations.insert(made.name);
   }
-  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(connection, relations)) {
+  return relations;
+}
+
+void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(
+           connection, relationsMade(connection.TipoCon() == TTipoCon::PostgreSQL))) {
     stops.push_back(
         Format("%s of the customer's has the name of a table or view that this release makes: give it "
                "another name (%s)",
@@ -675,12 +685,17 @@ void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std:
 }
 
 /// A table or view that the release makes anew is given back to its owner, which must be let own it there.
-void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
+/// The tables and views that the running release drops, in capitals.
+std::set<Name> relationsDropped(bool onPostgreSQL) {
   std::set<Name> relations;
   for (const auto& entry : drops::droppedByRunning()) relations.insert(UpperCase(entry.first));
-  for (const auto& entry : drops::viewsDroppedByRunning(connection.TipoCon() == TTipoCon::PostgreSQL))
-    relations.insert(UpperCase(entry.first));
-  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(connection, relations)) {
+  for (const auto& entry : drops::viewsDroppedByRunning(onPostgreSQL)) relations.insert(UpperCase(entry.first));
+  return relations;
+}
+
+void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(
+           connection, relationsDropped(connection.TipoCon() == TTipoCon::PostgreSQL))) {
     stops.push_back(Format(
         "%s, which this release drops and may make anew, belong%s to the role %s, which then gets %s back, but may "
         "not make tables in its schema: the server would refuse that midway, after the drop. Let it (grant create on "
@@ -769,6 +784,16 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   triggersOnTheUpgradesOwnTables(connection, ownTablesTriggers, stops);
   rulesOnTheUpgradesOwnTables(connection, stops);
   recordsThroughTheCustomersTriggers(connection, ownTablesTriggers, stops);
+  // The questions of the checks that follow, each about what the release writes, makes or drops, go out together.
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  std::vector<std::string> questions{dialect.partitionedWithoutADefaultQuestion(tablesWritten(false)),
+                                     dialect.constraintsCheckedAtCommitQuestion(tablesWritten(false)),
+                                     dialect.columnsOfANondeterministicCollationQuestion(tablesCompared()),
+                                     dialect.namesTakenOutsideTheRelationsQuestion(relationsMade(onPostgreSQL)),
+                                     dialect.ownersThatCannotTakeBackQuestion(relationsDropped(onPostgreSQL))};
+  std::erase_if(questions, [](const std::string& question) { return question.empty(); });
+  connection.ReadCatalogAhead(questions);
   partitionedTables(connection, stops);
   constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);

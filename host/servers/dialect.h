@@ -205,6 +205,13 @@ class Dialect {
                                                                             const std::set<Name>& /*relations*/) const {
     return {};
   }
+  /// The question of the catalogue that each of these asks of its set, for a caller to read them ahead together
+  /// (`TnSQLConnection::ReadCatalogAhead`): empty where it asks none, or not in one such question.
+  virtual std::string columnsOfANondeterministicCollationQuestion(const std::set<Name>& /*tables*/) const { return {}; }
+  virtual std::string constraintsCheckedAtCommitQuestion(const std::set<Name>& /*tables*/) const { return {}; }
+  virtual std::string partitionedWithoutADefaultQuestion(const std::set<Name>& /*tables*/) const { return {}; }
+  virtual std::string namesTakenOutsideTheRelationsQuestion(const std::set<Name>& /*relations*/) const { return {}; }
+  virtual std::string ownersThatCannotTakeBackQuestion(const std::set<Name>& /*relations*/) const { return {}; }
   /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
   virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
     return {};

@@ -57,6 +57,25 @@ class Driver {
   virtual TnClientDataSet query(const std::string& sql) = 0;
   /// A query of the server's own catalogue, which is asked the same questions about many names.
   virtual TnClientDataSet catalogQuery(const std::string& sql) { return query(sql); }
+  /// The answer to one of several questions asked together: its rows, or the failure that it met.
+  struct Answer {
+    TnClientDataSet rows;
+    std::optional<EDatabaseError> failure;
+  };
+  /// Questions of the catalogue, each as `catalogQuery` would ask it, in order and in as few round trips as the server
+  /// allows. The answers end with the first that failed, as a server passes over what comes after a failure.
+  virtual std::vector<Answer> catalogQueryEach(std::span<const std::string> questions) {
+    std::vector<Answer> answers;
+    for (const std::string& sql : questions) {
+      try {
+        answers.push_back({catalogQuery(sql), std::nullopt});
+      } catch (const EDatabaseError& error) {
+        answers.push_back({TnClientDataSet(), error});
+        break;
+      }
+    }
+    return answers;
+  }
 
   /// Ends what the link keeps open for its reads outside a transaction, if it keeps anything: before another link of
   /// the same database is used, which may change what those reads hold in use.

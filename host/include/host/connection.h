@@ -112,6 +112,12 @@ class TnSQLConnection {
   TnClientDataSet Query(std::string_view sql);
   /// A query of the server's own catalogue, which the server may keep planned.
   TnClientDataSet QueryCatalog(std::string_view sql);
+  /// Asks `questions` of the catalogue together, in one round trip where the server takes that, for the calls of
+  /// `QueryCatalog` that ask them next, in any order: each such call takes its answer, or raises the failure that it
+  /// met, and is told to `OnStatement` then, as it would have been. Anything else done first on a connection of the
+  /// thread, a statement, another read or a transaction's start or end, forgets what is left, which is then asked
+  /// anew. Nothing is asked ahead where statements are held back.
+  void ReadCatalogAhead(const std::vector<std::string>& questions);
   /// Sends the statements held back, and raises the failure of the first that failed as its own call would have.
   void SendHeld();
   /// Runs `ask`, questions of the host's own, with nothing that it sends told to `OnStatement`: they are none of the
@@ -187,6 +193,18 @@ class TnSQLConnection {
   void Hold(host::HeldStatement statement);
   /// Sends what the thread's other connection holds, before this one is used.
   void SendHeldOfOthers() const;
+  /// The answer that `ReadCatalogAhead` read to `sql`, where nothing came between; it forgets the others otherwise.
+  std::optional<TnClientDataSet> TakenAhead(const std::string& sql);
+
+  /// A question asked ahead, with its answer or the failure that it met.
+  struct AnsweredAhead {
+    std::string sql;
+    TnClientDataSet rows;
+    std::optional<EDatabaseError> failure;
+  };
+  std::vector<AnsweredAhead> ahead_;
+  /// The thread's uses of its connections when the answers ahead came.
+  std::uint64_t aheadAt_ = 0;
 
   std::unique_ptr<const host::Server> server_;
   TnConnectionParams params_;

@@ -1629,20 +1629,23 @@ order by 1, f.place)",
     return std::regex_search(code, raising);
   }
 
+  std::string columnsOfANondeterministicCollationQuestion(const std::set<Name>& tables) const override {
+    if (tables.empty()) return {};
+    return Format(
+        "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
+            " as NAME, format('%%I', o.collname) as HELD, "
+            "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
+            "join pg_collation o on o.oid = a.attcollation where c.%s and c.relname = any(%s) and a.attnum > 0 "
+            "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
+        ourRelations("'r', 'p'"), namesIn(tables));
+  }
+
   std::vector<ColumnHeld> columnsOfANondeterministicCollation(TnSQLConnection& connection,
                                                               const std::set<Name>& tables) const override {
     std::vector<ColumnHeld> columns;
     if (tables.empty()) return columns;
-    for (
-        const Registro& row : askCatalogue(
-            connection, "columns of a nondeterministic collation",
-            Format(
-                "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
-                    " as NAME, format('%%I', o.collname) as HELD, "
-                    "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                    "join pg_collation o on o.oid = a.attcollation where c.%s and c.relname = any(%s) and a.attnum > 0 "
-                    "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
-                ourRelations("'r', 'p'"), namesIn(tables))))
+    for (const Registro& row : askCatalogue(connection, "columns of a nondeterministic collation",
+                                            columnsOfANondeterministicCollationQuestion(tables)))
       columns.push_back(
           {row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["HELD"].AsString(), row["TYPE"].AsString()});
     return columns;
@@ -1650,20 +1653,23 @@ order by 1, f.place)",
 
   // A name without quotes is the name in small letters; a composite type has a relation of its own, of kind 'c',
   // which the catalogue of relations does not list. A table's, a view's or a sequence's own row type is none of these.
+  std::string namesTakenOutsideTheRelationsQuestion(const std::set<Name>& relations) const override {
+    if (relations.empty()) return {};
+    return Format(
+        "select " + held("t.typname") +
+            " as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
+            "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
+            "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname = any(%s) "
+            "order by 1",
+        namesIn(relations));
+  }
+
   std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& connection,
                                                        const std::set<Name>& relations) const override {
     std::vector<NameTaken> taken;
     if (relations.empty()) return taken;
-    for (
-        const Registro& row : askCatalogue(
-            connection, "names taken outside the relations",
-            Format(
-                "select " + held("t.typname") +
-                    " as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
-                    "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
-                    "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname = any(%s) "
-                    "order by 1",
-                namesIn(relations)))) {
+    for (const Registro& row : askCatalogue(connection, "names taken outside the relations",
+                                            namesTakenOutsideTheRelationsQuestion(relations))) {
       const std::string kind = row["KIND"].AsString();
       const std::string written = row["WRITTEN"].AsString();
       taken.push_back(
@@ -1675,20 +1681,23 @@ order by 1, f.place)",
 
   // An owner needs CREATE on the schema to be given a relation there, which PostgreSQL 15 gives the database's owner
   // alone on public; a superuser gives it all the same.
+  std::string ownersThatCannotTakeBackQuestion(const std::set<Name>& relations) const override {
+    if (relations.empty()) return {};
+    return Format(
+        "select " + held("c.relname") +
+            " as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
+            "r.oid = c.relowner where c.%s and c.relname = any(%s) and r.rolname <> current_user and not "
+            "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
+            "where rolname = current_user) order by 2, 1",
+        ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations));
+  }
+
   std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& connection,
                                                                     const std::set<Name>& relations) const override {
     std::map<std::string, std::vector<Name>> owners;
     if (relations.empty()) return owners;
-    for (
-        const Registro& row : askCatalogue(
-            connection, "owners that cannot take back",
-            Format(
-                "select " + held("c.relname") +
-                    " as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
-                    "r.oid = c.relowner where c.%s and c.relname = any(%s) and r.rolname <> current_user and not "
-                    "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
-                    "where rolname = current_user) order by 2, 1",
-                ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
+    for (const Registro& row :
+         askCatalogue(connection, "owners that cannot take back", ownersThatCannotTakeBackQuestion(relations)))
       owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
     return owners;
   }
@@ -1696,23 +1705,26 @@ order by 1, f.place)",
   // A partitioned table without a default part refuses a row that none of its parts takes, unless its parts take
   // every value: hash parts whose remainders make up the whole, or ranges from MINVALUE on, each to where the next
   // begins, up to MAXVALUE. Parts by hash can have no default.
+  std::string partitionedWithoutADefaultQuestion(const std::set<Name>& tables) const override {
+    if (tables.empty()) return {};
+    return Format(
+        "select " + held("c.relname") +
+            " as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
+            "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
+            "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
+            "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
+            "on t.partrelid = c.oid where c.%s and c.relname = any(%s) and not exists (select 1 from "
+            "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
+            "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
+        ourRelations("'p'"), namesIn(tables));
+  }
+
   std::map<Name, Partitioned> partitionedWithoutADefault(TnSQLConnection& connection,
                                                          const std::set<Name>& tables) const override {
     std::map<Name, Partitioned> partitioned;
     if (tables.empty()) return partitioned;
-    for (
-        const Registro& row : askCatalogue(
-            connection, "partitioned without a default",
-            Format(
-                "select " + held("c.relname") +
-                    " as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
-                    "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
-                    "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
-                    "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
-                    "on t.partrelid = c.oid where c.%s and c.relname = any(%s) and not exists (select 1 from "
-                    "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
-                    "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
-                ourRelations("'p'"), namesIn(tables)))) {
+    for (const Registro& row :
+         askCatalogue(connection, "partitioned without a default", partitionedWithoutADefaultQuestion(tables))) {
       const std::string parts = row["PARTS"].AsString();
       const std::string how = row["HOW"].AsString();
       if (how == "h" && hashPartsTakeEveryRow(parts)) continue;
@@ -1731,20 +1743,23 @@ order by 1, f.place)",
   }
 
   // Only a foreign key's checking can be altered: another constraint is made again as it was, checked at once.
+  std::string constraintsCheckedAtCommitQuestion(const std::set<Name>& tables) const override {
+    if (tables.empty()) return {};
+    return Format(
+        "select " + held("c.relname") +
+            " as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
+            "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
+            "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
+            "c.%s and c.relname = any(%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
+        ourRelations("'r', 'p'"), namesIn(tables));
+  }
+
   std::vector<Deferred> constraintsCheckedAtCommit(TnSQLConnection& connection,
                                                    const std::set<Name>& tables) const override {
     std::vector<Deferred> found;
     if (tables.empty()) return found;
-    for (
-        const Registro& row : askCatalogue(
-            connection, "constraints checked at commit",
-            Format(
-                "select " + held("c.relname") +
-                    " as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
-                    "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
-                    "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
-                    "c.%s and c.relname = any(%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
-                ourRelations("'r', 'p'"), namesIn(tables)))) {
+    for (const Registro& row :
+         askCatalogue(connection, "constraints checked at commit", constraintsCheckedAtCommitQuestion(tables))) {
       const std::string table = row["WRITTEN"].AsString();
       const std::string name = row["NAME"].AsString();
       const std::string definition = row["DEF"].AsString();

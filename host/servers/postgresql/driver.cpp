@@ -377,6 +377,87 @@ class PostgreSQLDriver final : public Driver {
     return fetch(sql, send(), false);
   }
 
+  // The questions go out in one pipeline, each as `catalogQuery` would send it: planned, or as it stands, or planned
+  // first where it comes for the second time, which takes its own round trip there too. The begin of a transaction
+  // that waits for its first statement goes at the head; where it fails, that is the first question's failure.
+  std::vector<Answer> catalogQueryEach(std::span<const std::string> questions) override {
+    const auto several = [](const std::string& sql) { return StatementScan(sql).mayHoldSeveral(); };
+    const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
+    if (questions.size() < 2 || questions.size() > atOnce || std::ranges::any_of(questions, several) ||
+        (status != PQTRANS_IDLE && status != PQTRANS_INTRANS))
+      return Driver::catalogQueryEach(questions);
+    struct Asked {
+      Question question;
+      std::string prepared;
+    };
+    std::vector<Asked> asked;
+    for (const std::string& sql : questions) {
+      Asked one{questionOf(sql), {}};
+      auto known = prepared_.find(one.question.text);
+      if (known == prepared_.end() && !asked_.insert(one.question.text).second) {
+        const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
+        known = prepared_.emplace(one.question.text, prepare(name, one.question) ? name : std::string()).first;
+        asked_.erase(one.question.text);
+      }
+      if (known != prepared_.end()) one.prepared = known->second;
+      asked.push_back(std::move(one));
+    }
+    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), questions.front());
+    const auto sentWell = [&](int sent, const std::string& sql) {
+      if (sent != 0) return;
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), sql);
+    };
+    const std::string begin = std::exchange(begun_, {});
+    if (!begin.empty())
+      sentWell(PQsendQueryParams(connection_.get(), begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0), begin);
+    for (std::size_t at = 0; at < questions.size(); ++at) {
+      if (asked[at].prepared.empty()) {
+        sentWell(PQsendQueryParams(connection_.get(), questions[at].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0),
+                 questions[at]);
+        continue;
+      }
+      std::vector<const char*> values;
+      for (const std::string& value : asked[at].question.values) values.push_back(value.c_str());
+      sentWell(PQsendQueryPrepared(connection_.get(), asked[at].prepared.c_str(), static_cast<int>(values.size()),
+                                   values.data(), nullptr, nullptr, 0),
+               questions[at]);
+    }
+    noteRoundTrip(Trip::PipelineWithARead);
+    sentWell(PQpipelineSync(connection_.get()), questions.front());
+    // Every answer is read, up to the end of the pipeline, before the link takes anything else.
+    std::vector<Answer> answers;
+    std::optional<EDatabaseError> failure;
+    const auto answered = [&](const std::string& sql, std::optional<TnClientDataSet>* rows) {
+      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+        if (failure) continue;
+        if (!succeeded(result)) {
+          failure = errorOf(result, sql);
+        } else if (rows != nullptr) {
+          append(*rows, result.get());
+        }
+      }
+    };
+    if (!begin.empty()) answered(questions.front(), nullptr);
+    if (failure) answers.push_back({TnClientDataSet(), failure});
+    for (const std::string& sql : questions) {
+      std::optional<TnClientDataSet> rows;
+      const bool failedBefore = failure.has_value();
+      answered(sql, &rows);
+      if (failedBefore) continue;
+      if (failure) {
+        answers.push_back({TnClientDataSet(), failure});
+      } else {
+        answers.push_back({rows ? std::move(*rows) : TnClientDataSet(), std::nullopt});
+      }
+    }
+    const Result end{PQgetResult(connection_.get()), PQclear};
+    const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
+    noteAnswer(ended && !failure);
+    if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), questions.front());
+    return answers;
+  }
+
   /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes
   /// first: in the same text as the question, a question that the server cannot parse would leave none to go back to.
   bool prepare(const std::string& name, const Question& question) {
