@@ -160,6 +160,42 @@ TEST_P(CustomerDatabaseTrials26, TheCustomersOwnUnionOrAgreementZeroIsNotTakenFo
   }
 }
 
+// The customer's own agreement 0 under union 1, a code that 21.12.1 gives the system's agreement, under its union 0.
+// The stop offered to give the row the application's values, an update that the database refuses while union 0 is
+// not there, before the release adds it. Each update that the stop offers is one that the database takes now; without
+// union 0 the stop offers another code alone.
+TEST_P(CustomerDatabaseTrials26, AnUpdateThatAStopOffersForTheCustomersRowUnderAReleasesCodeIsTakenByTheDatabase) {
+  for (const bool withTheUnion : {false, true}) {
+    SCOPED_TRACE(withTheUnion);
+    freshAt("21.12.0");
+    if (withTheUnion)
+      execute("insert into SINDICATO (CODIGOSIND, NOMESIND, SIGLASIND) values (0, 'Sindicato dos Comerciários', 'SC')");
+    execute(
+        "insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATAHOMOLOGACAO, OBSERVACAO, "
+        "COMPETINI, COMPETFIM, PERCAJUSTESAL) values (0, 1, 'Dissídio do escritório', date '2021-05-10', 'Acordo', "
+        "date '2021-05-01', date '2022-04-01', 7.5)");
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.1 --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("SINDDISSIDIO (CODIGOSINDDISSIDIO = 0) is a row of the customer's"))
+        << ending(output);
+    EXPECT_EQ(release(), "21.12.0");
+    std::vector<std::string> offered;
+    for (std::size_t at = output.find("values (update "); at != std::string::npos;
+         at = output.find("values (update ", at + 1)) {
+      const std::size_t from = at + std::string_view("values (").size();
+      // Up to the end of its line, without the parenthesis and the stop that close it.
+      std::string line = output.substr(from, output.find('\n', from) - from);
+      while (!line.empty() && (line.back() == '.' || line.back() == ')')) line.pop_back();
+      offered.push_back(line);
+    }
+    EXPECT_EQ(
+        std::ranges::count_if(offered, [](const std::string& one) { return one.starts_with("update SINDDISSIDIO"); }),
+        withTheUnion ? 1 : 0)
+        << ending(output);
+    for (const std::string& update : offered) EXPECT_NO_THROW(execute(update)) << update;
+  }
+}
+
 // 21.7.1 adds the four reasons of a temporary reduction to MOTIVO, each under the largest code plus one, where no
 // reason of kind 7 is there yet. MOTIVO.CODIGOMOTIVO is a smallint: a customer whose codes reach 32767, or leave
 // fewer than four codes after their largest, has no room for them. Where the four fit they go in one after another
