@@ -1,5 +1,6 @@
 #include "host/new_codes.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -55,6 +56,30 @@ std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCamp
       "%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s, que vai até %d. Renumere para "
       "códigos livres os de código %s e converta novamente.",
       table, count, what, field, *limit, Join(codes, ", "));
+}
+
+std::optional<std::string> CodigosVagosSemLugar(std::string_view table, std::string_view field, std::int64_t count,
+                                                std::string_view condition) {
+  if (count <= 0) return std::nullopt;
+  const std::vector<std::int64_t> free = CodigosVagos(table, field, condition, count);
+  const std::int64_t missing = count - std::ssize(free);
+  if (missing <= 0) return std::nullopt;
+  std::vector<std::string> freeCodes;
+  for (const std::int64_t code : free) freeCodes.push_back(std::to_string(code));
+  // The customer's highest codes there are the ones to move: the rows under the lower ones keep theirs.
+  std::vector<std::string> highest;
+  for (const Registro& row : ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1 desc", field, table,
+                                                condition.empty() ? "1 = 1" : condition))) {
+    if (std::ssize(highest) == missing) break;
+    if (highest.empty() || highest.back() != row["CODIGO"].AsString()) highest.push_back(row["CODIGO"].AsString());
+  }
+  std::ranges::reverse(highest);
+  return Format(
+      "%s: %d registro(s) novo(s) levam os primeiros códigos vagos de %s onde %s, e só %d estão vagos ali%s. "
+      "Renumere %d dos registros de %s onde %s para códigos fora dali (os de código mais alto: %s) e converta "
+      "novamente.",
+      table, count, field, condition, std::ssize(free), free.empty() ? "" : " (" + Join(freeCodes, ", ") + ")", missing,
+      table, condition, Join(highest, ", "));
 }
 
 void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,

@@ -262,6 +262,8 @@ struct RowUnderACode {
   /// them.
   std::vector<ValueChanged> differ;
   std::vector<std::string> sets;  ///< "DESCR = 'y'", the release's values.
+  /// The release's value of each column in `sets`, as the statement writes it.
+  std::map<Name, std::string> written;
 };
 
 /// The question of the row under the key of `row`, and what it takes to read its answer.
@@ -409,6 +411,7 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
     const bool cut = Cortado(held) != Cortado(releases);
     under.differ.push_back({row.columns[i], cut ? Cortado(held) : held, cut ? Cortado(releases) : releases});
     under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
+    under.written.emplace(row.columns[i], row.values[i]);
   }
   for (const auto& [place, column] : question->unnamed) {
     const Variant& value = theirs[Format("N%d", static_cast<int>(place))];
@@ -537,6 +540,36 @@ std::vector<std::string> toldOf(const std::vector<RowUnderACode>& rows, const ch
   return told;
 }
 
+/// Whether the database takes the application's values for the row as it is now: each foreign key over a column that
+/// they set finds its parent row, or is left null. A parent that only the release inserts is not there yet.
+bool valuesTakenNow(TnSQLConnection& connection, const RowUnderACode& row) {
+  const Dialect& dialect = connection.Dialect();
+  for (const Key& key : Catalog(connection).keys(row.table)) {
+    if (key.kind != Key::Kind::Foreign || key.fields.size() != key.refFields.size() ||
+        std::ranges::none_of(key.fields, [&](const Name& field) { return row.written.contains(field); }))
+      continue;
+    std::vector<std::string> nulls;
+    std::vector<std::string> matches;
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      const auto value = row.written.find(key.fields[i]);
+      const std::string taken =
+          value != row.written.end() ? value->second : "T." + dialect.reachable(connection, row.table, key.fields[i]);
+      nulls.push_back(taken + " is null");
+      matches.push_back(Format("P.%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), taken));
+    }
+    const std::string select =
+        Format("select 1 as ONE from %s T where %s and (%s or exists (select 1 from %s P where %s))", row.reached,
+               Join(row.key, " and "), Join(nulls, " or "), dialect.reachable(connection, key.refTable),
+               Join(matches, " and "));
+    try {
+      if (connection.Query(select).IsEmpty()) return false;
+    } catch (const std::exception&) {
+      // A key that cannot be asked so is left to the server, as the customer's update meets it.
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool dealsWithTheRowsItMeets(const std::map<Name, std::string>& changed, const Name& table) {
@@ -546,12 +579,18 @@ bool dealsWithTheRowsItMeets(const std::map<Name, std::string>& changed, const N
 
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
   if (!firstRun) return;
-  for (std::string& stop : toldOf(
-           rowsUnderTheReleasesCodes(connection, firstRun), "%s %s there, %s in the release's",
-           "%s (%s) is a row of the customer's, under a code that this release gives a row of its own: it would take "
-           "the customer's row for its own and hang its rows under it (%s). Give the customer's row another code, or "
-           "give it the application's values (update %s set %s where %s)"))
-    stops.push_back(std::move(stop));
+  const std::string taken =
+      "%s (%s) is a row of the customer's, under a code that this release gives a row of its own: it would take the "
+      "customer's row for its own and hang its rows under it (%s). Give the customer's row another code";
+  // The application's values are offered only where the database takes them now: a parent row that the release
+  // inserts itself is not there before it.
+  const std::string offered = taken + ", or give it the application's values (update %s set %s where %s)";
+  const std::string alone = taken + " (the application's values there refer to a row that only the release adds)";
+  for (RowUnderACode& row : rowsUnderTheReleasesCodes(connection, firstRun)) {
+    const std::string& text = valuesTakenNow(connection, row) ? offered : alone;
+    for (std::string& stop : toldOf({std::move(row)}, "%s %s there, %s in the release's", text.c_str()))
+      stops.push_back(std::move(stop));
+  }
 }
 
 std::vector<std::string> codesTakenSinceACutOffRun(

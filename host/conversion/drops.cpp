@@ -540,6 +540,28 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       for (std::size_t part = 2; part < texts.size(); ++part) check.foundNothing.push_back(*texts[part]);
       knownCodesChecked[fields[0]].push_back(std::move(check));
       continue;
+    } else if (kind == 'u') {
+      // Which code this is of those that the release takes one after another, the column, the condition and each look
+      // before the first: the count is that of the last.
+      const auto parts = Split(fields[3], ' ');
+      std::vector<std::optional<std::string>> texts;
+      for (std::size_t part = 2; part < parts.size(); ++part) texts.push_back(selectOfGuard(parts[part]));
+      if (texts.empty() || std::ranges::any_of(texts, [](const auto& one) { return !one; }) || parts[0].empty() ||
+          !std::ranges::all_of(parts[0], [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      auto& checks = knownCodesChecked[fields[0]];
+      const auto taken = std::ranges::find_if(checks, [&](const CodesChecked& check) {
+        return check.freeCodes && check.table == fields[1] && check.field == parts[1] && check.condition == *texts[0];
+      });
+      CodesChecked& check =
+          taken != checks.end()
+              ? *taken
+              : checks.emplace_back(CodesChecked{.table = fields[1], .field = parts[1], .condition = *texts[0]});
+      check.freeCodes = true;
+      check.count = std::max<std::int64_t>(check.count, std::stoll(parts[0]));
+      check.foundNothing.clear();
+      for (std::size_t part = 1; part < texts.size(); ++part) check.foundNothing.push_back(*texts[part]);
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -2184,6 +2206,27 @@ void recordCodesChecked(const Name& table, const Name& field, std::int64_t count
     line += " " + foundNothingGuard(read.sql);
   }
   lossRecorder(table, '|', line);
+}
+
+void recordFreeCodeTaken(const Name& table, const Name& field, std::string_view condition) {
+  if (!lossRecorder || insertsOf != runningRelease || runsOf[runningRelease] != 2) return;
+  // The codes after the first under the same condition are counted with it, under its looks: what the release read
+  // and inserted since is its own. Each code's line is numbered, so that the model keeps them apart.
+  static std::map<std::string, std::pair<std::int64_t, std::string>> taken;
+  const std::string key = Format("%s %s %s %s", runningRelease, table, field, condition);
+  auto found = taken.find(key);
+  if (found == taken.end()) {
+    if (rewrittenSoFar.contains(table) || namedBySchemaChanges.contains(table) || namedBySchemaChanges.contains(field))
+      return;
+    std::string line = Format("%s %s", field, foundNothingGuard(condition));
+    for (const Read& read : readsSinceCommit) {
+      if (!read.empty || !read.askedAgain) return;
+      line += " " + foundNothingGuard(read.sql);
+    }
+    found = taken.emplace(key, std::pair{std::int64_t{0}, std::move(line)}).first;
+  }
+  auto& [count, line] = found->second;
+  lossRecorder(table, 'u', Format("%d %s", ++count, line));
 }
 
 namespace {

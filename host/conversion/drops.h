@@ -150,6 +150,9 @@ struct CodesChecked {
   std::string what;
   std::string condition;
   std::vector<std::string> foundNothing;
+  /// The codes are the first free ones from 1 up under the condition (`TnDMSQLDataSet::PegarCodigoVago`), not those
+  /// after the highest; `what` is empty.
+  bool freeCodes = false;
 };
 /// Those of the running release that its step would make on this database, as its rows are now: each look before it
 /// still finds nothing.
@@ -157,6 +160,9 @@ std::vector<CodesChecked> codesCheckedByRunning(TnSQLConnection& connection);
 /// While a model is built: the running release checks that `count` codes after the highest of `table`'s `field` fit.
 void recordCodesChecked(const Name& table, const Name& field, std::int64_t count, std::string_view what,
                         std::string_view condition);
+/// While a model is built: the running release takes the first free code of `table`'s `field` under `condition`. The
+/// codes that it takes so one after another are counted together, under the looks before the first of them.
+void recordFreeCodeTaken(const Name& table, const Name& field, std::string_view condition);
 /// A row as its line '+' of the model writes it; none where the line is damaged.
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 

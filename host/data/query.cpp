@@ -7,12 +7,14 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/connection.h"
+#include "host/new_codes.h"
 #include "host/text.h"
 #include "runner/release_record.h"
 
@@ -133,7 +135,33 @@ bool meets(Text field, Text condition, std::int64_t code) {
 
 }  // namespace
 
+std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
+                                       std::int64_t count) {
+  std::vector<std::int64_t> free;
+  std::int64_t code = 1;
+  const auto takeBelow = [&](std::int64_t end) {
+    for (; code < end && std::ssize(free) < count; ++code) free.push_back(code);
+  };
+  for (const Registro& row : ExecutarSQL(select(field, table, condition) + " order by 1")) {
+    if (std::ssize(free) >= count) break;
+    const std::int64_t held = row["VALOR"].AsInteger();
+    if (held < code) continue;
+    takeBelow(held);
+    code = held + 1;
+  }
+  takeBelow(std::numeric_limits<std::int64_t>::max());
+  // Each code is taken as the one before it was: where one lies outside the condition, or a row outside it holds it,
+  // the taking stops there.
+  const auto refused = std::ranges::find_if(free, [&](std::int64_t one) {
+    return !meets(field, condition, one) ||
+           TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, one));
+  });
+  free.erase(refused, free.end());
+  return free;
+}
+
 std::int64_t TnDMSQLDataSet::PegarCodigoVago(Text table, Text field, Text condition) {
+  host::drops::recordFreeCodeTaken(UpperCase(table), UpperCase(field), condition);
   std::int64_t code = 1;
   for (const Registro& row : ExecutarSQL(select(field, table, condition) + " order by 1")) {
     if (row["VALOR"].AsInteger() == code) ++code;

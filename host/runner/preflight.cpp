@@ -2362,7 +2362,9 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
     std::int64_t& given = givenBefore[{check.table, check.field, check.condition}];
     given += check.count;
     std::optional<std::string> stop =
-        CodigosSeguintesSemLugar(column->type, check.table, check.field, given, check.what, check.condition);
+        check.freeCodes
+            ? CodigosVagosSemLugar(check.table, check.field, given, check.condition)
+            : CodigosSeguintesSemLugar(column->type, check.table, check.field, given, check.what, check.condition);
     if (!stop) continue;
     if (stop->ends_with('.')) stop->pop_back();
     stops.push_back(std::move(*stop));

@@ -160,6 +160,42 @@ TEST_P(CustomerDatabaseTrials26, TheCustomersOwnUnionOrAgreementZeroIsNotTakenFo
   }
 }
 
+// The customer's own agreement 0 under union 1, a code that 21.12.1 gives the system's agreement, under its union 0.
+// The stop offered to give the row the application's values, an update that the database refuses while union 0 is
+// not there, before the release adds it. Each update that the stop offers is one that the database takes now; without
+// union 0 the stop offers another code alone.
+TEST_P(CustomerDatabaseTrials26, AnUpdateThatAStopOffersForTheCustomersRowUnderAReleasesCodeIsTakenByTheDatabase) {
+  for (const bool withTheUnion : {false, true}) {
+    SCOPED_TRACE(withTheUnion);
+    freshAt("21.12.0");
+    if (withTheUnion)
+      execute("insert into SINDICATO (CODIGOSIND, NOMESIND, SIGLASIND) values (0, 'Sindicato dos Comerciários', 'SC')");
+    execute(
+        "insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATAHOMOLOGACAO, OBSERVACAO, "
+        "COMPETINI, COMPETFIM, PERCAJUSTESAL) values (0, 1, 'Dissídio do escritório', date '2021-05-10', 'Acordo', "
+        "date '2021-05-01', date '2022-04-01', 7.5)");
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.1 --without-tables"));
+    EXPECT_NE(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr("SINDDISSIDIO (CODIGOSINDDISSIDIO = 0) is a row of the customer's"))
+        << ending(output);
+    EXPECT_EQ(release(), "21.12.0");
+    std::vector<std::string> offered;
+    for (std::size_t at = output.find("values (update "); at != std::string::npos;
+         at = output.find("values (update ", at + 1)) {
+      const std::size_t from = at + std::string_view("values (").size();
+      // Up to the end of its line, without the parenthesis and the stop that close it.
+      std::string line = output.substr(from, output.find('\n', from) - from);
+      while (!line.empty() && (line.back() == '.' || line.back() == ')')) line.pop_back();
+      offered.push_back(line);
+    }
+    EXPECT_EQ(
+        std::ranges::count_if(offered, [](const std::string& one) { return one.starts_with("update SINDDISSIDIO"); }),
+        withTheUnion ? 1 : 0)
+        << ending(output);
+    for (const std::string& update : offered) EXPECT_NO_THROW(execute(update)) << update;
+  }
+}
+
 // 21.7.1 adds the four reasons of a temporary reduction to MOTIVO, each under the largest code plus one, where no
 // reason of kind 7 is there yet. MOTIVO.CODIGOMOTIVO is a smallint: a customer whose codes reach 32767, or leave
 // fewer than four codes after their largest, has no room for them. Where the four fit they go in one after another
@@ -210,35 +246,40 @@ TEST_P(CustomerDatabaseTrials26, AReductionReasonThatTheCustomersUniqueIndexRefu
 }
 
 // 21.5.0 adds ten pay items of the vacation advance, each under the first code below 5000 that no pay item holds.
-// A customer whose pay items hold every code below 5000 but the last four, or the last nine, has no room for the ten.
-// The release fails midway, after its earlier steps, with the step undone: "EVENTO.CODIGOEVENTO has no free code
-// where CODIGOEVENTO < 5000: every code from 1 to 4999 is held" (last message "Inserindo eventos de antecipação de
-// férias..."), naming neither how many codes it needs nor which to free. The runner should count the free codes below
-// 5000 before the release's first change and, where fewer than ten are free, stop there saying that the vacation
-// advance needs ten pay-item codes below 5000 and how many of the customer's to move.
-TEST_P(CustomerDatabaseTrials26,
-       DISABLED_VacationAdvancePayItemsWithoutRoomBelow5000StopTheReleaseBeforeItsFirstChange) {
-  for (const int filled : {4995, 4990}) {
-    SCOPED_TRACE(filled);
-    payItemsUpTo(filled);
+// Where the customer's pay items leave fewer than ten free there, the release failed midway, after its earlier steps
+// (four free), or wrote its tenth pay item at 5000 without a word (nine free). It stops before its first change saying
+// how many codes are free, which, and how many of the customer's to move; a code free in the middle counts. Ten free:
+// the pay items take them, all below 5000. A customer who holds the vacation advance already, which the release then
+// leaves as it is, is not stopped.
+TEST_P(CustomerDatabaseTrials26, VacationAdvancePayItemsWithoutRoomBelow5000StopTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    int filled;
+    int freed;  ///< A code of the customer's in the middle that is free, or 0.
+    bool advanceHeld;
+    const char* said;
+  };
+  for (const Case& one : {Case{4989, 0, false, nullptr}, Case{4990, 0, false, "só 9 estão vagos ali"},
+                          Case{4996, 2500, false, "só 4 estão vagos ali (2500, 4997, 4998, 4999). Renumere 6"},
+                          Case{4999, 0, true, nullptr}}) {
+    SCOPED_TRACE(one.filled);
+    payItemsUpTo(one.filled);
+    if (one.freed != 0) execute(Format("delete from EVENTO where CODIGOEVENTO = %d", one.freed));
+    if (one.advanceHeld) execute("update EVENTO set CODIGOESTRUT = '03.07.01.01' where CODIGOEVENTO = 4999");
+    const std::string before = query("select count(*) from EVENTO");
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
     EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO >= 5000"), "0") << ending(output);
+    if (one.said == nullptr) {
+      ASSERT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO between 4990 and 4999"), "10");
+      continue;
+    }
     EXPECT_NE(exitCode, 0) << ending(output);
     EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("EVENTO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("EVENTO: 10 registro(s) novo(s)")) << ending(output);
+    EXPECT_THAT(output, HasSubstr(one.said)) << ending(output);
     EXPECT_EQ(release(), "21.4.1");
-    EXPECT_EQ(query(Format("select count(*) from EVENTO where CODIGOEVENTO > %d", filled)), "0");
+    EXPECT_EQ(query("select count(*) from EVENTO"), before);
   }
-}
-
-// The same with nine codes free below 5000: the tenth pay item was written at 5000, outside the codes that the
-// release gives its pay items, without a word. No pay item goes past the codes below 5000, and the failure says why.
-TEST_P(CustomerDatabaseTrials26, NoVacationAdvancePayItemIsWrittenPastTheCodesBelow5000) {
-  payItemsUpTo(4990);
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.5.0 --without-tables"));
-  EXPECT_NE(exitCode, 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("every code from 1 to 4999 is held")) << ending(output);
-  EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO > 4990"), "0") << ending(output);
 }
 
 // 21.6.0 made GRADETRIBUTARIAEXCECAO.REDUCAOICMS, an exception's reduction of the ICMS base in per cent, a

@@ -1,11 +1,12 @@
 #pragma once
 
-// New rows that take the codes after the highest one of their column.
+// New rows that take the codes after the highest one of their column, or the first free ones under a condition.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/conversion.h"
 
@@ -21,3 +22,14 @@ void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::str
 std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCampo>& type, std::string_view table,
                                                     std::string_view field, std::int64_t count, std::string_view what,
                                                     std::string_view condition = {});
+
+/// The first `count` codes from 1 up that no row of `table` under `condition` holds in `field`, as
+/// `TnDMSQLDataSet::PegarCodigoVago` gives them one after another to rows inserted under the condition; fewer where
+/// they run out first, at a code outside the condition or one that a row outside it holds.
+std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
+                                       std::int64_t count);
+/// The stop, before anything is written, where `count` new rows of `table` take the first free codes of `field` under
+/// `condition` and fewer are free there: how many are free, which, and how many of the customer's codes to move out;
+/// none where they have room.
+std::optional<std::string> CodigosVagosSemLugar(std::string_view table, std::string_view field, std::int64_t count,
+                                                std::string_view condition);
