@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,55 +33,6 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
     named.emplace_back("CODIGOBANCO = 237");
     stopsThenGoesThroughMended(
         {"21.6.2", named, {"CODIGOBANCO = 1,"}, {mend}, agencies, {"1|4410|NULL", "237|5520|5520"}});
-  }
-
-  /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
-  struct Reader {
-    std::string name;
-    std::string made;
-    std::string dropped;
-  };
-
-  /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it: 22.6.0 stops
-  /// before its first change naming the column and each reader that the server would not let the statements through.
-  /// The readers that the stop names are taken away, the last made first, but those that its statements take away and
-  /// make again themselves; the statements that make the column a day again must then run as printed, the readers be
-  /// made again after, and the release go through with the day of expense 1 as it was.
-  void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
-    startAt("22.5.1");
-    execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
-    execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(10)"));
-    for (const Reader& each : readers) execute(each.made);
-    const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-    if (release() == "22.6.0") return;
-    std::vector<const Reader*> takenAway;
-    for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b")) ||
-          UpperCase(stop).find(UpperCase(each->dropped) + ";") != std::string::npos)
-        continue;
-      EXPECT_NO_THROW(execute(each->dropped)) << each->name;
-      takenAway.insert(takenAway.begin(), &*each);
-    }
-    // The statements stand between the parentheses after these words, themselves holding some.
-    const std::size_t from = stop.find("a day again (");
-    ASSERT_NE(from, std::string::npos) << ending(stop);
-    std::size_t to = from + 13;
-    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
-    for (const std::string& sql : Split(stop.substr(from + 13, to - from - 14), ';')) {
-      SCOPED_TRACE(sql);
-      EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
-    }
-    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
-    EXPECT_EQ(exitCode, 0) << ending(output);
-    EXPECT_EQ(release(), "22.6.0");
-    EXPECT_EQ(query("select cast(DATA as varchar(10)) from FUNCPLANOSAUDEDESPESA where SEQ = 1"), "2020-03-01");
-  }
-
-  /// A view of the customer's over the expenses' day: its name, and the name as its statements write it.
-  static Reader expensesView(const std::string& name = "CLI_DESPESAS", const std::string& written = "CLI_DESPESAS") {
-    return {name, Format("create view %s as select SEQ, DATA from FUNCPLANOSAUDEDESPESA", written),
-            Format("drop view %s", written)};
   }
 
   /// At 22.5.1, where the customer made the expenses' day a text, described the column and let a role of its own
