@@ -2104,6 +2104,44 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   return holders;
 }
 
+/// Whether the server works out `expression`, a column's default, as a value of `type` now: a day written as one, or
+/// one worked out; a text that is no day, or a name of the session's, it refuses.
+bool workedOutAs(TnSQLConnection& connection, const std::string& expression, const std::string& type) {
+  const std::string sql = Format("select cast((%s) as %s) as D%s", expression, type,
+                                 connection.TipoCon() == TTipoCon::Firebird ? " from rdb$database" : "");
+  const auto ask = [&] { return !drops::asked(connection, sql).IsEmpty(); };
+  if (connection.InTransaction()) return readApart(connection, ask).value_or(false);
+  try {
+    return ask();
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
+
+/// The default of the customer's that `table`'s `column` has, as a default of the column made a day or a moment
+/// (`type`) would be written: empty where it has none; `given` false where the server would not work it out so.
+struct DefaultAsADay {
+  std::string source;
+  std::string written;
+  bool given = false;
+};
+
+DefaultAsADay defaultAsADay(TnSQLConnection& connection, const Name& table, const Name& column,
+                            const std::string& type) {
+  const std::string query = connection.Dialect().columnDefaultQuery(table, column);
+  DefaultAsADay made;
+  for (const Registro& row : query.empty() ? TnClientDataSet() : drops::askedOfTheCatalogue(connection, query))
+    made.source = Trim(row["SOURCE"].AsString());
+  if (made.source.empty()) return made;
+  // Firebird keeps the default with its word.
+  static const std::regex word(R"re(^default\s+)re", std::regex::icase);
+  const std::string expression = std::regex_replace(made.source, word, "");
+  made.given = workedOutAs(connection, expression, type);
+  made.written = connection.TipoCon() == TTipoCon::Firebird ? "default " + expression
+                                                            : Format("cast((%s) as %s)", expression, type);
+  return made;
+}
+
 /// A day or a moment of the application's that the customer made a text, named by a statement of the release, which
 /// reads it as a day: PostgreSQL compares no text with a day, and Firebird reads a text as a day only where it is
 /// written as one, 2021-07-14 (03/04/2019 it reads as March 4, 14/07/2021 not at all), midway either way.
@@ -2161,14 +2199,23 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         // Firebird drops no column that a key, an index or a reader holds: the keys and indices go first and are
         // made again after, and the readers are named.
         const HoldersOfAColumn holders = holdersOfAColumn(connection, catalog, table, name);
+        const std::string typeName = dialect.typeName(application);
+        // The customer's default goes with the column made again where it gives a day; the rights on the column and
+        // its comment are given again.
+        const DefaultAsADay byDefault = defaultAsADay(connection, table, name, typeName);
         Statements statements = holders.before;
         append(statements,
-               {Format("alter table %s add %s %s", reachedTable, made, dialect.typeName(application)),
+               {Format("alter table %s add %s %s%s", reachedTable, made, typeName,
+                       byDefault.given ? " " + byDefault.written : ""),
                 Format("update %s set %s = cast(%s as %s)", reachedTable, made, reached, dialect.typeName(application)),
                 Format("alter table %s drop %s", reachedTable, reached),
                 Format("alter table %s alter %s to %s", reachedTable, made, reached)});
         if (column->notNull) statements.push_back(dialect.setNotNull(reachedTable, {reached, application}, true));
         statements.push_back(Format("alter table %s alter %s position %d", reachedTable, reached, place));
+        if (const std::string given = dialect.columnGivenAgainQuery(table, name, reachedTable); !given.empty()) {
+          for (const Registro& row : drops::askedOfTheCatalogue(connection, given))
+            statements.push_back(row["STATEMENT"].AsString());
+        }
         append(statements, holders.after);
         const std::string remade =
             holders.made.empty() ? std::string()
@@ -2186,13 +2233,18 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
                       Join(holders.named, ", "), holders.named.size() == 1 ? "reads" : "read",
                       holders.named.size() == 1 ? "it" : "them", holders.named.size() == 1 ? "it" : "them",
                       holders.named.size() == 1 ? "it" : "them");
+        const std::string lost =
+            byDefault.source.empty() || byDefault.given
+                ? std::string()
+                : Format("; its default (%s) gives no %s, and goes with it: give it one again after", byDefault.source,
+                         day ? "day" : "moment");
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), of which this release works out days by the "
             "server's reckoning of days (the day of its month, a day before or after it), which Firebird does on %s "
-            "alone, and would refuse midway%s. Make it %s again (%s)%s%s; each value first written as %s, and upgrade "
-            "again",
+            "alone, and would refuse midway%s. Make it %s again (%s)%s%s%s; each value first written as %s, and "
+            "upgrade again",
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
-            Join(statements, "; "), remade, readers, day ? "2021-07-14" : "2021-07-14 10:30:00"));
+            Join(statements, "; "), remade, readers, lost, day ? "2021-07-14" : "2021-07-14 10:30:00"));
         continue;
       }
       // A text that the release only casts reads as the day or moment written in it.
@@ -2227,19 +2279,43 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
           blockers.push_back(Format("the %s %s%s (%s)", kind, kind == "generated column" ? reachedTable + "." : "",
                                     blocker["SHOWN"].AsString(), blocker["DROP_STATEMENT"].AsString()));
         }
+        // Nor one under an index that the server would make again over the day as it stands: by a text's operator
+        // class or collation, or over an expression or a condition of the text.
+        for (const std::string& query : {dialect.retypeToADayBlockersQuery(table, name),
+                                         dialect.expressionsOverQuery(table, name, reachedTable)}) {
+          for (const Registro& index : drops::askedOfTheCatalogue(connection, query)) {
+            std::string blocker =
+                Format("the index %s (%s)", index["SHOWN"].AsString(), index["DROP_STATEMENT"].AsString());
+            if (index["KIND"].AsString() == "index" && !contains(blockers, blocker))
+              blockers.push_back(std::move(blocker));
+          }
+        }
+        const std::string typeName = dialect.typeName(application);
+        // The customer's default is cast with the column where it gives a day, and is otherwise taken away first.
+        const DefaultAsADay byDefault = defaultAsADay(connection, table, name, typeName);
+        const std::string retyped =
+            byDefault.given
+                ? Format(
+                      "alter table %0:s alter column %1:s drop default, alter column %1:s type %2:s using cast(%1:s "
+                      "as %2:s), alter column %1:s set default %3:s",
+                      reachedTable, reached, typeName, byDefault.written)
+                : Format("alter table %0:s alter column %1:s type %2:s using cast(%1:s as %2:s)", reachedTable, reached,
+                         typeName);
+        if (!byDefault.source.empty() && !byDefault.given)
+          blockers.push_back(Format("the default %s of %s.%s (alter table %s alter column %s drop default)",
+                                    byDefault.source, reachedTable, reached, reachedTable, reached));
         const Names views = withTheViewsOverThem(connection, std::move(reading));
         // Nor drops a view under a routine whose body it keeps over it: the routines and triggers that read the views
         // go before them.
         std::vector<std::string> readers = readersOfTheViews(connection, views);
         for (auto view = views.rbegin(); view != views.rend(); ++view) readers.push_back("the view " + *view);
         append(readers, blockers);
-        const std::string typeName = dialect.typeName(application);
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
-            "compares no text with one, and would refuse it midway%s. Make it %s again (alter table %s alter column "
-            "%s type %s using cast(%s as %s))%s, each value first written as the %s it means, and upgrade again",
+            "compares no text with one, and would refuse it midway%s. Make it %s again (%s)%s, each value first "
+            "written as the %s it means, and upgrade again",
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
-            reachedTable, reached, typeName, reached, typeName,
+            retyped,
             readers.empty() ? std::string()
                             : Format("; %s %s the column, and PostgreSQL retypes no column under %s: take %s away "
                                      "first, in this order, and make %s again after, over the day",

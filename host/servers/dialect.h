@@ -316,6 +316,9 @@ class Dialect {
   /// A query of TABLE_NAME and NAME: the columns of `table` that have a default, or with an empty `table` those of
   /// every table. Empty where it is not to be read that way.
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
+  /// A query of SOURCE, the default of the column `column` of `table` as the catalogue keeps it (on PostgreSQL the
+  /// expression, on Firebird with its word `default`): no row where it has none of its own.
+  virtual std::string columnDefaultQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
   /// A query of NAME, PLACES and TYPE_NAME: the columns of `table` that hold moments to fewer places of a second than
   /// the server's most (a domain's places, where the column is of one), each with those places and the name of its
   /// type with the most. Empty where the server
@@ -382,6 +385,16 @@ class Dialect {
   /// place, and is not taken away and made again for it. `written` is the table as a statement reaches it.
   virtual std::string retypeBlockersQuery(const Name& /*table*/, const Name& /*column*/,
                                           const std::string& /*written*/) const {
+    return {};
+  }
+  /// The same of what keeps the server from making the text column `column` of `table` a day in place, beyond
+  /// `retypeBlockersQuery`'s: the indices over it by an operator class or a collation of texts, which no day takes.
+  virtual std::string retypeToADayBlockersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
+  /// A query of STATEMENT: what gives the column `column` of `table`, made anew under its name by a server that
+  /// retypes no column in place, the rights on it alone and the comment that the customer gave it. `written` is the
+  /// table as a statement reaches it. Empty where the server retypes a column in place, and keeps them.
+  virtual std::string columnGivenAgainQuery(const Name& /*table*/, const Name& /*column*/,
+                                            const std::string& /*written*/) const {
     return {};
   }
   /// Queries that give a row wherever `grantsAndNotesQuery` and `columnGrantsAndNotesQuery`, or `retypeBlockersQuery`,

@@ -376,6 +376,13 @@ class FirebirdDialect final : public Dialect {
         table.empty() ? std::string() : " and c.rdb$relation_name = " + quoted(table));
   }
 
+  std::string columnDefaultQuery(const Name& table, const Name& column) const override {
+    return Format(
+        "select rdb$default_source as SOURCE from rdb$relation_fields where rdb$relation_name = %s and "
+        "rdb$field_name = %s and rdb$default_source is not null",
+        quoted(table), quoted(column));
+  }
+
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return rightsAndComments("table", table, written);
@@ -452,6 +459,22 @@ where p.rdb$relation_name = %0:s and p.rdb$field_name = %1:s and p.rdb$object_ty
 group by p.rdb$user, p.rdb$user_type, p.rdb$field_name
 union all select 'the comment on its column ' || trim(rdb$field_name),
   'comment on column ' || %2:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
+from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:s and rdb$description is not null)",
+        quoted(table), quoted(column), quoted(written));
+  }
+
+  // Only updates and references are given on a column alone.
+  std::string columnGivenAgainQuery(const Name& table, const Name& column, const std::string& written) const override {
+    return Format(
+        R"(select 'grant ' || decode(p.rdb$privilege, 'U', 'update', 'R', 'references') || ' ("' ||
+    replace(trim(p.rdb$field_name), '"', '""') || '") on ' || %2:s || ' to ' ||
+    iif(p.rdb$user = 'PUBLIC', 'PUBLIC', iif(p.rdb$user_type = 13, 'role "', 'user "') ||
+    replace(trim(p.rdb$user), '"', '""') || '"') || iif(p.rdb$grant_option = 1, ' with grant option', '') as STATEMENT
+from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
+where p.rdb$relation_name = %0:s and p.rdb$field_name = %1:s and p.rdb$object_type = 0
+  and p.rdb$privilege in ('U', 'R') and p.rdb$user_type in (8, 13) and p.rdb$user <> r.rdb$owner_name
+union all select 'comment on column ' || %2:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is ''' ||
+  replace(cast(rdb$description as varchar(8191)), '''', '''''') || ''''
 from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:s and rdb$description is not null)",
         quoted(table), quoted(column), quoted(written));
   }

@@ -524,6 +524,13 @@ where k.conrelid = %0:s order by 2)",
                       : "d.adrelid = " + relation(table));
   }
 
+  std::string columnDefaultQuery(const Name& table, const Name& column) const override {
+    return Format(
+        "select pg_get_expr(d.adbin, d.adrelid) as SOURCE from pg_attrdef d join pg_attribute a on a.attrelid = "
+        "d.adrelid and a.attnum = d.adnum where a.attgenerated = '' and d.adrelid = %s and d.adnum = %s",
+        relation(table), attributeNumber(table, column));
+  }
+
   // A moment's modifier is its places of a second, none (-1) for the most, six; a domain's are the domain's, and a
   // domain over a domain takes those of the first under it that gives any, down to the base type.
   std::string momentsPlacesQuery(const Name& table) const override {
@@ -794,6 +801,19 @@ where k.conrelid = %0:s order by 2)",
             "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
             "order by 2, 1",
         relation(table), attribute, castAsText(written));
+  }
+
+  // An index by another operator class than its type's own, or in a collation of its own, is made again with it.
+  std::string retypeToADayBlockersQuery(const Name& table, const Name& column) const override {
+    return Format("select " + held("i.relname") +
+                      " as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT, case when "
+                      "quote_ident(i.relname) = i.relname then upper(i.relname) else i.relname end as SHOWN from "
+                      "pg_index x join pg_class i on i.oid = x.indexrelid cross join lateral "
+                      "unnest(x.indkey::int2[], x.indclass::oid[], x.indcollation::oid[]) as k(attnum, opclass, "
+                      "collated) join pg_opclass o on o.oid = k.opclass join pg_attribute a on a.attrelid = "
+                      "x.indrelid and a.attnum = k.attnum where x.indrelid = %0:s and k.attnum = %1:s and (not "
+                      "o.opcdefault or k.collated <> a.attcollation) order by 1",
+                  relation(table), attributeNumber(table, column));
   }
 
   // Event triggers and default rights could give a new table any of them without a word in the statement.
