@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,55 +33,6 @@ class CustomerDatabaseTrials27 : public CustomersTriggersFixture {
     named.emplace_back("CODIGOBANCO = 237");
     stopsThenGoesThroughMended(
         {"21.6.2", named, {"CODIGOBANCO = 1,"}, {mend}, agencies, {"1|4410|NULL", "237|5520|5520"}});
-  }
-
-  /// An object of the customer's that reads a column: its name, and the statements that make it and take it away.
-  struct Reader {
-    std::string name;
-    std::string made;
-    std::string dropped;
-  };
-
-  /// At 22.5.1, where the customer made the expenses' day a text in place and made `readers` over it: 22.6.0 stops
-  /// before its first change naming the column and each reader that the server would not let the statements through.
-  /// The readers that the stop names are taken away, the last made first, but those that its statements take away and
-  /// make again themselves; the statements that make the column a day again must then run as printed, the readers be
-  /// made again after, and the release go through with the day of expense 1 as it was.
-  void madeADayAgainAsTheStopSays(const std::vector<Reader>& readers) {
-    startAt("22.5.1");
-    execute("update FUNCPLANOSAUDEDESPESA set DATA = date '2020-03-01' where SEQ = 1");
-    execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(10)"));
-    for (const Reader& each : readers) execute(each.made);
-    const std::string stop = stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA"});
-    if (release() == "22.6.0") return;
-    std::vector<const Reader*> takenAway;
-    for (auto each = readers.rbegin(); each != readers.rend(); ++each) {
-      if (!std::regex_search(UpperCase(stop), std::regex("\\b" + UpperCase(each->name) + "\\b")) ||
-          UpperCase(stop).find(UpperCase(each->dropped) + ";") != std::string::npos)
-        continue;
-      EXPECT_NO_THROW(execute(each->dropped)) << each->name;
-      takenAway.insert(takenAway.begin(), &*each);
-    }
-    // The statements stand between the parentheses after these words, themselves holding some.
-    const std::size_t from = stop.find("a day again (");
-    ASSERT_NE(from, std::string::npos) << ending(stop);
-    std::size_t to = from + 13;
-    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
-    for (const std::string& sql : Split(stop.substr(from + 13, to - from - 14), ';')) {
-      SCOPED_TRACE(sql);
-      EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
-    }
-    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
-    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
-    EXPECT_EQ(exitCode, 0) << ending(output);
-    EXPECT_EQ(release(), "22.6.0");
-    EXPECT_EQ(query("select cast(DATA as varchar(10)) from FUNCPLANOSAUDEDESPESA where SEQ = 1"), "2020-03-01");
-  }
-
-  /// A view of the customer's over the expenses' day: its name, and the name as its statements write it.
-  static Reader expensesView(const std::string& name = "CLI_DESPESAS", const std::string& written = "CLI_DESPESAS") {
-    return {name, Format("create view %s as select SEQ, DATA from FUNCPLANOSAUDEDESPESA", written),
-            Format("drop view %s", written)};
   }
 
   /// At 22.5.1, where the customer made the expenses' day a text, described the column and let a role of its own
@@ -273,63 +223,55 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayReadByAnIndexOverItsTextIsMadeADay
 }
 
 // The same on PostgreSQL, where an index of the customer's reads the day's text by a pattern operator class, or in
-// the C collation, as indices for searches by the beginning of a text are made: no day takes either.
-// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA but neither index, and its
-// statement "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as
-// printed: "operator class "varchar_pattern_ops" does not accept data type date", and "collations are not supported by
-// type date". The stop should name such an index with its drop, to make again after, as it does a policy's.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayReadByATextIndexIsMadeADayAgainAsThePostgreSQLStopSays) {
+// the C collation, as indices for searches by the beginning of a text are made: no day takes either. The stop names
+// the index with its drop, and the customer makes it again over the day.
+// (The stop once named neither, and its statement was refused as printed: "operator class "varchar_pattern_ops" does
+// not accept data type date", "collations are not supported by type date".)
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayReadByATextIndexIsMadeADayAgainAsThePostgreSQLStopSays) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's are tried above";
   for (const Reader& index :
        {Reader{"cli_despesas_padrao",
                "create index cli_despesas_padrao on FUNCPLANOSAUDEDESPESA (DATA varchar_pattern_ops)",
-               "drop index cli_despesas_padrao"},
+               "drop index cli_despesas_padrao", "create index cli_despesas_padrao on FUNCPLANOSAUDEDESPESA (DATA)"},
         Reader{"cli_despesas_c", "create index cli_despesas_c on FUNCPLANOSAUDEDESPESA (DATA collate \"C\")",
-               "drop index cli_despesas_c"}}) {
+               "drop index cli_despesas_c", "create index cli_despesas_c on FUNCPLANOSAUDEDESPESA (DATA)"}}) {
     SCOPED_TRACE(index.name);
     madeADayAgainAsTheStopSays({index});
+    EXPECT_EQ(query(Format("select count(*) from pg_indexes where indexname = '%s'", index.name)), "1");
   }
 }
 
-// The same, where the customer gave the day's text a default: today's day as a text on PostgreSQL, a day written
-// out on Firebird. The column made a day again keeps its default.
-// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA and not the default. On PostgreSQL
-// its statement "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as
-// printed: "default for column "data" cannot be cast automatically to type date". On Firebird its statements run (a
-// new column DATA_NOVA, the old dropped, the new renamed, not null and position given back), and the release then goes
-// through, but the column has lost the customer's default, untold. The stop should carry the default over, as a day,
-// or name it with its drop and the statement that gives it again.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayWithADefaultOfTheCustomersIsMadeADayAgainAsTheStopSays) {
+// The same, where the customer gave the day's text a default that gives a day: today's day as a text on PostgreSQL, a
+// day written out on Firebird. The stop's statements carry it, and the column made a day again gives that day.
+// (The stop once named no default: on PostgreSQL its statement was refused as printed, "default for column "data"
+// cannot be cast automatically to type date"; on Firebird its statements ran and the default was lost, untold.)
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayWithADefaultOfTheCustomersIsMadeADayAgainAsTheStopSays) {
   madeADayAgainAsTheStopSays(
       {{"default",
         onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter DATA set default '2000-01-01'"
                      : "alter table FUNCPLANOSAUDEDESPESA alter column DATA set default to_char(current_date, "
                        "'YYYY-MM-DD')",
-        onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter DATA drop default"
-                     : "alter table FUNCPLANOSAUDEDESPESA alter column DATA drop default"}});
-  const std::string kept =
+        ""}});
+  const std::string given =
       onFirebird() ? query(
-                         "select count(*) from rdb$relation_fields where rdb$relation_name = 'FUNCPLANOSAUDEDESPESA' "
-                         "and rdb$field_name = 'DATA' and rdb$default_source is not null")
+                         "select trim(substring(rdb$default_source from 8)) from rdb$relation_fields where "
+                         "rdb$relation_name = 'FUNCPLANOSAUDEDESPESA' and rdb$field_name = 'DATA'")
                    : query(
-                         "select count(*) from information_schema.columns where table_name = "
-                         "'funcplanosaudedespesa' and column_name = 'data' and column_default is not null");
-  EXPECT_EQ(kept, "1") << "the default is gone";
+                         "select column_default from information_schema.columns where table_name = "
+                         "'funcplanosaudedespesa' and column_name = 'data'");
+  ASSERT_NE(given, "NULL") << "the default is gone";
+  EXPECT_EQ(query(Format(onFirebird() ? "select cast(cast(%s as date) as varchar(10)) from rdb$database"
+                                      : "select cast(cast(%s as date) as varchar(10))",
+                         given)),
+            query(onFirebird() ? "select cast(date '2000-01-01' as varchar(10)) from rdb$database"
+                               : "select cast(current_date as varchar(10))"))
+      << given;
 }
 
-// The same, where the customer described the day's column and let a role of its own change the column alone: on
-// PostgreSQL the column made a day again keeps its description and the role's right.
+// The same, where the customer described the day's column and let a role of its own change the column alone: the
+// column made a day again keeps its description and the role's right.
+// (On Firebird the stop's statements, which make the column again, once lost both, untold.)
 TEST_P(CustomerDatabaseTrials27, AnExpensesDayDescribedAndGrantedByTheCustomerKeepsBothMadeADayAgain) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird's is tried below";
-  describedAndGrantedMadeADayAgain();
-}
-
-// The same on Firebird. Disabled: the stop's statements run as printed and the release goes through (exit 0), but
-// the column, dropped and made again as DATA_NOVA, has lost its description (rdb$description null) and the role's
-// right to change it (no row in rdb$user_privileges), untold. The stop should carry both over, or name them with the
-// statements that give them again.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayDescribedAndGrantedByTheCustomerOnFirebirdKeepsBoth) {
-  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's is tried above";
   describedAndGrantedMadeADayAgain();
 }
 

@@ -199,6 +199,8 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     std::string name;
     std::string made;
     std::string dropped;
+    /// How it is made again over the day, where not as it was made.
+    std::string remade = {};
   };
 
   /// A view of the customer's over the expenses' day: its name, and the name as its statements write it.
@@ -238,7 +240,8 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
       SCOPED_TRACE(sql);
       EXPECT_NO_THROW(execute(Trim(sql))) << ending(stop);
     }
-    for (const Reader* each : takenAway) EXPECT_NO_THROW(execute(each->made)) << each->name;
+    for (const Reader* each : takenAway)
+      EXPECT_NO_THROW(execute(each->remade.empty() ? each->made : each->remade)) << each->name;
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.6.0 --without-tables"));
     EXPECT_EQ(exitCode, 0) << ending(output);
     EXPECT_EQ(release(), "22.6.0");
