@@ -678,6 +678,159 @@ std::optional<std::string> formatted(const std::string& pattern, const std::vect
   });
 }
 
+/// A word (in capitals), a text or a name in quotes as written, or a mark of code as a call's reading sees it, with
+/// where it stands in the code.
+struct CallPiece {
+  enum class Kind { Word, Text, Quoted, Mark } kind;
+  std::string text;
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+
+/// The code cut into words, texts, names in quotes and marks, its comments passed over.
+std::vector<CallPiece> callPiecesOf(std::string_view code) {
+  std::vector<CallPiece> pieces;
+  std::size_t offset = 0;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    const std::size_t start = offset;
+    offset += piece.size();
+    if (!plain) {
+      if (piece.starts_with("'"))
+        pieces.push_back({CallPiece::Kind::Text, std::string(piece), start, piece.size()});
+      else if (piece.starts_with("\""))
+        pieces.push_back({CallPiece::Kind::Quoted, std::string(piece), start, piece.size()});
+      // Anything else is a comment, or a text that is no plain one (E'...', $$...$$), taken as a mark.
+      else if (!piece.starts_with("--") && !piece.starts_with("/*"))
+        pieces.push_back({CallPiece::Kind::Mark, std::string(piece), start, piece.size()});
+      return;
+    }
+    for (std::size_t at = 0; at < piece.size();) {
+      if (std::isspace(static_cast<unsigned char>(piece[at])) != 0) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at + 1;
+      if (isWordCharacter(piece[at])) {
+        while (end < piece.size() && isWordCharacter(piece[end])) ++end;
+        pieces.push_back(
+            {CallPiece::Kind::Word, UpperCase(std::string(piece.substr(at, end - at))), start + at, end - at});
+      } else {
+        pieces.push_back({CallPiece::Kind::Mark, std::string(1, piece[at]), start + at, 1});
+      }
+      at = end;
+    }
+  });
+  return pieces;
+}
+
+bool isCallWord(const std::vector<CallPiece>& pieces, std::size_t at, std::string_view word) {
+  return at < pieces.size() && pieces[at].kind == CallPiece::Kind::Word && pieces[at].text == word;
+}
+
+bool isCallMark(const std::vector<CallPiece>& pieces, std::size_t at, std::string_view mark) {
+  return at < pieces.size() && pieces[at].kind == CallPiece::Kind::Mark && pieces[at].text == mark;
+}
+
+/// The arguments of each call of the routine `name` (in capitals) in the code: each a text written alone, as written
+/// in its quotes, or none. None at all where the code names the routine once otherwise than as a call with its
+/// arguments in parentheses (`execute procedure P`, a name in quotes), whose arguments are not read so.
+std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfCalls(std::string_view code,
+                                                                                     const std::string& name) {
+  const std::vector<CallPiece> pieces = callPiecesOf(code);
+  std::vector<std::vector<std::optional<std::string>>> calls;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    if (pieces[at].kind == CallPiece::Kind::Quoted &&
+        UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
+      return std::nullopt;
+    if (!isCallWord(pieces, at, name) || isCallMark(pieces, at + 1, ".")) continue;
+    if (!isCallMark(pieces, at + 1, "(")) return std::nullopt;
+    std::vector<std::optional<std::string>> arguments;
+    std::vector<const CallPiece*> argument;
+    const auto taken = [&] {
+      if (argument.size() == 1 && argument.front()->kind == CallPiece::Kind::Text)
+        arguments.emplace_back(argument.front()->text);
+      else
+        arguments.emplace_back();
+      argument.clear();
+    };
+    std::size_t depth = 0;
+    std::size_t end = at + 2;
+    for (; end < pieces.size(); ++end) {
+      if (isCallMark(pieces, end, "(")) {
+        ++depth;
+      } else if (isCallMark(pieces, end, ")")) {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0 && isCallMark(pieces, end, ",")) {
+        taken();
+        continue;
+      }
+      argument.push_back(&pieces[end]);
+    }
+    if (end == pieces.size()) return std::nullopt;
+    if (!argument.empty() || !arguments.empty()) taken();
+    calls.push_back(std::move(arguments));
+    at = end;
+  }
+  return calls;
+}
+
+/// The code of a routine with the texts that a call gives its input parameters in their places, where that reads
+/// it as it runs: `parameters` are their names by place (as code writes them without quotes, in capitals; empty for
+/// one that is not given so), `arguments` the call's. A parameter is put in place only where the code reads it
+/// alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or
+/// qualified, so that it holds the text given wherever it stands. None where no parameter is put in place.
+std::optional<std::string> withArgumentsInPlace(const std::string& code, const std::vector<std::string>& parameters,
+                                                const std::vector<std::optional<std::string>>& arguments) {
+  const std::vector<CallPiece> pieces = callPiecesOf(code);
+  std::map<std::string, std::string> given;
+  for (std::size_t place = 0; place < parameters.size() && place < arguments.size(); ++place) {
+    if (!arguments[place]) continue;
+    if (!parameters[place].empty()) given.emplace(parameters[place], *arguments[place]);
+    given.emplace("$" + std::to_string(place + 1), *arguments[place]);
+  }
+  // Where the code declares one again, gives it a value or reads it otherwise than alone, it is left as it is.
+  std::set<std::string> kept;
+  bool declaring = true;  // before its first BEGIN, and after each DECLARE up to the next
+  bool into = false;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const CallPiece& piece = pieces[at];
+    if (isCallWord(pieces, at, "BEGIN")) declaring = false;
+    if (isCallWord(pieces, at, "DECLARE")) declaring = true;
+    if (isCallWord(pieces, at, "INTO")) into = true;
+    if (isCallMark(pieces, at, ";")) into = false;
+    if (piece.kind == CallPiece::Kind::Quoted) {
+      kept.insert(UpperCase(StringReplace(piece.text.substr(1, piece.text.size() - 2), "\"\"", "\"")));
+      continue;
+    }
+    if (piece.kind != CallPiece::Kind::Word || !given.contains(piece.text)) continue;
+    const bool qualified = isCallMark(pieces, at - 1, ".") || isCallMark(pieces, at + 1, ".") ||
+                           isCallMark(pieces, at + 1, "[") || isCallMark(pieces, at + 1, "%");
+    const bool valued =
+        isCallMark(pieces, at + 1, ":") || isCallMark(pieces, at + 1, "=") || isCallMark(pieces, at + 1, "<") ||
+        isCallMark(pieces, at + 1, ">") || isCallMark(pieces, at + 1, "!") || isCallMark(pieces, at - 1, "=") ||
+        isCallMark(pieces, at - 1, "<") || isCallMark(pieces, at - 1, ">") || isCallWord(pieces, at - 1, "FOR") ||
+        isCallWord(pieces, at + 1, "IS") || isCallWord(pieces, at + 1, "IN") || isCallWord(pieces, at - 1, "AS");
+    if (declaring || into || qualified || valued) kept.insert(piece.text);
+  }
+  std::string placed;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const CallPiece& piece = pieces[at];
+    if (piece.kind != CallPiece::Kind::Word || kept.contains(piece.text)) continue;
+    const auto found = given.find(piece.text);
+    if (found == given.end()) continue;
+    // Firebird writes a variable within a statement after a colon.
+    const std::size_t begin = isCallMark(pieces, at - 1, ":") ? pieces[at - 1].at : piece.at;
+    placed += code.substr(from, begin - from);
+    placed += found->second;
+    from = piece.at + piece.size;
+  }
+  if (from == 0) return std::nullopt;
+  placed += code.substr(from);
+  return placed;
+}
+
 }  // namespace
 
 std::string withTextsReadAsCode(std::string_view code) {
@@ -783,13 +936,14 @@ std::string withoutComments(std::string_view code) {
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
                          TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
-                         PathInEffect pathInEffect)
+                         PathInEffect pathInEffect, std::function<const Inputs&()> inputs)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
       triggersOn_(std::move(triggersOn)),
       argumentsWritten_(std::move(argumentsWritten)),
-      pathInEffect_(std::move(pathInEffect)) {}
+      pathInEffect_(std::move(pathInEffect)),
+      inputs_(std::move(inputs)) {}
 
 std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string& given) {
   static const std::regex setTransaction(
@@ -969,7 +1123,33 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
     const Routines& routines = routines_();
     for (const std::string& name : called) {
       const auto found = routines.find(name);
-      if (found == routines.end() || !first("routine ", name)) continue;
+      if (found == routines.end()) continue;
+      // A routine given texts is read with them in place, once for each call's; one named otherwise than in a call
+      // that can be read so is read as it is written too.
+      const std::map<std::string, std::vector<std::string>>* parameters = nullptr;
+      if (inputs_) {
+        const auto held = inputs_().find(name);
+        if (held != inputs_().end()) parameters = &held->second;
+      }
+      const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
+      const bool withInputs = calls && !calls->empty();
+      if (parameters)
+        for (const auto& [c, n] : *parameters)
+          fprintf(stderr, "DBG code[%s] n=%zu %s\n", c.c_str(), n.size(), n.empty() ? "" : n[0].c_str());
+      for (const auto& arguments : withInputs ? *calls : std::vector<std::vector<std::optional<std::string>>>()) {
+        std::string call = name + "(";
+        for (const std::optional<std::string>& argument : arguments) call += (argument ? *argument : "?") + ",";
+        if (!first("routine ", call)) continue;
+        for (const std::optional<std::string>& routine : found->second) {
+          std::optional<std::string> placed;
+          if (routine) {
+            const auto named = parameters->find(*routine);
+            if (named != parameters->end()) placed = withArgumentsInPlace(*routine, named->second, arguments);
+          }
+          if (!take(placed ? placed : routine)) return false;
+        }
+      }
+      if (withInputs || !first("routine ", name)) continue;
       for (const std::optional<std::string>& routine : found->second) {
         if (!take(routine)) return false;
       }
