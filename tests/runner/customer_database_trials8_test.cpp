@@ -652,6 +652,24 @@ TEST_P(CustomerDatabaseTrials8, ALinkWritingOnlyTheCustomersLogThroughAHelperLet
       });
 }
 
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log, in the
+// release's own transaction, by a routine of the customer's that runs the statement that it is given. The release goes
+// through, with the application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials8, AHelperRunningOnlyTheCustomersLogLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a routine of the customer's that runs what it is given",
+           true,
+           {"create table CLI_LOG (EVENTO integer)", "create schema cli",
+            "create function cli.registra(sql text) returns void language plpgsql as $f$ begin execute sql; end $f$",
+            pgCounting("perform cli.registra('insert into CLI_LOG values (1)')")[0], pgCounting("")[1]},
+           {"create table CLI_LOG (EVENTO integer)",
+            "create procedure CLI_REGISTRA (SQL varchar(300)) as begin execute statement SQL; end",
+            fbCounting("execute procedure CLI_REGISTRA('insert into CLI_LOG values (1)')")}},
+      });
+}
+
 // A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO counts in ESOCIALCFG through a link to
 // the database itself, by a routine of the customer's that sends the statement that it is given: given the count
 // itself, given the customer's log but setting its parameter to the count before it sends it, or given the log at one
