@@ -1954,7 +1954,11 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
             return *argumentsWritten_;
           },
-          [this] { return pathInEffect(); }};
+          [this] { return pathInEffect(); },
+          [this]() -> const TriggerCode::Inputs& {
+            if (!routinesInputs_) routinesInputs_ = dialect_.routinesInputs(connection_);
+            return *routinesInputs_;
+          }};
 }
 
 std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, const Names& triggers) const {

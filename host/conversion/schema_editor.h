@@ -618,6 +618,7 @@ class SchemaEditor {
   mutable std::map<std::string, InsertsMet> insertsMet_;
   /// The arguments that the database's procedures write, once read.
   mutable std::optional<TriggerCode::ArgumentsWritten> argumentsWritten_;
+  mutable std::optional<TriggerCode::Inputs> routinesInputs_;
   /// The search path that each routine made with one of its own runs under, by its code; once read.
   mutable std::optional<std::map<std::string, std::string>> routinesPaths_;
   /// Whether the insert `sql` into `table` of one row whose values are all written out, its key's among them, could

@@ -501,22 +501,27 @@ std::set<std::string> writtenElsewhereThanPublic(const std::string& text) {
   return elsewhere;
 }
 
-/// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
-/// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
-std::vector<std::string> autonomousBlocks(const std::string& code) {
-  // The words in capitals and the marks, each with where it begins and ends; a text, a name in quotes or a comment as
-  // a mark of its own, which is no word.
-  struct Placed {
-    std::string word;
-    char mark = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-  };
-  std::vector<Placed> placed;
+/// A word of code (in capitals), a text or a name in quotes as written, or a mark, with where it stands in the code.
+struct CodeToken {
+  enum class Kind { Word, Text, Quoted, Mark } kind;
+  std::string text;
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+
+/// The code cut into words, texts, names in quotes and marks, its comments passed over.
+std::vector<CodeToken> codeTokensOf(std::string_view code) {
+  std::vector<CodeToken> pieces;
   StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
-    const std::size_t offset = static_cast<std::size_t>(piece.data() - code.data());
+    const std::size_t start = static_cast<std::size_t>(piece.data() - code.data());
     if (!plain) {
-      placed.push_back({{}, piece.front(), offset, offset + piece.size()});
+      if (piece.starts_with("'"))
+        pieces.push_back({CodeToken::Kind::Text, std::string(piece), start, piece.size()});
+      else if (piece.starts_with("\""))
+        pieces.push_back({CodeToken::Kind::Quoted, std::string(piece), start, piece.size()});
+      // Anything else is a comment, or a text that is no plain one (E'...', $$...$$), taken as a mark.
+      else if (!piece.starts_with("--") && !piece.starts_with("/*"))
+        pieces.push_back({CodeToken::Kind::Mark, std::string(piece), start, piece.size()});
       return;
     }
     for (std::size_t at = 0; at < piece.size();) {
@@ -527,17 +532,31 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
       std::size_t end = at + 1;
       if (isWordCharacter(piece[at])) {
         while (end < piece.size() && isWordCharacter(piece[end])) ++end;
-        placed.push_back({UpperCase(std::string(piece.substr(at, end - at))), 0, offset + at, offset + end});
+        pieces.push_back(
+            {CodeToken::Kind::Word, UpperCase(std::string(piece.substr(at, end - at))), start + at, end - at});
       } else {
-        placed.push_back({{}, piece[at], offset + at, offset + end});
+        pieces.push_back({CodeToken::Kind::Mark, std::string(1, piece[at]), start + at, 1});
       }
       at = end;
     }
   });
-  const auto word = [&](std::size_t at, std::string_view text) {
-    return at < placed.size() && placed[at].word == text;
-  };
-  const auto mark = [&](std::size_t at, char c) { return at < placed.size() && placed[at].mark == c; };
+  return pieces;
+}
+
+bool isWordAt(const std::vector<CodeToken>& pieces, std::size_t at, std::string_view word) {
+  return at < pieces.size() && pieces[at].kind == CodeToken::Kind::Word && pieces[at].text == word;
+}
+
+bool isMarkAt(const std::vector<CodeToken>& pieces, std::size_t at, std::string_view mark) {
+  return at < pieces.size() && pieces[at].kind == CodeToken::Kind::Mark && pieces[at].text == mark;
+}
+
+/// The statements that the code runs in a transaction of its own: each that follows `in autonomous transaction do`, a
+/// block (BEGIN ... END) or one statement to its `;`, as the code writes it.
+std::vector<std::string> autonomousBlocks(const std::string& code) {
+  const std::vector<CodeToken> placed = codeTokensOf(code);
+  const auto word = [&](std::size_t at, std::string_view text) { return isWordAt(placed, at, text); };
+  const auto mark = [&](std::size_t at, char c) { return isMarkAt(placed, at, std::string_view(&c, 1)); };
   std::vector<std::string> blocks;
   for (std::size_t at = 0; at + 4 < placed.size(); ++at) {
     if (!word(at, "IN") || !word(at + 1, "AUTONOMOUS") || !word(at + 2, "TRANSACTION") || !word(at + 3, "DO")) continue;
@@ -558,7 +577,7 @@ std::vector<std::string> autonomousBlocks(const std::string& code) {
       if (open <= 0 && depth <= 0 && mark(last, ';')) break;
     }
     if (last >= placed.size()) last = placed.size() - 1;
-    blocks.push_back(code.substr(placed[first].begin, placed[last].end - placed[first].begin));
+    blocks.push_back(code.substr(placed[first].at, placed[last].at + placed[last].size - placed[first].at));
     at = last;
   }
   return blocks;
@@ -678,6 +697,106 @@ std::optional<std::string> formatted(const std::string& pattern, const std::vect
   });
 }
 
+/// The arguments of each call of the routine `name` (in capitals) in the code: each a text written alone, as written
+/// in its quotes, or none. None at all where the code names the routine once otherwise than as a call with its
+/// arguments in parentheses (`execute procedure P`, a name in quotes), whose arguments are not read so.
+std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfCalls(std::string_view code,
+                                                                                     const std::string& name) {
+  const std::vector<CodeToken> pieces = codeTokensOf(code);
+  std::vector<std::vector<std::optional<std::string>>> calls;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    if (pieces[at].kind == CodeToken::Kind::Quoted &&
+        UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
+      return std::nullopt;
+    if (!isWordAt(pieces, at, name) || isMarkAt(pieces, at + 1, ".")) continue;
+    if (!isMarkAt(pieces, at + 1, "(")) return std::nullopt;
+    std::vector<std::optional<std::string>> arguments;
+    std::vector<const CodeToken*> argument;
+    const auto taken = [&] {
+      if (argument.size() == 1 && argument.front()->kind == CodeToken::Kind::Text)
+        arguments.emplace_back(argument.front()->text);
+      else
+        arguments.emplace_back();
+      argument.clear();
+    };
+    std::size_t depth = 0;
+    std::size_t end = at + 2;
+    for (; end < pieces.size(); ++end) {
+      if (isMarkAt(pieces, end, "(")) {
+        ++depth;
+      } else if (isMarkAt(pieces, end, ")")) {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0 && isMarkAt(pieces, end, ",")) {
+        taken();
+        continue;
+      }
+      argument.push_back(&pieces[end]);
+    }
+    if (end == pieces.size()) return std::nullopt;
+    if (!argument.empty() || !arguments.empty()) taken();
+    calls.push_back(std::move(arguments));
+    at = end;
+  }
+  return calls;
+}
+
+/// The code of a routine with the texts that a call gives its input parameters in their places, where that reads
+/// it as it runs: `parameters` are their names by place (as code writes them without quotes, in capitals; empty for
+/// one that is not given so), `arguments` the call's. A parameter is put in place only where the code reads it
+/// alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or
+/// qualified, so that it holds the text given wherever it stands. None where no parameter is put in place.
+std::optional<std::string> withArgumentsInPlace(const std::string& code, const std::vector<std::string>& parameters,
+                                                const std::vector<std::optional<std::string>>& arguments) {
+  const std::vector<CodeToken> pieces = codeTokensOf(code);
+  std::map<std::string, std::string> given;
+  for (std::size_t place = 0; place < parameters.size() && place < arguments.size(); ++place) {
+    if (!arguments[place]) continue;
+    if (!parameters[place].empty()) given.emplace(parameters[place], *arguments[place]);
+    given.emplace("$" + std::to_string(place + 1), *arguments[place]);
+  }
+  // Where the code declares one again, gives it a value or reads it otherwise than alone, it is left as it is.
+  std::set<std::string> kept;
+  bool declaring = true;  // before its first BEGIN, and after each DECLARE up to the next
+  bool into = false;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const CodeToken& piece = pieces[at];
+    if (isWordAt(pieces, at, "BEGIN")) declaring = false;
+    if (isWordAt(pieces, at, "DECLARE")) declaring = true;
+    if (isWordAt(pieces, at, "INTO")) into = true;
+    if (isMarkAt(pieces, at, ";")) into = false;
+    if (piece.kind == CodeToken::Kind::Quoted) {
+      kept.insert(UpperCase(StringReplace(piece.text.substr(1, piece.text.size() - 2), "\"\"", "\"")));
+      continue;
+    }
+    if (piece.kind != CodeToken::Kind::Word || !given.contains(piece.text)) continue;
+    const bool qualified = isMarkAt(pieces, at - 1, ".") || isMarkAt(pieces, at + 1, ".") ||
+                           isMarkAt(pieces, at + 1, "[") || isMarkAt(pieces, at + 1, "%");
+    const bool valued =
+        isMarkAt(pieces, at + 1, ":") || isMarkAt(pieces, at + 1, "=") || isMarkAt(pieces, at + 1, "<") ||
+        isMarkAt(pieces, at + 1, ">") || isMarkAt(pieces, at + 1, "!") || isMarkAt(pieces, at - 1, "=") ||
+        isMarkAt(pieces, at - 1, "<") || isMarkAt(pieces, at - 1, ">") || isWordAt(pieces, at - 1, "FOR") ||
+        isWordAt(pieces, at + 1, "IS") || isWordAt(pieces, at + 1, "IN") || isWordAt(pieces, at - 1, "AS");
+    if (declaring || into || qualified || valued) kept.insert(piece.text);
+  }
+  std::string placed;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const CodeToken& piece = pieces[at];
+    if (piece.kind != CodeToken::Kind::Word || kept.contains(piece.text)) continue;
+    const auto found = given.find(piece.text);
+    if (found == given.end()) continue;
+    // Firebird writes a variable within a statement after a colon.
+    const std::size_t begin = isMarkAt(pieces, at - 1, ":") ? pieces[at - 1].at : piece.at;
+    placed += code.substr(from, begin - from);
+    placed += found->second;
+    from = piece.at + piece.size;
+  }
+  if (from == 0) return std::nullopt;
+  placed += code.substr(from);
+  return placed;
+}
+
 }  // namespace
 
 std::string withTextsReadAsCode(std::string_view code) {
@@ -783,13 +902,14 @@ std::string withoutComments(std::string_view code) {
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
                          TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
-                         PathInEffect pathInEffect)
+                         PathInEffect pathInEffect, std::function<const Inputs&()> inputs)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
       triggersOn_(std::move(triggersOn)),
       argumentsWritten_(std::move(argumentsWritten)),
-      pathInEffect_(std::move(pathInEffect)) {}
+      pathInEffect_(std::move(pathInEffect)),
+      inputs_(std::move(inputs)) {}
 
 std::optional<std::string> TriggerCode::switchesTheTransaction(const std::string& given) {
   static const std::regex setTransaction(
@@ -969,7 +1089,33 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
     const Routines& routines = routines_();
     for (const std::string& name : called) {
       const auto found = routines.find(name);
-      if (found == routines.end() || !first("routine ", name)) continue;
+      if (found == routines.end()) continue;
+      // A routine given texts is read with them in place, once for each call's; one named otherwise than in a call
+      // that can be read so is read as it is written too.
+      const std::map<std::string, std::vector<std::string>>* parameters = nullptr;
+      if (inputs_) {
+        const auto held = inputs_().find(name);
+        if (held != inputs_().end()) parameters = &held->second;
+      }
+      const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
+      const bool withInputs = calls && !calls->empty();
+      if (parameters)
+        for (const auto& [c, n] : *parameters)
+          fprintf(stderr, "DBG code[%s] n=%zu %s\n", c.c_str(), n.size(), n.empty() ? "" : n[0].c_str());
+      for (const auto& arguments : withInputs ? *calls : std::vector<std::vector<std::optional<std::string>>>()) {
+        std::string call = name + "(";
+        for (const std::optional<std::string>& argument : arguments) call += (argument ? *argument : "?") + ",";
+        if (!first("routine ", call)) continue;
+        for (const std::optional<std::string>& routine : found->second) {
+          std::optional<std::string> placed;
+          if (routine) {
+            const auto named = parameters->find(*routine);
+            if (named != parameters->end()) placed = withArgumentsInPlace(*routine, named->second, arguments);
+          }
+          if (!take(placed ? placed : routine)) return false;
+        }
+      }
+      if (withInputs || !first("routine ", name)) continue;
       for (const std::optional<std::string>& routine : found->second) {
         if (!take(routine)) return false;
       }

@@ -47,11 +47,16 @@ class TriggerCode {
   /// under it.
   using PathInEffect = std::function<std::optional<std::string>()>;
 
+  /// The names of each routine's input parameters by their places, by the routine's name in capitals and then by its
+  /// code as `Routines` holds it: a parameter that a call gives a text is read as that text where the routine only
+  /// reads it. A name is empty for a place whose argument is not read so.
+  using Inputs = std::map<Name, std::map<std::string, std::vector<std::string>>>;
+
   /// Without `argumentsWritten`, every procedure may write every argument; without `pathInEffect`, every code runs
-  /// under the same path.
+  /// under the same path; without `inputs`, a routine is read without what a call gives it.
   TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
               TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {},
-              PathInEffect pathInEffect = {});
+              PathInEffect pathInEffect = {}, std::function<const Inputs&()> inputs = {});
 
   /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through
   /// what it calls.
@@ -163,6 +168,7 @@ class TriggerCode {
   TriggersOn triggersOn_;
   std::function<const ArgumentsWritten&()> argumentsWritten_;
   PathInEffect pathInEffect_;
+  std::function<const Inputs&()> inputs_;
 };
 
 }  // namespace host

@@ -579,6 +579,14 @@ class Dialect {
   virtual std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& /*connection*/) const {
     return {};
   }
+  /// The names of the input parameters of each routine that `routinesCode` reads, by the places of a call's arguments
+  /// (from 0), by the routine's name in capitals and then by its code as `routinesCode` gives it: each as code writes
+  /// it without quotes, in capitals; empty for a place that is no input, or whose name only quotes write. A routine
+  /// missing here, or two of one name and code with other names, is read without them.
+  virtual std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& /*connection*/) const {
+    return {};
+  }
   /// For each procedure of the database that `call` runs, by its name in capitals: the places (from 0) of the
   /// arguments that one of that name may write (OUT, INOUT). A procedure missing here may write any of them.
   virtual std::map<Name, std::set<std::size_t>> argumentsWrittenByProcedures(TnSQLConnection& /*connection*/) const {

@@ -634,11 +634,9 @@ TEST_P(CustomerDatabaseTrials8, ALinkOfVariablesWritingOnlyTheCustomersLogLetsTh
 // link to the database itself, by a routine of the customer's (of its schema cli on PostgreSQL) that sends the
 // statement that it is given. The release goes through, with the application's rows as a run without the trigger
 // leaves them.
-// Disabled: each stops before its first change (exit 1), for nothing: the trigger "runs statements whose writes cannot
-// be told (a text made as it runs, or code that cannot be read) on a connection of its own", the text being a
-// literal at the call; on Firebird also "whose code writes to the table: it may write them back or otherwise after the
-// release" of ESOCIALEVENTO, which it does not write, and "its code may raise an error at any of those 1 rows".
-TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkWritingOnlyTheCustomersLogThroughAHelperLetsTheReleaseThrough) {
+// (It once stopped before its first change, for nothing: the routine's parameter was taken for a text made as it runs,
+// though the call gives it a text written out.)
+TEST_P(CustomerDatabaseTrials8, ALinkWritingOnlyTheCustomersLogThroughAHelperLetsTheReleaseThrough) {
   eachLeavesTheApplicationsRows(
       "CLI_CONTA",
       {
@@ -651,6 +649,66 @@ TEST_P(CustomerDatabaseTrials8, DISABLED_ALinkWritingOnlyTheCustomersLogThroughA
            {"create table CLI_LOG (EVENTO integer)",
             "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL" + fbSent + "; end",
             fbCounting("execute procedure CLI_ENVIA('insert into CLI_LOG values (1)')")}},
+      });
+}
+
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log, in the
+// release's own transaction, by a routine of the customer's that runs the statement that it is given. The release goes
+// through, with the application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials8, AHelperRunningOnlyTheCustomersLogLetsTheReleaseThrough) {
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"a routine of the customer's that runs what it is given",
+           true,
+           {"create table CLI_LOG (EVENTO integer)", "create schema cli",
+            "create function cli.registra(sql text) returns void language plpgsql as $f$ begin execute sql; end $f$",
+            pgCounting("perform cli.registra('insert into CLI_LOG values (1)')")[0], pgCounting("")[1]},
+           {"create table CLI_LOG (EVENTO integer)",
+            "create procedure CLI_REGISTRA (SQL varchar(300)) as begin execute statement SQL; end",
+            fbCounting("execute procedure CLI_REGISTRA('insert into CLI_LOG values (1)')")}},
+      });
+}
+
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO counts in ESOCIALCFG through a link to
+// the database itself, by a routine of the customer's that sends the statement that it is given: given the count
+// itself, given the customer's log but setting its parameter to the count before it sends it, or given the log at one
+// call and the count at another. The release stops before its first change naming the trigger, with every row as it
+// was.
+TEST_P(CustomerDatabaseTrials8, ALinkWritingTheApplicationsTablesThroughAHelperIsNotLetThrough) {
+  const std::string pgHelper =
+      "create function cli.envia(sql text) returns void language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
+      "sql); end $f$";
+  const std::string fbHelper =
+      "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL" + fbSent + "; end";
+  const std::string log = "insert into CLI_LOG values (1)";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"given the count",
+           false,
+           with(pgLog, {"create schema cli", pgHelper, pgCounting(std::string("perform cli.envia('") + count + "')")[0],
+                        pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)", fbHelper,
+            fbCounting(std::string("execute procedure CLI_ENVIA('") + count + "')")}},
+          {"given the log, the count set in its place",
+           false,
+           with(pgLog, {"create schema cli",
+                        std::string("create function cli.envia(sql text) returns void language plpgsql as $f$ begin "
+                                    "sql := '") +
+                            count + "'; perform dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting("perform cli.envia('" + log + "')")[0], pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            std::string("create procedure CLI_ENVIA (SQL varchar(300)) as begin SQL = '") + count +
+                "'; execute statement SQL" + fbSent + "; end",
+            fbCounting("execute procedure CLI_ENVIA('" + log + "')")}},
+          {"given the log, then the count",
+           false,
+           with(pgLog, {"create schema cli", pgHelper,
+                        pgCounting("perform cli.envia('" + log + "'); perform cli.envia('" + count + "')")[0],
+                        pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)", fbHelper,
+            fbCounting("execute procedure CLI_ENVIA('" + log + "'); execute procedure CLI_ENVIA('" + count + "')")}},
       });
 }
 

@@ -905,6 +905,46 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return routines;
   }
 
+  // A procedure's inputs are its parameters of type 0, a function's its arguments (but the value that it gives
+  // back, without a name), each by its place. One of a package, or without a source of its own, is not among them.
+  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& connection) const override {
+    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    const auto take = [&](const TnClientDataSet& rows) {
+      // A row for each input, in the order of their places, or one without a name for a routine without any.
+      std::map<Name, std::pair<std::string, std::vector<std::string>>> routines;
+      for (const Registro& row : rows) {
+        auto& [code, names] = routines[UpperCase(row["NAME"].AsString())];
+        code = row["C"].AsString();
+        if (row["A"].IsNull()) continue;
+        const std::string name = row["A"].AsString();
+        const bool plain = !name.empty() && std::isupper(static_cast<unsigned char>(name[0])) != 0 &&
+                           std::ranges::all_of(name, [](char c) {
+                             return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+                           });
+        names.push_back(plain ? name : std::string());
+      }
+      // Two of one name and code with other names are read without them.
+      for (auto& [routine, held] : routines) {
+        const auto [kept, first] = inputs[routine].emplace(held.first, held.second);
+        if (!first && kept->second != held.second) kept->second.assign(kept->second.size(), std::string());
+      }
+    };
+    take(connection.Query(
+        "select trim(p.rdb$procedure_name) as NAME, p.rdb$procedure_source as C, trim(q.rdb$parameter_name) as A from "
+        "rdb$procedures p left join rdb$procedure_parameters q on q.rdb$procedure_name = p.rdb$procedure_name and "
+        "q.rdb$package_name is null and q.rdb$parameter_type = 0 where coalesce(p.rdb$system_flag, 0) = 0 and "
+        "p.rdb$package_name is null and p.rdb$engine_name is null and p.rdb$procedure_source is not null order by "
+        "p.rdb$procedure_name, q.rdb$parameter_number"));
+    take(connection.Query(
+        "select trim(f.rdb$function_name) as NAME, f.rdb$function_source as C, trim(q.rdb$argument_name) as A from "
+        "rdb$functions f left join rdb$function_arguments q on q.rdb$function_name = f.rdb$function_name and "
+        "q.rdb$package_name is null and q.rdb$argument_name is not null where coalesce(f.rdb$system_flag, 0) = 0 "
+        "and f.rdb$package_name is null and f.rdb$engine_name is null and f.rdb$module_name is null and "
+        "f.rdb$function_source is not null order by f.rdb$function_name, q.rdb$argument_position"));
+    return inputs;
+  }
+
   // A name without quotes is held in capitals; one in quotes as it is written.
   std::optional<std::string> tableAsHeld(TnSQLConnection& connection, const Name& table) const override {
     const std::string reached = reachable(connection, table, {});

@@ -1845,6 +1845,48 @@ order by 1, f.place)",
     return routines;
   }
 
+  // Without modes every argument is IN; a function's OUT arguments take no place in a call, a procedure's do. A name
+  // without quotes is held in lower case.
+  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& connection) const override {
+    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    for (
+        const Registro& row : connection.Query(Format(
+            "select upper(p.proname) as NAME, case when l.lanname = 'sql' and coalesce(p.prosrc, '') ~ '^\\s*$' "
+            "then pg_get_functiondef(p.oid) else p.prosrc end as C, p.prokind as K, p.pronargs as N, "
+            "coalesce(array_to_string(p.proargmodes, ','), '') as M, coalesce(array_to_string(array(select case "
+            "when u.x ~ '^[a-z_][a-z0-9_]*$' then u.x else '' end from unnest(p.proargnames) with ordinality u(x, "
+            "o) order by u.o), ','), '') as A from pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid "
+            "= p.pronamespace where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not "
+            "exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and "
+            "d.deptype = 'e') and not starts_with(upper(p.proname), '%s')",
+            UpperCase(keeperRoutine)))) {
+      if (row["C"].IsNull()) continue;
+      const std::string given = row["M"].AsString();
+      const std::vector<std::string> modes = given.empty() ? std::vector<std::string>() : Split(given, ',');
+      const std::string held = row["A"].AsString();
+      const std::vector<std::string> names = held.empty() ? std::vector<std::string>() : Split(held, ',');
+      const bool procedure = row["K"].AsString() == "p";
+      const std::size_t count = modes.empty() ? static_cast<std::size_t>(row["N"].AsInteger()) : modes.size();
+      std::vector<std::string> places;
+      for (std::size_t at = 0; at < count; ++at) {
+        const std::string mode = modes.empty() ? "i" : modes[at];
+        if (!procedure && (mode == "o" || mode == "t")) continue;
+        const std::string name = at < names.size() ? names[at] : std::string();
+        const bool plain = !name.empty() && std::ranges::all_of(name, [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        }) && !(name[0] >= '0' && name[0] <= '9');
+        places.push_back(mode == "i" && plain ? UpperCase(name) : std::string());
+      }
+      const Name routine = UpperCase(row["NAME"].AsString());
+      const std::string code = row["C"].AsString();
+      // Two of one name and code with other names are read without them.
+      const auto [kept, first] = inputs[routine].emplace(code, places);
+      if (!first && kept->second != places) kept->second.assign(kept->second.size(), std::string());
+    }
+    return inputs;
+  }
+
   // Without modes every argument is IN; a procedure's OUT arguments are given places in a call too.
   std::map<Name, std::set<std::size_t>> argumentsWrittenByProcedures(TnSQLConnection& connection) const override {
     std::map<Name, std::set<std::size_t>> written;
