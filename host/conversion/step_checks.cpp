@@ -714,7 +714,9 @@ TriggerCode::Routines SchemaEditor::customersRoutinesCode() const {
            "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source join rdb$relations r "
            "on r.rdb$relation_name = rf.rdb$relation_name where f.rdb$computed_source is not null and "
            "r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0",
-           drops::codesWords, {"NAME", "C"})) {
+           // Firebird keeps the code as it was written, and renames nothing that it reads: a statement that makes or
+           // drops code, or names the view or the table, changes it.
+           drops::codesWords, {"NAME"})) {
     if (!row["C"].IsNull()) reading[UpperCase(row["NAME"].AsString())].push_back(row["C"].AsString());
   }
   // Those that call a routine, then those that read one of them, until none is added.

@@ -387,9 +387,10 @@ class Dialect {
   /// indices of `table` over an expression of its column `column`, which a server that drops no column under an index
   /// keeps from going. Empty where the server drops such an index with the column.
   virtual std::string indicesOverAnExpressionQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
-  /// A query of NAME, KIND ("policy", "rule", "trigger" or "generated column"), DROP_STATEMENT and SHOWN, the name as
-  /// the catalogue holds it (`shownName`): what keeps the server from retyping the column `column` of `table` in
-  /// place, and is not taken away and made again for it. `written` is the table as a statement reaches it.
+  /// A query of NAME, KIND ("policy", "rule", "trigger", "generated column", "function" or "column of its row type"),
+  /// DROP_STATEMENT and SHOWN, the name as the catalogue holds it (`shownName`): what keeps the server from retyping
+  /// the column `column` of `table` in place, and is not taken away and made again for it. `written` is the table as a
+  /// statement reaches it.
   virtual std::string retypeBlockersQuery(const Name& /*table*/, const Name& /*column*/,
                                           const std::string& /*written*/) const {
     return {};

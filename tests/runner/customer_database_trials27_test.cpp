@@ -318,11 +318,10 @@ TEST_P(CustomerDatabaseTrials27, AnExpensesDayThatATriggerRunsAtIsMadeADayAgainA
 }
 
 // The same, where a table of the customer's own holds copies of expenses in a column of the expenses' row type.
-// Disabled: 22.6.0 stops before its first change naming FUNCPLANOSAUDEDESPESA.DATA and not CLI_COPIAS; its statement
-// "alter table FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" is refused as printed:
-// "cannot alter table "funcplanosaudedespesa" because column "cli_copias.despesa" uses its row type". The stop should
-// name the column that uses the row type (any release that retypes a column of such a table meets the same refusal).
-TEST_P(CustomerDatabaseTrials27, DISABLED_AnExpensesDayOfARowTypeThatTheCustomerUsesIsMadeADayAgainAsTheStopSays) {
+// (The stop once named FUNCPLANOSAUDEDESPESA.DATA and not CLI_COPIAS, and its statement "alter table
+// FUNCPLANOSAUDEDESPESA alter column DATA type date using cast(DATA as date)" was refused as printed: "cannot alter
+// table "funcplanosaudedespesa" because column "cli_copias.despesa" uses its row type".)
+TEST_P(CustomerDatabaseTrials27, AnExpensesDayOfARowTypeThatTheCustomerUsesIsMadeADayAgainAsTheStopSays) {
   if (onFirebird()) GTEST_SKIP() << "no Firebird column takes a table's type";
   madeADayAgainAsTheStopSays(
       {{"CLI_COPIAS", "create table CLI_COPIAS (N integer, DESPESA FUNCPLANOSAUDEDESPESA)", "drop table CLI_COPIAS"}});
@@ -444,11 +443,10 @@ TEST_P(CustomerDatabaseTrials27, ADismissalCauseThatTheCustomersUniqueKeyRefuses
 // On PostgreSQL a table of the customer's own holds copies of the audits' product traits in a column of that table's
 // row type, which 21.5.0 widens (DESCRICAOCARACTERISTICA): PostgreSQL retypes no column of a table whose row type a
 // column uses. The release stops before its first change naming the customer's column, with every table as it was.
-// Disabled: 21.5.0 fails, exit 1, "release 21.5.0 failed; once the cause is removed, upgrade again to finish it", at
-// its first statement ("Alterando tamanho do campo DESCRICAOCARACTERISTICA na tabela AUDITORCARACPRODUTO...") with the
-// server's words alone: "cannot alter table "auditorcaracproduto" because column "cli_copias.c" uses its row type".
-// Where the retype comes after a release's first changes the same stops it midway.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AColumnOfTheCustomersOfATableTypeThatAReleaseRetypesStopsItFirst) {
+// (21.5.0 once failed, exit 1, at its first statement, "Alterando tamanho do campo DESCRICAOCARACTERISTICA na tabela
+// AUDITORCARACPRODUTO...", with the server's words alone: "cannot alter table "auditorcaracproduto" because column
+// "cli_copias.c" uses its row type"; where the retype comes after a release's first changes, midway.)
+TEST_P(CustomerDatabaseTrials27, AColumnOfTheCustomersOfATableTypeThatAReleaseRetypesStopsItFirst) {
   if (onFirebird()) GTEST_SKIP() << "no Firebird column takes a table's type";
   startAt("21.4.1");
   execute("create table CLI_COPIAS (N integer, C AUDITORCARACPRODUTO)");

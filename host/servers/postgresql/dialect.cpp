@@ -799,6 +799,16 @@ where k.conrelid = %0:s order by 2)",
             "else 'function' end, f.oid::regprocedure), case when quote_ident(f.proname) = f.proname then "
             "upper(f.proname) else f.proname end from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
             "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+            // A column of another table that holds the table's rows, or lists of them, keeps every column from a new
+            // type: its values are kept as texts meanwhile.
+            "union select " +
+            held("a.attname") +
+            ", 'column of its row type', format('alter table %%s alter column %%I type text using %%I::text', "
+            "a.attrelid::regclass, a.attname, a.attname), " +
+            held("c.relname") + " || '.' || " + held("a.attname") +
+            " from pg_attribute a join pg_class c on c.oid = a.attrelid join pg_type t on t.oid = a.atttypid where "
+            "coalesce(nullif(t.typelem, 0), t.oid) = (select reltype from pg_class where oid = %0:s) and a.attnum > 0 "
+            "and not a.attisdropped and c.relkind in ('r', 'p', 'm') "
             "order by 2, 1",
         relation(table), attribute, castAsText(written));
   }
@@ -857,9 +867,12 @@ where k.conrelid = %0:s order by 2)",
                    "r.ev_class where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and "
                    "d.refobjsubid > 0 and r.rulename <> '_RETURN' and c.relnamespace %0:s union all "
                    "select 1 from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum "
-                   "where a.attgenerated <> '') as t limit 1",
+                   "where a.attgenerated <> '' union all "
+                   "select 1 from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type e on e.oid = "
+                   "t.typelem join pg_class c on c.oid = a.attrelid where 'c' in (t.typtype, e.typtype) and "
+                   "c.relkind in ('r', 'p', 'm') and c.relnamespace %0:s) as t limit 1",
                    customers, madeUnseen),
-            "POLICY RULE TRIGGER GENERATED FUNCTION PROCEDURE"};
+            "POLICY RULE TRIGGER GENERATED FUNCTION PROCEDURE TABLE"};
   }
 
   Probe routinesProbe() const override {
