@@ -3785,10 +3785,12 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
     const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
-    // The server quotes the key's name as its catalogue holds it.
+    // The server quotes the key's name as its catalogue holds it, which the runner holds in quotes where a bare name
+    // would not reach it ("Chave do contrato").
     const std::string words = UpperCase(refused->what());
-    const auto key = std::ranges::find_if(
-        keyed, [&](const Key* one) { return words.find('"' + UpperCase(one->name) + '"') != std::string::npos; });
+    const auto key = std::ranges::find_if(keyed, [&](const Key* one) {
+      return words.find('"' + UpperCase(shownName(one->name)) + '"') != std::string::npos;
+    });
     if (key == keyed.end()) continue;
     const Key& refusing = **key;
     std::vector<std::string> columns;

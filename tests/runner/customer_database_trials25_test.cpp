@@ -773,11 +773,10 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAKeyToAQuotedTableStopsTheR
       "CLI_FKCONTRATO", "insert into \"Contratos do Escritório\" values ('5520')");
 }
 
-// The same, where the customer's key itself is so named. Disabled: on PostgreSQL 21.6.2 fails midway, after its
-// first changes, at its update of NUMCONTRHOLERIT with the server's "violates foreign key constraint "Chave do
-// contrato"": a key of such a name is not stopped for before the release (on Firebird it is). The runner should stop
-// naming the key as the catalogue holds it, quoted in the statement that drops it.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAQuotedKeyStopsTheRelease) {
+// The same, where the customer's key itself is so named: the stop names the key as the catalogue holds it, quoted in
+// the statement that drops it. (On PostgreSQL 21.6.2 once failed midway at its update of NUMCONTRHOLERIT with the
+// server's "violates foreign key constraint "Chave do contrato"".)
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAQuotedKeyStopsTheRelease) {
   contractCopiedStopsThenGoesThrough(
       withContracts("alter table ESTABAGENCIA add constraint \"Chave do contrato\" foreign key (NUMCONTRHOLERIT) "
                     "references CLI_CONTRATOS (NUMERO)"),
