@@ -690,12 +690,10 @@ TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromWhatAReleaseWritesAtItsStep
 }
 
 // The same, where the history's column divides by the days since 1900-01-01, the start of each line that 21.10.0
-// writes again (the customer's history holds none of that day). Disabled: 21.10.0 fails midway at "Criando novos
-// registros na tabela EVENTOHISTORICO..." ("the customer made the server work out this column ... and it could not
-// from the values that this release writes", the server's "division by zero"), after the release's first changes;
-// the runner should try the history's insert before the release, as it tries 21.7.1's update, and stop naming
-// CLI_PARTE and the lines.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnWorkedOutFromTheHistoryThat21100WritesAgainIsNamedBeforeTheRelease) {
+// writes again (the customer's history holds none of that day): the release stops before its first change naming
+// CLI_PARTE and the lines. (It once failed midway at "Criando novos registros na tabela EVENTOHISTORICO...", with the
+// server's "division by zero", after the release's first changes.)
+TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromTheHistoryThat21100WritesAgainIsNamedBeforeTheRelease) {
   workedOutOrNamed(
       {{"21.9.1", "21.10.0", "EVENTOHISTORICO.CLI_PARTE", "100 / (DATAINICIAL - date '1900-01-01')", false}});
 }
