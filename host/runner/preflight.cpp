@@ -2295,6 +2295,9 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
 
 }  // namespace
 
+void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                std::vector<std::string>& stops);
+
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   if (!drops::loaded() || drops::running().empty()) return {};
   TnSQLConnection& connection = nDMConexao.Conexao();
@@ -2327,6 +2330,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   columnsGivenAlwaysByTheServer(connection, stops);
   domainsRefusingTheReleasesValues(connection, stops);
+  writtenOutRowsRefusedByTheCustomersUniques(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -3970,6 +3974,104 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
 }
 
 }  // namespace
+
+/// The rows that the running release inserts with their values written out, whatever their key (one under a code that
+/// it takes as it runs, which differs from database to database, is no row that a try could write as the step would):
+/// where a unique key or index of the customer's over columns that such a row gives, none of them its table's primary
+/// key, already holds the row's values in a row of this database that differs from it otherwise, the release stops
+/// before its first change naming the key, the rows that meet and what to do, in place of the refusal midway at its
+/// step. Only the first run of a release is asked: on a run after one cut off, the rows met may be its own.
+void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                std::vector<std::string>& stops) {
+  if (!firstRun) return;
+  const auto written = drops::insertsWrittenOutByRunning();
+  if (written.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<SchemaEditor::CustomersUnique>> uniquesOf;
+  std::map<std::string, std::vector<std::string>> met;
+  std::map<std::string, std::string> dropOf;
+  for (const drops::RowInserted& row : written) {
+    const Name table = UpperCase(row.table);
+    if (dropped.contains(table) || row.columns.size() != row.values.size() ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    auto [known, first] = uniquesOf.try_emplace(table);
+    if (first) known->second = editor.customersUniquesOn(row.table);
+    if (known->second.empty()) continue;
+    const auto primary = catalog.primaryKey(row.table);
+    const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      if (at == row.columns.end()) return std::nullopt;
+      return row.values[static_cast<std::size_t>(at - row.columns.begin())];
+    };
+    for (const SchemaEditor::CustomersUnique& unique : known->second) {
+      // Over plain columns that the row gives, none null, none worked out as it runs, and none of the primary key's;
+      // a partial index holds only the rows that meet its condition, asked at the step.
+      std::vector<std::string> same;
+      for (const Name& field : unique.fields) {
+        const auto value = valueOf(field);
+        if (!value || value->empty() || *value == drops::computedValue || UpperCase(Trim(*value)) == "NULL" ||
+            (primary && contains(primary->fields, field)) || field.find('(') != std::string::npos)
+          break;
+        same.push_back(Format("%s = %s", dialect.reachable(connection, row.table, field), *value));
+      }
+      if (same.size() != unique.fields.size() || same.empty() ||
+          !dialect.indexCondition(connection, row.table, unique.name).empty())
+        continue;
+      // A row there that holds the release's values in every column beside the key is the release's own, alike; one
+      // with a null where the release writes a value differs from it.
+      std::vector<std::string> alike;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        const std::string& value = row.values[i];
+        if ((primary && contains(primary->fields, row.columns[i])) || value.empty() || value == drops::computedValue)
+          continue;
+        const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
+        alike.push_back(UpperCase(Trim(value)) == "NULL" ? Format("%s is null", column)
+                                                         : Format("%s = %s", column, value));
+      }
+      std::vector<std::string> keyed;
+      for (const Name& field : primary ? primary->fields : unique.fields)
+        keyed.push_back(dialect.reachable(connection, row.table, field));
+      std::vector<std::string> shown;
+      try {
+        const SendingAtOnce answered;
+        const Transaction asked(connection);
+        const auto found = drops::asked(
+            connection, dialect.limitRows(Format("select %s from %s where %s%s", Join(keyed, ", "),
+                                                 dialect.reachable(connection, row.table), Join(same, " and "),
+                                                 alike.empty() ? std::string()
+                                                               : Format(" and case when %s then 0 else 1 end = 1",
+                                                                        Join(alike, " and "))),
+                                          "1"));
+        for (const Registro& one : found) {
+          std::vector<std::string> values;
+          const Names& fields = primary ? primary->fields : unique.fields;
+          for (std::size_t i = 0; i < fields.size(); ++i)
+            values.push_back(Format("%s = %s", UpperCase(shownName(fields[i])), one.Fields()[i].AsString()));
+          shown.push_back(Join(values, ", "));
+        }
+      } catch (const EDatabaseError&) {
+        // Values that this server does not compare so: met at the step.
+        continue;
+      }
+      if (shown.empty()) continue;
+      const std::string what =
+          Format("the %s %s of %s (%s)", unique.what, unique.shown, table, Join(unique.fields, ", "));
+      met[what].push_back(Format("%s, which this database holds in the row %s", Join(same, ", "), shown.front()));
+      dropOf[what] = unique.drop;
+    }
+  }
+  for (const auto& [what, rows] : met) {
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse rows that this release writes there at its step, "
+        "after its first changes: %s. Drop it (%s) and make it again after the upgrade if so wished, or give the rows "
+        "there other values, and upgrade again",
+        what, Join(rows, "; "), dropOf[what]));
+  }
+}
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;

@@ -249,12 +249,9 @@ TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStop
 // description. The customer holds the descriptions of its pay items unique, and one of its own items is already
 // "Antecipação de Abono", the fourth's. The release stops before its first change naming the customer's key, or goes
 // through with the ten items written, or tells the one that it did not write and why; it never leaves one out untold.
-// Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação
-// de férias na tabela EVENTO..." ("the unique index CLI_UNDESCREVENTO of EVENTO (DESCREVENTO) is the customer's ... and
-// refuses rows that this release writes there", with its drop): its step is undone, but its changes before the step
-// (the tables AGENTECAUSADORACIDTRAB to FUNCCATSST, the structures, procedure 79) stay, and the release is not
-// recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop there.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
+// (On both servers 21.5.0 once failed midway at "Inserindo eventos de antecipação de férias na tabela EVENTO...", its
+// changes before the step kept: the items' codes are taken as the release runs, and their inserts were not tried.)
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
   startAt("21.4.1");
   execute("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) values (4990, 'Antecipação de Abono')");
   execute("create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
