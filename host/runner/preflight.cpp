@@ -3694,7 +3694,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     const auto names = [&](const Name& name, const std::string& after) {
       return std::ranges::any_of(
           std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
-          [&](const std::string& one) { return what.find(" " + one + after) != std::string::npos; });
+          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
     };
     std::vector<std::string> columns;
     for (std::size_t i = 0; i < copy.columns.size(); ++i) {
