@@ -811,5 +811,24 @@ TEST_P(CustomerDatabaseTrials25, ALinkThat2241TakesBackUnderTheCustomersKeyStops
   EXPECT_THAT(told, HasSubstr("9102")) << ending(output);
   EXPECT_EQ(rows("select N, CODIGOEVENTO, CODIGOTIPOCALC from CLI_CALCULOS"), std::vector<std::string>{"1|9101|5"});
 }
+// On PostgreSQL the customer's domain over the payslip contract holds a check named with blanks and capitals, which
+// refuses the Bradesco agency's contract that 21.6.2 copies there: the stop's statement that drops the check runs as
+// printed, and the release then goes through with the contract copied.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderADomainsQuotedCheckStopsTheReleaseAndItsStatementRuns) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird domain's check has no name of its own";
+  startAt("21.6.1");
+  execute("create domain CLI_CONTRATO as varchar(20) constraint \"Contrato Bradesco\" check (value <> '5520')");
+  execute(retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO"));
+  const std::string stop = stopsBeforeItsFirstChange("21.6.2", {"Contrato Bradesco", "CODIGOBANCO = 237"});
+  const std::smatch found = [&] {
+    std::smatch match;
+    std::regex_search(stop, match, std::regex("alter domain [^;()]+ drop constraint \"Contrato Bradesco\""));
+    return match;
+  }();
+  ASSERT_FALSE(found.empty()) << ending(stop);
+  EXPECT_NO_THROW(execute(found.str()));
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(rows(agencies), (std::vector<std::string>{"1|4410|NULL", "237|5520|5520"}));
+}
 }  // namespace
 }  // namespace tests
