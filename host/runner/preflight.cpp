@@ -2373,6 +2373,9 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
 
 }  // namespace
 
+void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                std::vector<std::string>& stops);
+
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   if (!drops::loaded() || drops::running().empty()) return {};
   TnSQLConnection& connection = nDMConexao.Conexao();
@@ -2405,6 +2408,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   columnsGivenAlwaysByTheServer(connection, stops);
   domainsRefusingTheReleasesValues(connection, stops);
+  writtenOutRowsRefusedByTheCustomersUniques(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -3488,20 +3492,48 @@ std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const s
   return refused;
 }
 
+/// A column that the customer made the server work out from the row's others, and store.
+struct WorkedOutColumn {
+  Name name;
+  /// Its expression, as the server writes it back.
+  std::string expression;
+  /// The statement that lets the release give it.
+  std::string mend;
+
+  /// Whether the expression reads one of `columns` (in capitals).
+  [[nodiscard]] bool reads(const std::set<Name>& columns) const {
+    bool read = false;
+    StatementScan(expression).forEachWord([&](const std::string& word) {
+      read = read || columns.contains(UpperCase(word));
+    });
+    return read;
+  }
+};
+
+/// The columns of `table` that the customer made the server work out and store (PostgreSQL), in their order.
+std::vector<WorkedOutColumn> workedOutColumnsOf(TnSQLConnection& connection, const Name& table) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string query = dialect.generatedColumnsQuery(dialect.reachable(connection, table));
+  std::vector<WorkedOutColumn> columns;
+  if (query.empty()) return columns;
+  for (const Registro& row : drops::asked(connection, query))
+    columns.push_back({row["NAME"].AsString(), row["E"].AsString(), row["MEND"].AsString()});
+  return columns;
+}
+
 /// Of `columns`, those that the customer made the server work out on `table` (with what lets the release give each),
 /// the ones that it could not work out from the values that an update gives its columns (`values`, each column with its
 /// value as the update writes it) over the rows that `condition` picks: each worked out alone over those rows as the
-/// update would leave them, and undone. None where the rows cannot be read so.
+/// update would leave them, and undone. `workedOut` holds the table's such columns. None where the rows cannot be read
+/// so.
 std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
     TnSQLConnection& connection, const Catalog& catalog, const Name& table,
-    const std::vector<std::pair<Name, std::string>>& columns, const std::vector<std::pair<Name, std::string>>& values,
-    const std::string& condition) {
+    const std::vector<WorkedOutColumn>& workedOut, const std::vector<std::pair<Name, std::string>>& columns,
+    const std::vector<std::pair<Name, std::string>>& values, const std::string& condition) {
   const Dialect& dialect = connection.Dialect();
-  const std::string generated = dialect.generatedColumnsQuery(dialect.reachable(connection, table));
-  if (generated.empty()) return std::nullopt;
+  if (workedOut.empty()) return std::nullopt;
   std::map<Name, std::string> expressions;
-  for (const Registro& row : drops::asked(connection, generated))
-    expressions[row["NAME"].AsString()] = row["E"].AsString();
+  for (const WorkedOutColumn& column : workedOut) expressions[column.name] = column.expression;
   // The rows as the update leaves them, each column under its own name.
   std::vector<std::string> row;
   for (const Column& column : catalog.columns(table)) {
@@ -3563,6 +3595,8 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
     });
   };
   std::set<std::string> told;
+  // The expressions of those columns, by their table, asked once.
+  std::map<Name, std::vector<WorkedOutColumn>> expressionsOf;
   for (const auto& [table, updates] : atTheirStep) {
     if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table) ||
         std::ranges::none_of(updates, &drops::UpdateAtItsStep::rowsAsNow) ||
@@ -3598,12 +3632,11 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       // Only a column worked out from one that the update sets meets its values.
       std::set<Name> set;
       for (const auto& [column, value] : drops::valuesSetBy(update.statement)) set.insert(UpperCase(column));
+      auto [expressions, first] = expressionsOf.try_emplace(UpperCase(table));
+      if (first) expressions->second = workedOutColumnsOf(connection, table);
       std::set<Name> reading;
-      for (const Registro& row :
-           drops::asked(connection, dialect.generatedColumnsQuery(dialect.reachable(connection, table)))) {
-        StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
-          if (set.contains(UpperCase(word))) reading.insert(UpperCase(row["NAME"].AsString()));
-        });
+      for (const WorkedOutColumn& column : expressions->second) {
+        if (column.reads(set)) reading.insert(UpperCase(column.name));
       }
       std::vector<std::pair<Name, std::string>> met;
       for (const auto& [column, mend] : columns->second) {
@@ -3612,8 +3645,8 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       // Of those, the ones that the values refuse, where each can be worked out alone.
       const auto condition = StatementScan(update.statement).updateCondition(table);
       if (condition) {
-        if (const auto refusing =
-                workedOutRefusing(connection, catalog, table, met, drops::valuesSetBy(update.statement), *condition);
+        if (const auto refusing = workedOutRefusing(connection, catalog, table, expressions->second, met,
+                                                    drops::valuesSetBy(update.statement), *condition);
             refusing && !refusing->empty())
           met = *refusing;
       }
@@ -3684,16 +3717,13 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     // On PostgreSQL an update's copy meets the columns that the customer made the server work out from those that it
     // sets, with the statement that lets the release give each.
     std::vector<std::pair<Name, std::string>> generated;
+    std::vector<WorkedOutColumn> workedOut;
     if (dialect.kind() == TTipoCon::PostgreSQL && copy.leavesTheOthers) {
       std::set<Name> set;
       for (const Name& column : copy.columns) set.insert(UpperCase(Trim(column)));
-      const std::string reached = dialect.reachable(connection, copy.table);
-      for (const Registro& row : drops::asked(connection, dialect.generatedColumnsQuery(reached))) {
-        bool reads = false;
-        StatementScan(row["E"].AsString()).forEachWord([&](const std::string& word) {
-          reads = reads || set.contains(UpperCase(word));
-        });
-        if (reads) generated.emplace_back(row["NAME"].AsString(), row["MEND"].AsString());
+      workedOut = workedOutColumnsOf(connection, copy.table);
+      for (const WorkedOutColumn& column : workedOut) {
+        if (column.reads(set)) generated.emplace_back(column.name, column.mend);
       }
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
@@ -3709,7 +3739,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       for (std::size_t i = 0; i < copy.columns.size() && i < copy.values.size(); ++i)
         values.emplace_back(Trim(copy.columns[i]), copy.values[i]);
       const std::string condition = copy.condition.empty() ? std::string("1 = 1") : copy.condition;
-      auto refusing = workedOutRefusing(connection, catalog, table, generated, values, condition);
+      auto refusing = workedOutRefusing(connection, catalog, table, workedOut, generated, values, condition);
       if (!refusing || refusing->empty()) refusing = generated;
       std::vector<std::string> named;
       std::vector<std::string> mends;
@@ -3737,15 +3767,20 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     if (!refusal || !told.insert(refusal->what).second) continue;
     // The columns that the copy writes under what refused it: those of the domain, or those that the check reads.
+    // The refusal names them as the customer wrote them, a name that only quotes make without its quotes.
     const std::string what = UpperCase(refusal->what);
+    const auto names = [&](const Name& name, const std::string& after) {
+      return std::ranges::any_of(
+          std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
+          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
+    };
     std::vector<std::string> columns;
     for (std::size_t i = 0; i < copy.columns.size(); ++i) {
       const Name column = UpperCase(copy.columns[i]);
       bool under = false;
-      if (const auto domain = domains.find(column); domain != domains.end())
-        under = what.find(" " + domain->second) != std::string::npos;
+      if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
       for (const Name& check : checks->second) {
-        if (under || what.find(" " + check + " ") == std::string::npos) continue;
+        if (under || !names(check, " ")) continue;
         const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
         if (users.empty()) continue;
         for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
@@ -3863,10 +3898,12 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
     const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
-    // The server quotes the key's name as its catalogue holds it.
+    // The server quotes the key's name as its catalogue holds it, which the runner holds in quotes where a bare name
+    // would not reach it ("Chave do contrato").
     const std::string words = UpperCase(refused->what());
-    const auto key = std::ranges::find_if(
-        keyed, [&](const Key* one) { return words.find('"' + UpperCase(one->name) + '"') != std::string::npos; });
+    const auto key = std::ranges::find_if(keyed, [&](const Key* one) {
+      return words.find('"' + UpperCase(shownName(one->name)) + '"') != std::string::npos;
+    });
     if (key == keyed.end()) continue;
     const Key& refusing = **key;
     std::vector<std::string> columns;
@@ -3903,13 +3940,223 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
   }
 }
 
+/// The running release's inserts of what a select reads (PostgreSQL), into a table where the customer made the server
+/// work out and store columns from the row's others: an insert gives each row every column. Each select's rows are
+/// written into a temporary table like the customer's, with its defaults but none of its columns worked out, and each
+/// expression is worked out over them, all undone; an insert into a table that the release empties or changes before
+/// it is met so too, as its rows are its select's. Where a column cannot be worked out, the release stops before its
+/// first change naming the column, the rows by their key and what to run, in place of the refusal midway at the step.
+void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  if (dialect.kind() != TTipoCon::PostgreSQL) return;
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<WorkedOutColumn>> workedOutOf;
+  std::set<std::string> tried;
+  std::set<std::string> told;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    const Name table = UpperCase(copy.table);
+    if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.leavesTheOthers || copy.select.empty() ||
+        copy.columns.empty() || dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
+        !tried.insert(copy.statement).second)
+      continue;
+    auto [known, first] = workedOutOf.try_emplace(table);
+    if (first) known->second = workedOutColumnsOf(connection, copy.table);
+    if (known->second.empty()) continue;
+    const std::string reached = dialect.reachable(connection, copy.table);
+    constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
+    std::vector<std::string> given;
+    for (const Name& column : copy.columns) given.push_back(Trim(column));
+    struct Refusing {
+      const WorkedOutColumn* column;
+      std::string words;
+      std::vector<std::string> rows;
+      std::size_t count = 0;
+    };
+    std::vector<Refusing> refusing;
+    constexpr std::size_t mostTriedAlone = 200;
+    constexpr std::size_t named = 3;
+    std::size_t triedAlone = 0;
+    const auto key = catalog.primaryKey(copy.table);
+    try {
+      const SendingAtOnce answered;
+      const Transaction asked(connection);
+      connection.ExecuteDirect(
+          Format("create temporary table %s (like %s including defaults) on commit drop", rows, reached));
+      connection.ExecuteDirect(Format("insert into %s (%s) %s", rows, Join(given, ", "), copy.select));
+      // The rows by their key, as the customer reads them, with their place in the temporary table.
+      std::vector<std::string> keyed;
+      if (key) {
+        for (const Name& field : key->fields)
+          keyed.push_back(Format("cast(%s as text) as %s", dialect.reachable(connection, copy.table, field),
+                                 dialect.reachable(connection, copy.table, field)));
+      }
+      keyed.push_back("cast(ctid as text) as DBMIG_LUGAR");
+      for (const WorkedOutColumn& column : known->second) {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
+        try {
+          connection.Query(Format("select count(*) as N from %s where (%s) is null or (%s) is not null", rows,
+                                  column.expression, column.expression));
+          connection.ExecuteDirect("release savepoint DBMIG_PROVA_COLUNA");
+          continue;
+        } catch (const EDatabaseError& refused) {
+          if (refused.Kind() == neLockConflict) throw;
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
+          refusing.push_back({&column, refused.what(), {}, 0});
+        }
+        // Each row worked out alone, the first ones, to name those that it cannot be.
+        const auto each = drops::asked(
+            connection,
+            dialect.limitRows(Format("select %s from %s", Join(keyed, ", "), rows), std::to_string(mostTriedAlone)));
+        triedAlone = 0;
+        for (const Registro& row : each) {
+          ++triedAlone;
+          connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
+          try {
+            // A row's place is written in digits, a comma and parentheses alone.
+            connection.Query(Format("select (%s) as V from %s where ctid = cast('%s' as tid)", column.expression, rows,
+                                    row["DBMIG_LUGAR"].AsString()));
+            connection.ExecuteDirect("release savepoint DBMIG_PROVA_COLUNA");
+          } catch (const EDatabaseError&) {
+            connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
+            if (++refusing.back().count > named || !key) continue;
+            std::vector<std::string> values;
+            for (const Name& field : key->fields) {
+              const Variant& value = row[dialect.reachable(connection, copy.table, field)];
+              values.push_back(
+                  Format("%s = %s", UpperCase(shownName(field)), value.IsNull() ? "null" : value.AsString()));
+            }
+            refusing.back().rows.push_back(Join(values, ", "));
+          }
+        }
+      }
+    } catch (const EDatabaseError&) {
+      // Rows that this server does not take so, or a table that this user may not copy: met at the step.
+      continue;
+    }
+    for (const Refusing& one : refusing) {
+      const std::string column = Format("%s.%s", table, one.column->name);
+      if (!told.insert(column).second) continue;
+      std::string which;
+      if (!one.rows.empty())
+        which = Format(": %s%s (%d of the %s%d row(s) that it writes, each worked out alone)", Join(one.rows, "; "),
+                       one.count > one.rows.size() ? "; ..." : "", static_cast<int>(one.count),
+                       triedAlone == mostTriedAlone ? "first " : "", static_cast<int>(triedAlone));
+      stops.push_back(Format(
+          "the customer made the server work out this column from the row's others: %s, and it could not from the "
+          "rows that this release writes into %s at its step, after its first changes%s (%s). Let the release give "
+          "its values for the upgrade (%s), and make the column worked out again after it if so wished",
+          column, table, which, serversWords(one.words), one.column->mend));
+    }
+  }
+}
+
 }  // namespace
+
+/// The rows that the running release inserts with their values written out, whatever their key (one under a code that
+/// it takes as it runs, which differs from database to database, is no row that a try could write as the step would):
+/// where a unique key or index of the customer's over columns that such a row gives, none of them its table's primary
+/// key, already holds the row's values in a row of this database that differs from it otherwise, the release stops
+/// before its first change naming the key, the rows that meet and what to do, in place of the refusal midway at its
+/// step. Only the first run of a release is asked: on a run after one cut off, the rows met may be its own.
+void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                std::vector<std::string>& stops) {
+  if (!firstRun) return;
+  const auto written = drops::insertsWrittenOutByRunning();
+  if (written.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<SchemaEditor::CustomersUnique>> uniquesOf;
+  std::map<std::string, std::vector<std::string>> met;
+  std::map<std::string, std::string> dropOf;
+  for (const drops::RowInserted& row : written) {
+    const Name table = UpperCase(row.table);
+    if (dropped.contains(table) || row.columns.size() != row.values.size() ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    auto [known, first] = uniquesOf.try_emplace(table);
+    if (first) known->second = editor.customersUniquesOn(row.table);
+    if (known->second.empty()) continue;
+    const auto primary = catalog.primaryKey(row.table);
+    const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      if (at == row.columns.end()) return std::nullopt;
+      return row.values[static_cast<std::size_t>(at - row.columns.begin())];
+    };
+    for (const SchemaEditor::CustomersUnique& unique : known->second) {
+      // Over plain columns that the row gives, none null, none worked out as it runs, and none of the primary key's;
+      // a partial index holds only the rows that meet its condition, asked at the step.
+      std::vector<std::string> same;
+      for (const Name& field : unique.fields) {
+        const auto value = valueOf(field);
+        if (!value || value->empty() || *value == drops::computedValue || UpperCase(Trim(*value)) == "NULL" ||
+            (primary && contains(primary->fields, field)) || field.find('(') != std::string::npos)
+          break;
+        same.push_back(Format("%s = %s", dialect.reachable(connection, row.table, field), *value));
+      }
+      if (same.size() != unique.fields.size() || same.empty() ||
+          !dialect.indexCondition(connection, row.table, unique.name).empty())
+        continue;
+      // A row there that holds the release's values in every column beside the key is the release's own, alike; one
+      // with a null where the release writes a value differs from it.
+      std::vector<std::string> alike;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        const std::string& value = row.values[i];
+        if ((primary && contains(primary->fields, row.columns[i])) || value.empty() || value == drops::computedValue)
+          continue;
+        const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
+        alike.push_back(UpperCase(Trim(value)) == "NULL" ? Format("%s is null", column)
+                                                         : Format("%s = %s", column, value));
+      }
+      std::vector<std::string> keyed;
+      for (const Name& field : primary ? primary->fields : unique.fields)
+        keyed.push_back(dialect.reachable(connection, row.table, field));
+      std::vector<std::string> shown;
+      try {
+        const SendingAtOnce answered;
+        const Transaction asked(connection);
+        const auto found = drops::asked(
+            connection, dialect.limitRows(Format("select %s from %s where %s%s", Join(keyed, ", "),
+                                                 dialect.reachable(connection, row.table), Join(same, " and "),
+                                                 alike.empty() ? std::string()
+                                                               : Format(" and case when %s then 0 else 1 end = 1",
+                                                                        Join(alike, " and "))),
+                                          "1"));
+        for (const Registro& one : found) {
+          std::vector<std::string> values;
+          const Names& fields = primary ? primary->fields : unique.fields;
+          for (std::size_t i = 0; i < fields.size(); ++i)
+            values.push_back(Format("%s = %s", UpperCase(shownName(fields[i])), one.Fields()[i].AsString()));
+          shown.push_back(Join(values, ", "));
+        }
+      } catch (const EDatabaseError&) {
+        // Values that this server does not compare so: met at the step.
+        continue;
+      }
+      if (shown.empty()) continue;
+      const std::string what =
+          Format("the %s %s of %s (%s)", unique.what, unique.shown, table, Join(unique.fields, ", "));
+      met[what].push_back(Format("%s, which this database holds in the row %s", Join(same, ", "), shown.front()));
+      dropOf[what] = unique.drop;
+    }
+  }
+  for (const auto& [what, rows] : met) {
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse rows that this release writes there at its step, "
+        "after its first changes: %s. Drop it (%s) and make it again after the upgrade if so wished, or give the rows "
+        "there other values, and upgrade again",
+        what, Join(rows, "; "), dropOf[what]));
+  }
+}
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
   copiesRefusedByTheCustomersChecks(connection, stops);
   valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
   writesRefusedByTheCustomersForeignKeys(connection, stops);
+  insertsRefusedByTheCustomersWorkedOutColumns(connection, stops);
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const Catalog catalog(connection);

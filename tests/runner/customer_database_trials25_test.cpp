@@ -644,12 +644,10 @@ TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromWhatAReleaseWritesAtItsStep
 }
 
 // The same, where the history's column divides by the days since 1900-01-01, the start of each line that 21.10.0
-// writes again (the customer's history holds none of that day). Disabled: 21.10.0 fails midway at "Criando novos
-// registros na tabela EVENTOHISTORICO..." ("the customer made the server work out this column ... and it could not
-// from the values that this release writes", the server's "division by zero"), after the release's first changes;
-// the runner should try the history's insert before the release, as it tries 21.7.1's update, and stop naming
-// CLI_PARTE and the lines.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AColumnWorkedOutFromTheHistoryThat21100WritesAgainIsNamedBeforeTheRelease) {
+// writes again (the customer's history holds none of that day): the release stops before its first change naming
+// CLI_PARTE and the lines. (It once failed midway at "Criando novos registros na tabela EVENTOHISTORICO...", with the
+// server's "division by zero", after the release's first changes.)
+TEST_P(CustomerDatabaseTrials25, AColumnWorkedOutFromTheHistoryThat21100WritesAgainIsNamedBeforeTheRelease) {
   workedOutOrNamed(
       {{"21.9.1", "21.10.0", "EVENTOHISTORICO.CLI_PARTE", "100 / (DATAINICIAL - date '1900-01-01')", false}});
 }
@@ -727,11 +725,10 @@ TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAKeyToAQuotedTableStopsTheR
       "CLI_FKCONTRATO", "insert into \"Contratos do Escritório\" values ('5520')");
 }
 
-// The same, where the customer's key itself is so named. Disabled: on PostgreSQL 21.6.2 fails midway, after its
-// first changes, at its update of NUMCONTRHOLERIT with the server's "violates foreign key constraint "Chave do
-// contrato"": a key of such a name is not stopped for before the release (on Firebird it is). The runner should stop
-// naming the key as the catalogue holds it, quoted in the statement that drops it.
-TEST_P(CustomerDatabaseTrials25, DISABLED_AContractCopiedUnderAQuotedKeyStopsTheRelease) {
+// The same, where the customer's key itself is so named: the stop names the key as the catalogue holds it, quoted in
+// the statement that drops it. (On PostgreSQL 21.6.2 once failed midway at its update of NUMCONTRHOLERIT with the
+// server's "violates foreign key constraint "Chave do contrato"".)
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderAQuotedKeyStopsTheRelease) {
   contractCopiedStopsThenGoesThrough(
       withContracts("alter table ESTABAGENCIA add constraint \"Chave do contrato\" foreign key (NUMCONTRHOLERIT) "
                     "references CLI_CONTRATOS (NUMERO)"),
@@ -767,6 +764,25 @@ TEST_P(CustomerDatabaseTrials25, ALinkThat2241TakesBackUnderTheCustomersKeyStops
   EXPECT_THAT(told, HasSubstr("9101")) << ending(output);
   EXPECT_THAT(told, HasSubstr("9102")) << ending(output);
   EXPECT_EQ(rows("select N, CODIGOEVENTO, CODIGOTIPOCALC from CLI_CALCULOS"), std::vector<std::string>{"1|9101|5"});
+}
+// On PostgreSQL the customer's domain over the payslip contract holds a check named with blanks and capitals, which
+// refuses the Bradesco agency's contract that 21.6.2 copies there: the stop's statement that drops the check runs as
+// printed, and the release then goes through with the contract copied.
+TEST_P(CustomerDatabaseTrials25, AContractCopiedUnderADomainsQuotedCheckStopsTheReleaseAndItsStatementRuns) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird domain's check has no name of its own";
+  startAt("21.6.1");
+  execute("create domain CLI_CONTRATO as varchar(20) constraint \"Contrato Bradesco\" check (value <> '5520')");
+  execute(retyped("ESTABAGENCIA", "NUMCONTRHOLERIT", "CLI_CONTRATO"));
+  const std::string stop = stopsBeforeItsFirstChange("21.6.2", {"Contrato Bradesco", "CODIGOBANCO = 237"});
+  const std::smatch found = [&] {
+    std::smatch match;
+    std::regex_search(stop, match, std::regex("alter domain [^;()]+ drop constraint \"Contrato Bradesco\""));
+    return match;
+  }();
+  ASSERT_FALSE(found.empty()) << ending(stop);
+  EXPECT_NO_THROW(execute(found.str()));
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(rows(agencies), (std::vector<std::string>{"1|4410|NULL", "237|5520|5520"}));
 }
 }  // namespace
 }  // namespace tests

@@ -373,13 +373,9 @@ TEST_P(CustomerDatabaseTrials27, AnIdentityThatATriggerMakesAsAReleaseWritesStop
 // the descriptions unique, or keeps that one for its own item by a check. The release stops before its first change
 // naming the customer's key or check, or goes through with the ten items written, or tells the one that it did not
 // write and why; it never leaves one out untold.
-// Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação
-// de férias na tabela EVENTO..." ("the unique index CLI_UNDESCREVENTO of EVENTO (DESCREVENTO) is the customer's ... and
-// refuses rows that this release writes there", with its drop; "the check CLI_ABONO of EVENTO is the customer's ...
-// and refused a row that this release writes to EVENTO: (CODIGOEVENTO = 6)"): its step is undone, but its changes
-// before the step (the tables AGENTECAUSADORACIDTRAB to FUNCCATSST, the structures, procedure 79) stay, and the release
-// is not recorded. The runner should try the pay items' inserts before the release, as it tries its copies, and stop.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
+// (On both servers 21.5.0 once failed midway at "Inserindo eventos de antecipação de férias na tabela EVENTO...", its
+// changes before the step kept: the items' codes are taken as the release runs, and their inserts were not tried.)
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersUniqueKeyRefusesIsNotLeftOutUntold) {
   for (const auto& [key, made] :
        {std::pair{"CLI_UNDESCREVENTO", "create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)"},
         std::pair{"CLI_ABONO",
