@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -484,6 +485,39 @@ std::optional<std::pair<host::Name, std::string>> pickedOtherwise(const std::str
   return std::pair(UpperCase(found[1].str()), aliased ? std::string("1 = 0") : condition);
 }
 
+/// Adds to the table that a foreign key refers to a copy of the row that `value` (of each of its columns) finds, under
+/// the next value of its last column: the customer's next establishment of a company. None where the table does not
+/// take it.
+void addTheNextParent(const host::Key& key, const std::function<Variant(std::size_t)>& value) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const host::Name& last = key.refFields.back();
+  const std::vector<host::Column> columns = catalog.columns(key.refTable);
+  const auto column = std::ranges::find(columns, last, &host::Column::name);
+  if (column == columns.end()) return;
+  std::vector<std::string> same, leading;
+  for (std::size_t i = 0; i < key.refFields.size(); ++i) {
+    if (value(i).IsNull()) return;
+    same.push_back(Format("%s = %s", key.refFields[i], ValorParaSQL(value(i))));
+    if (i + 1 < key.refFields.size()) leading.push_back(same.back());
+  }
+  if (leading.empty()) leading.push_back("1 = 1");
+  const TFieldType type = column->type.type;
+  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint) return;
+  std::optional<std::int64_t> next;
+  for (const Registro& edge :
+       ExecutarSQL(Format("select max(%s) from %s where %s", last, key.refTable, Join(leading, " and ")))) {
+    if (!edge.Fields()[0].IsNull()) next = edge.Fields()[0].AsInteger() + 1;
+  }
+  if (!next || (type == TFieldType::Smallint && *next > 32767)) return;
+  host::Names fields, taken;
+  for (const host::Column& each : columns) {
+    fields.push_back(each.name);
+    taken.push_back(each.name == last ? std::to_string(*next) : each.name);
+  }
+  tryToRun(Format("insert into %s (%s) select %s from %s where %s", key.refTable, Join(fields, ", "), Join(taken, ", "),
+                  key.refTable, Join(same, " and ")));
+}
+
 /// The customer's rows beside the first rows that a condition picks, as `Neighbour` says: where the last column of the
 /// key is a whole number or a day, one under the next value of the leading columns, one under the value before the
 /// lowest; and under each parent of a foreign key within the key (an establishment, a company) the next one and the
@@ -634,9 +668,13 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
           near.push_back(Format("%s %s %s", parent.refFields[level], after ? ">" : "<",
                                 ValorParaSQL(base[at(parent.fields[level])])));
           for (const host::Name& field : parent.refFields) order.push_back(field + (after ? "" : " desc"));
-          for (const Registro& other :
-               ExecutarSQL(Format("select %s from %s where %s order by %s {LIMIT(1)}", Join(parent.refFields, ", "),
-                                  parent.refTable, Join(near, " and "), Join(order, ", ")))) {
+          const std::string nearest =
+              Format("select %s from %s where %s order by %s {LIMIT(1)}", Join(parent.refFields, ", "), parent.refTable,
+                     Join(near, " and "), Join(order, ", "));
+          // A company of one establishment gets the customer's next one, a copy of the one it has.
+          if (after && level + 1 == parent.fields.size() && ExecutarSQL(nearest).IsEmpty())
+            addTheNextParent(parent, [&](std::size_t i) { return base[at(parent.fields[i])]; });
+          for (const Registro& other : ExecutarSQL(nearest)) {
             std::map<host::Name, std::string> values;
             std::vector<Variant> key(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width));
             for (std::size_t i = 0; i < parent.fields.size(); ++i) {

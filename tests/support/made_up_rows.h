@@ -45,7 +45,7 @@ enum class Conditions {
 /// of a version), its days starting the day after the other's end; or with the value before, its days ending the day
 /// before the other's start, so that a release that picks the lowest meets it first. Or the same row under the next
 /// establishment of its company, or the one before, or under the next company or the one before, where the key holds
-/// them.
+/// them; a company of one establishment gets a next one of the customer's, a copy of it.
 struct Neighbour {
   host::Name table;
   std::string beside;   ///< The condition that finds the row it sits beside, by its key.
