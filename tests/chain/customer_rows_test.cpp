@@ -527,6 +527,20 @@ struct Overlap {
 // Each fails here once the release leaves the lines apart, or names them.
 const std::vector<Overlap> unmendedOverlaps{};
 
+/// A stop at a row of the customer's under a code where the release puts one of its own, whose offer to give the row
+/// the application's values the database refuses before the release: the values point to a row that the release adds
+/// as it runs. The customer then takes the stop's other offer, and gives the row another code.
+struct UnfollowableOffer {
+  std::string_view release;
+  std::string_view table;
+  std::string_view fault;
+};
+
+// Each fails here once the stop offers what the customer can do.
+const std::vector<UnfollowableOffer> unmendedOffers{
+    {"21.12.1", "SINDDISSIDIO", "CODIGOSINDICATO = 0 before the release adds SINDICATO 0"},
+};
+
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
 /// change deletes, or a table that it drops, are told by that change's notice.
@@ -1586,6 +1600,26 @@ std::vector<std::string> applicationsValuesOf(const std::string& text) {
   return statementsAfter(text, asked);
 }
 
+/// Gives the row that an update of the application's values finds (`update T set ... where K = v`, by a key of one
+/// column) a free code of its table, as a customer does who keeps the row as their own. The table, and the
+/// conditions that found the row before and find it now.
+std::tuple<Name, std::string, std::string> giveAnotherCode(const std::string& statement) {
+  static const std::regex update(R"(^update (\w+) set .* where (\w+) = (.+)$)", std::regex::icase);
+  std::smatch parts;
+  if (!std::regex_match(statement, parts, update)) throw std::runtime_error("not an update by a key: " + statement);
+  const std::string table = parts[1].str();
+  const std::string key = parts[2].str();
+  std::string now;
+  // The lowest code after which none is taken: a table may hold its type's largest.
+  for (const Registro& row : ExecutarSQL(Format("select min(cast(a.%0:s as bigint)) + 1 from %1:s a where not exists "
+                                                "(select 1 from %1:s b where cast(b.%0:s as bigint) = "
+                                                "cast(a.%0:s as bigint) + 1)",
+                                                key, table)))
+    now = Format("%s = %s", key, ValorParaSQL(row.Fields()[0]));
+  ExecutarSQLDireto(Format("update %s set %s where %s = %s", table, now, key, parts[3].str()));
+  return {UpperCase(table), Format("%s = %s", key, parts[3].str()), now};
+}
+
 /// The table, the column and its new name of a statement that renames a column.
 std::optional<std::tuple<Name, Name, Name>> renameIn(const std::string& statement) {
   static const std::regex rename(R"re(^alter table "?(\w+)"? (?:alter|rename) column "?(\w+)"? to "?(\w+)"?$)re",
@@ -2097,6 +2131,7 @@ class CustomerRows : public DatabaseTest {
                       const std::vector<std::string>& notices, bool withPublishedTables);
   std::set<const OwnTold*> ownUsed;
   std::set<const Overlap*> overlapsUsed;
+  std::set<const UnfollowableOffer*> offersUsed;
 };
 ON_BOTH_SERVERS(CustomerRows);
 
@@ -2371,7 +2406,23 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             throw;
           }
           for (const std::string& statement : given) {
-            ExecutarSQLDireto(statement);
+            try {
+              ExecutarSQLDireto(statement);
+            } catch (const EDatabaseError& error) {
+              const auto offer = std::ranges::find_if(unmendedOffers, [&](const UnfollowableOffer& each) {
+                return each.release == release && host::contains(tablesNamedIn({statement}), Name(each.table));
+              });
+              if (offer == unmendedOffers.end()) {
+                ADD_FAILURE() << release << " offers the customer what the database refuses: " << statement << ": "
+                              << error.what();
+                throw;
+              }
+              offersUsed.insert(&*offer);
+              const auto [table, was, now] = giveAnotherCode(statement);
+              for (Neighbour& neighbour : neighbours) {
+                if (neighbour.table == table && neighbour.planted == was) neighbour.planted = now;
+              }
+            }
             for (const Name& table : tablesNamedIn({statement})) {
               own.readAgain(table);
               if (!snapshot.contains(table)) continue;
@@ -2733,6 +2784,10 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
   for (const Overlap& fault : unmendedOverlaps) {
     EXPECT_TRUE(overlapsUsed.contains(&fault)) << fault.release << " no longer makes lines of " << fault.table
                                                << " valid at once (" << fault.fault << "): mended? Then take it out";
+  }
+  for (const UnfollowableOffer& offer : unmendedOffers) {
+    EXPECT_TRUE(offersUsed.contains(&offer)) << offer.release << " no longer offers what the database refuses on "
+                                             << offer.table << " (" << offer.fault << "): mended? Then take it out";
   }
   for (const RawStop& stop : unmendedStops) {
     if (stop.server.value_or(GetParam()) != GetParam()) continue;

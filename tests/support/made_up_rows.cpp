@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -209,7 +210,7 @@ std::optional<TDate> dayHeld(const Variant& value) {
 namespace {
 
 /// What a statement of a release picks rows by: a column and the literal it compares it with, or "null" where it picks
-/// the rows that hold none.
+/// the rows that hold none; or no column and the statement's whole condition.
 using Condition = std::pair<host::Name, std::string>;
 
 constexpr std::string_view noValue = "null";
@@ -217,6 +218,7 @@ constexpr std::string_view noValue = "null";
 /// The condition as SQL.
 std::string picking(const Condition& condition) {
   const auto& [column, literal] = condition;
+  if (column.empty()) return literal;
   return literal == noValue ? Format("%s is null", column) : Format("%s = %s", column, literal);
 }
 
@@ -450,8 +452,77 @@ std::string keyText(const std::vector<Variant>& values, std::size_t count) {
   return Join(texts, ", ");
 }
 
+/// The condition of an update's or a delete's of a table that picks its rows otherwise than by values written out: by
+/// a subquery (`where exists (select ...)`, `in (select ...)`) or by a parameter. As the table's name and the
+/// condition; "1 = 0" where the statement gives the table an alias, which the condition reads it by. None for another
+/// statement.
+std::optional<std::pair<host::Name, std::string>> pickedOtherwise(const std::string& sql) {
+  static const std::regex head(R"(^\s*(?:update|delete\s+from)\s+(\w+)\s+(?:as\s+)?(\w+))", std::regex::icase);
+  static const std::regex select(R"(\bselect\b)", std::regex::icase);
+  static const std::regex parameter(R"(\?|(^|[^:\w]):\w)");
+  std::smatch found;
+  if (!std::regex_search(sql, found, head) || isTheRunners(UpperCase(found[1].str()))) return std::nullopt;
+  const std::string next = UpperCase(found[2].str());
+  const bool aliased = next != "SET" && next != "WHERE";
+  // The condition that the statement's own `where` begins, out of parentheses and texts.
+  const std::string upper = UpperCase(sql);
+  const auto blank = [&](std::size_t at) {
+    return at >= upper.size() || std::isspace(static_cast<unsigned char>(upper[at])) != 0;
+  };
+  int depth = 0;
+  bool quoted = false;
+  std::size_t where = std::string::npos;
+  for (auto i = static_cast<std::size_t>(found.position(2)); i < upper.size() && where == std::string::npos; ++i) {
+    const char c = upper[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth == 0 && upper.compare(i, 5, "WHERE") == 0 && blank(i - 1) && blank(i + 5)) where = i + 5;
+  }
+  if (where == std::string::npos) return std::nullopt;
+  const std::string condition = Trim(sql.substr(where));
+  if (!std::regex_search(condition, select) && !std::regex_search(condition, parameter)) return std::nullopt;
+  return std::pair(UpperCase(found[1].str()), aliased ? std::string("1 = 0") : condition);
+}
+
+/// Adds to the table that a foreign key refers to a copy of the row that `value` (of each of its columns) finds, under
+/// the next value of its last column: the customer's next establishment of a company. None where the table does not
+/// take it.
+void addTheNextParent(const host::Key& key, const std::function<Variant(std::size_t)>& value) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const host::Name& last = key.refFields.back();
+  const std::vector<host::Column> columns = catalog.columns(key.refTable);
+  const auto column = std::ranges::find(columns, last, &host::Column::name);
+  if (column == columns.end()) return;
+  std::vector<std::string> same, leading;
+  for (std::size_t i = 0; i < key.refFields.size(); ++i) {
+    if (value(i).IsNull()) return;
+    same.push_back(Format("%s = %s", key.refFields[i], ValorParaSQL(value(i))));
+    if (i + 1 < key.refFields.size()) leading.push_back(same.back());
+  }
+  if (leading.empty()) leading.push_back("1 = 1");
+  const TFieldType type = column->type.type;
+  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint) return;
+  std::optional<std::int64_t> next;
+  for (const Registro& edge :
+       ExecutarSQL(Format("select max(%s) from %s where %s", last, key.refTable, Join(leading, " and ")))) {
+    if (!edge.Fields()[0].IsNull()) next = edge.Fields()[0].AsInteger() + 1;
+  }
+  if (!next || (type == TFieldType::Smallint && *next > 32767)) return;
+  host::Names fields, taken;
+  for (const host::Column& each : columns) {
+    fields.push_back(each.name);
+    taken.push_back(each.name == last ? std::to_string(*next) : each.name);
+  }
+  tryToRun(Format("insert into %s (%s) select %s from %s where %s", key.refTable, Join(fields, ", "), Join(taken, ", "),
+                  key.refTable, Join(same, " and ")));
+}
+
 /// The customer's rows beside the first rows that a condition picks, as `Neighbour` says: where the last column of the
-/// key is a whole number, one under the next value of the leading columns, one under the value before the lowest.
+/// key is a whole number or a day, one under the next value of the leading columns, one under the value before the
+/// lowest; and under each parent of a foreign key within the key (an establishment, a company) the next one and the
+/// one before, the rest of the key the same. A condition of a whole statement's (`Condition` without a column) that
+/// picks none, or cannot be asked as it is (it reads a parameter), stands for the table's first rows.
 void plantNeighbours(const host::Name& table, const Condition& condition, std::vector<Neighbour>& neighbours) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
@@ -461,7 +532,16 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
   const host::Column& lastColumn = *std::ranges::find(columns, last, &host::Column::name);
   const TFieldType type = lastColumn.type.type;
   const bool day = type == TFieldType::Date;
-  if (type != TFieldType::Smallint && type != TFieldType::Integer && type != TFieldType::Bigint && !day) return;
+  const bool numbered =
+      day || type == TFieldType::Smallint || type == TFieldType::Integer || type == TFieldType::Bigint;
+  std::vector<host::Key> parents;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind == host::Key::Kind::Foreign && key.refTable != table &&
+        std::ranges::all_of(key.fields,
+                            [&](const host::Name& field) { return host::contains(primary->fields, field); }))
+      parents.push_back(key);
+  }
+  if (!numbered && parents.empty()) return;
   const host::Column* start = nullptr;
   const host::Column* end = nullptr;
   for (const host::Column& column : columns) {
@@ -475,14 +555,28 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
   const std::string keys = Join(primary->fields, ", ");
   const std::size_t width = primary->fields.size();
   const std::string selected = dated ? Format("%s, %s, %s", keys, start->name, end->name) : keys;
+  const auto rowsWhere = [&](const std::string& where) {
+    std::vector<std::vector<Variant>> rows;
+    for (const Registro& row :
+         ExecutarSQL(Format("select %s from %s where %s order by %s {LIMIT(6)}", selected, table, where, keys)))
+      rows.push_back(row.Fields());
+    return rows;
+  };
+  std::vector<std::vector<Variant>> picked;
+  try {
+    picked = rowsWhere(picking(condition));
+  } catch (const EDatabaseError&) {
+    if (!condition.first.empty()) throw;
+  }
+  if (picked.empty() && condition.first.empty()) picked = rowsWhere("1 = 1");
+  const auto equalTo = [](const host::Name& column, const Variant& value) {
+    return value.IsNull() ? Format("%s is null", column) : Format("%s = %s", column, ValorParaSQL(value));
+  };
   int bases = 2;
-  for (const Registro& row : ExecutarSQL(
-           Format("select %s from %s where %s order by %s {LIMIT(6)}", selected, table, picking(condition), keys))) {
-    const std::vector<Variant>& base = row.Fields();
+  for (const std::vector<Variant>& base : picked) {
     std::vector<std::string> equal, leading;
     for (std::size_t i = 0; i < width; ++i) {
-      equal.push_back(base[i].IsNull() ? Format("%s is null", primary->fields[i])
-                                       : Format("%s = %s", primary->fields[i], ValorParaSQL(base[i])));
+      equal.push_back(equalTo(primary->fields[i], base[i]));
       if (i + 1 < width) leading.push_back(equal.back());
     }
     // Beside the application's rows only, once each.
@@ -492,16 +586,41 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
         }))
       continue;
     if (bases-- == 0) break;
+    // Plants a copy of the row with these values, under this key; `lines` where the two are lines of one key.
+    const auto plant = [&](const std::map<host::Name, std::string>& values, const std::vector<Variant>& key,
+                           bool lines) {
+      host::Names fields, taken;
+      for (const host::Column& column : columns) {
+        fields.push_back(column.name);
+        const auto value = values.find(column.name);
+        taken.push_back(value == values.end() ? column.name : value->second);
+      }
+      std::vector<std::string> planted;
+      for (std::size_t i = 0; i < width; ++i) planted.push_back(equalTo(primary->fields[i], key[i]));
+      try {
+        ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                                 Join(taken, ", "), table, where));
+      } catch (const EDatabaseError&) {
+        // A check, a unique key or a trigger of the table does not take it.
+        return;
+      }
+      neighbours.push_back({table, where, Join(planted, " and "), keyText(key, width), keyText(base, width),
+                            lines ? start->name : host::Name(), lines ? end->name : host::Name()});
+    };
     const std::string same = leading.empty() ? "1 = 1" : Join(leading, " and ");
     const Days days = dated ? Days{dayHeld(base[width]), dayHeld(base[width + 1])} : Days{};
     for (const bool after : {true, false}) {
+      if (!numbered) break;
       // The next value of the last column under the leading ones, or the one before the lowest.
       std::optional<Variant> next;
       for (const Registro& edge :
            ExecutarSQL(Format("select %s(%s) from %s where %s", after ? "max" : "min", last, table, same))) {
         const Variant& value = edge.Fields()[0];
         if (day) {
-          if (const auto held = dayHeld(value)) next = Variant(daysAfter(*held, after ? 1 : -1));
+          // A day as far as a date goes has none after it.
+          const auto held = dayHeld(value);
+          if (held && (after ? held->year() < std::chrono::year(9999) : held->year() > std::chrono::year(1)))
+            next = Variant(daysAfter(*held, after ? 1 : -1));
         } else if (!value.IsNull()) {
           const std::int64_t number = value.AsInteger() + (after ? 1 : -1);
           if (number >= 0 && (type != TFieldType::Smallint || number <= 32767)) next = Variant(number);
@@ -520,34 +639,52 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
         values[end->name] = end->notNull ? ValorParaSQL(Variant(TDate{std::chrono::year(2100) / 12 / 31})) : "null";
       } else if (dated) {
         // The line that ends the day before the other starts.
-        if (!days.start) continue;
+        if (!days.start || days.start->year() <= std::chrono::year(1)) continue;
         if (startsTheKey && dayHeld(*next) < *days.start) continue;
         values[start->name] = ValorParaSQL(Variant(daysAfter(*days.start, -365)));
         values[end->name] = ValorParaSQL(Variant(daysAfter(*days.start, -1)));
         if (startsTheKey) next = Variant(daysAfter(*days.start, -365));
       }
-      host::Names fields, taken;
-      for (const host::Column& column : columns) {
-        fields.push_back(column.name);
-        const auto value = values.find(column.name);
-        taken.push_back(value == values.end() ? column.name : value->second);
-      }
+      values[last] = ValorParaSQL(*next);
       std::vector<Variant> key(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width));
       key.back() = *next;
-      std::vector<std::string> planted = leading;
-      planted.push_back(Format("%s = %s", last, ValorParaSQL(*next)));
-      try {
-        ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
-                                 Join(taken, ", "), table, where));
-      } catch (const EDatabaseError&) {
-        // A check, a unique key or a trigger of the table does not take it.
-        continue;
-      }
       // Lines of one key are numbered under it (SEQ, a line); another code or establishment is not another line of
       // the same, and may well be valid at the same time.
-      const bool lines = dated && !leading.empty() && (startsTheKey || (!day && !last.starts_with("CODIGO")));
-      neighbours.push_back({table, where, Join(planted, " and "), keyText(key, width), keyText(base, width),
-                            lines ? start->name : host::Name(), lines ? end->name : host::Name()});
+      plant(values, key, dated && !leading.empty() && (startsTheKey || (!day && !last.starts_with("CODIGO"))));
+    }
+    // The same row of the next establishment of its company and of the one before, then of the next company and the
+    // one before: a release that keeps one row of a key's establishments, or merges them, meets the customer's.
+    for (const host::Key& parent : parents) {
+      const auto at = [&](const host::Name& field) {
+        return static_cast<std::size_t>(std::ranges::find(primary->fields, field) - primary->fields.begin());
+      };
+      if (std::ranges::any_of(parent.fields, [&](const host::Name& field) { return base[at(field)].IsNull(); }))
+        continue;
+      for (std::size_t level = parent.fields.size(); level-- > 0;) {
+        for (const bool after : {true, false}) {
+          std::vector<std::string> near, order;
+          for (std::size_t i = 0; i < level; ++i)
+            near.push_back(equalTo(parent.refFields[i], base[at(parent.fields[i])]));
+          near.push_back(Format("%s %s %s", parent.refFields[level], after ? ">" : "<",
+                                ValorParaSQL(base[at(parent.fields[level])])));
+          for (const host::Name& field : parent.refFields) order.push_back(field + (after ? "" : " desc"));
+          const std::string nearest =
+              Format("select %s from %s where %s order by %s {LIMIT(1)}", Join(parent.refFields, ", "), parent.refTable,
+                     Join(near, " and "), Join(order, ", "));
+          // A company of one establishment gets the customer's next one, a copy of the one it has.
+          if (after && level + 1 == parent.fields.size() && ExecutarSQL(nearest).IsEmpty())
+            addTheNextParent(parent, [&](std::size_t i) { return base[at(parent.fields[i])]; });
+          for (const Registro& other : ExecutarSQL(nearest)) {
+            std::map<host::Name, std::string> values;
+            std::vector<Variant> key(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width));
+            for (std::size_t i = 0; i < parent.fields.size(); ++i) {
+              values[parent.fields[i]] = ValorParaSQL(other.Fields()[i]);
+              key[at(parent.fields[i])] = other.Fields()[i];
+            }
+            plant(values, key, false);
+          }
+        }
+      }
     }
   }
 }
@@ -695,7 +832,27 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       for (const host::Name& table : tables) days[table].insert(day);
     }
   }
+  // With neighbours, also beside the rows that a statement picks by a subquery or a parameter, a few a table.
+  std::map<host::Name, std::set<Condition>> otherwise;
+  if (neighbours != nullptr) {
+    for (std::string sql : statements) {
+      std::ranges::replace(sql, '\n', ' ');
+      const auto picked = pickedOtherwise(sql);
+      if (!picked || !fieldsOf.contains(picked->first) || otherwise[picked->first].size() >= 3) continue;
+      otherwise[picked->first].insert({host::Name(), picked->second});
+    }
+  }
   host::Names given;
+  for (const auto& [table, byCondition] : otherwise) {
+    for (const Condition& condition : byCondition) {
+      try {
+        plantNeighbours(table, condition, *neighbours);
+      } catch (const EDatabaseError&) {
+        // The table does not take the rows.
+      }
+    }
+    if (!codes.contains(table)) given.push_back(table);
+  }
   for (const auto& [table, byCode] : codes) {
     const auto primary = catalog.primaryKey(table);
     if (!primary) continue;

@@ -43,7 +43,9 @@ enum class Conditions {
 /// A row of the customer's beside one that a release picks by a condition: under the same leading columns of the key
 /// with the next value of the last (the next line or SEQ of one code, the same code under another line, the next day
 /// of a version), its days starting the day after the other's end; or with the value before, its days ending the day
-/// before the other's start, so that a release that picks the lowest meets it first.
+/// before the other's start, so that a release that picks the lowest meets it first. Or the same row under the next
+/// establishment of its company, or the one before, or under the next company or the one before, where the key holds
+/// them; a company of one establishment gets a next one of the customer's, a copy of it.
 struct Neighbour {
   host::Name table;
   std::string beside;   ///< The condition that finds the row it sits beside, by its key.
@@ -65,7 +67,9 @@ struct Neighbour {
 /// not leave its last ones without. The tables where it did.
 ///
 /// With `neighbours`, it plants instead, beside each row of the application's that a condition picks, the customer's
-/// rows that are its neighbours, as `Neighbour` says, and lists them there; it carries no row under a code.
+/// rows that are its neighbours, as `Neighbour` says, and lists them there; it carries no row under a code. There a
+/// condition is also an update's or a delete's that picks rows by a subquery, asked as it is before the release, or
+/// by a parameter, which stands for the table's first rows.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf = CopyOf::FirstRow,
