@@ -537,9 +537,7 @@ struct UnfollowableOffer {
 };
 
 // Each fails here once the stop offers what the customer can do.
-const std::vector<UnfollowableOffer> unmendedOffers{
-    {"21.12.1", "SINDDISSIDIO", "CODIGOSINDICATO = 0 before the release adds SINDICATO 0"},
-};
+const std::vector<UnfollowableOffer> unmendedOffers{};
 
 /// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
 /// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
