@@ -167,15 +167,16 @@ void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
       Join(found, ", "), nothingWasChanged(), Join(off, "; "), Join(on, "; ")));
 }
 
-/// On PostgreSQL a session looks for a bare name among its temporary relations before any schema of its path. Code of
-/// the customer's that makes one of the name of a relation of ours, or of one that the release makes, as the release
-/// writes its tables, would have every statement after it in the upgrade's session, the release's and the runner's
-/// own, reach that one in place of ours: a change gone to a table that ends with the session, or a sum of the wrong
-/// table. Code that makes the transaction read-only, or sets how it is isolated, would have the server refuse the
-/// release's statements after it. The code is what the release sets off: the triggers and rules of the tables that it
-/// writes (their conditions too), their checks and the defaults of those that it inserts into, and the triggers on
-/// changes of the schema; each with the routines that it calls, and what the tables that it writes set off, in turn.
-/// Stops before the release, naming them and what lets the release through.
+/// On PostgreSQL the customer's sessions look for a bare name among their temporary relations before any schema of
+/// their path; the upgrade's session looks there last, so that the release's statements and the runner's own reach
+/// the application's tables whatever the customer's code makes. Code of the customer's that makes a temporary one of
+/// the name of a relation of ours, or of one that the release makes, as the release writes its tables, would reach
+/// ours in the upgrade's session wherever it names it bare, where it reaches its own in the customer's: a change gone
+/// to the application's table, or a sum read from it. Code that makes the transaction read-only, or sets how it is
+/// isolated, would have the server refuse the release's statements after it. The code is what the release sets off: the
+/// triggers and rules of the tables that it writes (their conditions too), their checks and the defaults of those that
+/// it inserts into, and the triggers on changes of the schema; each with the routines that it calls, and what the
+/// tables that it writes set off, in turn. Stops before the release, naming them and what lets the release through.
 void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
                                    const std::function<TriggerCode::Routines()>& customersRoutines) {
   // A name as the statements of the application write it: in capitals where no quotes are needed.
@@ -351,8 +352,9 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   std::vector<std::string> otherwise;
   if (shadows) {
     why.emplace_back(
-        "The server looks in a session's temporary relations before any schema, so that the release's statements after "
-        "that code, and the upgrade's own, would reach the temporary one in place of the application's");
+        "The customer's sessions look in their temporary relations before any schema, and the upgrade's after every "
+        "other, so that the release's statements and the upgrade's own reach the application's tables: there that "
+        "code's statements that name its temporary relation bare would reach the application's one in its place");
     otherwise.emplace_back("make its temporary relations under other names");
   }
   if (switches) {

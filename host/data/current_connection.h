@@ -20,15 +20,28 @@ class CurrentConnection : public TnSQLConnection {
     nDMConexao = TnDMConexao(this);
     if (TipoCon() != TTipoCon::PostgreSQL) return;
     // A routine whose own setting reads plain texts with escapes runs so in every session, the upgrade's among them,
-    // where the session reads them as standard: its code is read as it runs.
-    std::vector<std::string> escaping;
+    // where the session reads them as standard, and so does each that it calls, of no setting of its own; one that
+    // turns them on by a statement of its own runs so from there, and what it calls after it: each is read as it runs.
+    std::vector<CodeRunWithEscapes> escaping;
     AskUnannounced([&] {
-      for (const Registro& row :
-           Query("select p.prosrc as C from pg_proc p where p.proconfig is not null and strpos(p.prosrc, chr(92)) > 0 "
-                 "and exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
-                 "'standard\\_conforming\\_strings=%' and lower(btrim(substr(c.v, 29))) in ('0', 'of', 'off', 'f', "
-                 "'fa', 'fal', 'fals', 'false', 'n', 'no'))"))
-        escaping.push_back(row["C"].AsString());
+      for (
+          const Registro& row : Query(
+              "with recursive o(oid, c) as (select p.oid, p.prosrc from pg_proc p join pg_namespace n on n.oid = "
+              "p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') and (p.proconfig is null "
+              "or not exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
+              "'standard\\_conforming\\_strings=%')) and p.prolang in (select oid from pg_language where lanname in "
+              "('plpgsql', 'sql'))), e(oid, c, w) as (select p.oid, p.prosrc, true from pg_proc p where p.proconfig "
+              "is not null and exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
+              "'standard\\_conforming\\_strings=%' and lower(btrim(substr(c.v, 29))) in ('0', 'of', 'off', 'f', "
+              "'fa', 'fal', 'fals', 'false', 'n', 'no')) union all select o.oid, o.c, false from o where o.c ~* "
+              "'standard_conforming_strings'), r(oid, c, w) as (select oid, c, w from e union select p.oid, p.c, true "
+              "from r join pg_proc q on q.oid <> r.oid join o p on p.oid = q.oid where q.proname ~ '^[a-z_][a-z0-9_]*$' "
+              "and r.c ~* ('\\m' || q.proname || '\\s*\\(')) select c as C, max(w::int) as W from r where strpos(c, "
+              "chr(92)) > 0 group by c")) {
+        const std::string code = row["C"].AsString();
+        const std::size_t from = row["W"].AsInteger() == 1 ? 0 : escapesTurnedOnBy(code);
+        if (from != std::string::npos) escaping.push_back({code, from});
+      }
     });
     if (!escaping.empty()) readCodeAs(withRoutinesRunWithEscapes(codeReading(), escaping));
   }

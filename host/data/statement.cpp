@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <initializer_list>
+#include <regex>
 #include <vector>
 
 #include "host/text.h"
@@ -561,15 +562,42 @@ std::string letteredAsReadWithEscapes(std::string_view code) {
   return lettered;
 }
 
-CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<std::string>& routines) {
+CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<CodeRunWithEscapes>& routines) {
   auto run = std::make_shared<std::map<std::string, std::string, std::less<>>>();
-  for (const std::string& code : routines) {
+  for (const CodeRunWithEscapes& routine : routines) {
+    const std::string_view code = routine.code;
+    const std::size_t from = std::min(routine.from, code.size());
     // One that holds no such text reads alike in any reading.
-    if (std::string lettered = letteredAsReadWithEscapes(code); lettered != code)
-      run->emplace(code, std::move(lettered));
+    if (std::string lettered = std::string(code.substr(0, from)) + letteredAsReadWithEscapes(code.substr(from));
+        lettered != code)
+      run->emplace(routine.code, std::move(lettered));
   }
   reading.runWithEscapes = run->empty() ? nullptr : std::move(run);
   return reading;
+}
+
+std::size_t escapesTurnedOnBy(std::string_view code) {
+  // The values that the server takes for off: 0, of(f), f(alse) and n(o), as a word or a text.
+  static const std::regex turnedOn(
+      R"re(\bset\s+(?:session\s+|local\s+)?"?standard_conforming_strings"?\s*(?:=|\bto\b)\s*'?\s*(?:0|off?|f(?:a(?:l(?:se?)?)?)?|no?)\s*'?(?![a-z0-9_$])|\bset_config\s*\(\s*'standard_conforming_strings'\s*,\s*'\s*(?:0|off?|f(?:a(?:l(?:se?)?)?)?|no?)\s*')re",
+      std::regex::icase);
+  // Read outside the code's comments and texts but those that the statement gives its name or value in.
+  std::string outside;
+  outside.reserve(code.size());
+  for (std::size_t place = 0; place < code.size();) {
+    const std::size_t past = std::min(pastQuotedOrComment(code, place), code.size());
+    if (past == place) {
+      outside += code[place++];
+      continue;
+    }
+    const std::string_view piece = code.substr(place, past - place);
+    // A comment or a name stands as blanks; a text as it is, for the words before it to meet.
+    outside += piece.starts_with('\'') ? std::string(piece) : std::string(piece.size(), ' ');
+    place = past;
+  }
+  std::smatch found;
+  if (!std::regex_search(outside, found, turnedOn)) return std::string_view::npos;
+  return static_cast<std::size_t>(found.position(0) + found.length(0));
 }
 
 const std::string* writtenAsItRuns(std::string_view code) {

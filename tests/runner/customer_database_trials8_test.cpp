@@ -137,13 +137,13 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
   }
 
   /// On PostgreSQL, triggers of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that make a temporary
-  /// table of their session of an application table's name, which the server looks in before any schema of the path:
-  /// ESOCIALCFG, which it then counts in, or ESOCIALEVENTO, which it leaves empty. Each writes only its own temporary
-  /// table; `goesThrough` as given.
+  /// table of their session of an application table's name, which the customer's sessions look in before any schema
+  /// of the path: ESOCIALCFG, which it then counts in by its bare name, or ESOCIALEVENTO, which it leaves empty. Each
+  /// writes only its own temporary table in the customer's sessions; the second goes through where `goesThrough`.
   static std::vector<Trial> temporaryTablesOfTheApplicationsNames(bool goesThrough) {
     return {
         {"of ESOCIALCFG, counted in",
-         goesThrough,
+         false,
          pgCounting(
              std::string("create temporary table if not exists esocialcfg (FASEAMENTO integer); insert into esocialcfg "
                          "select 0 where not exists (select 1 from esocialcfg); ") +
@@ -876,18 +876,36 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionWritingThroughAFunctionI
 // with the rows of a run without it.
 // (Of ESOCIALCFG it once failed midway, exit 1, its first eight steps kept, at "Alterando Natureza na Tabela
 // ESOCIALEVENTO": "column "codigoempresa" does not exist", the runner's own sums reading the temporary table.)
+// On Firebird a global temporary table is of the database's schema: the server refuses one of an application table's
+// name, leaving the table and its rows as they were, and 21.7.1 goes through.
 TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameStopsNoReleaseMidway) {
-  if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
+  if (onFirebird()) {
+    at("21.7.0");
+    const std::vector<std::string> before = applicationsRows();
+    EXPECT_ANY_THROW(execute("create global temporary table ESOCIALCFG (FASEAMENTO integer) on commit preserve rows"));
+    EXPECT_ANY_THROW(
+        execute("create global temporary table ESOCIALEVENTO (CODIGOEVENTOESOCIAL integer) on commit "
+                "delete rows"));
+    EXPECT_EQ(difference(before, applicationsRows()), "");
+    succeeds("upgrade", "--to 21.7.1 --without-tables");
+    EXPECT_EQ(release(), "21.7.1");
+    return;
+  }
   eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(false));
 }
 
-// The release goes through, its own statements reaching the application's tables as before.
-// Disabled: each stops before its first change (exit 1), naming the trigger and its temporary table. The runner's
-// statements and the release's name the application's tables bare, which the temporary table shadows; a path with
-// pg_temp last would move the customer's own bare names to the application's tables instead.
+// The upgrade's session looks in its temporary relations last. The trigger that makes ESOCIALEVENTO and leaves it
+// alone lets 21.7.1 through, its statements reaching the application's table; the one that counts in its ESOCIALCFG
+// by the bare name, which would count in the application's there, stops it before its first change, naming the
+// trigger and the name to qualify.
+// Disabled: the second stops too (exit 1), naming the trigger and its temporary table: the stop is kept for every
+// code that makes such a relation, where it is needed only for code that names it bare after making it. Narrowed so,
+// it turns to going through trials that other tests hold as stops (trials11's by a default, trials13's behind a
+// comment, trials15's and trials17's by a domain), where the customer's own default or column then differs from a run
+// without it; their expectations change with it.
 TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
-  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(true));
+  eachLeavesTheApplicationsRows("pg_temp.esocialcfg", temporaryTablesOfTheApplicationsNames(true));
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps

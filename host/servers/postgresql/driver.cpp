@@ -651,8 +651,8 @@ class PostgreSQLDriver final : public Driver {
   /// The schema path puts public first, after the server's own catalogue alone, so that every name of the application's
   /// and the runner's is found there as before; the schemas that the customer's sessions search (an audit in a schema
   /// of its own, reached through the database's or the role's search_path) follow, so that the customer's triggers
-  /// and routines find their own names. Dates are read and written as ISO, but a text that the customer's code turns
-  /// into a date keeps the customer's order of the day and the month.
+  /// and routines find their own names, and the session's temporary relations last. Dates are read and written as ISO,
+  /// but a text that the customer's code turns into a date keeps the customer's order of the day and the month.
   void learn(const TnConnectionParams& params, std::span<const std::string_view> newer) {
     constexpr std::int64_t workMemory = std::int64_t{64} * 1024;  // kB, as the server counts it
     const std::string asked =
@@ -681,8 +681,9 @@ class PostgreSQLDriver final : public Driver {
       source = PQgetvalue(settings.get(), row, 2);
     }
     // The server searches its catalogue first where the path does not name it, and makes what has no schema named in
-    // the first schema of the path.
-    path = path.empty() ? "public" : "public," + path;
+    // the first schema of the path. The session's temporary relations come last: one that the customer's code makes
+    // under the name of a table of the application's does not take the place of that table for the statements after it.
+    path = (path.empty() ? "public" : "public," + path) + ",pg_temp";
     sets.push_back("set search_path = " + path);
     sets.push_back("set datestyle = " + found.dateStyle);
     found.options += " -c search_path=" + asOption(path);

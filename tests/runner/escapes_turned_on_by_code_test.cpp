@@ -1,0 +1,72 @@
+// On PostgreSQL, code of the customer's whose plain texts take backslash escapes as it runs though it holds no such
+// setting of its own: a trigger function that turns them on by a statement of its body, and one that a routine with
+// that setting calls, which runs under its caller's. What 21.7.1 decides about the trigger that its updates of
+// ESOCIALEVENTO set off is what that code does where it runs.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+class EscapesTurnedOnByCode : public CustomersTriggersFixture {
+ protected:
+  /// A text that the code runs, which writes ESOCIALCFG outside its texts only where it is read with escapes.
+  static constexpr const char* countedWithEscapes =
+      "execute 'select ''a\\\\''; select ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; "
+      "select '''''";
+  /// A text that the code runs, which writes CLI_LOG alone where it is read with escapes, and ESOCIALCFG otherwise.
+  static constexpr const char* loggedWithEscapes =
+      "execute 'insert into CLI_LOG values (''a\\\\''; update ESOCIALCFG set FASEAMENTO = 1; --'')'";
+
+  /// CLI_LOG, and the trigger function cli_conta of `body`, its setting `options`, after each update of ESOCIALEVENTO.
+  static std::vector<std::string> onEachUpdate(const std::string& body, const std::string& options = {},
+                                               const std::vector<std::string>& before = {}) {
+    std::vector<std::string> made{"create table CLI_LOG (LINHA varchar(60))"};
+    made.insert(made.end(), before.begin(), before.end());
+    made.push_back(
+        Format("create function cli_conta() returns trigger language plpgsql %s as $$ begin %s; return null; end $$",
+               options, body));
+    made.emplace_back(
+        "create trigger cli_conta after update on ESOCIALEVENTO for each row execute function cli_conta()");
+    return made;
+  }
+
+  /// cli_conta turning escapes on by its own statement, `set` or `set_config`, before `runs`.
+  static std::vector<std::string> turningThemOn(const std::string& turns, const std::string& runs) {
+    return onEachUpdate(turns + "; " + runs);
+  }
+
+  /// cli_conta, whose own setting takes escapes, calling cli_faz of `runs`, which has none.
+  static std::vector<std::string> callingWithThem(const std::string& runs) {
+    return onEachUpdate(
+        "perform cli_faz()", "set standard_conforming_strings = off",
+        {Format("create function cli_faz() returns void language plpgsql as $$ begin %s; end $$", runs)});
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, EscapesTurnedOnByCode, testing::Values(TTipoCon::PostgreSQL), tests::serverName);
+
+// A count in ESOCIALCFG that stands outside the texts of the statement run, as the server reads it there, stops the
+// release before its first change naming the trigger; one within a text kept in the customer's log lets it through
+// with the rows of a run without the trigger.
+// (Read as standard, each count went through, exit 0, FASEAMENTO counted at each update, untold.)
+TEST_P(EscapesTurnedOnByCode, ATextRunWhereTheCodeTakesEscapesIsReadAsItRuns) {
+  at("21.7.0");
+  const std::string set = "set standard_conforming_strings = off";
+  const std::string setConfig = "perform set_config('standard_conforming_strings', 'off', true)";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"counted after its own set", false, "cli_conta", turningThemOn(set, countedWithEscapes)},
+          {"logged after its own set", true, "cli_conta", turningThemOn(set, loggedWithEscapes)},
+          {"counted after its own set_config", false, "cli_conta", turningThemOn(setConfig, countedWithEscapes)},
+          {"counted by the routine that it calls", false, "cli_conta", callingWithThem(countedWithEscapes)},
+          {"logged by the routine that it calls", true, "cli_conta", callingWithThem(loggedWithEscapes)},
+      });
+}
+
+}  // namespace
+}  // namespace tests
