@@ -16,6 +16,7 @@
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "platform/notices.h"
 
 namespace host {
 
@@ -1786,18 +1787,17 @@ std::optional<std::string> SchemaEditor::customersCodeReadWithEscapes() const {
   if (routines.empty()) return std::nullopt;
   if (where.empty()) {
     // Told once a run: the files are the same for every release.
-    static std::set<std::string> told;
     const std::string user = connection.Settings().user;
-    if (told.insert(connection.Settings().database + "\n" + Join(routines, "\n")).second)
-      Avisar(Format(
-          "O papel %s, que faz a atualização, não pode ler os arquivos de configuração do servidor (postgresql.conf e "
-          "postgresql.auto.conf, que alter system escreve), onde standard_conforming_strings = off faria as sessões do "
-          "cliente lerem os textos com escapes de barra invertida; as sessões da atualização os leem como padrão. %s "
-          "do cliente %s textos escritos com barra invertida, que se leem de outro modo com escapes: %s. Confira "
-          "'show standard_conforming_strings' numa sessão do aplicativo: se disser off, dê a %s essa leitura (%s) e "
-          "rode a atualização de novo, ou rode-a por um superusuário, que lê esses arquivos.",
-          user, routines.size() == 1 ? "A rotina" : "As rotinas", routines.size() == 1 ? "tem" : "têm",
-          Join(routines, ", "), routines.size() == 1 ? "ela" : "cada uma", Join(mends, "; ")));
+    const std::string notice = Format(
+        "O papel %s, que faz a atualização, não pode ler os arquivos de configuração do servidor (postgresql.conf e "
+        "postgresql.auto.conf, que alter system escreve), onde standard_conforming_strings = off faria as sessões do "
+        "cliente lerem os textos com escapes de barra invertida; as sessões da atualização os leem como padrão. %s "
+        "do cliente %s textos escritos com barra invertida, que se leem de outro modo com escapes: %s. Confira "
+        "'show standard_conforming_strings' numa sessão do aplicativo: se disser off, dê a %s essa leitura (%s) e "
+        "rode a atualização de novo, ou rode-a por um superusuário, que lê esses arquivos.",
+        user, routines.size() == 1 ? "A rotina" : "As rotinas", routines.size() == 1 ? "tem" : "têm",
+        Join(routines, ", "), routines.size() == 1 ? "ela" : "cada uma", Join(mends, "; "));
+    if (!notices::toldInTheRun(notice)) Avisar(notice);
     return std::nullopt;
   }
   return Format(

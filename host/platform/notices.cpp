@@ -1,5 +1,6 @@
 #include "platform/notices.h"
 
+#include <set>
 #include <utility>
 
 #include "host/connection.h"
@@ -13,6 +14,7 @@ namespace {
 struct Notices {
   std::function<void(std::string_view)> handler;
   std::vector<std::string> given;
+  std::set<std::string, std::less<>> ofTheRun;
 };
 
 Notices& theNotices() {
@@ -22,9 +24,14 @@ Notices& theNotices() {
 
 }  // namespace
 
-void onNotice(std::function<void(std::string_view text)> handler) { theNotices().handler = std::move(handler); }
+void onNotice(std::function<void(std::string_view text)> handler) {
+  theNotices().handler = std::move(handler);
+  theNotices().ofTheRun.clear();
+}
 
 std::vector<std::string> take() { return std::exchange(theNotices().given, {}); }
+
+bool toldInTheRun(std::string_view text) { return theNotices().ofTheRun.contains(WithControlsShown(text)); }
 
 }  // namespace host::notices
 
@@ -36,6 +43,7 @@ void Avisar(std::string_view texto) {
   // A notice is one line, whatever the customer's values that it quotes hold.
   const std::string shown = WithControlsShown(texto);
   notices.given.push_back(shown);
+  notices.ofTheRun.insert(shown);
   if (notices.handler) notices.handler(shown);
 }
 
