@@ -433,8 +433,9 @@ std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, 
 
 /// The rows meant that dating them changes, where they are as the release found them, and the end that they get, as
 /// one update: the rows that the rule ends (those that start after the day aside), and those that it moves later where
-/// it means to. None where which rows it prolongs is known only from what earlier releases gave them. Each day is
-/// compared through a cast, as the dating reads it: a text that the customer made of it, written as a day, compares so.
+/// it means to. Where which rows it prolongs is known only from what earlier releases gave them, it holds only those
+/// that it ends. Each day is compared through a cast, as the dating reads it: a text that the customer made of it,
+/// written as a day, compares so.
 std::optional<std::string> datingAsOneUpdate(const RegistrosDatados& rows, const FimDeRegistros& end) {
   const std::string column(rows.end);
   const std::string asDay = Format("cast(%s as date)", column);

@@ -562,8 +562,8 @@ bool valuesTakenNow(TnSQLConnection& connection, const RowUnderACode& row) {
                Join(row.key, " and "), Join(nulls, " or "), dialect.reachable(connection, key.refTable),
                Join(matches, " and "));
     try {
-      if (connection.Query(select).IsEmpty()) return false;
-    } catch (const std::exception&) {
+      if (drops::asked(connection, select).IsEmpty()) return false;
+    } catch (const EDatabaseError&) {
       // A key that cannot be asked so is left to the server, as the customer's update meets it.
     }
   }

@@ -233,6 +233,9 @@ bool changedYet = false;
 /// The tables whose rows the release has updated or deleted so far: a check of their codes after that cannot be made
 /// on the rows as they are before the release.
 std::set<Name> rewrittenSoFar;
+/// The free codes that the release took so far under each of its tables, fields and conditions: how many, and the line
+/// that records them.
+std::map<std::string, std::pair<std::int64_t, std::string>> freeCodesTakenSoFar;
 /// Whether the statement that the model records now was kept as a copy that is asked before the release as it is; none
 /// where it was kept as no copy.
 std::optional<bool> lastCopyAskable;
@@ -1462,6 +1465,7 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     namedBySchemaChanges.clear();
     readsBeforeChanges.clear();
     rewrittenSoFar.clear();
+    freeCodesTakenSoFar.clear();
     changedYet = false;
   }
   const std::string verb = scan.firstWord();
@@ -2212,10 +2216,9 @@ void recordFreeCodeTaken(const Name& table, const Name& field, std::string_view 
   if (!lossRecorder || insertsOf != runningRelease || runsOf[runningRelease] != 2) return;
   // The codes after the first under the same condition are counted with it, under its looks: what the release read
   // and inserted since is its own. Each code's line is numbered, so that the model keeps them apart.
-  static std::map<std::string, std::pair<std::int64_t, std::string>> taken;
   const std::string key = Format("%s %s %s %s", runningRelease, table, field, condition);
-  auto found = taken.find(key);
-  if (found == taken.end()) {
+  auto found = freeCodesTakenSoFar.find(key);
+  if (found == freeCodesTakenSoFar.end()) {
     if (rewrittenSoFar.contains(table) || namedBySchemaChanges.contains(table) || namedBySchemaChanges.contains(field))
       return;
     std::string line = Format("%s %s", field, foundNothingGuard(condition));
@@ -2223,7 +2226,7 @@ void recordFreeCodeTaken(const Name& table, const Name& field, std::string_view 
       if (!read.empty || !read.askedAgain) return;
       line += " " + foundNothingGuard(read.sql);
     }
-    found = taken.emplace(key, std::pair{std::int64_t{0}, std::move(line)}).first;
+    found = freeCodesTakenSoFar.emplace(key, std::pair{std::int64_t{0}, std::move(line)}).first;
   }
   auto& [count, line] = found->second;
   lossRecorder(table, 'u', Format("%d %s", ++count, line));

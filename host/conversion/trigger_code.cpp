@@ -1099,9 +1099,6 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
       }
       const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
       const bool withInputs = calls && !calls->empty();
-      if (parameters)
-        for (const auto& [c, n] : *parameters)
-          fprintf(stderr, "DBG code[%s] n=%zu %s\n", c.c_str(), n.size(), n.empty() ? "" : n[0].c_str());
       for (const auto& arguments : withInputs ? *calls : std::vector<std::vector<std::optional<std::string>>>()) {
         std::string call = name + "(";
         for (const std::optional<std::string>& argument : arguments) call += (argument ? *argument : "?") + ",";

@@ -663,8 +663,6 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
   }
 }
 
-/// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
-/// shares the relations' names: the release would stop at it.
 /// The tables and views that the running release makes.
 std::set<Name> relationsMade(bool onPostgreSQL) {
   std::set<Name> relations;
@@ -674,6 +672,8 @@ std::set<Name> relationsMade(bool onPostgreSQL) {
   return relations;
 }
 
+/// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
+/// shares the relations' names: the release would stop at it.
 void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
   for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(
            connection, relationsMade(connection.TipoCon() == TTipoCon::PostgreSQL))) {
@@ -684,7 +684,6 @@ void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std:
   }
 }
 
-/// A table or view that the release makes anew is given back to its owner, which must be let own it there.
 /// The tables and views that the running release drops, in capitals.
 std::set<Name> relationsDropped(bool onPostgreSQL) {
   std::set<Name> relations;
@@ -693,6 +692,7 @@ std::set<Name> relationsDropped(bool onPostgreSQL) {
   return relations;
 }
 
+/// A table or view that the release makes anew is given back to its owner, which must be let own it there.
 void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
   for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(
            connection, relationsDropped(connection.TipoCon() == TTipoCon::PostgreSQL))) {

@@ -2111,7 +2111,9 @@ bool workedOutAs(TnSQLConnection& connection, const std::string& expression, con
                                  connection.TipoCon() == TTipoCon::Firebird ? " from rdb$database" : "");
   const auto ask = [&] { return !drops::asked(connection, sql).IsEmpty(); };
   if (connection.InTransaction()) return readApart(connection, ask).value_or(false);
+  // A default that calls a routine or draws from a sequence does so in a transaction undone.
   try {
+    const Transaction undone(connection);
     return ask();
   } catch (const EDatabaseError&) {
     return false;
@@ -2281,14 +2283,10 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         }
         // Nor one under an index that the server would make again over the day as it stands: by a text's operator
         // class or collation, or over an expression or a condition of the text.
-        for (const std::string& query : {dialect.retypeToADayBlockersQuery(table, name),
-                                         dialect.expressionsOverQuery(table, name, reachedTable)}) {
-          for (const Registro& index : drops::askedOfTheCatalogue(connection, query)) {
-            std::string blocker =
-                Format("the index %s (%s)", index["SHOWN"].AsString(), index["DROP_STATEMENT"].AsString());
-            if (index["KIND"].AsString() == "index" && !contains(blockers, blocker))
-              blockers.push_back(std::move(blocker));
-          }
+        for (const Registro& index :
+             drops::askedOfTheCatalogue(connection, dialect.retypeToADayBlockersQuery(table, name))) {
+          blockers.push_back(
+              Format("the index %s (%s)", index["SHOWN"].AsString(), index["DROP_STATEMENT"].AsString()));
         }
         const std::string typeName = dialect.typeName(application);
         // The customer's default is cast with the column where it gives a day, and is otherwise taken away first.
@@ -2373,8 +2371,10 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
 
 }  // namespace
 
+namespace {
 void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                 std::vector<std::string>& stops);
+}  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   if (!drops::loaded() || drops::running().empty()) return {};
@@ -4030,8 +4030,10 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
           }
         }
       }
-    } catch (const EDatabaseError&) {
-      // Rows that this server does not take so, or a table that this user may not copy: met at the step.
+    } catch (const EDatabaseError& refused) {
+      // Rows that another session holds stop the release; rows that this server does not take so, or a table that
+      // this user may not copy, are met at the step.
+      if (refused.Kind() == neLockConflict) stops.push_back(heldByAnotherSession(refused, copy.table));
       continue;
     }
     for (const Refusing& one : refusing) {
@@ -4053,6 +4055,8 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
 
 }  // namespace
 
+namespace {
+
 /// The rows that the running release inserts with their values written out, whatever their key (one under a code that
 /// it takes as it runs, which differs from database to database, is no row that a try could write as the step would):
 /// where a unique key or index of the customer's over columns that such a row gives, none of them its table's primary
@@ -4061,7 +4065,8 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
 /// step. Only the first run of a release is asked: on a run after one cut off, the rows met may be its own.
 void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                 std::vector<std::string>& stops) {
-  if (!firstRun) return;
+  // Its questions go in a transaction of their own.
+  if (!firstRun || connection.InTransaction()) return;
   const auto written = drops::insertsWrittenOutByRunning();
   if (written.empty()) return;
   const Dialect& dialect = connection.Dialect();
@@ -4150,6 +4155,8 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
         what, Join(rows, "; "), dropOf[what]));
   }
 }
+
+}  // namespace
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;

@@ -396,7 +396,8 @@ class Dialect {
     return {};
   }
   /// The same of what keeps the server from making the text column `column` of `table` a day in place, beyond
-  /// `retypeBlockersQuery`'s: the indices over it by an operator class or a collation of texts, which no day takes.
+  /// `retypeBlockersQuery`'s: the indices over it by an operator class or a collation of texts, which no day takes,
+  /// and those over an expression or with a condition that reads it, which may not read a day.
   virtual std::string retypeToADayBlockersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
   /// A query of STATEMENT: what gives the column `column` of `table`, made anew under its name by a server that
   /// retypes no column in place, the rights on it alone and the comment that the customer gave it. `written` is the

@@ -813,16 +813,20 @@ where k.conrelid = %0:s order by 2)",
         relation(table), attribute, castAsText(written));
   }
 
-  // An index by another operator class than its type's own, or in a collation of its own, is made again with it.
+  // An index by another operator class than its type's own, or in a collation of its own, is made again with it; one
+  // over an expression or with a condition that reads the column, with them as they are written.
   std::string retypeToADayBlockersQuery(const Name& table, const Name& column) const override {
     return Format("select " + held("i.relname") +
                       " as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT, case when "
                       "quote_ident(i.relname) = i.relname then upper(i.relname) else i.relname end as SHOWN from "
-                      "pg_index x join pg_class i on i.oid = x.indexrelid cross join lateral "
-                      "unnest(x.indkey::int2[], x.indclass::oid[], x.indcollation::oid[]) as k(attnum, opclass, "
-                      "collated) join pg_opclass o on o.oid = k.opclass join pg_attribute a on a.attrelid = "
-                      "x.indrelid and a.attnum = k.attnum where x.indrelid = %0:s and k.attnum = %1:s and (not "
-                      "o.opcdefault or k.collated <> a.attcollation) order by 1",
+                      "pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (exists (select "
+                      "1 from unnest(x.indkey::int2[], x.indclass::oid[], x.indcollation::oid[]) as k(attnum, "
+                      "opclass, collated) join pg_opclass o on o.oid = k.opclass join pg_attribute a on a.attrelid = "
+                      "x.indrelid and a.attnum = k.attnum where k.attnum = %1:s and (not o.opcdefault or k.collated "
+                      "<> a.attcollation)) or ((x.indexprs is not null or x.indpred is not null) and exists (select 1 "
+                      "from pg_depend d where d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and "
+                      "d.refclassid = 'pg_class'::regclass and d.refobjid = x.indrelid and d.refobjsubid = %1:s))) "
+                      "order by 1",
                   relation(table), attributeNumber(table, column));
   }
 
