@@ -66,6 +66,16 @@ std::vector<host::Name> otherKey(const ListaDeCodigos& lista) {
   return {key->fields.begin(), key->fields.end()};
 }
 
+/// Whether the column pads its texts with blanks to its width, which then are none of the customer's.
+bool padded(const ListaDeCodigos& lista) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Name column = host::objectName(lista.coluna);
+  for (const host::Column& each : host::Catalog(connection).columns(host::objectName(lista.tabela))) {
+    if (each.name == column) return each.type.type == TFieldType::Char;
+  }
+  return false;
+}
+
 /// The rows of the codes as they are now, by the code as `CodigoDaLista::Texto` writes it.
 std::map<std::string, std::vector<CurrentRow>> currentTexts(const ListaDeCodigos& lista,
                                                             std::span<const TextoDoCodigo> textos) {
@@ -205,9 +215,14 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
       if (autoria == AutoriaTexto::Aplicacao) {
         told->kept.Incluir(rowName(code, rowKey, row));
       } else {
-        replaced.push_back({&each, code, novo, row, now});
+        replaced.push_back({&each, code, novo, row, row.text.AsString()});
       }
     }
+  }
+  // Blanks after a text tell it from the application's only where the column keeps them, but the text that is kept
+  // is the customer's to its last character: only a column that pads to its width has blanks of its own.
+  if (!replaced.empty() && padded(lista)) {
+    for (Replaced& one : replaced) one.before = withoutTrailingBlanks(one.before);
   }
   // Each text of the customer's goes whole into the keep before the official one goes over it, in the same
   // transaction: a run cut off loses neither.

@@ -463,10 +463,7 @@ TEST_P(CustomerDatabaseTrials27, AColumnOfTheCustomersOfATableTypeThatAReleaseRe
 // 21.9.1 gives the domestic employers' eSocial event 9932 its official description, and keeps the customer's aside
 // whole. The customer's is written with a quote, a backslash, double quotes, accents and blanks after it: the text
 // kept is the customer's to the last blank, on both servers.
-// Disabled: on both servers 21.9.1 goes through, exit 0, telling 9932 (era "Conceição d'Ávila \ "FGTS"") and "Os textos
-// que tinham estão inteiros em DBMIG_TEXTOCLIENTE", but the text kept there lacks the two blanks after it: the quote,
-// backslash, double quotes and accents are kept, the blanks are not. The text kept should be the one the row held.
-TEST_P(CustomerDatabaseTrials27, DISABLED_ADescriptionThatAReleaseReplacesIsKeptAsideToItsLastCharacter) {
+TEST_P(CustomerDatabaseTrials27, ADescriptionThatAReleaseReplacesIsKeptAsideToItsLastCharacter) {
   startAt("21.9.0");
   const std::string own = "Conceição d'Ávila \\ \"FGTS\"  ";
   execute(
