@@ -582,44 +582,10 @@ TEST_P(CustomerDatabaseTrials,
   EXPECT_THAT(rows("select CODIGO from CLI_EVENTOS order by CODIGO"), testing::IsSupersetOf({"1901", "2903"}));
 }
 
-// 21.7.0 makes HISTCALCULOMENSAL.SEQFUNCSALARIO and fills it. A trigger of the customer's after each update there that
-// counts in ESOCIALCFG stops the release at the fill, which its sums watch. A runner killed as it fills the column,
-// and the next upgrade, stop the release the same way: ESOCIALCFG is never changed.
-// Disabled: the release's updates are now tried before it, and the try meets this trigger, so that 21.7.0 stops before
-// its first change and the column's line never comes. A kill at a watched fill needs a trigger that only the fill
-// meets, as FirebirdKills' trigger over HISTORICOCTB that writes once the new column is there.
-TEST_P(CustomerDatabaseTrials, DISABLED_AKillAtAWatchedFillLeavesTheFillWatchedAtTheNextRun) {
-  if (!onFirebird()) GTEST_SKIP() << "a change of the schema is undone whole on PostgreSQL";
-  at("21.6.2");
-  execute(
-      "create trigger CLI_CONTA for HISTCALCULOMENSAL after update as begin update ESOCIALCFG set FASEAMENTO = "
-      "coalesce(FASEAMENTO, 0) + 1; end");
-  const auto counted = rows("select * from ESOCIALCFG");
-  const std::string options = "--to 21.7.0 --without-tables";
-  // The moment is short: each try waits a little longer or shorter after the column's line.
-  int tried = 0;
-  untilTheKillLands([&] {
-    const int afterMilliseconds = std::array{2, 5, 1, 10, 3}[tried++];
-    SCOPED_TRACE(afterMilliseconds);
-    upgradeAnd(options, "21.7.0: Criando campo SEQFUNCSALARIO na tabela HISTCALCULOMENSAL", [&](pid_t runner) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
-      kill(runner, SIGKILL);
-    });
-    // Landed within the column's making, whose statements are still to be finished.
-    try {
-      if (query("select count(*) from DBMIG_PENDENTE") == "0") return false;
-    } catch (const EDatabaseError&) {
-      return false;
-    }
-    const auto [exitCode, output] = runShell(commandLine("upgrade", options));
-    EXPECT_EQ(difference(counted, rows("select * from ESOCIALCFG")), "") << exitCode << ending(output);
-    return true;
-  });
-}
-
-// The same trigger without a kill: 21.7.0 stops at the fill of HISTCALCULOMENSAL.SEQFUNCSALARIO, the step undone (on
-// Firebird the column made again is dropped again). Once the customer drops the trigger as the stop says, the next
-// upgrade finishes with every table as a run over a database without the trigger leaves it.
+// A trigger of the customer's after each update of HISTCALCULOMENSAL that counts in ESOCIALCFG meets 21.7.0's fill
+// of the new HISTCALCULOMENSAL.SEQFUNCSALARIO, which its sums watch: the release stops naming it. Once the customer
+// drops the trigger as the stop says, the next upgrade finishes with every table as a run over a database without the
+// trigger leaves it. (A kill while such a fill is in is FirebirdKills' and PostgreSQLKills'.)
 TEST_P(CustomerDatabaseTrials, AStopAtAWatchedFillThenTheStopsStatementLeaveTheRowsAsARunWithoutTheTrigger) {
   at("21.6.2");
   const std::string options = "--to 21.7.0 --without-tables";
