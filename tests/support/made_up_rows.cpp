@@ -9,6 +9,7 @@
 
 #include "conversion/journal.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -225,18 +226,40 @@ std::string picking(const Condition& condition) {
 /// The runner's own tables, which a release's statements write too, are no customer's.
 bool isTheRunners(const host::Name& table) { return table.starts_with("DBMIG_") || table == host::Journal::table; }
 
-/// The tables that the statements write or delete rows of.
-std::set<host::Name> changedBy(const std::vector<std::string>& statements) {
+/// The table that a statement writes or deletes rows of; none for another statement, or one of the runner's tables.
+std::optional<host::Name> changedIn(const std::string& sql) {
   static const std::regex changing(
       R"(^\s*(?:update\s+or\s+insert\s+into|update|delete\s+from|insert\s+into|merge\s+into)\s+(\w+))",
       std::regex::icase);
+  std::smatch statement;
+  if (!std::regex_search(sql, statement, changing) || isTheRunners(UpperCase(statement[1].str()))) return std::nullopt;
+  return UpperCase(statement[1].str());
+}
+
+/// The tables that the statements write or delete rows of.
+std::set<host::Name> changedBy(const std::vector<std::string>& statements) {
   std::set<host::Name> tables;
   for (const std::string& sql : statements) {
-    std::smatch statement;
-    if (std::regex_search(sql, statement, changing) && !isTheRunners(UpperCase(statement[1].str())))
-      tables.insert(UpperCase(statement[1].str()));
+    if (const auto table = changedIn(sql)) tables.insert(*table);
   }
   return tables;
+}
+
+/// Whether a statement changes the schema, other than the runner's own tables.
+bool changesSchema(const std::string& sql) {
+  return UpperCase(sql).find("DBMIG_") == std::string::npos && host::StatementScan(sql).changesSchema();
+}
+
+/// The tables of those given that a statement names.
+std::set<host::Name> namedIn(const std::string& sql, const std::set<host::Name>& tables) {
+  std::string words = UpperCase(sql);
+  std::ranges::replace_if(
+      words, [](unsigned char c) { return std::isalnum(c) == 0 && c != '_'; }, ' ');
+  std::set<host::Name> named;
+  for (const std::string& word : Split(words, ' ')) {
+    if (tables.contains(word)) named.insert(word);
+  }
+  return named;
 }
 
 /// A text that every `like` of the patterns takes, those that begin with one first: `%painel%` and `%jobs%` give
@@ -452,42 +475,219 @@ std::string keyText(const std::vector<Variant>& values, std::size_t count) {
   return Join(texts, ", ");
 }
 
-/// The condition of an update's or a delete's of a table that picks its rows otherwise than by values written out: by
-/// a subquery (`where exists (select ...)`, `in (select ...)`) or by a parameter. As the table's name and the
-/// condition; "1 = 0" where the statement gives the table an alias, which the condition reads it by. None for another
-/// statement.
-std::optional<std::pair<host::Name, std::string>> pickedOtherwise(const std::string& sql) {
-  static const std::regex head(R"(^\s*(?:update|delete\s+from)\s+(\w+)\s+(?:as\s+)?(\w+))", std::regex::icase);
-  static const std::regex select(R"(\bselect\b)", std::regex::icase);
-  static const std::regex parameter(R"(\?|(^|[^:\w]):\w)");
-  std::smatch found;
-  if (!std::regex_search(sql, found, head) || isTheRunners(UpperCase(found[1].str()))) return std::nullopt;
-  const std::string next = UpperCase(found[2].str());
-  const bool aliased = next != "SET" && next != "WHERE";
-  // The condition that the statement's own `where` begins, out of parentheses and texts.
-  const std::string upper = UpperCase(sql);
+/// An update's or a delete's pick of its table's rows otherwise than by values written out: by a subquery (`where
+/// exists (select ...)`, `in (select ...)`), a join (`update T X set ... from (select ...) F where ...`) or a
+/// parameter.
+struct PickedOtherwise {
+  host::Name table;
+  std::string from;  ///< What the condition reads: the table, under the statement's alias, with what it joins.
+  host::Name name;   ///< The name that the condition reads the table by, its alias where it has one.
+  std::string condition;
+  bool parameter = false;  ///< Whether it reads a parameter, and so cannot be asked as it is.
+};
+
+/// Where a word begins at `at` of an upper-case text, out of parentheses and texts from `from` on; npos where none.
+std::size_t wordOutside(const std::string& upper, std::size_t from, std::string_view word) {
   const auto blank = [&](std::size_t at) {
     return at >= upper.size() || std::isspace(static_cast<unsigned char>(upper[at])) != 0;
   };
   int depth = 0;
   bool quoted = false;
-  std::size_t where = std::string::npos;
-  for (auto i = static_cast<std::size_t>(found.position(2)); i < upper.size() && where == std::string::npos; ++i) {
+  for (std::size_t i = from; i < upper.size(); ++i) {
     const char c = upper[i];
     if (c == '\'') quoted = !quoted;
     if (quoted) continue;
     depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-    if (depth == 0 && upper.compare(i, 5, "WHERE") == 0 && blank(i - 1) && blank(i + 5)) where = i + 5;
+    if (depth == 0 && upper.compare(i, word.size(), word) == 0 && blank(i - 1) && blank(i + word.size())) return i;
   }
+  return std::string::npos;
+}
+
+/// The pick of an update or a delete that picks its rows otherwise than by values written out; none for another
+/// statement.
+std::optional<PickedOtherwise> pickedOtherwise(const std::string& sql) {
+  static const std::regex head(R"(^\s*(?:update|delete\s+from)\s+(\w+)\s+(?:as\s+)?(\w+))", std::regex::icase);
+  static const std::regex select(R"(\bselect\b)", std::regex::icase);
+  static const std::regex parameter(R"(\?|(^|[^:\w]):\w)");
+  std::smatch found;
+  if (!std::regex_search(sql, found, head) || isTheRunners(UpperCase(found[1].str()))) return std::nullopt;
+  const host::Name table = UpperCase(found[1].str());
+  const std::string next = UpperCase(found[2].str());
+  const bool aliased = next != "SET" && next != "WHERE";
+  const std::string upper = UpperCase(sql);
+  const auto after = static_cast<std::size_t>(found.position(2));
+  const std::size_t where = wordOutside(upper, after, "WHERE");
   if (where == std::string::npos) return std::nullopt;
-  const std::string condition = Trim(sql.substr(where));
-  if (!std::regex_search(condition, select) && !std::regex_search(condition, parameter)) return std::nullopt;
-  return std::pair(UpperCase(found[1].str()), aliased ? std::string("1 = 0") : condition);
+  const std::string condition = Trim(sql.substr(where + 5));
+  // What an update joins to its table: `from ...` after its assignments, before its condition.
+  std::string joined;
+  if (Trim(upper).starts_with("UPDATE")) {
+    if (const std::size_t from = wordOutside(upper, after, "FROM"); from != std::string::npos && from < where)
+      joined = Trim(sql.substr(from + 4, where - from - 4));
+  }
+  const bool reads =
+      std::regex_search(condition, parameter) || (!joined.empty() && std::regex_search(joined, parameter));
+  if (!std::regex_search(condition, select) && !reads && joined.empty()) return std::nullopt;
+  const host::Name name = aliased ? next : table;
+  return PickedOtherwise{table, Format("%s%s%s", table, aliased ? " " + next : "", joined.empty() ? "" : ", " + joined),
+                         name, condition, reads};
+}
+
+/// The rows, of these columns of the table, that a condition picks, the first few by the key. `from` is what the
+/// condition reads, where the table is `name`.
+std::vector<std::vector<Variant>> rowsPicked(const host::Name& table, const host::Names& columns,
+                                             const std::string& from, const host::Name& name,
+                                             const std::string& condition) {
+  const auto primary = host::Catalog(nDMConexao.Conexao()).primaryKey(table);
+  if (!primary) return {};
+  host::Names all, order;
+  for (const host::Name& column : columns) all.push_back(Format("%s.%s", name, column));
+  for (const host::Name& field : primary->fields) order.push_back(Format("%s.%s", name, field));
+  std::vector<std::vector<Variant>> rows;
+  for (const Registro& row : ExecutarSQL(Format("select %s from %s where %s order by %s {LIMIT(6)}", Join(all, ", "),
+                                                from, condition, Join(order, ", "))))
+    rows.push_back(row.Fields());
+  return rows;
+}
+
+/// The names of a table's columns, in its order.
+host::Names columnsOf(const host::Name& table) {
+  host::Names names;
+  for (const host::Column& column : host::Catalog(nDMConexao.Conexao()).columns(table)) names.push_back(column.name);
+  return names;
+}
+
+/// A statement's pick, and the rows that it meets at its step where an earlier statement of the release changes a
+/// table that it reads.
+struct Step {
+  PickedOtherwise picked;
+  std::size_t at;  ///< Where the statement comes among the release's.
+  std::optional<std::vector<std::vector<Variant>>> met;
+};
+
+/// Gives each pick that reads a table whose rows an earlier statement of the release changes the rows that it meets
+/// at its step: the release's earlier changes to the tables that those picks read run first, with its savepoints and
+/// on PostgreSQL its changes of the schema, in a transaction that is then rolled back. A change that the database
+/// refuses here (it needs a column that a change of the schema adds, or a row of a statement that is not run) is left
+/// out, and the steps run again without it. A pick that cannot be asked at its step is asked as it is before the
+/// release.
+void askAtTheirSteps(const std::vector<std::string>& statements, std::map<host::Name, std::vector<Step>>& picks) {
+  static const std::regex savepoint(R"(^\s*(savepoint|rollback\s+to|release\s+savepoint)\b)", std::regex::icase);
+  if (nDMConexao.Conexao().InTransaction()) return;
+  const std::set<host::Name> changed = changedBy(statements);
+  std::map<std::size_t, Step*> due;
+  std::map<std::size_t, host::Names> columns;
+  std::set<host::Name> read;
+  for (auto& [table, steps] : picks) {
+    for (Step& step : steps) {
+      if (step.picked.parameter) continue;
+      const std::set<host::Name> named = namedIn(statements[step.at], changed);
+      if (std::none_of(statements.begin(), statements.begin() + static_cast<std::ptrdiff_t>(step.at),
+                       [&](const std::string& sql) {
+                         const auto target = changedIn(sql);
+                         return target && named.contains(*target);
+                       }))
+        continue;
+      due[step.at] = &step;
+      read.insert(named.begin(), named.end());
+      // As the table is before the release, where the neighbours go.
+      columns.emplace(step.at, columnsOf(table));
+    }
+  }
+  // PostgreSQL takes back a change of the schema with the rest; Firebird makes it at the commit.
+  const bool schemaToo = PegarTipoCon() == TTipoCon::PostgreSQL;
+  std::set<std::size_t> leftOut;
+  for (int tries = 0; tries < 24 && !due.empty(); ++tries) {
+    std::map<std::size_t, std::vector<std::vector<Variant>>> met;
+    std::size_t at = 0;
+    bool asking = false;
+    bool refused = false;
+    nDMConexao.StartTransaction();
+    try {
+      for (const std::size_t last = due.rbegin()->first; at <= last; ++at) {
+        if (const auto step = due.find(at); step != due.end()) {
+          asking = true;
+          const PickedOtherwise& picked = step->second->picked;
+          met[at] = rowsPicked(picked.table, columns[at], picked.from, picked.name, picked.condition);
+          asking = false;
+        }
+        const auto target = changedIn(statements[at]);
+        if (leftOut.contains(at) ||
+            (!std::regex_search(statements[at], savepoint) && !(target && read.contains(*target)) &&
+             !(schemaToo && changesSchema(statements[at]))))
+          continue;
+        ExecutarSQLDireto(statements[at]);
+        nDMConexao.Conexao().SendHeld();
+      }
+    } catch (const EDatabaseError&) {
+      refused = true;
+    }
+    nDMConexao.RollBack();
+    if (!refused) {
+      for (auto& [step, rows] : met) due[step]->met = std::move(rows);
+      return;
+    }
+    if (asking)
+      due.erase(at);
+    else
+      leftOut.insert(at);
+  }
+}
+
+/// Adds to a table a copy of the row that `same` finds, with `column` holding `code`. Where a foreign key of the table
+/// over that column refuses the copy, the row that it points to gets its own copy under the code first, and so on up
+/// the chain of parents: a company's next establishment of the fiscal settings needs the establishment itself.
+/// Whether the copy went in.
+bool copyUnder(const host::Name& table, const std::string& same, const host::Name& column, const Variant& code,
+               int depth = 0) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  host::Names fields, taken;
+  for (const host::Column& each : catalog.columns(table)) {
+    fields.push_back(each.name);
+    taken.push_back(each.name == column ? ValorParaSQL(code) : each.name);
+  }
+  const std::string insert = Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                                    Join(taken, ", "), table, same);
+  try {
+    ExecutarSQLDireto(insert);
+    return true;
+  } catch (const EDatabaseError&) {
+    if (depth >= 4) return false;
+  }
+  bool parentAdded = false;
+  for (const host::Key& key : catalog.keys(table)) {
+    const auto at = std::ranges::find(key.fields, column);
+    if (key.kind != host::Key::Kind::Foreign || key.refTable == table || at == key.fields.end()) continue;
+    const host::Name& moved = key.refFields[static_cast<std::size_t>(at - key.fields.begin())];
+    for (const Registro& source :
+         ExecutarSQL(Format("select %s from %s where %s", Join(key.fields, ", "), table, same))) {
+      std::vector<std::string> parent, underTheCode;
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        const Variant& value = source.Fields()[i];
+        if (value.IsNull()) break;
+        parent.push_back(Format("%s = %s", key.refFields[i], ValorParaSQL(value)));
+        underTheCode.push_back(key.refFields[i] == moved ? Format("%s = %s", moved, ValorParaSQL(code))
+                                                         : parent.back());
+      }
+      if (parent.size() < key.fields.size() ||
+          !ExecutarSQL(Format("select 1 from %s where %s", key.refTable, Join(underTheCode, " and "))).IsEmpty())
+        continue;
+      parentAdded = copyUnder(key.refTable, Join(parent, " and "), moved, code, depth + 1) || parentAdded;
+    }
+  }
+  if (!parentAdded) return false;
+  try {
+    ExecutarSQLDireto(insert);
+    return true;
+  } catch (const EDatabaseError&) {
+    // A check, a unique key or a trigger of the table does not take it.
+    return false;
+  }
 }
 
 /// Adds to the table that a foreign key refers to a copy of the row that `value` (of each of its columns) finds, under
-/// the next value of its last column: the customer's next establishment of a company. None where the table does not
-/// take it.
+/// the next value of its last column, with the parents that it needs: the customer's next establishment of a company.
+/// None where the tables do not take it.
 void addTheNextParent(const host::Key& key, const std::function<Variant(std::size_t)>& value) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const host::Name& last = key.refFields.back();
@@ -509,21 +709,27 @@ void addTheNextParent(const host::Key& key, const std::function<Variant(std::siz
     if (!edge.Fields()[0].IsNull()) next = edge.Fields()[0].AsInteger() + 1;
   }
   if (!next || (type == TFieldType::Smallint && *next > 32767)) return;
-  host::Names fields, taken;
-  for (const host::Column& each : columns) {
-    fields.push_back(each.name);
-    taken.push_back(each.name == last ? std::to_string(*next) : each.name);
-  }
-  tryToRun(Format("insert into %s (%s) select %s from %s where %s", key.refTable, Join(fields, ", "), Join(taken, ", "),
-                  key.refTable, Join(same, " and ")));
+  copyUnder(key.refTable, Join(same, " and "), last, Variant(*next));
 }
+
+/// How the rows that neighbours go beside are found.
+struct Asking {
+  std::string condition;
+  std::string from;  ///< What the condition reads: the table, or what a statement's pick reads.
+  host::Name name;   ///< The name that it reads the table by.
+  /// A whole statement's, which may pick none or not be asked as it is: then the table's first rows stand for it.
+  bool whole = false;
+  /// The rows, of every column, that the statement meets at its step, where an earlier statement of the release
+  /// changes what it reads; else it is asked as it is before the release.
+  std::optional<std::vector<std::vector<Variant>>> met;
+};
 
 /// The customer's rows beside the first rows that a condition picks, as `Neighbour` says: where the last column of the
 /// key is a whole number or a day, one under the next value of the leading columns, one under the value before the
 /// lowest; and under each parent of a foreign key within the key (an establishment, a company) the next one and the
-/// one before, the rest of the key the same. A condition of a whole statement's (`Condition` without a column) that
-/// picks none, or cannot be asked as it is (it reads a parameter), stands for the table's first rows.
-void plantNeighbours(const host::Name& table, const Condition& condition, std::vector<Neighbour>& neighbours) {
+/// one before, the rest of the key the same. A row that the statement meets at its step but that is not there before
+/// the release (an earlier statement writes it) gets its neighbours all the same, copies of what it will hold.
+void plantNeighbours(const host::Name& table, const Asking& asking, std::vector<Neighbour>& neighbours) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -552,28 +758,35 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
   const bool startsTheKey = day && start == &lastColumn;
   const bool dated = start != nullptr && end != nullptr && !host::contains(primary->fields, end->name) &&
                      (startsTheKey || !host::contains(primary->fields, start->name));
-  const std::string keys = Join(primary->fields, ", ");
   const std::size_t width = primary->fields.size();
-  const std::string selected = dated ? Format("%s, %s, %s", keys, start->name, end->name) : keys;
-  const auto rowsWhere = [&](const std::string& where) {
-    std::vector<std::vector<Variant>> rows;
-    for (const Registro& row :
-         ExecutarSQL(Format("select %s from %s where %s order by %s {LIMIT(6)}", selected, table, where, keys)))
-      rows.push_back(row.Fields());
-    return rows;
+  const auto indexOf = [&](const host::Name& column) {
+    return static_cast<std::size_t>(std::ranges::find(columns, column, &host::Column::name) - columns.begin());
   };
-  std::vector<std::vector<Variant>> picked;
-  try {
-    picked = rowsWhere(picking(condition));
-  } catch (const EDatabaseError&) {
-    if (!condition.first.empty()) throw;
+  // A row's key, then its days where it is a line.
+  std::vector<std::size_t> selected;
+  for (const host::Name& field : primary->fields) selected.push_back(indexOf(field));
+  if (dated) {
+    selected.push_back(indexOf(start->name));
+    selected.push_back(indexOf(end->name));
   }
-  if (picked.empty() && condition.first.empty()) picked = rowsWhere("1 = 1");
+  std::vector<std::vector<Variant>> whole;
+  if (asking.met) {
+    whole = *asking.met;
+  } else {
+    try {
+      whole = rowsPicked(table, columnsOf(table), asking.from, asking.name, asking.condition);
+    } catch (const EDatabaseError&) {
+      if (!asking.whole) throw;
+    }
+  }
+  if (whole.empty() && asking.whole) whole = rowsPicked(table, columnsOf(table), table, table, "1 = 1");
   const auto equalTo = [](const host::Name& column, const Variant& value) {
     return value.IsNull() ? Format("%s is null", column) : Format("%s = %s", column, ValorParaSQL(value));
   };
   int bases = 2;
-  for (const std::vector<Variant>& base : picked) {
+  for (const std::vector<Variant>& row : whole) {
+    std::vector<Variant> base;
+    for (const std::size_t at : selected) base.push_back(row[at]);
     std::vector<std::string> equal, leading;
     for (std::size_t i = 0; i < width; ++i) {
       equal.push_back(equalTo(primary->fields[i], base[i]));
@@ -586,20 +799,24 @@ void plantNeighbours(const host::Name& table, const Condition& condition, std::v
         }))
       continue;
     if (bases-- == 0) break;
+    // A row that an earlier statement of the release writes is copied from what it will hold.
+    const bool there = !ExecutarSQL(Format("select 1 from %s where %s", table, where)).IsEmpty();
     // Plants a copy of the row with these values, under this key; `lines` where the two are lines of one key.
     const auto plant = [&](const std::map<host::Name, std::string>& values, const std::vector<Variant>& key,
                            bool lines) {
       host::Names fields, taken;
-      for (const host::Column& column : columns) {
-        fields.push_back(column.name);
-        const auto value = values.find(column.name);
-        taken.push_back(value == values.end() ? column.name : value->second);
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        fields.push_back(columns[i].name);
+        const auto value = values.find(columns[i].name);
+        taken.push_back(value != values.end() ? value->second : there ? columns[i].name : ValorParaSQL(row[i]));
       }
       std::vector<std::string> planted;
       for (std::size_t i = 0; i < width; ++i) planted.push_back(equalTo(primary->fields[i], key[i]));
       try {
-        ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
-                                 Join(taken, ", "), table, where));
+        ExecutarSQLDireto(
+            there ? Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                           Join(taken, ", "), table, where)
+                  : Format("insert into %s (%s) values (%s)", table, Join(fields, ", "), Join(taken, ", ")));
       } catch (const EDatabaseError&) {
         // A check, a unique key or a trigger of the table does not take it.
         return;
@@ -748,6 +965,8 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     if (!catalog.exists(host::ObjectKind::Table, table)) continue;
     for (const host::Column& column : catalog.columns(table)) fieldsOf[table].push_back(column.name);
   }
+  std::set<host::Name> held;
+  for (const auto& [table, fields] : fieldsOf) held.insert(table);
   // The tables of a statement, among those that the release changes, that hold a column.
   const auto holding = [&](const std::set<host::Name>& tables, const host::Name& column) {
     host::Names found;
@@ -758,15 +977,7 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
   };
   for (std::string sql : statements) {
     std::ranges::replace(sql, '\n', ' ');
-    std::set<host::Name> tables;
-    {
-      std::string words = UpperCase(sql);
-      std::ranges::replace_if(
-          words, [](unsigned char c) { return std::isalnum(c) == 0 && c != '_'; }, ' ');
-      for (const std::string& word : Split(words, ' ')) {
-        if (fieldsOf.contains(word)) tables.insert(word);
-      }
-    }
+    const std::set<host::Name> tables = namedIn(sql, held);
     if (tables.empty()) continue;
     std::map<host::Name, std::map<host::Name, std::set<std::string>>> picked;
     for (auto it = std::sregex_iterator(sql.begin(), sql.end(), named); it != std::sregex_iterator(); ++it) {
@@ -832,21 +1043,29 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       for (const host::Name& table : tables) days[table].insert(day);
     }
   }
-  // With neighbours, also beside the rows that a statement picks by a subquery or a parameter, a few a table.
-  std::map<host::Name, std::set<Condition>> otherwise;
+  // With neighbours, also beside the rows that a statement picks by a subquery, a join or a parameter, a few a table.
+  std::map<host::Name, std::vector<Step>> otherwise;
   if (neighbours != nullptr) {
-    for (std::string sql : statements) {
+    for (std::size_t at = 0; at < statements.size(); ++at) {
+      std::string sql = statements[at];
       std::ranges::replace(sql, '\n', ' ');
-      const auto picked = pickedOtherwise(sql);
-      if (!picked || !fieldsOf.contains(picked->first) || otherwise[picked->first].size() >= 3) continue;
-      otherwise[picked->first].insert({host::Name(), picked->second});
+      auto picked = pickedOtherwise(sql);
+      if (!picked || !fieldsOf.contains(picked->table)) continue;
+      std::vector<Step>& ofTable = otherwise[picked->table];
+      if (ofTable.size() >= 3 || std::ranges::any_of(ofTable, [&](const Step& step) {
+            return step.picked.from == picked->from && step.picked.condition == picked->condition;
+          }))
+        continue;
+      ofTable.push_back({std::move(*picked), at});
     }
+    askAtTheirSteps(statements, otherwise);
   }
   host::Names given;
-  for (const auto& [table, byCondition] : otherwise) {
-    for (const Condition& condition : byCondition) {
+  for (const auto& [table, steps] : otherwise) {
+    for (const Step& step : steps) {
       try {
-        plantNeighbours(table, condition, *neighbours);
+        plantNeighbours(table, {step.picked.condition, step.picked.from, step.picked.name, true, step.met},
+                        *neighbours);
       } catch (const EDatabaseError&) {
         // The table does not take the rows.
       }
@@ -887,7 +1106,7 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     for (const Condition& condition : byCode) {
       try {
         if (neighbours != nullptr)
-          plantNeighbours(table, condition, *neighbours);
+          plantNeighbours(table, {picking(condition), table, table}, *neighbours);
         else
           plantVariants(table, condition, days[table], carriedCopies, atTheirLimits, copyOf);
       } catch (const EDatabaseError&) {

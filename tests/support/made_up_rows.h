@@ -45,7 +45,8 @@ enum class Conditions {
 /// of a version), its days starting the day after the other's end; or with the value before, its days ending the day
 /// before the other's start, so that a release that picks the lowest meets it first. Or the same row under the next
 /// establishment of its company, or the one before, or under the next company or the one before, where the key holds
-/// them; a company of one establishment gets a next one of the customer's, a copy of it.
+/// them; a company of one establishment gets a next one of the customer's, a copy of it, and so do the parents that
+/// the copy needs (the establishment of the fiscal settings of a next establishment).
 struct Neighbour {
   host::Name table;
   std::string beside;   ///< The condition that finds the row it sits beside, by its key.
@@ -68,8 +69,10 @@ struct Neighbour {
 ///
 /// With `neighbours`, it plants instead, beside each row of the application's that a condition picks, the customer's
 /// rows that are its neighbours, as `Neighbour` says, and lists them there; it carries no row under a code. There a
-/// condition is also an update's or a delete's that picks rows by a subquery, asked as it is before the release, or
-/// by a parameter, which stands for the table's first rows.
+/// condition is also an update's or a delete's that picks rows by a subquery or a join, read by the statement's alias
+/// of its table, or by a parameter, which stands for the table's first rows. Where an earlier statement of the
+/// release changes a table that the condition reads, it is asked as the release's earlier changes leave the rows (a
+/// row that one of them writes gets its neighbours too), else as it is before the release.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
                                                CopyOf copyOf = CopyOf::FirstRow,
