@@ -141,12 +141,14 @@ TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAQuotedKeyOfTheCust
 
 // The same, where the customer's item has the description in small letters and the customer holds the descriptions
 // unique over their capitals; or, on PostgreSQL, holds them unique over the items below 5000 alone, where the release
-// writes them. Disabled: on both servers 21.5.0 fails midway over the capitals, exit 1, "release 21.5.0 failed" at
-// "Inserindo eventos de antecipação de férias na tabela EVENTO..." ("the unique index CLI_UNMAIUSCULAS of EVENTO
-// (upper(DESCREVENTO)) is the customer's, not this release's, and refuses rows that this release writes there ...
-// what the release did before the step stays"); on PostgreSQL the same at the same step for CLI_UNABAIXO. The rows
-// written out under codes taken as the release runs are held before the release to the customer's unique keys over
-// plain columns, not to those over an expression or over some of the rows.
+// writes them, or together with a column of its own that the items leave NULL, its NULLs not distinct. Disabled: on
+// both servers 21.5.0 fails midway over the capitals, exit 1, "release 21.5.0 failed" at "Inserindo eventos de
+// antecipação de férias na tabela EVENTO..." ("the unique index CLI_UNMAIUSCULAS of EVENTO (upper(DESCREVENTO)) is the
+// customer's, not this release's, and refuses rows that this release writes there ... what the release did before the
+// step stays"); on PostgreSQL the same at the same step for CLI_UNABAIXO and CLI_UNGRUPO ("they repeat in it
+// (descrevento, cli_grupo)=(Antecipação de Abono, null)"). The rows written out under codes taken as the release runs
+// are held before the release to the customer's unique keys over plain columns, not to those over an expression, over
+// some of the rows, or whose NULLs are not distinct.
 TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCapitalsOrSomeRowsIsNotLeftOutUntold) {
   {
     SCOPED_TRACE("over the capitals");
@@ -157,10 +159,18 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCa
                                  "CLI_UNMAIUSCULAS");
   }
   if (onFirebird()) return;
-  SCOPED_TRACE("over the items below 5000");
-  payItemUnderTheCustomersRule("Antecipação de Abono",
-                               {"create unique index CLI_UNABAIXO on EVENTO (DESCREVENTO) where CODIGOEVENTO < 5000"},
-                               "CLI_UNABAIXO");
+  {
+    SCOPED_TRACE("over the items below 5000");
+    payItemUnderTheCustomersRule("Antecipação de Abono",
+                                 {"create unique index CLI_UNABAIXO on EVENTO (DESCREVENTO) where CODIGOEVENTO < 5000"},
+                                 "CLI_UNABAIXO");
+  }
+  SCOPED_TRACE("with a column of the customer's that the items leave NULL, NULLs not distinct");
+  payItemUnderTheCustomersRule(
+      "Antecipação de Abono",
+      {"alter table EVENTO add CLI_GRUPO integer",
+       "create unique index CLI_UNGRUPO on EVENTO (DESCREVENTO, CLI_GRUPO) nulls not distinct"},
+      "CLI_UNGRUPO");
 }
 
 // 21.5.0 opens eSocial natures 9209 and 9210 again, which the customer holds ended on 2020-12-31: their end becomes
@@ -283,8 +293,28 @@ TEST_P(CustomerDatabaseTrials28, AnExpensesDayHeldNotNullKeepsItAndItsPlaceMadeA
   EXPECT_EQ(expensesColumns(), columns);
 }
 
+// On PostgreSQL the customer made an expense's day a text, read by a view of whole rows of the expenses, or by a
+// rule of its own that logs each change of the day. 22.6.0 stops before its first change; once what it names is taken
+// away, its statement that makes the column a day again runs as printed.
+TEST_P(CustomerDatabaseTrials28, AnExpensesDayReadByAWholeRowViewOrARuleIsMadeADayAgainAsThePostgreSQLStopSays) {
+  if (onFirebird()) GTEST_SKIP() << "rules and whole rows in views are PostgreSQL's";
+  {
+    SCOPED_TRACE("a view of whole rows");
+    madeADayAgainAsTheStopSays(
+        {{"CLI_LINHAS", "create view CLI_LINHAS as select f.SEQ, f::text as LINHA from FUNCPLANOSAUDEDESPESA f",
+          "drop view CLI_LINHAS"}});
+  }
+  SCOPED_TRACE("a rule");
+  madeADayAgainAsTheStopSays(
+      {{"cli_dia_mudado",
+        "create rule cli_dia_mudado as on update to FUNCPLANOSAUDEDESPESA where new.DATA is distinct from old.DATA "
+        "do also insert into CLI_LOG values ('dia mudado')",
+        "drop rule cli_dia_mudado on FUNCPLANOSAUDEDESPESA"}});
+}
+
 // A release that replaces a customer's text with the official one keeps the customer's aside, whole: 21.5.1's risk
-// factors, 21.8.3's eSocial messages, 21.9.1's situations of a disease's accident report. The customer's is written
+// factors, 21.8.3's eSocial messages, 21.9.1's situations of a disease's accident report, 21.12.1's steps of the
+// Simples Nacional's automatic runs. The customer's is written
 // with blanks before and after it: the text kept is the customer's to its first and last character, as its notice
 // says it is whole.
 // Disabled: on both servers each release goes through, exit 0, with "Conceição d'Ávila, ruído" in DBMIG_TEXTOCLIENTE,
@@ -302,6 +332,9 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_ATextThatAReleaseReplacesIsKeptAsideWi
       {{TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tTombo\t\n"}});
   keptAsideWhole({"21.9.0", "21.9.1", "CATSITGERADORADOENCA", "CODIGOSITUACAO", "DESCRICAO", "1", ", DATAINICIAL",
                   ", date '2014-01-01'", "--without-tables --tables " + situations.folder().string()},
+                 own);
+  keptAsideWhole({"21.12.0", "21.12.1", "CFGAUTOSNACIONAL", "CODIGOCONFIGAUTOSNACIONAL", "ETAPASEXECUCAO", "1",
+                  ", DESCRICAOCFGAUTOSNACIONAL", ", 'Do escritório'"},
                  own);
 }
 
@@ -333,6 +366,49 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_AHistoryLineThatTheCustomersCheckOrNar
   historyLineStoppedOrWritten("CLI_EPOCA", {"alter table EVENTOHISTORICO add CLI_EPOCA varchar(2) generated always as "
                                             "(case when DATAINICIAL < date '1950-01-01' then 'antiga' else 'ok' end) "
                                             "stored"});
+}
+
+// The customer made an expense's day a text and checks that each is written as a day, by a pattern or by its length:
+// a check that no day takes as it is written. 22.6.0 stops before its first change naming the check with what takes
+// it away; once it is, the statements that make the column a day again run as printed, and the customer checks the
+// day otherwise.
+TEST_P(CustomerDatabaseTrials28, AnExpensesDayCheckedAsATextIsMadeADayAgainAsTheStopSays) {
+  for (const auto& [name, condition] : {std::pair{"CLI_DIA_ESCRITO", "DATA similar to '[0-9]{4}-[0-9]{2}-[0-9]{2}'"},
+                                        std::pair{"CLI_DIA_TAMANHO", "char_length(DATA) = 10"}}) {
+    SCOPED_TRACE(name);
+    madeADayAgainAsTheStopSays(
+        {{name,
+          Format("alter table FUNCPLANOSAUDEDESPESA add constraint %s check (DATA is null or %s)", name, condition),
+          Format("alter table FUNCPLANOSAUDEDESPESA drop constraint %s", name),
+          Format("alter table FUNCPLANOSAUDEDESPESA add constraint %s check (DATA is null or DATA >= date "
+                 "'1900-01-01')",
+                 name)}});
+  }
+}
+
+// 22.7.0 writes the dismissal cause of reason 43, "Transf. Empresa Inapta", a copy of cause 99 under the code after
+// the highest. A cause of the customer's, a copy of 99 too, already has that description in capitals, and the
+// customer holds the causes' descriptions unique over their capitals. The release stops before its first change
+// naming the key, or goes through with the cause written, or tells the key.
+TEST_P(CustomerDatabaseTrials28, ADismissalCauseUnderTheCustomersKeyOverCapitalsIsNotLeftOutUntold) {
+  startAt("22.6.1");
+  const std::string copied =
+      "CODIGOSAQUE, TIPOAFASTSEFIP, TIPOAFASTRAIS, TIPOAFASTCAGED, CAUSAAFASTHOMOLOGNET, SALDOSALARIO1, SALDOSALARIO2";
+  execute(
+      Format("insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA, %0:s) select 900, 'TRANSF. EMPRESA INAPTA', %0:s "
+             "from CAUSADEMISSAO where CODIGOCAUSA = 99",
+             copied));
+  execute(onFirebird() ? "create unique index CLI_UNCAUSA on CAUSADEMISSAO computed by (upper(DESCRCAUSA))"
+                       : "create unique index CLI_UNCAUSA on CAUSADEMISSAO (upper(DESCRCAUSA))");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.7.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 22.7.0 stopped before its first change")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << ending(output);
+    EXPECT_EQ(release(), "22.6.1");
+    return;
+  }
+  if (query("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43") == "1") return;
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << ending(output);
 }
 
 class CustomerDatabaseTrials28Midway : public MadeMidwayFixture {};
