@@ -273,6 +273,52 @@ TEST_P(CustomerDatabaseTrials28, AStatementGivenToAHelperThatReadsItByItsPlaceIs
       });
 }
 
+// The same on both servers, where the trigger takes what the routine gives back: a function in an assignment, a
+// routine read as a table (a Firebird procedure that suspends, a PostgreSQL set of rows), or a call with a blank before
+// its parentheses.
+TEST_P(CustomerDatabaseTrials28, AStatementGivenToAHelperWhoseResultTheTriggerTakesIsTheReadingOfTheTrigger) {
+  at("21.7.0");
+  const std::string count = "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1";
+  const std::string fbFunction =
+      "create function CLI_ENVIA (SQL varchar(300)) returns integer as begin execute statement SQL; return 1; end";
+  const std::string fbSelectable =
+      "create procedure CLI_ENVIA (SQL varchar(300)) returns (N integer) as begin execute statement SQL; N = 1; "
+      "suspend; end";
+  const std::string fbProcedure = "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL; end";
+  const auto fbTrigger = [](const std::string& body) {
+    return "create trigger CLI_CONTA for ESOCIALEVENTO after update as declare X integer; begin " + body + "; end";
+  };
+  const std::string pgFunction =
+      "create function cli_envia(sql text) returns integer language plpgsql as $$ begin execute sql; return 1; end $$";
+  const std::string pgSet =
+      "create function cli_envia(sql text) returns setof integer language plpgsql as $$ begin execute sql; return "
+      "next 1; end $$";
+  const auto pg = [](const std::string& helper, const std::string& body) {
+    return pgOnEachUpdate("declare X integer; begin " + body + "; end", {helper});
+  };
+  eachAsWithoutOrStopped(
+      escapesRun(),
+      onFirebird()
+          ? std::vector<ObjectsTrial>{{"a function in an assignment",
+                                       false,
+                                       "CLI_CONTA",
+                                       {fbFunction, fbTrigger("X = CLI_ENVIA('" + count + "')")}},
+                                      {"a procedure read as a table",
+                                       false,
+                                       "CLI_CONTA",
+                                       {fbSelectable, fbTrigger("select N from CLI_ENVIA('" + count + "') into :X")}},
+                                      {"a blank before the parentheses",
+                                       false,
+                                       "CLI_CONTA",
+                                       {fbProcedure, fbTrigger("execute procedure CLI_ENVIA ('" + count + "')")}}}
+          : std::vector<ObjectsTrial>{
+                {"a function in an assignment", false, "cli_conta", pg(pgFunction, "X := cli_envia('" + count + "')")},
+                {"a set of rows read as a table", false, "cli_conta",
+                 pg(pgSet, "select N into X from cli_envia('" + count + "') N")},
+                {"a blank before the parentheses", false, "cli_conta",
+                 pg(pgFunction, "perform cli_envia ('" + count + "')")}});
+}
+
 // The customer made an expense's day a text and holds it NOT NULL. 22.6.0 stops before its first change; its
 // statements that make the column a day again run as printed, and the column keeps the customer's NOT NULL and its
 // place among the table's columns.
@@ -310,6 +356,20 @@ TEST_P(CustomerDatabaseTrials28, AnExpensesDayReadByAWholeRowViewOrARuleIsMadeAD
         "create rule cli_dia_mudado as on update to FUNCPLANOSAUDEDESPESA where new.DATA is distinct from old.DATA "
         "do also insert into CLI_LOG values ('dia mudado')",
         "drop rule cli_dia_mudado on FUNCPLANOSAUDEDESPESA"}});
+}
+
+// On PostgreSQL a table of the customer's holds lots of copies of rows that a release retypes, in a column of an
+// array of that table's row type: PostgreSQL retypes no column of a table whose row type such a column uses. 21.5.0
+// (AUDITORCARACPRODUTO's description widened) stops before its first change naming the customer's column; 22.6.0's
+// stop for the expenses' day made a text names it too, and its statements run as printed once it is taken away.
+TEST_P(CustomerDatabaseTrials28, AColumnOfAnArrayOfATableTypeThatAReleaseRetypesStopsItFirst) {
+  if (onFirebird()) GTEST_SKIP() << "no Firebird column takes a table's type";
+  startAt("21.4.1");
+  execute("create table CLI_LOTES (N integer, C AUDITORCARACPRODUTO[])");
+  const std::string stop = stopsBeforeItsFirstChange("21.5.0", {});
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_LOTES.C")) << ending(stop);
+  madeADayAgainAsTheStopSays(
+      {{"CLI_LOTES", "create table CLI_LOTES (N integer, DESPESAS FUNCPLANOSAUDEDESPESA[])", "drop table CLI_LOTES"}});
 }
 
 // A release that replaces a customer's text with the official one keeps the customer's aside, whole: 21.5.1's risk
