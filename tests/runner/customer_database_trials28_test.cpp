@@ -130,13 +130,22 @@ class CustomerDatabaseTrials28 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials28);
 
 // 21.5.0 writes the ten pay items of the vacation advance, the fourth "Antecipação de Abono", which one of the
-// customer's own items already has, under the customer's unique key named with quotes, capitals and accents. The
-// release stops before its first change naming the key as it is written, or goes through with the ten written, or
-// tells the key.
-TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAQuotedKeyOfTheCustomersIsNotLeftOutUntold) {
-  payItemUnderTheCustomersRule("Antecipação de Abono",
-                               {"alter table EVENTO add constraint \"Descrições Únicas\" unique (DESCREVENTO)"},
-                               "Descrições Únicas");
+// customer's own items already has, under the customer's unique key named with quotes, capitals and accents, or on
+// PostgreSQL checked at the end of the transaction. The release stops before its first change naming the key as it
+// is written, or goes through with the ten written, or tells the key.
+TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAQuotedOrDeferredKeyOfTheCustomersIsNotLeftOutUntold) {
+  {
+    SCOPED_TRACE("a quoted key");
+    payItemUnderTheCustomersRule("Antecipação de Abono",
+                                 {"alter table EVENTO add constraint \"Descrições Únicas\" unique (DESCREVENTO)"},
+                                 "Descrições Únicas");
+  }
+  if (onFirebird()) return;
+  SCOPED_TRACE("a deferred key");
+  payItemUnderTheCustomersRule(
+      "Antecipação de Abono",
+      {"alter table EVENTO add constraint CLI_UNDIFERIDA unique (DESCREVENTO) deferrable initially deferred"},
+      "CLI_UNDIFERIDA");
 }
 
 // The same, where the customer's item has the description in small letters and the customer holds the descriptions
@@ -399,10 +408,17 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_ATextThatAReleaseReplacesIsKeptAsideWi
 }
 
 // 21.10.0 writes the pay items' history anew, each item's line starting on 1900-01-01, where the customer's history
-// holds no line before 2000. On PostgreSQL a stored column of the customer's is worked out through a function of its
-// own that raises an error for a line before 1950: the release stops before its first change naming the column.
-TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersFunctionRefusesStopsTheReleaseBeforeItsFirstChange) {
-  if (onFirebird()) GTEST_SKIP() << "a Firebird computed column is worked out as it is read, and stores nothing";
+// holds no line before 2000. A column of the customer's on the history takes no NULL and has no default, which the
+// lines written anew leave it; on PostgreSQL a stored column of the customer's is worked out through a function of its
+// own that raises an error for a line before 1950. The release stops before its first change naming the column, or
+// goes through with every item's line written.
+TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersColumnRefusesStopsTheReleaseBeforeItsFirstChange) {
+  historyLineStoppedOrWritten("CLI_OBS", {"alter table EVENTOHISTORICO add CLI_OBS varchar(20) default 'conferido' not "
+                                          "null",
+                                          onFirebird() ? "alter table EVENTOHISTORICO alter CLI_OBS drop default"
+                                                       : "alter table EVENTOHISTORICO alter column CLI_OBS drop "
+                                                         "default"});
+  if (onFirebird()) return;
   historyLineStoppedOrWritten(
       "CLI_CONFERIDA",
       {"create function cli_conferida(d date) returns integer language plpgsql immutable as $$ begin if d < date "
@@ -469,6 +485,70 @@ TEST_P(CustomerDatabaseTrials28, ADismissalCauseUnderTheCustomersKeyOverCapitals
   }
   if (query("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43") == "1") return;
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNCAUSA")) << ending(output);
+}
+
+// 21.8.3 makes the eSocial messages the catalogue's, each code with the catalogue's status: 99, the one that the
+// application gives a code that it does not know, for code 0 among others. The customer gave its messages other
+// statuses and holds them off 99 by a check. The release stops before its first change naming the check, or goes
+// through with the catalogue written.
+// Disabled: on both servers 21.8.3 fails midway, exit 1, "release 21.8.3 failed" at "Inserindo Registro na tabela
+// MENSAGEMSISTEMAESOCIAL código : 1801" ("the check CLI_SITUACAO of MENSAGEMSISTEMAESOCIAL is the customer's, not
+// this release's, and refused a row that this release writes to MENSAGEMSISTEMAESOCIAL: (CODIGOMSGSISTEMAESOCIAL =
+// 0) ... what the release did before the step stays").
+TEST_P(CustomerDatabaseTrials28, DISABLED_ACatalogueStatusThatTheCustomersCheckRefusesStopsTheReleaseFirst) {
+  startAt("21.8.2");
+  execute(
+      "update MENSAGEMSISTEMAESOCIAL set STATUSTRANSACAOESOCIAL = 12 where STATUSTRANSACAOESOCIAL = 99 or "
+      "STATUSTRANSACAOESOCIAL is null");
+  execute("alter table MENSAGEMSISTEMAESOCIAL add constraint CLI_SITUACAO check (STATUSTRANSACAOESOCIAL <> 99)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.8.3 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("release 21.8.3 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("CLI_SITUACAO")) << ending(output);
+    EXPECT_EQ(release(), "21.8.2");
+    return;
+  }
+  EXPECT_EQ(query("select count(*) from MENSAGEMSISTEMAESOCIAL where CODIGOMSGSISTEMAESOCIAL = 1801"), "1")
+      << ending(output);
+}
+
+// 21.10.0 takes the eSocial event off third parties' service 9062, and 22.7.0 the user off the order of the pay
+// items in the system's options: each writes NULL where the customer holds the column NOT NULL. The release stops
+// before its first change naming the row and the statement that drops the NOT NULL; run as printed, the release goes
+// through with NULL written.
+TEST_P(CustomerDatabaseTrials28, ANullThatALaterReleaseWritesUnderTheCustomersNotNullStopsItAndItsStatementRuns) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* filled;
+    const char* column;
+    const char* row;
+    const char* read;
+  };
+  for (const Case& one :
+       {Case{"21.9.1", "21.10.0", "update SERVICOTERC set CODIGOEVENTOESOCIAL = 9901 where CODIGOEVENTOESOCIAL is null",
+             "SERVICOTERC.CODIGOEVENTOESOCIAL", "(CODIGOSERVICO = 9062)",
+             "select count(*) from SERVICOTERC where CODIGOSERVICO = 9062 and CODIGOEVENTOESOCIAL is null"},
+        Case{"22.6.1", "22.7.0", "update OPCAOSISTEMA set NOMEUSUARIOORDEMEVENTO = 'ADMIN'",
+             "OPCAOSISTEMA.NOMEUSUARIOORDEMEVENTO", "(CODIGOOPCAOSISTEMA = 1)",
+             "select count(*) from OPCAOSISTEMA where CODIGOOPCAOSISTEMA = 1 and NOMEUSUARIOORDEMEVENTO is null"}}) {
+    SCOPED_TRACE(one.to);
+    startAt(one.from);
+    execute(one.filled);
+    const std::string column = one.column;
+    const std::string table = column.substr(0, column.find('.'));
+    execute(
+        Format(onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+               table, column.substr(column.find('.') + 1)));
+    const std::string stop = stopsBeforeItsFirstChange(one.to, {one.column, one.row});
+    const std::size_t from = stop.find("Drop the NOT NULL (");
+    ASSERT_NE(from, std::string::npos) << ending(stop);
+    const std::size_t to = stop.find(").", from);
+    ASSERT_NE(to, std::string::npos) << ending(stop);
+    EXPECT_NO_THROW(execute(stop.substr(from + 19, to - from - 19))) << ending(stop);
+    const std::string through = succeeds("upgrade", Format("--to %s --without-tables", one.to));
+    EXPECT_EQ(query(one.read), "1") << ending(through);
+  }
 }
 
 class CustomerDatabaseTrials28Midway : public MadeMidwayFixture {};
