@@ -243,6 +243,27 @@ TEST_P(CustomerDatabaseTrials28, EscapesTurnedOnByAStatementSpelledInAnyWayAreTh
       });
 }
 
+// The same, where the trigger function's statement that turns escapes on names the setting with double quotes, gives
+// its value in double quotes or in dollar quotes, or updates the server's view of its settings. Disabled: each goes
+// through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted at each update (3 where a run without the trigger
+// leaves 1): the statement is not found where its name or value is quoted otherwise than by single quotes, nor as an
+// update of pg_settings.
+TEST_P(CustomerDatabaseTrials28, DISABLED_EscapesTurnedOnByAStatementQuotedOtherwiseAreTheReadingOfTheCode) {
+  if (onFirebird()) GTEST_SKIP() << "backslash escapes in plain texts are PostgreSQL's";
+  at("21.7.0");
+  eachAsWithoutOrStopped(
+      escapesRun(),
+      {
+          {"the name in double quotes", false, "cli_conta", countingAfter("set \"standard_conforming_strings\" = off")},
+          {"the value in double quotes", false, "cli_conta",
+           countingAfter("set standard_conforming_strings = \"off\"")},
+          {"the value in dollar quotes", false, "cli_conta",
+           countingAfter("perform set_config('standard_conforming_strings', $v$off$v$, true)")},
+          {"the settings' view updated", false, "cli_conta",
+           countingAfter("update pg_settings set setting = 'off' where name = 'standard_conforming_strings'")},
+      });
+}
+
 // The same, where the trigger function calls first a routine of the customer's that turns escapes on for the rest of
 // the transaction by `set_config`. Disabled: 21.7.1 goes through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted
 // at each update (3 where a run without the trigger leaves 1): the trigger's own statements are read as standard,
