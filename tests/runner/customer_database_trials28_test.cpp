@@ -349,6 +349,17 @@ TEST_P(CustomerDatabaseTrials28, AStatementGivenToAHelperWhoseResultTheTriggerTa
                  pg(pgFunction, "perform cli_envia ('" + count + "')")}});
 }
 
+// The customer made an expense's day a text of another width or kind: a text padded to ten characters, one of forty,
+// or on PostgreSQL a text of any length. 22.6.0 stops before its first change, and its statements that make the
+// column a day again run as printed, the day kept.
+TEST_P(CustomerDatabaseTrials28, AnExpensesDayMadeATextOfAnotherWidthIsMadeADayAgainAsTheStopSays) {
+  for (const std::string type : {"char(10)", "varchar(40)", "text"}) {
+    if (onFirebird() && type == "text") continue;
+    SCOPED_TRACE(type);
+    madeADayAgainAsTheStopSays({{type, retyped("FUNCPLANOSAUDEDESPESA", "DATA", type.c_str()), ""}});
+  }
+}
+
 // The customer made an expense's day a text and holds it NOT NULL. 22.6.0 stops before its first change; its
 // statements that make the column a day again run as printed, and the column keeps the customer's NOT NULL and its
 // place among the table's columns.
