@@ -264,6 +264,22 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_EscapesTurnedOnByAStatementQuotedOther
       });
 }
 
+// The same, where the trigger function, read as standard, gives a text written out to a routine of the customer's
+// whose own setting takes escapes and which runs it: read there, the text counts in ESOCIALCFG outside its texts. The
+// release stops before its first change naming the trigger.
+TEST_P(CustomerDatabaseTrials28, ATextGivenToAHelperThatTakesEscapesIsReadAsTheHelperRunsIt) {
+  if (onFirebird()) GTEST_SKIP() << "backslash escapes in plain texts are PostgreSQL's";
+  at("21.7.0");
+  const std::string given =
+      "'select ''a\\''; select ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; select '''''";
+  eachAsWithoutOrStopped(escapesRun(),
+                         {{"a helper with escapes of its own", false, "cli_conta",
+                           pgOnEachUpdate("perform cli_envia(" + given + ")",
+                                          {"create table CLI_LOG (LINHA varchar(60))",
+                                           "create function cli_envia(sql text) returns void language plpgsql set "
+                                           "standard_conforming_strings = off as $f$ begin execute sql; end $f$"})}});
+}
+
 // The same, where the trigger function calls first a routine of the customer's that turns escapes on for the rest of
 // the transaction by `set_config`. Disabled: 21.7.1 goes through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted
 // at each update (3 where a run without the trigger leaves 1): the trigger's own statements are read as standard,
