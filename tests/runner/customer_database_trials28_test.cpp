@@ -1,9 +1,10 @@
 // A customer's database met by a reader who did not build what it meets, where the customer's rules over what a
 // release writes are written in ways of their own: keys over descriptions worked out in capitals, over some of the
-// rows, or named with quotes; ends held by checks that never say "not null" and by triggers; escapes turned on by
-// statements spelled as the server takes them; a day kept as a text that the customer also holds NOT NULL; and
-// texts that a release replaces, written with blanks around them. Each release goes through with the rows as the
-// customer holds them, or stops before its first change naming what stopped it, or tells what it did.
+// rows, named with quotes or deferred; checks and NOT NULLs over rows that a release writes anew or ends it reopens;
+// escapes turned on by statements spelled as the server takes them, and statements handed to helper routines; a day
+// kept as a text of any width that the customer also holds NOT NULL, checks or reads by rules; and texts that a
+// release replaces, written with blanks around them. Each release goes through with the rows as the customer holds
+// them, or stops before its first change naming what stopped it, or tells what it did.
 
 #include <string>
 #include <vector>
