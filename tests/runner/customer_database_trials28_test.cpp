@@ -131,17 +131,28 @@ class CustomerDatabaseTrials28 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials28);
 
 // 21.5.0 writes the ten pay items of the vacation advance, the fourth "Antecipação de Abono", which one of the
-// customer's own items already has, under the customer's unique key named with quotes, capitals and accents, or on
-// PostgreSQL checked at the end of the transaction. The release stops before its first change naming the key as it
-// is written, or goes through with the ten written, or tells the key.
-TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAQuotedOrDeferredKeyOfTheCustomersIsNotLeftOutUntold) {
+// customer's own items already has, under the customer's unique key named with quotes, capitals and accents; on
+// Firebird over the description in a collation blind to case, the customer's item in capitals; on PostgreSQL checked
+// at the end of the transaction. The release stops before its first change naming the key as it is written, or goes
+// through with the ten written, or tells the key.
+TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAKeyOfTheCustomersWrittenOtherwiseIsNotLeftOutUntold) {
   {
     SCOPED_TRACE("a quoted key");
     payItemUnderTheCustomersRule("Antecipação de Abono",
                                  {"alter table EVENTO add constraint \"Descrições Únicas\" unique (DESCREVENTO)"},
                                  "Descrições Únicas");
   }
-  if (onFirebird()) return;
+  if (onFirebird()) {
+    SCOPED_TRACE("in a collation blind to case");
+    payItemUnderTheCustomersRule(
+        "ANTECIPAÇÃO DE ABONO",
+        {Format("create domain CLI_TEXTO_CI as varchar(%d) character set UTF8 collate UNICODE_CI",
+                typeOf("EVENTO", "DESCREVENTO").size),
+         "alter table EVENTO alter DESCREVENTO type CLI_TEXTO_CI",
+         "create unique index CLI_UNCI on EVENTO (DESCREVENTO)"},
+        "CLI_UNCI");
+    return;
+  }
   SCOPED_TRACE("a deferred key");
   payItemUnderTheCustomersRule(
       "Antecipação de Abono",
@@ -151,14 +162,15 @@ TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAQuotedOrDeferredKe
 
 // The same, where the customer's item has the description in small letters and the customer holds the descriptions
 // unique over their capitals; or, on PostgreSQL, holds them unique over the items below 5000 alone, where the release
-// writes them, or together with a column of its own that the items leave NULL, its NULLs not distinct. Disabled: on
+// writes them, or together with a column of its own that the items leave NULL, its NULLs not distinct, or in a
+// collation of its own blind to case, the customer's item in capitals. Disabled: on
 // both servers 21.5.0 fails midway over the capitals, exit 1, "release 21.5.0 failed" at "Inserindo eventos de
 // antecipação de férias na tabela EVENTO..." ("the unique index CLI_UNMAIUSCULAS of EVENTO (upper(DESCREVENTO)) is the
 // customer's, not this release's, and refuses rows that this release writes there ... what the release did before the
-// step stays"); on PostgreSQL the same at the same step for CLI_UNABAIXO and CLI_UNGRUPO ("they repeat in it
-// (descrevento, cli_grupo)=(Antecipação de Abono, null)"). The rows written out under codes taken as the release runs
-// are held before the release to the customer's unique keys over plain columns, not to those over an expression, over
-// some of the rows, or whose NULLs are not distinct.
+// step stays"); on PostgreSQL the same at the same step for CLI_UNABAIXO, CLI_UNGRUPO ("they repeat in it
+// (descrevento, cli_grupo)=(Antecipação de Abono, null)") and CLI_UNCI. The rows written out under codes taken as the
+// release runs are held before the release to the customer's unique keys over plain columns, not to those over an
+// expression, over some of the rows, whose NULLs are not distinct or whose collation is not the texts' bytes.
 TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCapitalsOrSomeRowsIsNotLeftOutUntold) {
   {
     SCOPED_TRACE("over the capitals");
@@ -175,12 +187,20 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCa
                                  {"create unique index CLI_UNABAIXO on EVENTO (DESCREVENTO) where CODIGOEVENTO < 5000"},
                                  "CLI_UNABAIXO");
   }
-  SCOPED_TRACE("with a column of the customer's that the items leave NULL, NULLs not distinct");
+  {
+    SCOPED_TRACE("with a column of the customer's that the items leave NULL, NULLs not distinct");
+    payItemUnderTheCustomersRule(
+        "Antecipação de Abono",
+        {"alter table EVENTO add CLI_GRUPO integer",
+         "create unique index CLI_UNGRUPO on EVENTO (DESCREVENTO, CLI_GRUPO) nulls not distinct"},
+        "CLI_UNGRUPO");
+  }
+  SCOPED_TRACE("in a collation blind to case");
   payItemUnderTheCustomersRule(
-      "Antecipação de Abono",
-      {"alter table EVENTO add CLI_GRUPO integer",
-       "create unique index CLI_UNGRUPO on EVENTO (DESCREVENTO, CLI_GRUPO) nulls not distinct"},
-      "CLI_UNGRUPO");
+      "ANTECIPAÇÃO DE ABONO",
+      {"create collation cli_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
+       "create unique index CLI_UNCI on EVENTO (DESCREVENTO collate cli_ci)"},
+      "CLI_UNCI");
 }
 
 // 21.5.0 opens eSocial natures 9209 and 9210 again, which the customer holds ended on 2020-12-31: their end becomes
