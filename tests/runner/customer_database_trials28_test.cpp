@@ -209,16 +209,7 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCa
 // where the end goes. The release stops before its first change naming what refuses it, or goes through with the
 // natures as a run without it leaves them.
 TEST_P(CustomerDatabaseTrials28, AReopenedEndThatTheCustomerRefusesInWaysOfItsOwnIsNamedBeforeTheRelease) {
-  startAt("21.4.1");
-  execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
-  for (const int code : {9209, 9210}) {
-    execute(
-        Format("insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL, DATAFINAL, DESCRICAO) "
-               "values (%d, 'Natureza %d', date '2014-01-01', date '2020-12-31', 'Natureza %d')",
-               code, code, code));
-  }
-  execute("update ESOCIALEVENTO set DATAFINAL = date '2099-12-31' where DATAFINAL is null");
-  const std::string read = "select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1";
+  const std::string read = naturesEndedThatTheNextReleaseOpens();
   eachAsWithoutOrStopped(
       {"21.4.1", "21.5.0", [&] { return rows(read); }},
       {{.name = "a check over the end or a day far back",

@@ -172,6 +172,21 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
                   column, type);
   }
 
+  /// At 21.4.1, eSocial natures 9209 and 9210 as the customer holds them, ended on 2020-12-31, which 21.5.0 opens
+  /// again, and every other open nature given an end far off, 2099-12-31. What reads the natures' ends.
+  std::string naturesEndedThatTheNextReleaseOpens() {
+    startAt("21.4.1");
+    execute("delete from ESOCIALEVENTO where CODIGOEVENTOESOCIAL in (9209, 9210)");
+    for (const int code : {9209, 9210}) {
+      execute(
+          Format("insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL, DATAFINAL, DESCRICAO) "
+                 "values (%d, 'Natureza %d', date '2014-01-01', date '2020-12-31', 'Natureza %d')",
+                 code, code, code));
+    }
+    execute("update ESOCIALEVENTO set DATAFINAL = date '2099-12-31' where DATAFINAL is null");
+    return "select CODIGOEVENTOESOCIAL, DATAFINAL from ESOCIALEVENTO order by 1";
+  }
+
   /// A database of its own at `before`, from the sample.
   void startAt(const std::string& before) {
     database = std::make_unique<ScratchDatabase>(GetParam());
