@@ -300,11 +300,39 @@ std::string InicioDoTexto(std::string_view texto) {
   return CharLength(texto) > longest ? LeftChars(texto, longest - 3) + "..." : std::string(texto);
 }
 
-void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
-                           std::string_view texto) {
-  // An empty text has nothing to keep, and a literal of none is null.
-  if (texto.empty()) return;
+namespace {
+
+/// The text that the row holds, where a release gives it without the blanks before or after it that the row has: a
+/// release compares a text without them, and may give it so, while what is kept is the customer's whole. The row is
+/// the one whose key, of one column, holds the code given; where there is none such, or the column pads its texts
+/// with blanks of its own (a fixed length), or the row holds another text by now, the text stays as given.
+std::string asTheRowHoldsIt(std::string_view tabela, std::string_view coluna, std::string_view chave,
+                            std::string_view texto) {
   TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Catalog catalog(connection);
+  const host::Name table = host::objectName(tabela);
+  const host::Name column = host::objectName(coluna);
+  const std::optional<host::Key> key = catalog.primaryKey(table);
+  const auto held = host::findNamed(catalog.columns(table), column);
+  if (!key || key->fields.size() != 1 || !held || held->type.type == TFieldType::Char) return std::string(texto);
+  const host::Dialect& dialect = connection.Dialect();
+  const TnClientDataSet rows = ExecutarSQL(
+      Format("select %s as TEXTO from %s where %s = %s", dialect.reachable(connection, table, column),
+             dialect.reachable(connection, table), dialect.reachable(connection, table, key->fields.front()),
+             ValorParaSQL(Variant(std::string(chave)))));
+  if (rows.IsEmpty() || rows.First()["TEXTO"].IsNull()) return std::string(texto);
+  std::string own = rows.First()["TEXTO"].AsString();
+  return own != texto && Trim(own) == texto ? own : std::string(texto);
+}
+
+}  // namespace
+
+void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
+                           std::string_view given) {
+  // An empty text has nothing to keep, and a literal of none is null.
+  if (given.empty()) return;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const std::string texto = given == Trim(given) ? asTheRowHoldsIt(tabela, coluna, chave, given) : std::string(given);
   // A server that makes a table inside a transaction makes the keep there, where a run has not made it yet.
   if (!host::Catalog(connection).exists(host::ObjectKind::Table, host::Name(keptTexts)) &&
       (!connection.InTransaction() || connection.TipoCon() == TTipoCon::PostgreSQL))

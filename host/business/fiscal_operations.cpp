@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -274,9 +275,26 @@ std::string writtenDay(const Variant& value) {
   }
 }
 
-/// The condition that line B holds line A's value in a column of the adjustment's code, blanks aside.
-std::string sameAs(std::string_view column, std::string_view a = "A") {
-  return Format("trim(trailing from coalesce(B.%0:s, '')) = trim(trailing from coalesce(%1:s.%0:s, ''))", column, a);
+/// What makes the adjustment of a line of an operation (`line`, an alias of OPERACAOFISAJUSTE, or empty for the
+/// table's own columns): its kind, state and adjustment code, the texts without trailing blanks and a blank one as
+/// none, as a closing compares them.
+std::vector<std::string> adjustmentOf(std::string_view line) {
+  const std::string of = line.empty() ? std::string() : std::string(line) + ".";
+  return {of + "TIPOAJUSTE", Format("trim(trailing from coalesce(%sSIGLAESTADO, ''))", of),
+          Format("trim(trailing from coalesce(%sCODIGOAJUSTE, ''))", of)};
+}
+
+/// The condition that line `other` is another line of the operation of line `line` and of the same adjustment: each
+/// of its parts equal, or none in both, as a grouping by them takes them. A kind that the customer left empty is one
+/// kind, so that such lines are asked about as the lines of any other kind are.
+std::string anotherLineOfTheSameAdjustment(std::string_view line, std::string_view other) {
+  std::string condition =
+      Format("%1:s.CODIGOOPERACAOFIS = %0:s.CODIGOOPERACAOFIS and %1:s.SEQ <> %0:s.SEQ", line, other);
+  const std::vector<std::string> ofLine = adjustmentOf(line);
+  const std::vector<std::string> ofOther = adjustmentOf(other);
+  for (std::size_t i = 0; i < ofLine.size(); ++i)
+    condition += Format(" and %s is not distinct from %s", ofOther[i], ofLine[i]);
+  return condition;
 }
 
 /// Of an operation's adjustment lines that `extraCondition` picks, those that an end moved later, to `end`, would carry
@@ -292,10 +310,9 @@ std::vector<std::string> continuedLines(std::int64_t code, std::string_view extr
   const std::string lines = Format(
       "select A.SEQ, A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, cast(A.DATAINICIAL as date) as INICIO, "
       "cast(A.DATAFINAL as date) as FIM, B.SEQ as SEGUINTE, cast(B.DATAINICIAL as date) as INICIOSEGUINTE, "
-      "cast(B.DATAFINAL as date) as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B on "
-      "B.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS and B.SEQ <> A.SEQ and B.TIPOAJUSTE = A.TIPOAJUSTE and %s and %s "
+      "cast(B.DATAFINAL as date) as FIMSEGUINTE from OPERACAOFISAJUSTE A join OPERACAOFISAJUSTE B on %s "
       "where A.CODIGOOPERACAOFIS = %d and A.SEQ in (select SEQ from %s) order by A.SEQ, B.SEQ",
-      sameAs("SIGLAESTADO"), sameAs("CODIGOAJUSTE"), code,
+      anotherLineOfTheSameAdjustment("A", "B"), code,
       Trim("OPERACAOFISAJUSTE where " + ofOperation(code) + " " + std::string(Trim(extraCondition))));
   // A day that is none of the calendar's (PostgreSQL's infinities) neither ends a line before `end` nor starts one.
   const auto day = [](const Variant& value) -> std::optional<TDate> {
@@ -316,9 +333,11 @@ std::vector<std::string> continuedLines(std::int64_t code, std::string_view extr
     const std::string seq = pair["SEQ"].AsString();
     if (!told.contains(seq)) {
       seqs.push_back(seq);
-      told[seq] = Format("a linha (%d, %s) do ajuste %s%s (tipo %s), de %s a %s,", code, seq,
+      const Variant& kind = pair["TIPOAJUSTE"];
+      told[seq] = Format("a linha (%d, %s) do ajuste %s%s (%s), de %s a %s,", code, seq,
                          Trim(pair["SIGLAESTADO"].AsString()), Trim(pair["CODIGOAJUSTE"].AsString()),
-                         pair["TIPOAJUSTE"].AsString(), writtenDay(pair["INICIO"]), writtenDay(pair["FIM"]));
+                         kind.IsNull() ? std::string("sem tipo") : "tipo " + kind.AsString(),
+                         writtenDay(pair["INICIO"]), writtenDay(pair["FIM"]));
     }
     continuing[seq].push_back(Format("(%d, %s), de %s a %s", code, pair["SEGUINTE"].AsString(),
                                      writtenDay(pair["INICIOSEGUINTE"]), writtenDay(pair["FIMSEGUINTE"])));
@@ -348,10 +367,7 @@ std::string leftOut(const std::vector<std::string>& seqs, bool picked = false) {
 }  // namespace
 
 std::string OutraLinhaDoMesmoAjuste(std::string_view line) {
-  return Format(
-      "exists (select 1 from OPERACAOFISAJUSTE B where B.CODIGOOPERACAOFIS = %0:s.CODIGOOPERACAOFIS and B.SEQ <> "
-      "%0:s.SEQ and B.TIPOAJUSTE = %0:s.TIPOAJUSTE and %1:s and %2:s)",
-      line, sameAs("SIGLAESTADO", line), sameAs("CODIGOAJUSTE", line));
+  return Format("exists (select 1 from OPERACAOFISAJUSTE B where %s)", anotherLineOfTheSameAdjustment(line, "B"));
 }
 
 LinhasDeAjusteDeUmaVez::LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& codes,
@@ -374,12 +390,10 @@ LinhasDeAjusteDeUmaVez::LinhasDeAjusteDeUmaVez(const std::vector<std::int64_t>& 
       some.push_back(std::to_string(all[i]));
       once.asked.insert(all[i]);
     }
-    // The lines compared as the closing compares them: their texts without trailing blanks, a blank one as none.
-    for (const Registro& row : ExecutarSQL(
-             Format("select CODIGOOPERACAOFIS from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (%s) group by "
-                    "CODIGOOPERACAOFIS, TIPOAJUSTE, trim(trailing from coalesce(SIGLAESTADO, '')), trim(trailing from "
-                    "coalesce(CODIGOAJUSTE, '')) having count(*) > 1",
-                    Join(some, ", "))))
+    for (const Registro& row :
+         ExecutarSQL(Format("select CODIGOOPERACAOFIS from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (%s) group by "
+                            "CODIGOOPERACAOFIS, %s having count(*) > 1",
+                            Join(some, ", "), Join(adjustmentOf({}), ", "))))
       once.severalOfOneCode.insert(row["CODIGOOPERACAOFIS"].AsInteger());
   }
   askedOnce() = std::move(once);

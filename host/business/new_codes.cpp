@@ -67,19 +67,25 @@ std::optional<std::string> CodigosVagosSemLugar(std::string_view table, std::str
   std::vector<std::string> freeCodes;
   for (const std::int64_t code : free) freeCodes.push_back(std::to_string(code));
   // The customer's highest codes there are the ones to move: the rows under the lower ones keep theirs.
+  const bool everyRow = Trim(condition).empty();
+  const std::string where = everyRow ? std::string() : Format(" where %s", condition);
   std::vector<std::string> highest;
-  for (const Registro& row : ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1 desc", field, table,
-                                                condition.empty() ? "1 = 1" : condition))) {
+  for (const Registro& row :
+       ExecutarSQL(Format("select %s as CODIGO from %s%s order by 1 desc", field, table, where))) {
     if (std::ssize(highest) == missing) break;
     if (highest.empty() || highest.back() != row["CODIGO"].AsString()) highest.push_back(row["CODIGO"].AsString());
   }
   std::ranges::reverse(highest);
+  const std::string freeThere = free.empty()       ? std::string("none is free")
+                                : free.size() == 1 ? std::string("only 1 is free")
+                                                   : Format("only %d are free", std::ssize(free));
   return Format(
-      "%s: %d registro(s) novo(s) levam os primeiros códigos vagos de %s onde %s, e só %d estão vagos ali%s. "
-      "Renumere %d dos registros de %s onde %s para códigos fora dali (os de código mais alto: %s) e converta "
-      "novamente.",
-      table, count, field, condition, std::ssize(free), free.empty() ? "" : " (" + Join(freeCodes, ", ") + ")", missing,
-      table, condition, Join(highest, ", "));
+      "%s: this release writes %d new row%s under the first free codes of %s%s, and %s%s%s. Give %d of the rows of "
+      "%s%s %s, such as those of the highest codes%s (%s %s)",
+      table, count, count == 1 ? "" : "s", field, where, freeThere, everyRow ? "" : " there",
+      free.empty() ? "" : " (" + Join(freeCodes, ", ") + ")", missing, table, where,
+      everyRow ? "another code" : "a code outside that condition", everyRow ? "" : " there", field,
+      Join(highest, ", "));
 }
 
 void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -133,11 +134,17 @@ bool meets(Text field, Text condition, std::int64_t code) {
       .IsEmpty();
 }
 
-}  // namespace
+/// The free codes of `CodigosVagos`, and the first code after them that was refused, with why: one outside the
+/// condition, or one that a row outside it holds.
+struct FreeCodes {
+  std::vector<std::int64_t> codes;
+  std::optional<std::int64_t> refused;
+  bool outsideTheCondition = false;
+};
 
-std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
-                                       std::int64_t count) {
-  std::vector<std::int64_t> free;
+FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) {
+  FreeCodes found;
+  std::vector<std::int64_t>& free = found.codes;
   std::int64_t code = 1;
   const auto takeBelow = [&](std::int64_t end) {
     for (; code < end && std::ssize(free) < count; ++code) free.push_back(code);
@@ -150,31 +157,35 @@ std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view 
     code = held + 1;
   }
   takeBelow(std::numeric_limits<std::int64_t>::max());
-  // Each code is taken as the one before it was: where one lies outside the condition, or a row outside it holds it,
-  // the taking stops there.
-  const auto refused = std::ranges::find_if(free, [&](std::int64_t one) {
-    return !meets(field, condition, one) ||
-           TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, one));
-  });
-  free.erase(refused, free.end());
-  return free;
+  // Each code is taken as the one before it was: where one lies outside the condition (5000, past every code below
+  // 5000 held), or a row outside it holds it, the taking stops there.
+  for (auto one = free.begin(); one != free.end(); ++one) {
+    found.outsideTheCondition = !meets(field, condition, *one);
+    if (found.outsideTheCondition || TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, *one))) {
+      found.refused = *one;
+      free.erase(one, free.end());
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
+                                       std::int64_t count) {
+  return freeCodes(table, field, condition, count).codes;
 }
 
 std::int64_t TnDMSQLDataSet::PegarCodigoVago(Text table, Text field, Text condition) {
   host::drops::recordFreeCodeTaken(UpperCase(table), UpperCase(field), condition);
-  std::int64_t code = 1;
-  for (const Registro& row : ExecutarSQL(select(field, table, condition) + " order by 1")) {
-    if (row["VALOR"].AsInteger() == code) ++code;
+  const FreeCodes found = freeCodes(table, field, condition, 1);
+  if (!found.codes.empty()) return found.codes.front();
+  if (found.outsideTheCondition) {
+    throw Exception(Format("%s.%s has no free code where %s: every code from 1 to %d is held", table, field, condition,
+                           *found.refused - 1));
   }
-  // Past the codes that the condition holds, the next may lie outside it: 5000, past every code below 5000 held.
-  if (!meets(field, condition, code)) {
-    throw Exception(
-        Format("%s.%s has no free code where %s: every code from 1 to %d is held", table, field, condition, code - 1));
-  }
-  if (PegarTemRegistro(table, field, Format("%s = %d", field, code))) {
-    throw Exception(Format("%s.%s has no free code where %s", table, field, condition));
-  }
-  return code;
+  throw Exception(Format("%s.%s has no free code where %s", table, field, condition));
 }
 
 void TConvBlockCommand::AddCommand(std::string sql) { AddCommandInsert(std::move(sql), {}); }

@@ -502,9 +502,9 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTa
   }
 }
 
-void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+void partitionedTables(TnSQLConnection& connection, const std::set<Name>& written, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
-  for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
+  for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, written)) {
     stops.push_back(Format(
         "the table %s is in parts, as the customer made it (%s), with none that takes the rows that the others do "
         "not, and this release writes rows to it: the server would refuse one that no part takes, midway. To "
@@ -515,9 +515,9 @@ void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& st
 
 /// A constraint checked only at the commit is met by no try before the release's first change, and would refuse a
 /// row of the release's at the commit of its step, midway.
-void constraintsCheckedAtCommit(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  for (const Dialect::Deferred& deferred :
-       connection.Dialect().constraintsCheckedAtCommit(connection, tablesWritten(false))) {
+void constraintsCheckedAtCommit(TnSQLConnection& connection, const std::set<Name>& written,
+                                std::vector<std::string>& stops) {
+  for (const Dialect::Deferred& deferred : connection.Dialect().constraintsCheckedAtCommit(connection, written)) {
     stops.push_back(
         Format("%s, which this release writes rows to, is the customer's and is checked only as a transaction commits: "
                "what it would refuse is met by no try before the release's first change, but at the commit of a step, "
@@ -550,11 +550,12 @@ std::set<Name> tablesCompared() {
   return tables;
 }
 
-void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
+void collationsOfTheCustomers(TnSQLConnection& connection, const std::set<Name>& comparedTables,
+                              std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const auto compared = drops::comparedByRunning();
   if (compared.empty()) return;
-  for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tablesCompared())) {
+  for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, comparedTables)) {
     const auto ofTable =
         std::ranges::find_if(compared, [&](const auto& entry) { return UpperCase(entry.first) == column.table; });
     if (ofTable == compared.end()) continue;
@@ -674,9 +675,9 @@ std::set<Name> relationsMade(bool onPostgreSQL) {
 
 /// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
 /// shares the relations' names: the release would stop at it.
-void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(
-           connection, relationsMade(connection.TipoCon() == TTipoCon::PostgreSQL))) {
+void namesTakenOutsideTheRelations(TnSQLConnection& connection, const std::set<Name>& made,
+                                   std::vector<std::string>& stops) {
+  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(connection, made)) {
     stops.push_back(
         Format("%s of the customer's has the name of a table or view that this release makes: give it "
                "another name (%s)",
@@ -693,9 +694,9 @@ std::set<Name> relationsDropped(bool onPostgreSQL) {
 }
 
 /// A table or view that the release makes anew is given back to its owner, which must be let own it there.
-void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
-  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(
-           connection, relationsDropped(connection.TipoCon() == TTipoCon::PostgreSQL))) {
+void ownersThatCannotTakeBack(TnSQLConnection& connection, const std::set<Name>& dropped,
+                              std::vector<std::string>& stops) {
+  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(connection, dropped)) {
     stops.push_back(Format(
         "%s, which this release drops and may make anew, belong%s to the role %s, which then gets %s back, but may "
         "not make tables in its schema: the server would refuse that midway, after the drop. Let it (grant create on "
@@ -784,22 +785,26 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   triggersOnTheUpgradesOwnTables(connection, ownTablesTriggers, stops);
   rulesOnTheUpgradesOwnTables(connection, stops);
   recordsThroughTheCustomersTriggers(connection, ownTablesTriggers, stops);
-  // The questions of the checks that follow, each about what the release writes, makes or drops, go out together.
+  // The questions of the checks that follow, each about what the release writes, makes or drops, go out together;
+  // each check then asks its own of the same tables, and finds it answered.
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
-  std::vector<std::string> questions{dialect.partitionedWithoutADefaultQuestion(tablesWritten(false)),
-                                     dialect.constraintsCheckedAtCommitQuestion(tablesWritten(false)),
-                                     dialect.columnsOfANondeterministicCollationQuestion(tablesCompared()),
-                                     dialect.namesTakenOutsideTheRelationsQuestion(relationsMade(onPostgreSQL)),
-                                     dialect.ownersThatCannotTakeBackQuestion(relationsDropped(onPostgreSQL))};
+  const std::set<Name> written = tablesWritten(false);
+  const std::set<Name> compared = tablesCompared();
+  const std::set<Name> made = relationsMade(onPostgreSQL);
+  const std::set<Name> dropped = relationsDropped(onPostgreSQL);
+  std::vector<std::string> questions{
+      dialect.partitionedWithoutADefaultQuestion(written), dialect.constraintsCheckedAtCommitQuestion(written),
+      dialect.columnsOfANondeterministicCollationQuestion(compared),
+      dialect.namesTakenOutsideTheRelationsQuestion(made), dialect.ownersThatCannotTakeBackQuestion(dropped)};
   std::erase_if(questions, [](const std::string& question) { return question.empty(); });
   connection.ReadCatalogAhead(questions);
-  partitionedTables(connection, stops);
-  constraintsCheckedAtCommit(connection, stops);
-  collationsOfTheCustomers(connection, stops);
+  partitionedTables(connection, written, stops);
+  constraintsCheckedAtCommit(connection, written, stops);
+  collationsOfTheCustomers(connection, compared, stops);
   characterSetsShortOfTheReleases(connection, stops);
-  namesTakenOutsideTheRelations(connection, stops);
-  ownersThatCannotTakeBack(connection, stops);
+  namesTakenOutsideTheRelations(connection, made, stops);
+  ownersThatCannotTakeBack(connection, dropped, stops);
 }
 
 }  // namespace host

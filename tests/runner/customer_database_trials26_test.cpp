@@ -11,7 +11,9 @@
 namespace tests {
 namespace {
 
+using testing::AnyOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class CustomerDatabaseTrials26 : public CustomerObjectsFixture {
  protected:
@@ -258,8 +260,8 @@ TEST_P(CustomerDatabaseTrials26, VacationAdvancePayItemsWithoutRoomBelow5000Stop
     bool advanceHeld;
     const char* said;
   };
-  for (const Case& one : {Case{4989, 0, false, nullptr}, Case{4990, 0, false, "só 9 estão vagos ali"},
-                          Case{4996, 2500, false, "só 4 estão vagos ali (2500, 4997, 4998, 4999). Renumere 6"},
+  for (const Case& one : {Case{4989, 0, false, nullptr}, Case{4990, 0, false, "only 9 are free there"},
+                          Case{4996, 2500, false, "only 4 are free there (2500, 4997, 4998, 4999). Give 6 of the rows"},
                           Case{4999, 0, true, nullptr}}) {
     SCOPED_TRACE(one.filled);
     payItemsUpTo(one.filled);
@@ -275,8 +277,12 @@ TEST_P(CustomerDatabaseTrials26, VacationAdvancePayItemsWithoutRoomBelow5000Stop
     }
     EXPECT_NE(exitCode, 0) << ending(output);
     EXPECT_THAT(output, HasSubstr("release 21.5.0 stopped before its first change")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("EVENTO: 10 registro(s) novo(s)")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("EVENTO: this release writes 10 new rows")) << ending(output);
     EXPECT_THAT(output, HasSubstr(one.said)) << ending(output);
+    // In the runner's words; what to do, and the runner's close says to upgrade again.
+    const std::string stop = output.substr(output.find("EVENTO: this release"));
+    EXPECT_THAT(stop.substr(0, stop.find('\n')), Not(AnyOf(HasSubstr("again"), HasSubstr("novamente"))))
+        << ending(output);
     EXPECT_EQ(release(), "21.4.1");
     EXPECT_EQ(query("select count(*) from EVENTO"), before);
   }

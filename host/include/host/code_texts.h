@@ -93,7 +93,7 @@ inline constexpr std::string_view OndeFicamOsTextosDoCliente =
     "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE.";
 /// Keeps `texto` there, in the open transaction if there is one, so that it goes with the change that replaces it. A
 /// text already kept for the same row, column and release stays as it was; an empty one is not kept. Bytes that are no
-/// UTF-8 are kept as
-/// `\xHH`.
+/// UTF-8 are kept as `\xHH`. Where `chave` is the code of the row under a key of one column, and the row holds
+/// `texto` with blanks before or after it, the row's text is kept, whole.
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
                            std::string_view texto);

@@ -28,8 +28,8 @@ std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCamp
 /// they run out first, at a code outside the condition or one that a row outside it holds.
 std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
                                        std::int64_t count);
-/// The stop, before anything is written, where `count` new rows of `table` take the first free codes of `field` under
-/// `condition` and fewer are free there: how many are free, which, and how many of the customer's codes to move out;
-/// none where they have room.
+/// The runner's stop, before anything is written, where `count` new rows of `table` take the first free codes of
+/// `field` under `condition` (which may be empty) and fewer are free there: how many are free, which, and how many of
+/// the customer's rows to give other codes; none where they have room.
 std::optional<std::string> CodigosVagosSemLugar(std::string_view table, std::string_view field, std::int64_t count,
                                                 std::string_view condition);
