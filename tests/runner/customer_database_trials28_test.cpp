@@ -446,9 +446,9 @@ TEST_P(CustomerDatabaseTrials28, AColumnOfAnArrayOfATableTypeThatAReleaseRetypes
 // Simples Nacional's automatic runs. The customer's is written
 // with blanks before and after it: the text kept is the customer's to its first and last character, as its notice
 // says it is whole.
-// Disabled: on both servers each release goes through, exit 0, with "Conceição d'Ávila, ruído" in DBMIG_TEXTOCLIENTE,
-// its blanks before and after cut, while its notice says "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE".
-TEST_P(CustomerDatabaseTrials28, DISABLED_ATextThatAReleaseReplacesIsKeptAsideWithItsBlanks) {
+// (Each release once went through on both servers with "Conceição d'Ávila, ruído" in DBMIG_TEXTOCLIENTE, its blanks
+// before and after cut, while its notice said "Os textos que tinham estão inteiros em DBMIG_TEXTOCLIENTE".)
+TEST_P(CustomerDatabaseTrials28, ATextThatAReleaseReplacesIsKeptAsideWithItsBlanks) {
   const std::string own = "  Conceição d'Ávila, ruído  ";
   const PublishedTables factors({{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tArsênio\n"}});
   keptAsideWhole({"21.5.0", "21.5.1", "FATORRISCO", "CODIGOFATORRISCO", "DESCRFATORRISCO", "01.01.001", "", "",
