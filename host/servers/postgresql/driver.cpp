@@ -433,14 +433,7 @@ class PostgreSQLDriver final : public Driver {
     std::vector<Answer> answers;
     std::optional<EDatabaseError> failure;
     const auto answered = [&](const std::string& sql, std::optional<TnClientDataSet>* rows) {
-      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
-        if (failure) continue;
-        if (!succeeded(result)) {
-          failure = errorOf(result, sql);
-        } else if (rows != nullptr) {
-          append(*rows, result.get());
-        }
-      }
+      answerOfAPipeline(sql, failure, rows);
     };
     if (!begin.empty()) answered(questions.front(), nullptr);
     if (failure) answers.push_back({TnClientDataSet(), failure});
@@ -462,6 +455,20 @@ class PostgreSQLDriver final : public Driver {
     return answers;
   }
 
+  /// Reads the answer of one query of a pipeline, its rows into `rows` where given. From the first failure on, which
+  /// `failure` keeps, the answers are passed over: the server has passed over their queries.
+  void answerOfAPipeline(const std::string& sql, std::optional<EDatabaseError>& failure,
+                         std::optional<TnClientDataSet>* rows) {
+    while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+      if (failure) continue;
+      if (!succeeded(result)) {
+        failure = errorOf(result, sql);
+      } else if (rows != nullptr) {
+        append(*rows, result.get());
+      }
+    }
+  }
+
   /// The rows of a planned question outside a transaction, by the plan that the server made as it planned it, not one
   /// made anew for its values: the server would otherwise plan most of these questions again at every call, which
   /// takes longer than answering them. That holds in the question's own transaction only, which ends with the answer.
@@ -479,18 +486,8 @@ class PostgreSQLDriver final : public Driver {
     sentWell(PQpipelineSync(connection_.get()));
     std::optional<TnClientDataSet> rows;
     std::optional<EDatabaseError> failure;
-    const auto answered = [&](std::optional<TnClientDataSet>* into) {
-      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
-        if (failure) continue;
-        if (!succeeded(result)) {
-          failure = errorOf(result, sql);
-        } else if (into != nullptr) {
-          append(*into, result.get());
-        }
-      }
-    };
-    answered(nullptr);
-    answered(&rows);
+    answerOfAPipeline(sql, failure, nullptr);
+    answerOfAPipeline(sql, failure, &rows);
     const Result end{PQgetResult(connection_.get()), PQclear};
     const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
     noteAnswer(ended && !failure);
