@@ -374,6 +374,10 @@ class PostgreSQLDriver final : public Driver {
                                  values.data(), nullptr, nullptr, 0);
     };
     if (opensTogether(sql)) return readOpening({sql, false, send});
+    // Outside a transaction, with the plan that the server made once (see `readPlannedOnce`); servers before 12 cannot
+    // be told to, and plan such a question anew at each call.
+    if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE && PQserverVersion(connection_.get()) >= 120000)
+      return readPlannedOnce(sql, send);
     return fetch(sql, send(), false);
   }
 
@@ -429,14 +433,7 @@ class PostgreSQLDriver final : public Driver {
     std::vector<Answer> answers;
     std::optional<EDatabaseError> failure;
     const auto answered = [&](const std::string& sql, std::optional<TnClientDataSet>* rows) {
-      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
-        if (failure) continue;
-        if (!succeeded(result)) {
-          failure = errorOf(result, sql);
-        } else if (rows != nullptr) {
-          append(*rows, result.get());
-        }
-      }
+      answerOfAPipeline(sql, failure, rows);
     };
     if (!begin.empty()) answered(questions.front(), nullptr);
     if (failure) answers.push_back({TnClientDataSet(), failure});
@@ -456,6 +453,47 @@ class PostgreSQLDriver final : public Driver {
     noteAnswer(ended && !failure);
     if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), questions.front());
     return answers;
+  }
+
+  /// Reads the answer of one query of a pipeline, its rows into `rows` where given. From the first failure on, which
+  /// `failure` keeps, the answers are passed over: the server has passed over their queries.
+  void answerOfAPipeline(const std::string& sql, std::optional<EDatabaseError>& failure,
+                         std::optional<TnClientDataSet>* rows) {
+    while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+      if (failure) continue;
+      if (!succeeded(result)) {
+        failure = errorOf(result, sql);
+      } else if (rows != nullptr) {
+        append(*rows, result.get());
+      }
+    }
+  }
+
+  /// The rows of a planned question outside a transaction, by the plan that the server made as it planned it, not one
+  /// made anew for its values: the server would otherwise plan most of these questions again at every call, which
+  /// takes longer than answering them. That holds in the question's own transaction only, which ends with the answer.
+  TnClientDataSet readPlannedOnce(const std::string& sql, const std::function<int()>& send) {
+    static constexpr const char* generic = "select set_config('plan_cache_mode', 'force_generic_plan', true)";
+    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), sql);
+    const auto sentWell = [&](int sent) {
+      if (sent != 0) return;
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), sql);
+    };
+    sentWell(PQsendQueryParams(connection_.get(), generic, 0, nullptr, nullptr, nullptr, nullptr, 0));
+    sentWell(send());
+    noteRoundTrip(Trip::Read);
+    sentWell(PQpipelineSync(connection_.get()));
+    std::optional<TnClientDataSet> rows;
+    std::optional<EDatabaseError> failure;
+    answerOfAPipeline(sql, failure, nullptr);
+    answerOfAPipeline(sql, failure, &rows);
+    const Result end{PQgetResult(connection_.get()), PQclear};
+    const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
+    noteAnswer(ended && !failure);
+    if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), sql);
+    if (failure) throw EDatabaseError(*failure);
+    return rows ? std::move(*rows) : TnClientDataSet();
   }
 
   /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes

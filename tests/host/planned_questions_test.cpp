@@ -1,0 +1,52 @@
+#include "support/database_test.h"
+
+namespace tests {
+namespace {
+
+// A question of the catalogue that the link asks again is answered by the one plan that the server made as it planned
+// it, outside a transaction, and the session's own setting of plans stays as it was.
+class PlannedQuestions : public DatabaseTest {
+ protected:
+  static TnSQLConnection& connection() { return nDMConexao.Conexao(); }
+  static std::string columnsOf(const std::string& table) {
+    return Format("select count(*) as N from pg_attribute where attrelid = to_regclass('%s') and attnum > 0",
+                  LowerCase(table));
+  }
+  static std::string asked(const std::string& sql) { return connection().QueryCatalog(sql).First()["N"].AsString(); }
+  static std::string valueOf(const std::string& sql) { return connection().Query(sql).First()["V"].AsString(); }
+};
+ON_BOTH_SERVERS(PlannedQuestions);
+
+TEST_P(PlannedQuestions, AnswerTheCatalogueAsItStandsByOnePlanAndLeaveTheSessionsSetting) {
+  if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
+  execute("create table PAI (ID integer not null primary key)");
+  execute("create table OUTRA (ID integer not null primary key, NOME varchar(10))");
+  for (int column = 1; column <= 8; ++column) {
+    execute(Format("alter table PAI add C%d integer", column));
+    EXPECT_EQ(asked(columnsOf("PAI")), std::to_string(column + 1)) << "after column " << column;
+  }
+  // The same plan, for another table.
+  EXPECT_EQ(asked(columnsOf("OUTRA")), "2");
+  EXPECT_EQ(valueOf("select custom_plans::text || ' ' || (generic_plans > 0)::text as V from pg_prepared_statements "
+                    "where statement like '%pg_attribute%'"),
+            "0 true");
+  EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
+}
+
+// A planned question that fails raises its failure at its call; the link then answers the next one, and has kept no
+// setting of the failed question's.
+TEST_P(PlannedQuestions, AFailureIsThatQuestionsAlone) {
+  if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
+  execute("create table PAI (ID integer not null primary key)");
+  const std::string failing = "select count(*) as N from pg_attribute where attrelid = cast('NADA' as regclass)";
+  for (int time = 0; time < 3; ++time) {
+    EXPECT_THROW(asked(failing), EDatabaseError);
+    EXPECT_EQ(asked(columnsOf("PAI")), "1");
+  }
+  EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
+  execute("alter table PAI add NOME varchar(10)");
+  EXPECT_EQ(asked(columnsOf("PAI")), "2");
+}
+
+}  // namespace
+}  // namespace tests
