@@ -37,10 +37,13 @@ std::string RepeteFator(std::string_view linha) {
       linha, CamposIguais(camposFatorDoLaudo, "A", linha));
 }
 
-/// Adds, once, each combination of the fields that `origem` has and `destino` lacks.
+/// Adds, once, each combination of the fields that `origem` has and `destino` lacks. They come in the order of the
+/// fields, which is the order of the new table's key: out of a hash they came in none, and each insert and each check
+/// of the table's foreign keys went to another page of their indices, which grew slower than the rows.
 std::string CopiaDistinta(std::string_view origem, std::string_view destino, std::string_view campos) {
   return Format(
-      "INSERT INTO %0:s (%1:s) SELECT DISTINCT %1:s FROM %2:s O WHERE NOT EXISTS (SELECT 1 FROM %0:s D WHERE %3:s)",
+      "INSERT INTO %0:s (%1:s) SELECT DISTINCT %1:s FROM %2:s O WHERE NOT EXISTS (SELECT 1 FROM %0:s D WHERE %3:s) "
+      "ORDER BY %1:s",
       destino, campos, origem, CamposIguais(campos, "D", "O"));
 }
 

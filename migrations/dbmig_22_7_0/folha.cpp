@@ -115,8 +115,11 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela, Supervisor
   const std::vector<std::string> chave = dm.CamposPRIMARYKEY(tabela);
   const bool porChave = chave == std::vector<std::string>{"CODIGOEMPRESA", "CODIGOFUNCCONTR"};
   if (porChave && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    // The rows come in the order of the key, as the table is read by it: out of a hash they came in none, and each
+    // update went to another page of the table, which grew slower than the rows.
     ExecutarEmTransacao(
-        dm, Format("UPDATE %0:s SET CODIGOSUPERVISORESTAGIO = C.CODIGOCONTRATO FROM (%1:s) C "
+        dm, Format("UPDATE %0:s SET CODIGOSUPERVISORESTAGIO = C.CODIGOCONTRATO FROM (%1:s "
+                   "ORDER BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR) C "
                    "WHERE %0:s.CODIGOEMPRESA = C.CODIGOEMPRESA AND %0:s.CODIGOFUNCCONTR = C.CODIGOFUNCCONTR",
                    tabela, contratos));
     return;
