@@ -712,6 +712,99 @@ TEST_P(CustomerDatabaseTrials8, ALinkWritingTheApplicationsTablesThroughAHelperI
       });
 }
 
+// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log through a
+// link to the database itself, by a routine of the customer's that sends the statement that its call gives it: by the
+// name of its parameter (`=>`, `:=`, in another order than their places), left out for the parameter's default, after
+// Firebird's `execute procedure` without parentheses, or to a parameter whose name only quotes write. The release goes
+// through, with the application's rows as a run without the trigger leaves them.
+// (Each once stopped before its first change, for nothing: the parameter was taken for a text made as it runs.)
+TEST_P(CustomerDatabaseTrials8, AHelperGivenTheLogInAnyFormOfItsCallLetsTheReleaseThrough) {
+  const std::string log = "insert into CLI_LOG values (1)";
+  const std::string pgHelper =
+      "create function cli.envia(sql text) returns void language plpgsql as $f$ begin perform dblink_exec('{LINK}', "
+      "sql); end $f$";
+  const std::string fbHelper =
+      "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL" + fbSent + "; end";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"by the parameter's name, =>",
+           true,
+           with(pgLog, {"create schema cli", pgHelper, pgCounting("perform cli.envia(sql => '" + log + "')")[0],
+                        pgCounting("")[1]}),
+           {}},
+          {"by the parameter's name, :=, the other given before it by its own",
+           true,
+           with(pgLog, {"create schema cli",
+                        "create function cli.envia(nada text, sql text) returns void language plpgsql as $f$ begin "
+                        "perform dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting(std::string("perform cli.envia(sql := '") + log + "', nada := '" + count + "')")[0],
+                        pgCounting("")[1]}),
+           {}},
+          {"left to the parameter's default",
+           true,
+           with(pgLog, {"create schema cli",
+                        "create function cli.envia(sql text default '" + log +
+                            "') returns void language plpgsql as $f$ begin perform dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting("perform cli.envia()")[0], pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            "create procedure CLI_ENVIA (SQL varchar(300) = '" + log + "') as begin execute statement SQL" + fbSent +
+                "; end",
+            fbCounting("execute procedure CLI_ENVIA")}},
+          {"without parentheses",
+           true,
+           {},
+           {"create table CLI_LOG (EVENTO integer)", fbHelper,
+            fbCounting("execute procedure CLI_ENVIA '" + log + "'")}},
+          {"to a parameter named in quotes",
+           true,
+           with(pgLog, {"create schema cli",
+                        "create function cli.envia(\"Texto SQL\" text) returns void language plpgsql as $f$ begin "
+                        "perform dblink_exec('{LINK}', \"Texto SQL\"); end $f$",
+                        pgCounting("perform cli.envia('" + log + "')")[0], pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            "create procedure CLI_ENVIA (\"Texto SQL\" varchar(300)) as begin execute statement :\"Texto SQL\"" +
+                fbSent + "; end",
+            fbCounting("execute procedure CLI_ENVIA('" + log + "')")}},
+      });
+}
+
+// The same routine given the count by the same forms of its call: by name, in another order than the places, by the
+// default that the call leaves it to, without parentheses. The release stops before its first change naming the
+// trigger, with every row as it was.
+TEST_P(CustomerDatabaseTrials8, AHelperGivenTheCountInAnyFormOfItsCallIsNotLetThrough) {
+  const std::string log = "insert into CLI_LOG values (1)";
+  const std::string fbHelper =
+      "create procedure CLI_ENVIA (SQL varchar(300)) as begin execute statement SQL" + fbSent + "; end";
+  eachLeavesTheApplicationsRows(
+      "CLI_CONTA",
+      {
+          {"by the parameter's name, the log given to the other",
+           false,
+           with(pgLog, {"create schema cli",
+                        "create function cli.envia(nada text, sql text) returns void language plpgsql as $f$ begin "
+                        "perform dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting(std::string("perform cli.envia(sql => '") + count + "', nada => '" + log + "')")[0],
+                        pgCounting("")[1]}),
+           {}},
+          {"the log given by place, the count left to the default of the next",
+           false,
+           with(pgLog, {"create schema cli",
+                        std::string("create function cli.envia(nada text, sql text default '") + count +
+                            "') returns void language plpgsql as $f$ begin perform dblink_exec('{LINK}', sql); end $f$",
+                        pgCounting("perform cli.envia('" + log + "')")[0], pgCounting("")[1]}),
+           {"create table CLI_LOG (EVENTO integer)",
+            std::string("create procedure CLI_ENVIA (NADA varchar(300), SQL varchar(300) = '") + count +
+                "') as begin execute statement SQL" + fbSent + "; end",
+            fbCounting("execute procedure CLI_ENVIA '" + log + "'")}},
+          {"without parentheses",
+           false,
+           {},
+           {"create table CLI_LOG (EVENTO integer)", fbHelper,
+            fbCounting(std::string("execute procedure CLI_ENVIA '") + count + "'")}},
+      });
+}
+
 // A trigger of the customer's on the database that refuses each table or index dropped, with an error of its own,
 // which 21.7.1 does not do but the runner may for its own. The release goes through with the application's rows as a
 // run without it leaves them, or stops before its first change naming it, with every row as it was.
