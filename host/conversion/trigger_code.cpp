@@ -865,6 +865,48 @@ std::optional<std::string> withArgumentsInPlace(const std::string& code,
   return placed;
 }
 
+/// The code of one of a package's routines, `name` (in capitals), out of the package's `body`, with the texts that a
+/// call gives it in their places as `withArgumentsInPlace` puts them; and after it the rest of the body as it is, its
+/// head left out, for the package's other routines that it may call. None where the routine's code cannot be told
+/// apart in the body: its name is met at more than one head, or in quotes, or it declares a routine of its own.
+std::optional<std::string> withArgumentsInItsRoutine(const std::string& body, const std::string& name,
+                                                     const std::map<std::string, std::string>& given) {
+  const std::vector<CodeToken> pieces = codeTokensOf(body);
+  std::optional<std::size_t> head;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    if (pieces[at].kind == CodeToken::Kind::Quoted &&
+        UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
+      return std::nullopt;
+    if ((isWordAt(pieces, at, "PROCEDURE") || isWordAt(pieces, at, "FUNCTION")) && isWordAt(pieces, at + 1, name)) {
+      if (head) return std::nullopt;
+      head = at;
+    }
+  }
+  if (!head) return std::nullopt;
+  // Its code begins after the AS that ends its head, and ends at the END of its block.
+  std::size_t at = *head + 2;
+  for (std::size_t depth = 0; at < pieces.size(); ++at) {
+    if (isMarkAt(pieces, at, "(")) ++depth;
+    if (isMarkAt(pieces, at, ")") && depth > 0) --depth;
+    if (depth == 0 && isWordAt(pieces, at, "AS")) break;
+  }
+  const std::size_t first = at + 1;
+  std::size_t depth = 0;
+  for (at = first; at < pieces.size(); ++at) {
+    if (isWordAt(pieces, at, "DECLARE") &&
+        (isWordAt(pieces, at + 1, "PROCEDURE") || isWordAt(pieces, at + 1, "FUNCTION")))
+      return std::nullopt;
+    if (isWordAt(pieces, at, "BEGIN") || isWordAt(pieces, at, "CASE")) ++depth;
+    if (isWordAt(pieces, at, "END") && depth > 0 && --depth == 0) break;
+  }
+  if (first >= pieces.size() || at >= pieces.size()) return std::nullopt;
+  const std::size_t from = pieces[first].at;
+  const std::size_t to = pieces[at].at + pieces[at].size;
+  const std::optional<std::string> placed = withArgumentsInPlace(body.substr(from, to - from), given);
+  if (!placed) return std::nullopt;
+  return *placed + "\n" + body.substr(0, pieces[*head].at) + body.substr(to);
+}
+
 }  // namespace
 
 std::string withTextsReadAsCode(std::string_view code) {
@@ -1160,7 +1202,7 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
       if (found == routines.end()) continue;
       // A routine given texts is read with them in place, once for each call's; one named otherwise than in a call
       // that can be read so is read as it is written too.
-      const std::map<std::string, std::vector<Dialect::RoutineInput>>* parameters = nullptr;
+      const std::map<std::string, Dialect::RoutineInputs>* parameters = nullptr;
       if (inputs_) {
         const auto held = inputs_().find(name);
         if (held != inputs_().end()) parameters = &held->second;
@@ -1177,8 +1219,12 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
           std::optional<std::string> placed;
           if (routine) {
             const auto named = parameters->find(*routine);
-            const auto given = named != parameters->end() ? givenBy(arguments, named->second) : std::nullopt;
-            if (given) placed = withArgumentsInPlace(*routine, *given);
+            const auto given = named != parameters->end() ? givenBy(arguments, named->second.places) : std::nullopt;
+            if (given && named->second.ofAPackage) {
+              placed = withArgumentsInItsRoutine(*routine, name, *given);
+            } else if (given) {
+              placed = withArgumentsInPlace(*routine, *given);
+            }
           }
           if (!take(placed ? placed : routine)) return false;
         }

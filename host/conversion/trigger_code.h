@@ -51,7 +51,7 @@ class TriggerCode {
   /// Each routine's input parameters by their places, by the routine's name in capitals and then by its code as
   /// `Routines` holds it: a parameter that a call gives a text, by its place or its name, or that a call leaves to a
   /// default text, is read as that text where the routine only reads it.
-  using Inputs = std::map<Name, std::map<std::string, std::vector<Dialect::RoutineInput>>>;
+  using Inputs = std::map<Name, std::map<std::string, Dialect::RoutineInputs>>;
 
   /// Without `argumentsWritten`, every procedure may write every argument; without `pathInEffect`, every code runs
   /// under the same path; without `inputs`, a routine is read without what a call gives it.

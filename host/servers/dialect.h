@@ -590,9 +590,15 @@ class Dialect {
     /// Its code; none where it cannot be read, as one in C or outside the server, or a package without its body. A
     /// routine of a package has the package's body.
     std::optional<std::string> code;
-    /// Its inputs by their places, for code that is its own alone; none where a call's arguments cannot be read into
-    /// its code so (one of a package, whose body holds others).
+    /// Its inputs by their places; none where a call's arguments cannot be read into its code.
     std::optional<std::vector<RoutineInput>> inputs;
+    /// It is one of a package, whose body, its code, holds the package's other routines too.
+    bool ofAPackage = false;
+  };
+  /// The inputs of a routine by their places, and whether it is one of a package (`Routine`).
+  struct RoutineInputs {
+    std::vector<RoutineInput> places;
+    bool ofAPackage = false;
   };
   /// Each routine of the database that a trigger's code may call, by its name in capitals (a routine of a package by
   /// its own), one for each routine of that name, its code and its inputs read together. Neither the server's own nor
@@ -610,18 +616,20 @@ class Dialect {
   /// The inputs of each routine of `routines` whose code can be read, by its name and then by its code as
   /// `routinesCode` gives it. One without inputs there is missing here; two of one name and code with other inputs are
   /// read without their names and defaults.
-  std::map<Name, std::map<std::string, std::vector<RoutineInput>>> routinesInputs(TnSQLConnection& connection) const {
-    std::map<Name, std::map<std::string, std::vector<RoutineInput>>> inputs;
+  std::map<Name, std::map<std::string, RoutineInputs>> routinesInputs(TnSQLConnection& connection) const {
+    std::map<Name, std::map<std::string, RoutineInputs>> inputs;
     for (auto& [name, each] : routines(connection)) {
       for (Routine& routine : each) {
         if (!routine.code || !routine.inputs) continue;
-        const auto [kept, first] = inputs[name].emplace(*routine.code, *routine.inputs);
+        const auto [kept, first] =
+            inputs[name].emplace(*routine.code, RoutineInputs{*routine.inputs, routine.ofAPackage});
         const auto same = [](const std::vector<RoutineInput>& one, const std::vector<RoutineInput>& other) {
           return std::ranges::equal(one, other, [](const RoutineInput& a, const RoutineInput& b) {
             return a.name == b.name && a.byDefault == b.byDefault;
           });
         };
-        if (!first && !same(kept->second, *routine.inputs)) kept->second.assign(kept->second.size(), RoutineInput{});
+        if (!first && (!same(kept->second.places, *routine.inputs) || kept->second.ofAPackage != routine.ofAPackage))
+          kept->second.places.assign(kept->second.places.size(), RoutineInput{});
       }
     }
     return inputs;

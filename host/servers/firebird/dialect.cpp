@@ -875,7 +875,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // A procedure's or function's code is its source; one of a package runs in the package's body, and one without a
   // source runs outside the server: an external function of a library, or one of another engine. A procedure's
   // inputs are its parameters of type 0, a function's its arguments (but the value that it gives back, without a
-  // name), each by its place, with the default that it is declared with; one of a package is read without them.
+  // name), each by its place, with the default that it is declared with.
   std::map<Name, std::vector<Routine>> routines(TnSQLConnection& connection) const override {
     std::map<Name, std::optional<std::string>> bodies;
     for (const Registro& row :
@@ -898,6 +898,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
           if (!package.empty()) {
             const auto body = bodies.find(package);
             if (body != bodies.end()) routine.code = body->second;
+            routine.ofAPackage = true;
+            if (routine.code && row["E"].IsNull()) routine.inputs.emplace();
           } else if (row["E"].IsNull() && !row["C"].IsNull()) {
             routine.code = row["C"].AsString();
             routine.inputs.emplace();
