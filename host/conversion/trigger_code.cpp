@@ -787,9 +787,9 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
 std::optional<std::map<std::string, std::string>> givenBy(const CallArguments& call,
                                                           const std::vector<Dialect::RoutineInput>& inputs) {
   std::map<std::string, std::string> given;
-  for (const auto& [named, value] : call.named) {
-    if (named.empty() ||
-        std::ranges::none_of(inputs, [&](const Dialect::RoutineInput& input) { return input.name == named; }))
+  for (const auto& named : call.named) {
+    if (named.first.empty() ||
+        std::ranges::none_of(inputs, [&](const Dialect::RoutineInput& input) { return input.name == named.first; }))
       return std::nullopt;
   }
   if (call.placed.size() > inputs.size()) return std::nullopt;

@@ -892,7 +892,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
         const std::string package = row["P"].IsNull() ? std::string() : row["P"].AsString();
         const std::string name = row["NAME"].AsString();
         std::vector<Routine>& named = routines[UpperCase(name)];
-        if (const std::string key = package + "." + name; key != last) {
+        if (const std::string key = Format("%s.%s", package, name); key != last) {
           last = key;
           Routine routine;
           if (!package.empty()) {
