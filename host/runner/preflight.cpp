@@ -4156,12 +4156,109 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   }
 }
 
+/// The rows that the running release inserts with their values written out under codes that it takes as it runs, the
+/// first free ones of their column (these are no rows that the tries of rows under a known key write): where a check of
+/// the customer's on their table refuses a row's values, the release stops before its first change naming the check,
+/// the row by the values that the check reads and what to run, in place of the refusal midway at the step. Each row is
+/// tried at once as the step writes it, under the code that it took on the application's database, and undone: the
+/// server checks a row's checks before its keys, so a row there under that code hides nothing. Only a table whose codes
+/// the step takes on this database is tried, its looks before them finding nothing still.
+void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const auto written = drops::insertsWrittenOutByRunning();
+  if (written.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  // The column of each table whose codes the step takes here.
+  std::map<Name, Name> takenCodes;
+  for (const drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
+    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), UpperCase(codes.field));
+  }
+  if (takenCodes.empty()) return;
+  // The rows under a key known before the release are tried with its other inserts.
+  std::set<std::string> triedElsewhere;
+  const auto lineOf = [](const drops::RowInserted& row) {
+    std::set<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+      values.insert(UpperCase(row.columns[i]) + '=' + row.values[i]);
+    return UpperCase(row.table) + '\t' + Join(std::vector<std::string>(values.begin(), values.end()), "\t");
+  };
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) triedElsewhere.insert(lineOf(row));
+  }
+  const SchemaEditor editor(connection);
+  std::map<Name, bool> checked;
+  std::set<std::string> told;
+  for (const drops::RowInserted& row : written) {
+    const Name table = UpperCase(row.table);
+    const auto code = takenCodes.find(table);
+    if (code == takenCodes.end() || !contains(row.columns, code->second) || dropped.contains(table) ||
+        row.columns.size() != row.values.size() || triedElsewhere.contains(lineOf(row)) ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    auto [hasChecks, first] = checked.try_emplace(table, false);
+    if (first) {
+      if (const std::string query = dialect.viewsAndChecksQuery(row.table); !query.empty()) {
+        hasChecks->second =
+            std::ranges::any_of(drops::askedOfTheCatalogue(connection, query), [&](const Registro& one) {
+              return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
+            });
+      }
+      hasChecks->second = hasChecks->second && triableWithoutTheCustomersTriggers(catalog, editor, row.table);
+    }
+    if (!hasChecks->second) continue;
+    // The columns that the table has before the release: a check of the customer's reads none that the release adds.
+    // A value that the statement computes (the day, a generator's next) is the column's default here.
+    const std::vector<Column> columns = catalog.columns(row.table);
+    std::vector<std::string> given;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (row.values[i].empty() || row.values[i] == drops::computedValue || !findNamed(columns, row.columns[i]))
+        continue;
+      given.push_back(dialect.reachable(connection, row.table, row.columns[i]));
+      values.push_back(row.values[i]);
+    }
+    const std::optional<EDatabaseError> refused =
+        refusalOfATry(connection, Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
+                                         Join(given, ", "), Join(values, ", ")));
+    if (!refused) continue;
+    const auto refusal = editor.refusalOfARow(*refused);
+    // A domain's check is asked of the values themselves; a key's refusal meets the code of the application's
+    // database, which this one need not take.
+    if (!refusal || !refusal->what.starts_with("the check ") ||
+        refusal->what.find(" of the domain ") != std::string::npos)
+      continue;
+    // The row by the values that the check reads, its code left out: that differs from database to database.
+    const auto refuser = dialect.refuserOf(connection, refused->what(), row.table);
+    const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (SameText(row.columns[i], code->second) || row.values[i].empty() || row.values[i] == drops::computedValue)
+        continue;
+      const std::string users = dialect.usersQuery(row.table, row.columns[i]);
+      if (users.empty()) continue;
+      if (std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& one) {
+            return one["KIND"].AsString() == "H" && SameText(Trim(one["NAME"].AsString()), check);
+          }))
+        read.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
+    }
+    const std::string shown = read.empty() ? std::string() : Format(" with %s", Join(read, ", "));
+    if (!told.insert(refusal->what + shown).second) continue;
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse the row that this release writes into %s at its "
+        "step, after its first changes, under the first free code of %s.%s%s (%s). Drop it (%s), or change it to take "
+        "the release's values, and upgrade again",
+        refusal->what, table, table, code->second, shown, serversWords(refused->what()), refusal->mend));
+  }
+}
+
 }  // namespace
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
   copiesRefusedByTheCustomersChecks(connection, stops);
   valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
+  writtenOutRowsRefusedByTheCustomersChecks(connection, stops);
   writesRefusedByTheCustomersForeignKeys(connection, stops);
   insertsRefusedByTheCustomersWorkedOutColumns(connection, stops);
   const Dialect& dialect = connection.Dialect();

@@ -392,12 +392,11 @@ TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersUniqueKe
   payItemUnderTheCustomersRule("CLI_UNDESCREVENTO", "create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
 }
 
-// The same, where the customer keeps that description for its own item by a check. Disabled: on both servers 21.5.0
-// fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação de férias na tabela EVENTO..."
-// ("the check CLI_ABONO of EVENTO is the customer's ... and refused a row that this release writes to EVENTO:
-// (CODIGOEVENTO = 6)"): its step is undone, but its changes before the step stay. The rows written out under codes
-// taken as the release runs are held to the customer's unique keys before the release, not to its checks.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersCheckRefusesIsNotLeftOutUntold) {
+// The same, where the customer keeps that description for its own item by a check.
+// (On both servers 21.5.0 once failed midway at "Inserindo eventos de antecipação de férias na tabela EVENTO...", its
+// changes before the step kept: the rows written out under codes taken as the release runs were held to the
+// customer's unique keys before the release, not to its checks.)
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersCheckRefusesIsNotLeftOutUntold) {
   payItemUnderTheCustomersRule("CLI_ABONO",
                                "alter table EVENTO add constraint CLI_ABONO check (CODIGOEVENTO = 4990 or DESCREVENTO "
                                "is null or DESCREVENTO <> 'Antecipação de Abono')");
