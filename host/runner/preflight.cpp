@@ -3492,6 +3492,30 @@ std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const s
   return refused;
 }
 
+/// `insert` of the running release's, into `table` that it empties before it, sent at once after every row there is
+/// deleted, all in a transaction of its own that is undone: the server's refusal of the insert, if it refused it
+/// otherwise than for rows that another session holds. None where the rows there cannot be deleted so.
+std::optional<EDatabaseError> refusalOfATryOverTheTableEmptied(TnSQLConnection& connection, const Name& table,
+                                                               const std::string& insert) {
+  std::optional<EDatabaseError> refused;
+  {
+    const SendingAtOnce answered;
+    const Transaction asked(connection);
+    try {
+      connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
+    } catch (const EDatabaseError&) {
+      return std::nullopt;
+    }
+    try {
+      connection.ExecuteDirect(insert);
+    } catch (const EDatabaseError& error) {
+      refused = error;
+    }
+  }
+  if (refused && refused->Kind() == neLockConflict) return std::nullopt;
+  return refused;
+}
+
 /// A column that the customer made the server work out from the row's others, and store.
 struct WorkedOutColumn {
   Name name;
@@ -3692,11 +3716,19 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
+  const auto changed = drops::rowsChangedByRunning();
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
     const Name table = UpperCase(copy.table);
+    // An insert into a table whose rows the release deletes before it, of which no key of another table holds rows,
+    // is tried over the table emptied: a check of a row's own values meets the rows as the step writes them, and no
+    // row there under their key hides it.
+    const auto changes = changed.find(table);
+    const bool emptiedFirst = drops::copiedAfterChangingItsTableByRunning(copy.statement);
     if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.statement.empty() || copy.columns.empty() ||
         dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
-        drops::copiedAfterChangingItsTableByRunning(copy.statement) ||
+        (emptiedFirst &&
+         (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
+          changes->second.find_first_of("*w") == std::string::npos || !catalog.referringKeys(copy.table).empty())) ||
         drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
       continue;
     auto [checks, first] = checksOf.try_emplace(table);
@@ -3728,10 +3760,14 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
-    const std::optional<EDatabaseError> refused = refusalOfATry(connection, copy.statement);
+    const std::optional<EDatabaseError> refused =
+        emptiedFirst ? refusalOfATryOverTheTableEmptied(connection, copy.table, copy.statement)
+                     : refusalOfATry(connection, copy.statement);
     if (!refused) continue;
-    // Named now that the try is undone: the rows refused are each tried alone.
-    const auto refusal = editor.refusalOfARow(*refused);
+    // Named now that the try is undone: the rows refused are each tried alone, over the table as it is; those of a
+    // table emptied first would meet the rows there, and the server's words name them instead.
+    auto refusal = editor.refusalOfARow(*refused);
+    if (refusal && emptiedFirst) refusal->rows.clear();
     if (!refusal && !generated.empty() && refused->Kind() != neKeyViolation && refused->Kind() != neForeignKey &&
         !dialect.nullRefusedIn(refused->what()).has_value()) {
       // No row's refuser: a column worked out from the values copied could not be.

@@ -478,6 +478,36 @@ TEST_P(CustomerDatabaseTrials27, ADescriptionThatAReleaseReplacesIsKeptAsideToIt
       << ending(output);
 }
 
+// 21.10.0 empties the pay items' history and writes it again, one line per item starting 1900-01-01. The customer
+// keeps the lines from 1901 on by a check: over the day itself, or on Firebird over a computed column that counts the
+// days from 1901. The release stops before its first change naming the check, with every table as it was.
+// (Both once failed midway at "Criando novos registros na tabela EVENTOHISTORICO...": the copy into a table that the
+// release changes before it was not tried.)
+TEST_P(CustomerDatabaseTrials27, ACheckThatAHistoryWrittenAgainMeetsStopsTheReleaseFirst) {
+  struct Case {
+    const char* what;
+    bool firebirdAlone;
+    std::vector<std::string> made;
+  };
+  const std::vector<Case> cases{
+      {"a check over the day",
+       false,
+       {"alter table EVENTOHISTORICO add constraint CLI_DEPOIS check (DATAINICIAL >= date '1901-01-01')"}},
+      {"a check over a computed column",
+       true,
+       {"alter table EVENTOHISTORICO add CLI_DIAS computed by (DATAINICIAL - date '1901-01-01')",
+        "alter table EVENTOHISTORICO add constraint CLI_DEPOIS check (CLI_DIAS >= 0)"}},
+  };
+  for (const Case& each : cases) {
+    if (each.firebirdAlone && !onFirebird()) continue;
+    SCOPED_TRACE(each.what);
+    startAt("21.9.1");
+    for (const std::string& statement : each.made) execute(statement);
+    const std::string stop = stopsBeforeItsFirstChange("21.10.0", {});
+    EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_DEPOIS")) << ending(stop);
+  }
+}
+
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
 ON_BOTH_SERVERS(CustomerDatabaseTrials27Midway);
 
