@@ -3474,40 +3474,27 @@ void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor&
 
 /// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
 /// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
+/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
+/// every row there is deleted, in the same transaction.
 std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
-                                            const SchemaEditor* atOnce = nullptr) {
+                                            const SchemaEditor* atOnce = nullptr, bool overTheTableEmptied = false) {
   std::optional<EDatabaseError> refused;
   {
     // Answered as it is sent: one held back would be undone unanswered.
     const SendingAtOnce answered;
     const Transaction asked(connection);
-    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, StatementScan(statement).changedTable());
+    const Name table = StatementScan(statement).changedTable();
+    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, table);
+    // None where the rows there cannot be deleted so.
+    if (overTheTableEmptied) {
+      try {
+        connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
+      } catch (const EDatabaseError&) {
+        return std::nullopt;
+      }
+    }
     try {
       connection.ExecuteDirect(statement);
-    } catch (const EDatabaseError& error) {
-      refused = error;
-    }
-  }
-  if (refused && refused->Kind() == neLockConflict) return std::nullopt;
-  return refused;
-}
-
-/// `insert` of the running release's, into `table` that it empties before it, sent at once after every row there is
-/// deleted, all in a transaction of its own that is undone: the server's refusal of the insert, if it refused it
-/// otherwise than for rows that another session holds. None where the rows there cannot be deleted so.
-std::optional<EDatabaseError> refusalOfATryOverTheTableEmptied(TnSQLConnection& connection, const Name& table,
-                                                               const std::string& insert) {
-  std::optional<EDatabaseError> refused;
-  {
-    const SendingAtOnce answered;
-    const Transaction asked(connection);
-    try {
-      connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
-    } catch (const EDatabaseError&) {
-      return std::nullopt;
-    }
-    try {
-      connection.ExecuteDirect(insert);
     } catch (const EDatabaseError& error) {
       refused = error;
     }
@@ -3761,8 +3748,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
     const std::optional<EDatabaseError> refused =
-        emptiedFirst ? refusalOfATryOverTheTableEmptied(connection, copy.table, copy.statement)
-                     : refusalOfATry(connection, copy.statement);
+        refusalOfATry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/emptiedFirst);
     if (!refused) continue;
     // Named now that the try is undone: the rows refused are each tried alone, over the table as it is; those of a
     // table emptied first would meet the rows there, and the server's words name them instead.
@@ -4194,11 +4180,12 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
 
 /// The rows that the running release inserts with their values written out under codes that it takes as it runs, the
 /// first free ones of their column (these are no rows that the tries of rows under a known key write): where a check of
-/// the customer's on their table refuses a row's values, the release stops before its first change naming the check,
-/// the row by the values that the check reads and what to run, in place of the refusal midway at the step. Each row is
-/// tried at once as the step writes it, under the code that it took on the application's database, and undone: the
-/// server checks a row's checks before its keys, so a row there under that code hides nothing. Only a table whose codes
-/// the step takes on this database is tried, its looks before them finding nothing still.
+/// the customer's on their table, or a foreign key of the customer's there, refuses a row's values, the release stops
+/// before its first change naming the check, the row by the values that the check reads and what to run, in place of
+/// the refusal midway at the step. Each row is tried at once as the step writes it, under the code that it took on the
+/// application's database, and undone: the server checks a row's checks before its keys, so a row there under that code
+/// hides nothing. Only a table whose codes the step takes on this database is tried, its looks before them finding
+/// nothing still.
 void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const auto written = drops::insertsWrittenOutByRunning();
   if (written.empty()) return;
@@ -4224,6 +4211,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
   }
   const SchemaEditor editor(connection);
   std::map<Name, bool> checked;
+  std::map<Name, std::vector<Key>> keysOf;
   std::set<std::string> told;
   for (const drops::RowInserted& row : written) {
     const Name table = UpperCase(row.table);
@@ -4240,7 +4228,9 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
               return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
             });
       }
-      hasChecks->second = hasChecks->second && triableWithoutTheCustomersTriggers(catalog, editor, row.table);
+      keysOf[table] = customersForeignKeysOn(catalog, row.table);
+      hasChecks->second = (hasChecks->second || !keysOf[table].empty()) &&
+                          triableWithoutTheCustomersTriggers(catalog, editor, row.table);
     }
     if (!hasChecks->second) continue;
     // The columns that the table has before the release: a check of the customer's reads none that the release adds.
@@ -4255,9 +4245,41 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
       values.push_back(row.values[i]);
     }
     const std::optional<EDatabaseError> refused =
-        refusalOfATry(connection, Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
-                                         Join(given, ", "), Join(values, ", ")));
+        refusalOfATry(connection,
+                      Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
+                             Join(given, ", "), Join(values, ", ")),
+                      &editor);
     if (!refused) continue;
+    if (refused->Kind() == neForeignKey) {
+      // The server quotes the key's name as its catalogue holds it.
+      const std::string words = UpperCase(refused->what());
+      const std::vector<Key>& keys = keysOf[table];
+      const auto key = std::ranges::find_if(keys, [&](const Key& one) {
+        return words.find('"' + UpperCase(shownName(one.name)) + '"') != std::string::npos;
+      });
+      if (key == keys.end()) continue;
+      std::vector<std::string> over;
+      std::vector<std::string> held;
+      for (const Name& field : key->fields) {
+        over.push_back(Format("%s.%s", table, UpperCase(field)));
+        const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+        if (at != row.columns.end())
+          held.push_back(
+              Format("%s = %s", UpperCase(field), row.values[static_cast<std::size_t>(at - row.columns.begin())]));
+      }
+      if (!told.insert(UpperCase(key->name) + '\t' + Join(held, ", ")).second) continue;
+      const std::string owner = dialect.reachable(connection, row.table);
+      const std::string named = dialect.reachableObject(connection, row.table, key->name);
+      stops.push_back(Format(
+          "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
+          "row that this release writes into %s at its step, after its first changes, under the first free code of "
+          "%s.%s, with %s: %s holds no such row (%s). Add it to %s, or drop the key (alter table %s drop constraint "
+          "%s) and make it again after the upgrade if so wished, and upgrade again",
+          shownName(named), shownName(owner), Join(over, ", "), UpperCase(key->refTable), Join(key->refFields, ", "),
+          table, table, code->second, Join(held, ", "), UpperCase(key->refTable), serversWords(refused->what()),
+          UpperCase(key->refTable), owner, named));
+      continue;
+    }
     const auto refusal = editor.refusalOfARow(*refused);
     // A domain's check is asked of the values themselves; a key's refusal meets the code of the application's
     // database, which this one need not take.

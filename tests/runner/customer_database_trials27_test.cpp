@@ -402,6 +402,20 @@ TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersCheckRef
                                "is null or DESCREVENTO <> 'Antecipação de Abono')");
 }
 
+// The same, where the customer holds the items' descriptions to a table of its own by a foreign key, which has none
+// of the release's.
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersForeignKeyRefusesIsNotLeftOutUntold) {
+  startAt("21.4.1");
+  execute("create table CLI_DESCRICOES (D varchar(100) not null primary key)");
+  execute("insert into CLI_DESCRICOES (D) select distinct DESCREVENTO from EVENTO where DESCREVENTO is not null");
+  execute("alter table EVENTO add constraint CLI_DESCRITO foreign key (DESCREVENTO) references CLI_DESCRICOES (D)");
+  writtenOrStoppedByTheCustomersKey(
+      "21.5.0", "CLI_DESCRITO",
+      "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
+      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')",
+      "10");
+}
+
 // 21.9.1 writes the eSocial's leave reasons 39 and 40 with their official descriptions. The customer holds the
 // descriptions unique, over the whole text (PostgreSQL) or its beginning, and a reason of its own, 940, already has
 // 40's. The release stops before its first change naming the customer's key, or goes through with reason 40 written,
