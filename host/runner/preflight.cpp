@@ -3474,14 +3474,25 @@ void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor&
 
 /// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
 /// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
+/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
+/// every row there is deleted, in the same transaction.
 std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
-                                            const SchemaEditor* atOnce = nullptr) {
+                                            const SchemaEditor* atOnce = nullptr, bool overTheTableEmptied = false) {
   std::optional<EDatabaseError> refused;
   {
     // Answered as it is sent: one held back would be undone unanswered.
     const SendingAtOnce answered;
     const Transaction asked(connection);
-    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, StatementScan(statement).changedTable());
+    const Name table = StatementScan(statement).changedTable();
+    if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, table);
+    // None where the rows there cannot be deleted so.
+    if (overTheTableEmptied) {
+      try {
+        connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
+      } catch (const EDatabaseError&) {
+        return std::nullopt;
+      }
+    }
     try {
       connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
@@ -3692,11 +3703,19 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
+  const auto changed = drops::rowsChangedByRunning();
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
     const Name table = UpperCase(copy.table);
+    // An insert into a table whose rows the release deletes before it, of which no key of another table holds rows,
+    // is tried over the table emptied: a check of a row's own values meets the rows as the step writes them, and no
+    // row there under their key hides it.
+    const auto changes = changed.find(table);
+    const bool emptiedFirst = drops::copiedAfterChangingItsTableByRunning(copy.statement);
     if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.statement.empty() || copy.columns.empty() ||
         dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
-        drops::copiedAfterChangingItsTableByRunning(copy.statement) ||
+        (emptiedFirst &&
+         (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
+          changes->second.find_first_of("*w") == std::string::npos || !catalog.referringKeys(copy.table).empty())) ||
         drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
       continue;
     auto [checks, first] = checksOf.try_emplace(table);
@@ -3728,10 +3747,13 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
-    const std::optional<EDatabaseError> refused = refusalOfATry(connection, copy.statement);
+    const std::optional<EDatabaseError> refused =
+        refusalOfATry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/emptiedFirst);
     if (!refused) continue;
-    // Named now that the try is undone: the rows refused are each tried alone.
-    const auto refusal = editor.refusalOfARow(*refused);
+    // Named now that the try is undone: the rows refused are each tried alone, over the table as it is; those of a
+    // table emptied first would meet the rows there, and the server's words name them instead.
+    auto refusal = editor.refusalOfARow(*refused);
+    if (refusal && emptiedFirst) refusal->rows.clear();
     if (!refusal && !generated.empty() && refused->Kind() != neKeyViolation && refused->Kind() != neForeignKey &&
         !dialect.nullRefusedIn(refused->what()).has_value()) {
       // No row's refuser: a column worked out from the values copied could not be.
@@ -4156,12 +4178,145 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   }
 }
 
+/// The rows that the running release inserts with their values written out under codes that it takes as it runs, the
+/// first free ones of their column (these are no rows that the tries of rows under a known key write): where a check of
+/// the customer's on their table, or a foreign key of the customer's there, refuses a row's values, the release stops
+/// before its first change naming the check, the row by the values that the check reads and what to run, in place of
+/// the refusal midway at the step. Each row is tried at once as the step writes it, under the code that it took on the
+/// application's database, and undone: the server checks a row's checks before its keys, so a row there under that code
+/// hides nothing. Only a table whose codes the step takes on this database is tried, its looks before them finding
+/// nothing still.
+void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const auto written = drops::insertsWrittenOutByRunning();
+  if (written.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const auto dropped = drops::droppedByRunning();
+  // The column of each table whose codes the step takes here.
+  std::map<Name, Name> takenCodes;
+  for (const drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
+    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), UpperCase(codes.field));
+  }
+  if (takenCodes.empty()) return;
+  // The rows under a key known before the release are tried with its other inserts.
+  std::set<std::string> triedElsewhere;
+  const auto lineOf = [](const drops::RowInserted& row) {
+    std::set<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+      values.insert(UpperCase(row.columns[i]) + '=' + row.values[i]);
+    return UpperCase(row.table) + '\t' + Join(std::vector<std::string>(values.begin(), values.end()), "\t");
+  };
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) triedElsewhere.insert(lineOf(row));
+  }
+  const SchemaEditor editor(connection);
+  std::map<Name, bool> checked;
+  std::map<Name, std::vector<Key>> keysOf;
+  std::set<std::string> told;
+  for (const drops::RowInserted& row : written) {
+    const Name table = UpperCase(row.table);
+    const auto code = takenCodes.find(table);
+    if (code == takenCodes.end() || !contains(row.columns, code->second) || dropped.contains(table) ||
+        row.columns.size() != row.values.size() || triedElsewhere.contains(lineOf(row)) ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    auto [hasChecks, first] = checked.try_emplace(table, false);
+    if (first) {
+      if (const std::string query = dialect.viewsAndChecksQuery(row.table); !query.empty()) {
+        hasChecks->second =
+            std::ranges::any_of(drops::askedOfTheCatalogue(connection, query), [&](const Registro& one) {
+              return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
+            });
+      }
+      keysOf[table] = customersForeignKeysOn(catalog, row.table);
+      hasChecks->second = (hasChecks->second || !keysOf[table].empty()) &&
+                          triableWithoutTheCustomersTriggers(catalog, editor, row.table);
+    }
+    if (!hasChecks->second) continue;
+    // The columns that the table has before the release: a check of the customer's reads none that the release adds.
+    // A value that the statement computes (the day, a generator's next) is the column's default here.
+    const std::vector<Column> columns = catalog.columns(row.table);
+    std::vector<std::string> given;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (row.values[i].empty() || row.values[i] == drops::computedValue || !findNamed(columns, row.columns[i]))
+        continue;
+      given.push_back(dialect.reachable(connection, row.table, row.columns[i]));
+      values.push_back(row.values[i]);
+    }
+    const std::optional<EDatabaseError> refused =
+        refusalOfATry(connection,
+                      Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
+                             Join(given, ", "), Join(values, ", ")),
+                      &editor);
+    if (!refused) continue;
+    if (refused->Kind() == neForeignKey) {
+      // The server quotes the key's name as its catalogue holds it.
+      const std::string words = UpperCase(refused->what());
+      const std::vector<Key>& keys = keysOf[table];
+      const auto key = std::ranges::find_if(keys, [&](const Key& one) {
+        return words.find('"' + UpperCase(shownName(one.name)) + '"') != std::string::npos;
+      });
+      if (key == keys.end()) continue;
+      std::vector<std::string> over;
+      std::vector<std::string> held;
+      for (const Name& field : key->fields) {
+        over.push_back(Format("%s.%s", table, UpperCase(field)));
+        const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+        if (at != row.columns.end())
+          held.push_back(
+              Format("%s = %s", UpperCase(field), row.values[static_cast<std::size_t>(at - row.columns.begin())]));
+      }
+      if (!told.insert(UpperCase(key->name) + '\t' + Join(held, ", ")).second) continue;
+      const std::string owner = dialect.reachable(connection, row.table);
+      const std::string named = dialect.reachableObject(connection, row.table, key->name);
+      stops.push_back(Format(
+          "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
+          "row that this release writes into %s at its step, after its first changes, under the first free code of "
+          "%s.%s, with %s: %s holds no such row (%s). Add it to %s, or drop the key (alter table %s drop constraint "
+          "%s) and make it again after the upgrade if so wished, and upgrade again",
+          shownName(named), shownName(owner), Join(over, ", "), UpperCase(key->refTable), Join(key->refFields, ", "),
+          table, table, code->second, Join(held, ", "), UpperCase(key->refTable), serversWords(refused->what()),
+          UpperCase(key->refTable), owner, named));
+      continue;
+    }
+    const auto refusal = editor.refusalOfARow(*refused);
+    // A domain's check is asked of the values themselves; a key's refusal meets the code of the application's
+    // database, which this one need not take.
+    if (!refusal || !refusal->what.starts_with("the check ") ||
+        refusal->what.find(" of the domain ") != std::string::npos)
+      continue;
+    // The row by the values that the check reads, its code left out: that differs from database to database.
+    const auto refuser = dialect.refuserOf(connection, refused->what(), row.table);
+    const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (SameText(row.columns[i], code->second) || row.values[i].empty() || row.values[i] == drops::computedValue)
+        continue;
+      const std::string users = dialect.usersQuery(row.table, row.columns[i]);
+      if (users.empty()) continue;
+      if (std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& one) {
+            return one["KIND"].AsString() == "H" && SameText(Trim(one["NAME"].AsString()), check);
+          }))
+        read.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
+    }
+    const std::string shown = read.empty() ? std::string() : Format(" with %s", Join(read, ", "));
+    if (!told.insert(refusal->what + shown).second) continue;
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse the row that this release writes into %s at its "
+        "step, after its first changes, under the first free code of %s.%s%s (%s). Drop it (%s), or change it to take "
+        "the release's values, and upgrade again",
+        refusal->what, table, table, code->second, shown, serversWords(refused->what()), refusal->mend));
+  }
+}
+
 }  // namespace
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording() || connection.InTransaction()) return;
   copiesRefusedByTheCustomersChecks(connection, stops);
   valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
+  writtenOutRowsRefusedByTheCustomersChecks(connection, stops);
   writesRefusedByTheCustomersForeignKeys(connection, stops);
   insertsRefusedByTheCustomersWorkedOutColumns(connection, stops);
   const Dialect& dialect = connection.Dialect();

@@ -392,15 +392,28 @@ TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersUniqueKe
   payItemUnderTheCustomersRule("CLI_UNDESCREVENTO", "create unique index CLI_UNDESCREVENTO on EVENTO (DESCREVENTO)");
 }
 
-// The same, where the customer keeps that description for its own item by a check. Disabled: on both servers 21.5.0
-// fails midway, exit 1, "release 21.5.0 failed", at "Inserindo eventos de antecipação de férias na tabela EVENTO..."
-// ("the check CLI_ABONO of EVENTO is the customer's ... and refused a row that this release writes to EVENTO:
-// (CODIGOEVENTO = 6)"): its step is undone, but its changes before the step stay. The rows written out under codes
-// taken as the release runs are held to the customer's unique keys before the release, not to its checks.
-TEST_P(CustomerDatabaseTrials27, DISABLED_AVacationAdvancePayItemThatTheCustomersCheckRefusesIsNotLeftOutUntold) {
+// The same, where the customer keeps that description for its own item by a check.
+// (On both servers 21.5.0 once failed midway at "Inserindo eventos de antecipação de férias na tabela EVENTO...", its
+// changes before the step kept: the rows written out under codes taken as the release runs were held to the
+// customer's unique keys before the release, not to its checks.)
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersCheckRefusesIsNotLeftOutUntold) {
   payItemUnderTheCustomersRule("CLI_ABONO",
                                "alter table EVENTO add constraint CLI_ABONO check (CODIGOEVENTO = 4990 or DESCREVENTO "
                                "is null or DESCREVENTO <> 'Antecipação de Abono')");
+}
+
+// The same, where the customer holds the items' descriptions to a table of its own by a foreign key, which has none
+// of the release's.
+TEST_P(CustomerDatabaseTrials27, AVacationAdvancePayItemThatTheCustomersForeignKeyRefusesIsNotLeftOutUntold) {
+  startAt("21.4.1");
+  execute("create table CLI_DESCRICOES (D varchar(100) not null primary key)");
+  execute("insert into CLI_DESCRICOES (D) select distinct DESCREVENTO from EVENTO where DESCREVENTO is not null");
+  execute("alter table EVENTO add constraint CLI_DESCRITO foreign key (DESCREVENTO) references CLI_DESCRICOES (D)");
+  writtenOrStoppedByTheCustomersKey(
+      "21.5.0", "CLI_DESCRITO",
+      "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
+      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')",
+      "10");
 }
 
 // 21.9.1 writes the eSocial's leave reasons 39 and 40 with their official descriptions. The customer holds the
@@ -477,6 +490,36 @@ TEST_P(CustomerDatabaseTrials27, ADescriptionThatAReleaseReplacesIsKeptAsideToIt
                  "'DESCRICAODOMESTMEI' and CHAVE = '9932'"),
             std::vector<std::string>{own})
       << ending(output);
+}
+
+// 21.10.0 empties the pay items' history and writes it again, one line per item starting 1900-01-01. The customer
+// keeps the lines from 1901 on by a check: over the day itself, or on Firebird over a computed column that counts the
+// days from 1901. The release stops before its first change naming the check, with every table as it was.
+// (Both once failed midway at "Criando novos registros na tabela EVENTOHISTORICO...": the copy into a table that the
+// release changes before it was not tried.)
+TEST_P(CustomerDatabaseTrials27, ACheckThatAHistoryWrittenAgainMeetsStopsTheReleaseFirst) {
+  struct Case {
+    const char* what;
+    bool firebirdAlone;
+    std::vector<std::string> made;
+  };
+  const std::vector<Case> cases{
+      {"a check over the day",
+       false,
+       {"alter table EVENTOHISTORICO add constraint CLI_DEPOIS check (DATAINICIAL >= date '1901-01-01')"}},
+      {"a check over a computed column",
+       true,
+       {"alter table EVENTOHISTORICO add CLI_DIAS computed by (DATAINICIAL - date '1901-01-01')",
+        "alter table EVENTOHISTORICO add constraint CLI_DEPOIS check (CLI_DIAS >= 0)"}},
+  };
+  for (const Case& each : cases) {
+    if (each.firebirdAlone && !onFirebird()) continue;
+    SCOPED_TRACE(each.what);
+    startAt("21.9.1");
+    for (const std::string& statement : each.made) execute(statement);
+    const std::string stop = stopsBeforeItsFirstChange("21.10.0", {});
+    EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_DEPOIS")) << ending(stop);
+  }
 }
 
 class CustomerDatabaseTrials27Midway : public MadeMidwayFixture {};
