@@ -21,7 +21,8 @@ class CurrentConnection : public TnSQLConnection {
     if (TipoCon() != TTipoCon::PostgreSQL) return;
     // A routine whose own setting reads plain texts with escapes runs so in every session, the upgrade's among them,
     // where the session reads them as standard, and so does each that it calls, of no setting of its own; one that
-    // turns them on by a statement of its own runs so from there, and what it calls after it: each is read as it runs.
+    // turns them on by a statement of its own runs so from there, up to one that turns them off again, and what it
+    // calls after it: each is read as it runs.
     std::vector<CodeRunWithEscapes> escaping;
     AskUnannounced([&] {
       for (
@@ -39,8 +40,8 @@ class CurrentConnection : public TnSQLConnection {
               "and r.c ~* ('\\m' || q.proname || '\\s*\\(')) select c as C, max(w::int) as W from r where strpos(c, "
               "chr(92)) > 0 group by c")) {
         const std::string code = row["C"].AsString();
-        const std::size_t from = row["W"].AsInteger() == 1 ? 0 : escapesTurnedOnBy(code);
-        if (from != std::string::npos) escaping.push_back({code, from});
+        std::vector<CodeSpan> spans = spansRunWithEscapes(code, row["W"].AsInteger() == 1);
+        if (!spans.empty()) escaping.push_back({code, std::move(spans)});
       }
     });
     if (!escaping.empty()) readCodeAs(withRoutinesRunWithEscapes(codeReading(), escaping));

@@ -21,6 +21,10 @@ class EscapesTurnedOnByCode : public CustomersTriggersFixture {
   static constexpr const char* loggedWithEscapes =
       "execute 'insert into CLI_LOG values (''a\\\\''; update ESOCIALCFG set FASEAMENTO = 1; --'')'";
 
+  /// A text that the code runs, which writes ESOCIALCFG outside its texts only where it is read as standard.
+  static constexpr const char* countedAsStandard =
+      "execute 'select ''a\\\\'' where false; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; --'''";
+
   /// CLI_LOG, and the trigger function cli_conta of `body`, its setting `options`, after each update of ESOCIALEVENTO.
   static std::vector<std::string> onEachUpdate(const std::string& body, const std::string& options = {},
                                                const std::vector<std::string>& before = {}) {
@@ -65,6 +69,27 @@ TEST_P(EscapesTurnedOnByCode, ATextRunWhereTheCodeTakesEscapesIsReadAsItRuns) {
           {"counted after its own set_config", false, "cli_conta", turningThemOn(setConfig, countedWithEscapes)},
           {"counted by the routine that it calls", false, "cli_conta", callingWithThem(countedWithEscapes)},
           {"logged by the routine that it calls", true, "cli_conta", callingWithThem(loggedWithEscapes)},
+      });
+}
+
+// Escapes turned on and then off again by the code's own statements: texts after those run as standard, where a count
+// in ESOCIALCFG outside them stops the release before its first change naming the trigger.
+// (Read with escapes to the end, each went through, exit 0, FASEAMENTO counted at each update, untold.)
+TEST_P(EscapesTurnedOnByCode, ATextRunAfterTheCodeTurnsEscapesOffAgainIsReadAsStandard) {
+  at("21.7.0");
+  const std::string set = "set standard_conforming_strings = off; ";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"after reset", false, "cli_conta",
+           turningThemOn(set + "reset standard_conforming_strings", countedAsStandard)},
+          {"after reset all", false, "cli_conta", turningThemOn(set + "reset all", countedAsStandard)},
+          {"after set to default", false, "cli_conta",
+           turningThemOn(set + "set standard_conforming_strings to default", countedAsStandard)},
+          {"after set_config on", false, "cli_conta",
+           turningThemOn(set + "perform set_config('standard_conforming_strings', 'on', false)", countedAsStandard)},
+          {"logged after reset, then turned on again", true, "cli_conta",
+           turningThemOn(set + "reset standard_conforming_strings; " + set + "perform 1", loggedWithEscapes)},
       });
 }
 
