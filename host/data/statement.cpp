@@ -583,7 +583,8 @@ CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<Co
   return reading;
 }
 
-std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart) {
+std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart,
+                                          const std::vector<std::string>& turningOn) {
   // The values that the server takes for off: 0, of(f), f(alse) and n(o); for on: 1, on, t(rue) and y(es); as a word
   // or a text. A statement that sets it so, or to its default, by `set` or set_config(); `reset` of it or of all, and
   // `discard all`, which give it back its default.
@@ -605,18 +606,38 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
     outside += piece.starts_with('\'') ? std::string(piece) : std::string(piece.size(), ' ');
     place = past;
   }
-  std::vector<CodeSpan> spans;
-  if (atTheStart) spans.push_back({0, std::string::npos});
+  // Each statement that turns them on (where it ends) or off (where it begins), in their order.
+  std::map<std::size_t, bool> turns;
   for (auto found = std::sregex_iterator(outside.begin(), outside.end(), setting); found != std::sregex_iterator();
        ++found) {
     const std::smatch& one = *found;
     const std::string value = one[1].matched ? one[1].str() : one[2].str();
-    const bool turnsOn = (one[1].matched || one[2].matched) && std::regex_match(value, off);
+    if ((one[1].matched || one[2].matched) && std::regex_match(value, off)) {
+      turns.emplace(static_cast<std::size_t>(one.position(0) + one.length(0)), true);
+    } else {
+      turns.emplace(static_cast<std::size_t>(one.position(0)), false);
+    }
+  }
+  if (!turningOn.empty()) {
+    std::vector<std::string> names;
+    for (const std::string& name : turningOn) names.push_back(name);
+    const std::regex calling("\\b(?:" + Join(names, "|") + ")\\s*\\(", std::regex::icase);
+    for (auto found = std::sregex_iterator(outside.begin(), outside.end(), calling); found != std::sregex_iterator();
+         ++found) {
+      const auto at = static_cast<std::size_t>(found->position(0));
+      if (at > 0 && (isWordCharacter(outside[at - 1]) || outside[at - 1] == '"')) continue;
+      const std::size_t end = outside.find(';', at);
+      turns.emplace(end == std::string::npos ? outside.size() : end, true);
+    }
+  }
+  std::vector<CodeSpan> spans;
+  if (atTheStart) spans.push_back({0, std::string::npos});
+  for (const auto& [at, on] : turns) {
     const bool isOn = !spans.empty() && spans.back().to == std::string::npos;
-    if (turnsOn && !isOn) {
-      spans.push_back({static_cast<std::size_t>(one.position(0) + one.length(0)), std::string::npos});
-    } else if (!turnsOn && isOn) {
-      spans.back().to = static_cast<std::size_t>(one.position(0));
+    if (on && !isOn) {
+      spans.push_back({at, std::string::npos});
+    } else if (!on && isOn) {
+      spans.back().to = at;
     }
   }
   return spans;

@@ -45,8 +45,10 @@ CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<Co
 /// Where PostgreSQL's code runs with backslash escapes in its plain texts by statements of its own, given whether it
 /// begins so: from just past each statement that turns them on for its session (`set standard_conforming_strings =
 /// off`, `perform set_config('standard_conforming_strings', 'off', true)`) up to the next that turns them off again
-/// (`reset standard_conforming_strings`, `reset all`, `set ... to default`, `= on`, `discard all`), or to its end.
-std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart);
+/// (`reset standard_conforming_strings`, `reset all`, `set ... to default`, `= on`, `discard all`), or to its end. A
+/// call of one of `turningOn`, routines that leave them on for the session, turns them on past its statement.
+std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart,
+                                          const std::vector<std::string>& turningOn = {});
 /// Where `code` is one that runs with backslash escapes in its plain texts (`CodeReading::runWithEscapes`), the same
 /// code with each plain text of it that holds a backslash written as a text with escapes (E'...'), which the server
 /// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,

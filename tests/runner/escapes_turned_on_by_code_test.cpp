@@ -93,5 +93,61 @@ TEST_P(EscapesTurnedOnByCode, ATextRunAfterTheCodeTurnsEscapesOffAgainIsReadAsSt
       });
 }
 
+// A routine of the customer's of no setting of its own, cli_liga, that turns escapes on for the session, by `set` or
+// by set_config for the transaction, called by the trigger before a text that it runs: the trigger's code runs with
+// escapes past the call. A count in ESOCIALCFG outside that text, as the server reads it there, stops the release
+// before its first change naming the trigger; one within a text kept in the customer's log lets it through with the
+// rows of a run without the trigger, as it does where cli_liga turns them off again before it ends.
+// (Read as standard, the count went through, exit 0, FASEAMENTO counted at each update, untold.)
+TEST_P(EscapesTurnedOnByCode, ATextRunAfterACallThatTurnsEscapesOnIsReadWithThem) {
+  at("21.7.0");
+  const auto afterTheCall = [](const std::string& turns, const char* runs) {
+    return onEachUpdate(
+        std::string("perform cli_liga(); ") + runs, "",
+        {Format("create function cli_liga() returns void language plpgsql as $$ begin %s; end $$", turns)});
+  };
+  const std::string set = "set standard_conforming_strings = off";
+  const std::string setConfig = "perform set_config('standard_conforming_strings', 'off', true)";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"counted after a call that sets them", false, "cli_conta", afterTheCall(set, countedWithEscapes)},
+          {"counted after a call that sets them by set_config", false, "cli_conta",
+           afterTheCall(setConfig, countedWithEscapes)},
+          {"logged after a call that sets them", true, "cli_conta", afterTheCall(setConfig, loggedWithEscapes)},
+          {"counted as standard after a call that turns them off again", false, "cli_conta",
+           afterTheCall(set + "; reset standard_conforming_strings", countedAsStandard)},
+      });
+}
+
+// A routine of the customer's, cli_faz, that runs a text and then turns escapes on for the session: called twice by
+// the trigger at one update, its second run takes the text with escapes, where it counts in ESOCIALCFG outside its
+// texts. Or one of no setting of its own that counts outside its texts only as standard, called by a routine whose
+// own setting takes escapes and directly by the trigger, where it runs as standard. Each should stop the release
+// before its first change naming the trigger.
+// Disabled: each goes through, exit 0, FASEAMENTO counted, untold. The code is read once, by its text: the first
+// routine's text before its `set` as standard alone, though it runs with escapes from its second call in the session
+// on; the second routine with escapes alone, as its caller of the setting runs it. Each needs both readings held.
+TEST_P(EscapesTurnedOnByCode, DISABLED_ARoutineRunBothWaysInOneSessionIsReadBothWays) {
+  at("21.7.0");
+  const std::string countedOnItsSecondRun =
+      "execute 'select ''a\\'', ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; select 1 --'''";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"run again after it turned them on", false, "cli_conta",
+           onEachUpdate("perform cli_faz(); perform cli_faz()", "",
+                        {Format("create function cli_faz() returns void language plpgsql as $$ begin %s; set "
+                                "standard_conforming_strings = off; end $$",
+                                countedOnItsSecondRun)})},
+          {"called directly as well", false, "cli_conta",
+           onEachUpdate("perform cli_faz()", "",
+                        {Format("create function cli_faz() returns void language plpgsql as $$ begin %s; end $$",
+                                countedAsStandard),
+                         "create function cli_escapa() returns void language plpgsql set standard_conforming_strings "
+                         "= off as $$ begin perform cli_faz(); end $$"})},
+      });
+}
+
 }  // namespace
 }  // namespace tests
