@@ -589,7 +589,7 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
   // or a text. A statement that sets it so, or to its default, by `set` or set_config(); `reset` of it or of all, and
   // `discard all`, which give it back its default.
   static const std::regex setting(
-      R"re(\bset\s+(?:session\s+|local\s+)?"?standard_conforming_strings"?\s*(?:=|\bto\b)\s*'?\s*([a-z0-9]+)\s*'?(?![a-z0-9_$])|\bset_config\s*\(\s*'standard_conforming_strings'\s*,\s*'\s*([a-z0-9]*)\s*'|\breset\s+(?:"?standard_conforming_strings"?|all)(?![a-z0-9_$])|\bdiscard\s+all(?![a-z0-9_$]))re",
+      R"re(\bset\s+(?:session\s+|local\s+)?"?standard_conforming_strings"?\s*(?:=|\bto\b)\s*['"]?\s*([a-z0-9]+)\s*['"]?(?![a-z0-9_$])|\bset_config\s*\(\s*(?:'|\$[a-z0-9_]*\$)standard_conforming_strings(?:'|\$[a-z0-9_]*\$)\s*,\s*(?:'|\$[a-z0-9_]*\$)\s*([a-z0-9]*)\s*(?:'|\$[a-z0-9_]*\$)|\bupdate\s+(?:"?pg_catalog"?\s*\.\s*)?"?pg_settings"?\s+set\s+"?setting"?\s*=\s*(?:'|\$[a-z0-9_]*\$)\s*([a-z0-9]*)\s*(?:'|\$[a-z0-9_]*\$)\s*where\s+"?name"?\s*=\s*(?:'|\$[a-z0-9_]*\$)standard_conforming_strings(?:'|\$[a-z0-9_]*\$)|\breset\s+(?:"?standard_conforming_strings"?|all)(?![a-z0-9_$])|\bdiscard\s+all(?![a-z0-9_$]))re",
       std::regex::icase);
   static const std::regex off(R"re(0|off?|f(?:a(?:l(?:se?)?)?)?|no?)re", std::regex::icase);
   // Read outside the code's comments and texts but those that the statement gives its name or value in.
@@ -602,8 +602,10 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
       continue;
     }
     const std::string_view piece = code.substr(place, past - place);
-    // A comment or a name stands as blanks; a text as it is, for the words before it to meet.
-    outside += piece.starts_with('\'') ? std::string(piece) : std::string(piece.size(), ' ');
+    // A comment stands as blanks; a text or a name as it is, for the words before it to meet.
+    outside += piece.starts_with('\'') || piece.starts_with('"') || piece.starts_with('$')
+                   ? std::string(piece)
+                   : std::string(piece.size(), ' ');
     place = past;
   }
   // Each statement that turns them on (where it ends) or off (where it begins), in their order.
@@ -611,8 +613,8 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
   for (auto found = std::sregex_iterator(outside.begin(), outside.end(), setting); found != std::sregex_iterator();
        ++found) {
     const std::smatch& one = *found;
-    const std::string value = one[1].matched ? one[1].str() : one[2].str();
-    if ((one[1].matched || one[2].matched) && std::regex_match(value, off)) {
+    const std::string value = one[1].matched ? one[1].str() : one[2].matched ? one[2].str() : one[3].str();
+    if ((one[1].matched || one[2].matched || one[3].matched) && std::regex_match(value, off)) {
       turns.emplace(static_cast<std::size_t>(one.position(0) + one.length(0)), true);
     } else {
       turns.emplace(static_cast<std::size_t>(one.position(0)), false);

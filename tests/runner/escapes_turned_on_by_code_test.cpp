@@ -53,6 +53,8 @@ class EscapesTurnedOnByCode : public CustomersTriggersFixture {
 
 INSTANTIATE_TEST_SUITE_P(, EscapesTurnedOnByCode, testing::Values(TTipoCon::PostgreSQL), tests::serverName);
 
+// Escapes turned on by the trigger's own statement, however the server takes its name and value (quoted, between
+// dollar tags, by an update of the settings' view), or by the routine that calls it.
 // A count in ESOCIALCFG that stands outside the texts of the statement run, as the server reads it there, stops the
 // release before its first change naming the trigger; one within a text kept in the customer's log lets it through
 // with the rows of a run without the trigger.
@@ -67,6 +69,15 @@ TEST_P(EscapesTurnedOnByCode, ATextRunWhereTheCodeTakesEscapesIsReadAsItRuns) {
           {"counted after its own set", false, "cli_conta", turningThemOn(set, countedWithEscapes)},
           {"logged after its own set", true, "cli_conta", turningThemOn(set, loggedWithEscapes)},
           {"counted after its own set_config", false, "cli_conta", turningThemOn(setConfig, countedWithEscapes)},
+          {"counted after its set of the quoted name", false, "cli_conta",
+           turningThemOn("set \"standard_conforming_strings\" = off", countedWithEscapes)},
+          {"counted after its set of the quoted value", false, "cli_conta",
+           turningThemOn("set standard_conforming_strings = \"off\"", countedWithEscapes)},
+          {"counted after its set_config of a value between dollar tags", false, "cli_conta",
+           turningThemOn("perform set_config('standard_conforming_strings', $v$off$v$, true)", countedWithEscapes)},
+          {"counted after its update of the settings' view", false, "cli_conta",
+           turningThemOn("update pg_settings set setting = 'off' where name = 'standard_conforming_strings'",
+                         countedWithEscapes)},
           {"counted by the routine that it calls", false, "cli_conta", callingWithThem(countedWithEscapes)},
           {"logged by the routine that it calls", true, "cli_conta", callingWithThem(loggedWithEscapes)},
       });
