@@ -167,16 +167,65 @@ void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
       Join(found, ", "), nothingWasChanged(), Join(off, "; "), Join(on, "; ")));
 }
 
+/// How code uses a temporary relation that it makes under a name of ours.
+struct TemporaryRelationUse {
+  /// It names it bare, without a schema, elsewhere than where it makes it.
+  bool namedBare = false;
+  /// It makes it where one of the name may stand already (not by `if not exists` or `or replace`), which the server
+  /// refuses once the code has run before in the session.
+  bool madeAnew = false;
+};
+
+/// How `code`, read as code, uses the relation `name` (in capitals where it needs no quotes).
+TemporaryRelationUse temporaryRelationUse(const std::string& code, const std::string& name) {
+  const bool quoted = !std::regex_match(name, std::regex("[A-Z_][A-Z0-9_$]*"));
+  const std::string folded = quoted ? name : LowerCase(name);
+  // The words before it that make it: `create temp table [if not exists]`, `into temp [table]`, `rename to`, a
+  // table, view or sequence made in pg_temp.
+  static const std::regex making(
+      R"re(\b(?:(?:temp(?:orary)?\s+(?:recursive\s+)?(?:table|view|sequence)(?:\s+if\s+not\s+exists)?|into\s+(?:(?:global|local)\s+)?temp(?:orary)?(?:\s+table)?|rename\s+to)\s*(?:"?pg_temp"?\s*\.\s*)?|(?:table|view|sequence)(?:\s+if\s+not\s+exists)?\s*"?pg_temp"?\s*\.\s*)$)re",
+      std::regex::icase);
+  // Those that leave one that stands already: `if not exists`, `create or replace temp view`.
+  static const std::regex keeping(
+      R"re(\b(?:if\s+not\s+exists|or\s+replace\s+(?:(?:global|local)\s+)?(?:temp(?:orary)?\s+)?(?:recursive\s+)?view)\s*(?:"?pg_temp"?\s*\.\s*)?$)re",
+      std::regex::icase);
+  TemporaryRelationUse use;
+  const auto met = [&](std::size_t at) {
+    const std::string before = code.substr(at > 200 ? at - 200 : 0, at > 200 ? 200 : at);
+    if (std::regex_search(before, making)) {
+      if (!std::regex_search(before, keeping)) use.madeAnew = true;
+      return;
+    }
+    const std::size_t last = before.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos || before[last] != '.') use.namedBare = true;
+  };
+  // Within the texts too, which the code may run: a name in quotes as it is held, one without as the server folds it.
+  const std::string inQuotes = "\"" + StringReplace(folded, "\"", "\"\"") + "\"";
+  for (std::size_t at = code.find(inQuotes); at != std::string::npos; at = code.find(inQuotes, at + 1)) met(at);
+  if (quoted) return use;
+  for (std::size_t at = 0; at < code.size();) {
+    if (!isWordCharacter(code[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < code.size() && isWordCharacter(code[end])) ++end;
+    if ((at == 0 || code[at - 1] != '"') && LowerCase(code.substr(at, end - at)) == folded) met(at);
+    at = end;
+  }
+  return use;
+}
+
 /// On PostgreSQL the customer's sessions look for a bare name among their temporary relations before any schema of
 /// their path; the upgrade's session looks there last, so that the release's statements and the runner's own reach
 /// the application's tables whatever the customer's code makes. Code of the customer's that makes a temporary one of
-/// the name of a relation of ours, or of one that the release makes, as the release writes its tables, would reach
-/// ours in the upgrade's session wherever it names it bare, where it reaches its own in the customer's: a change gone
-/// to the application's table, or a sum read from it. Code that makes the transaction read-only, or sets how it is
-/// isolated, would have the server refuse the release's statements after it. The code is what the release sets off: the
-/// triggers and rules of the tables that it writes (their conditions too), their checks and the defaults of those that
-/// it inserts into, and the triggers on changes of the schema; each with the routines that it calls, and what the
-/// tables that it writes set off, in turn. Stops before the release, naming them and what lets the release through.
+/// the name of a relation of ours, or of one that the release makes, as the release writes its tables, and then names
+/// it bare, would reach ours in the upgrade's session where it reaches its own in the customer's: a change gone to the
+/// application's table, or a sum read from it. Code that makes the transaction read-only, or sets how it is isolated,
+/// would have the server refuse the release's statements after it. The code is what the release sets off: the triggers
+/// and rules of the tables that it writes (their conditions too), their checks and the defaults of those that it
+/// inserts into, and the triggers on changes of the schema; each with the routines that it calls, and what the tables
+/// that it writes set off, in turn. Stops before the release, naming them and what lets the release through.
 void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
                                    const std::function<TriggerCode::Routines()>& customersRoutines) {
   // A name as the statements of the application write it: in capitals where no quotes are needed.
@@ -210,10 +259,12 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
       "FUNCTION PROCEDURE ROUTINE AGGREGATE");
   if (candidates.IsEmpty()) return;
   std::vector<std::string> given;
+  std::map<std::string, std::string> readAsCode;  // by signature
   for (const Registro& routine : candidates) {
+    const std::string& code = readAsCode[routine["SIGNATURE"].AsString()] =
+        withTextsReadAsCode(routine["CODE"].AsString());
     given.push_back(Format("(%s, %s, %s)", dialect.textLiteral(routine["ROUTINE"].AsString()),
-                           dialect.textLiteral(routine["SIGNATURE"].AsString()),
-                           dialect.textLiteral(withTextsReadAsCode(routine["CODE"].AsString()))));
+                           dialect.textLiteral(routine["SIGNATURE"].AsString()), dialect.textLiteral(code)));
   }
   // Those that make a temporary table, view or sequence under such a name: in so many words, in pg_temp, by `select
   // ... into temp`, or by renaming one that they reach unqualified (a table of public cannot take a name that is
@@ -245,13 +296,27 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   // What each routine does there, in words: "cli_faz() makes a temporary table MOTIVO".
   std::multimap<Name, std::string> doing;
   bool shadows = false;
+  bool remade = false;
   bool switches = false;
   for (const Registro& maker : makers) {
     const std::string routine = maker["SIGNATURE"].AsString();
     if (maker["KIND"].AsString() != "transaction") {
-      shadows = true;
-      doing.emplace(maker["ROUTINE"].AsString(), Format("%s makes a temporary %s %s", routine, maker["KIND"].AsString(),
-                                                        maker["SHADOWED"].AsString()));
+      // The upgrade's session looks in its temporary relations last: code that reaches its own only by a name in
+      // pg_temp, and makes it only where none stands, leaves the application's alone.
+      const std::string shadowed = maker["SHADOWED"].AsString();
+      const TemporaryRelationUse use = temporaryRelationUse(readAsCode[routine], shadowed);
+      if (use.namedBare) {
+        shadows = true;
+        doing.emplace(maker["ROUTINE"].AsString(),
+                      Format("%s makes a temporary %s %s and names it bare (qualify it there as pg_temp.%s)", routine,
+                             maker["KIND"].AsString(), shadowed, LowerCase(shadowed)));
+      }
+      if (use.madeAnew) {
+        remade = true;
+        doing.emplace(maker["ROUTINE"].AsString(),
+                      Format("%s makes a temporary %s %s where one may stand already (make it `if not exists`)",
+                             routine, maker["KIND"].AsString(), shadowed));
+      }
     } else if (const auto what = TriggerCode::switchesTheTransaction(maker["SHADOWED"].AsString())) {
       switches = true;
       doing.emplace(maker["ROUTINE"].AsString(), Format("%s %s", routine, *what));
@@ -355,7 +420,16 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
         "The customer's sessions look in their temporary relations before any schema, and the upgrade's after every "
         "other, so that the release's statements and the upgrade's own reach the application's tables: there that "
         "code's statements that name its temporary relation bare would reach the application's one in its place");
-    otherwise.emplace_back("make its temporary relations under other names");
+    otherwise.emplace_back(
+        "name its temporary relations in pg_temp wherever it uses them, or make them under other "
+        "names");
+  }
+  if (remade) {
+    why.emplace_back(
+        "A session's temporary relation lasts until the session ends: where that code runs again in the upgrade's "
+        "session, at the next row that the release writes, the server refuses to make it again, and the release "
+        "would stop midway");
+    otherwise.emplace_back("make its temporary relations only where none stands (`if not exists`)");
   }
   if (switches) {
     why.emplace_back(

@@ -566,21 +566,32 @@ CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<Co
   auto run = std::make_shared<std::map<std::string, std::string, std::less<>>>();
   for (const CodeRunWithEscapes& routine : routines) {
     const std::string_view code = routine.code;
-    const std::size_t from = std::min(routine.from, code.size());
+    std::string lettered;
+    std::size_t done = 0;
+    for (const CodeSpan& span : routine.spans) {
+      const std::size_t from = std::clamp(span.from, done, code.size());
+      const std::size_t to = std::clamp(span.to, from, code.size());
+      lettered += code.substr(done, from - done);
+      lettered += letteredAsReadWithEscapes(code.substr(from, to - from));
+      done = to;
+    }
+    lettered += code.substr(done);
     // One that holds no such text reads alike in any reading.
-    if (std::string lettered = std::string(code.substr(0, from)) + letteredAsReadWithEscapes(code.substr(from));
-        lettered != code)
-      run->emplace(routine.code, std::move(lettered));
+    if (lettered != code) run->emplace(routine.code, std::move(lettered));
   }
   reading.runWithEscapes = run->empty() ? nullptr : std::move(run);
   return reading;
 }
 
-std::size_t escapesTurnedOnBy(std::string_view code) {
-  // The values that the server takes for off: 0, of(f), f(alse) and n(o), as a word or a text.
-  static const std::regex turnedOn(
-      R"re(\bset\s+(?:session\s+|local\s+)?"?standard_conforming_strings"?\s*(?:=|\bto\b)\s*'?\s*(?:0|off?|f(?:a(?:l(?:se?)?)?)?|no?)\s*'?(?![a-z0-9_$])|\bset_config\s*\(\s*'standard_conforming_strings'\s*,\s*'\s*(?:0|off?|f(?:a(?:l(?:se?)?)?)?|no?)\s*')re",
+std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart,
+                                          const std::vector<std::string>& turningOn) {
+  // The values that the server takes for off: 0, of(f), f(alse) and n(o); for on: 1, on, t(rue) and y(es); as a word
+  // or a text. A statement that sets it so, or to its default, by `set` or set_config(); `reset` of it or of all, and
+  // `discard all`, which give it back its default.
+  static const std::regex setting(
+      R"re(\bset\s+(?:session\s+|local\s+)?"?standard_conforming_strings"?\s*(?:=|\bto\b)\s*['"]?\s*([a-z0-9]+)\s*['"]?(?![a-z0-9_$])|\bset_config\s*\(\s*(?:'|\$[a-z0-9_]*\$)standard_conforming_strings(?:'|\$[a-z0-9_]*\$)\s*,\s*(?:'|\$[a-z0-9_]*\$)\s*([a-z0-9]*)\s*(?:'|\$[a-z0-9_]*\$)|\bupdate\s+(?:"?pg_catalog"?\s*\.\s*)?"?pg_settings"?\s+set\s+"?setting"?\s*=\s*(?:'|\$[a-z0-9_]*\$)\s*([a-z0-9]*)\s*(?:'|\$[a-z0-9_]*\$)\s*where\s+"?name"?\s*=\s*(?:'|\$[a-z0-9_]*\$)standard_conforming_strings(?:'|\$[a-z0-9_]*\$)|\breset\s+(?:"?standard_conforming_strings"?|all)(?![a-z0-9_$])|\bdiscard\s+all(?![a-z0-9_$]))re",
       std::regex::icase);
+  static const std::regex off(R"re(0|off?|f(?:a(?:l(?:se?)?)?)?|no?)re", std::regex::icase);
   // Read outside the code's comments and texts but those that the statement gives its name or value in.
   std::string outside;
   outside.reserve(code.size());
@@ -591,13 +602,47 @@ std::size_t escapesTurnedOnBy(std::string_view code) {
       continue;
     }
     const std::string_view piece = code.substr(place, past - place);
-    // A comment or a name stands as blanks; a text as it is, for the words before it to meet.
-    outside += piece.starts_with('\'') ? std::string(piece) : std::string(piece.size(), ' ');
+    // A comment stands as blanks; a text or a name as it is, for the words before it to meet.
+    outside += piece.starts_with('\'') || piece.starts_with('"') || piece.starts_with('$')
+                   ? std::string(piece)
+                   : std::string(piece.size(), ' ');
     place = past;
   }
-  std::smatch found;
-  if (!std::regex_search(outside, found, turnedOn)) return std::string_view::npos;
-  return static_cast<std::size_t>(found.position(0) + found.length(0));
+  // Each statement that turns them on (where it ends) or off (where it begins), in their order.
+  std::map<std::size_t, bool> turns;
+  for (auto found = std::sregex_iterator(outside.begin(), outside.end(), setting); found != std::sregex_iterator();
+       ++found) {
+    const std::smatch& one = *found;
+    const std::string value = one[1].matched ? one[1].str() : one[2].matched ? one[2].str() : one[3].str();
+    if ((one[1].matched || one[2].matched || one[3].matched) && std::regex_match(value, off)) {
+      turns.emplace(static_cast<std::size_t>(one.position(0) + one.length(0)), true);
+    } else {
+      turns.emplace(static_cast<std::size_t>(one.position(0)), false);
+    }
+  }
+  if (!turningOn.empty()) {
+    std::vector<std::string> names;
+    for (const std::string& name : turningOn) names.push_back(name);
+    const std::regex calling("\\b(?:" + Join(names, "|") + ")\\s*\\(", std::regex::icase);
+    for (auto found = std::sregex_iterator(outside.begin(), outside.end(), calling); found != std::sregex_iterator();
+         ++found) {
+      const auto at = static_cast<std::size_t>(found->position(0));
+      if (at > 0 && (isWordCharacter(outside[at - 1]) || outside[at - 1] == '"')) continue;
+      const std::size_t end = outside.find(';', at);
+      turns.emplace(end == std::string::npos ? outside.size() : end, true);
+    }
+  }
+  std::vector<CodeSpan> spans;
+  if (atTheStart) spans.push_back({0, std::string::npos});
+  for (const auto& [at, on] : turns) {
+    const bool isOn = !spans.empty() && spans.back().to == std::string::npos;
+    if (on && !isOn) {
+      spans.push_back({at, std::string::npos});
+    } else if (!on && isOn) {
+      spans.back().to = at;
+    }
+  }
+  return spans;
 }
 
 const std::string* writtenAsItRuns(std::string_view code) {

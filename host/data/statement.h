@@ -27,19 +27,28 @@ struct CodeReading {
   /// the session's reading: each as it is held, and as it reads alike in every reading (`writtenAsItRuns`).
   std::shared_ptr<const std::map<std::string, std::string, std::less<>>> runWithEscapes;
 };
-/// A routine's code that runs with backslash escapes in its plain texts from `from` on: from its start where its own
-/// setting or that of the routine that calls it reads texts so, or past its own statement that turns them on.
+/// A part of code, from `from` up to `to`.
+struct CodeSpan {
+  std::size_t from = 0;
+  std::size_t to = std::string::npos;
+};
+/// A routine's code and the parts of it that run with backslash escapes in their plain texts: from its start where
+/// its own setting or that of the routine that calls it reads texts so, or past its own statement that turns them on;
+/// each up to its statement that turns them off again, or to its end.
 struct CodeRunWithEscapes {
   std::string code;
-  std::size_t from = 0;
+  std::vector<CodeSpan> spans;
 };
-/// The reading `reading` with the codes of `routines` run with backslash escapes in their plain texts, each from where
-/// it says on, as the server runs them.
+/// The reading `reading` with the codes of `routines` run with backslash escapes in their plain texts where they say,
+/// as the server runs them.
 CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<CodeRunWithEscapes>& routines);
-/// Where PostgreSQL's code turns backslash escapes in plain texts on for its session by a statement of its own (`set
-/// standard_conforming_strings = off`, `perform set_config('standard_conforming_strings', 'off', true)`): just past
-/// the first such statement, from where its texts run so; npos where none does.
-std::size_t escapesTurnedOnBy(std::string_view code);
+/// Where PostgreSQL's code runs with backslash escapes in its plain texts by statements of its own, given whether it
+/// begins so: from just past each statement that turns them on for its session (`set standard_conforming_strings =
+/// off`, `perform set_config('standard_conforming_strings', 'off', true)`) up to the next that turns them off again
+/// (`reset standard_conforming_strings`, `reset all`, `set ... to default`, `= on`, `discard all`), or to its end. A
+/// call of one of `turningOn`, routines that leave them on for the session, turns them on past its statement.
+std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart,
+                                          const std::vector<std::string>& turningOn = {});
 /// Where `code` is one that runs with backslash escapes in its plain texts (`CodeReading::runWithEscapes`), the same
 /// code with each plain text of it that holds a backslash written as a text with escapes (E'...'), which the server
 /// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,

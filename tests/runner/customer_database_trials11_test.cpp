@@ -248,7 +248,7 @@ TEST_P(CustomerDatabaseTrials11, ATriggerOnTheUpgradesTablesAtALaterWriteStopsTh
 // customer's that the release sets off but does not hold the statement itself: a routine that the trigger after each
 // update of ESOCIALEVENTO calls, two deep, quoted and by its schema, or in a do block; a temporary view, sequence, or
 // table by `select into`; a routine called by the trigger of a log that the trigger writes, by a rule, by a trigger's
-// condition, by a check or a default of a table that the release writes, or by an event trigger at the end of each
+// condition, by a check of a table that the release writes, or by an event trigger at the end of each
 // change of the schema. The release stops before its first
 // change naming the customer's object, or goes through with the application's rows as a run without it leaves them.
 // (Each of the routine's roads once went through, exit 0, with MOTIVO short of the four rows that 21.7.1 inserts: they
@@ -308,11 +308,6 @@ TEST_P(CustomerDatabaseTrials11, ATemporaryRelationMadeByWhatTheReleaseSetsOffIs
            "cli_faz",
            {makesIt, "alter table ESOCIALEVENTO add constraint CLI_CHECA check (cli_faz()) not valid"},
            {}},
-          {"in a default",
-           "cli_faz",
-           {makesIt, "alter table MOTIVO add column CLI_MARCA boolean",
-            "alter table MOTIVO alter column CLI_MARCA set default cli_faz()"},
-           {}},
           {"in an event trigger",
            "cli_ddl",
            {"create function cli_ddl() returns event_trigger language plpgsql as $f$ begin if "
@@ -321,6 +316,33 @@ TEST_P(CustomerDatabaseTrials11, ATemporaryRelationMadeByWhatTheReleaseSetsOffIs
            {}},
       },
       "21.7.0", "21.7.1");
+}
+
+// On PostgreSQL a column of the customer's on MOTIVO, whose default, true, 21.7.1's inserts leave to the server, given
+// by a routine that first makes a temporary table: of MOTIVO's name, where none stands yet, left alone; or of
+// ESOCIALCFG's, counted in by its bare name. The upgrade's session looks in its temporary relations last: the first
+// lets the release through, MOTIVO's new rows in the application's table marked true as the constant default marks
+// them; the second, which would count in the application's ESOCIALCFG there, stops it before its first change naming
+// the routine.
+// (The first once stopped the release for nothing, naming the routine and its temporary table.)
+TEST_P(CustomerDatabaseTrials11, ATemporaryRelationMadeByACustomersDefaultLeavesItsValues) {
+  if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
+  at("21.7.0");
+  execute("alter table MOTIVO add column CLI_MARCA boolean");
+  execute("alter table MOTIVO alter column CLI_MARCA set default true");
+  const auto givenBy = [](const std::string& body) {
+    return std::vector<std::string>{
+        Format("create function cli_faz() returns boolean language plpgsql as $f$ begin %s; return true; end $f$",
+               body),
+        "alter table MOTIVO alter column CLI_MARCA set default cli_faz()"};
+  };
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return applicationsRows(); }},
+      {{"making MOTIVO", true, "cli_faz", givenBy("create temp table if not exists MOTIVO (like public.MOTIVO)")},
+       {"counting in ESOCIALCFG by its bare name", false, "cli_faz",
+        givenBy(std::string("create temp table if not exists esocialcfg (FASEAMENTO integer); insert into esocialcfg "
+                            "select 0 where not exists (select 1 from esocialcfg); ") +
+                count)}});
 }
 
 // On PostgreSQL code of the customer's that makes the transaction read-only, or sets how it is isolated, as the

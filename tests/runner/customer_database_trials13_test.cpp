@@ -317,20 +317,36 @@ TEST_P(CustomerDatabaseTrials13, ALinkThatWritesTheCustomersOwnTableIsLetThrough
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
-// name of MOTIVO, which 21.7.1 inserts into: with the old words global or local, over lines and tabs, in capitals,
-// or by a statement that it joins as it runs. The release stops before its first change naming the trigger.
-TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseStopsTheRelease) {
+// name of MOTIVO, which 21.7.1 inserts into, where none stands yet, and leaves it alone: with the old words global or
+// local, over lines and tabs, in capitals, or by a statement that it joins as it runs. The upgrade's session looks in
+// its temporary relations last, so the release goes through with MOTIVO's rows in the application's table, as a run
+// without the trigger leaves them; or, for the statement joined as it runs, which cannot be read before it runs,
+// stops before its first change naming the trigger.
+// (Each once stopped before its first change for nothing, naming the trigger and its temporary table.)
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseLeavesTheReleasesTablesAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   eachAsWithoutOrNamed(
       {
-          {"global", "cli_conta",
-           pgAfterEachUpdate("create global temporary table if not exists motivo (like public.MOTIVO)")},
-          {"local", "cli_conta",
-           pgAfterEachUpdate("create local temp table if not exists MOTIVO (like public.MOTIVO)")},
-          {"over lines and tabs", "cli_conta",
-           pgAfterEachUpdate("create\n\ttemporary\n\ttable if not exists MOTIVO (like public.MOTIVO)")},
-          {"in capitals", "cli_conta",
-           pgAfterEachUpdate("CREATE TEMP TABLE IF NOT EXISTS Motivo (LIKE public.MOTIVO)")},
+          {"global",
+           "cli_conta",
+           pgAfterEachUpdate("create global temporary table if not exists motivo (like public.MOTIVO)"),
+           {},
+           true},
+          {"local",
+           "cli_conta",
+           pgAfterEachUpdate("create local temp table if not exists MOTIVO (like public.MOTIVO)"),
+           {},
+           true},
+          {"over lines and tabs",
+           "cli_conta",
+           pgAfterEachUpdate("create\n\ttemporary\n\ttable if not exists MOTIVO (like public.MOTIVO)"),
+           {},
+           true},
+          {"in capitals",
+           "cli_conta",
+           pgAfterEachUpdate("CREATE TEMP TABLE IF NOT EXISTS Motivo (LIKE public.MOTIVO)"),
+           {},
+           true},
           {"by a statement joined as it runs", "cli_conta",
            pgAfterEachUpdate("execute 'create temp' || ' table if not exists motivo (like public.MOTIVO)'")},
       },
@@ -338,21 +354,35 @@ TEST_P(CustomerDatabaseTrials13, ATemporaryTableSpeltOtherwiseStopsTheRelease) {
 }
 
 // On PostgreSQL a trigger of the customer's after 21.7.1's updates of ESOCIALEVENTO makes a temporary table of the
-// name of MOTIVO, which 21.7.1 inserts into, with a comment of either kind between the words of its statement, in its
-// own code or in a routine that it calls. The release stops before its first change naming the trigger, as it does for
-// the statement without the comment; its rows would go into the session's temporary MOTIVO and be lost with it. Such
-// a statement only in a comment makes nothing, and the release goes through.
-TEST_P(CustomerDatabaseTrials13, ATemporaryTableBehindACommentStopsTheRelease) {
+// name of an application table, with a comment of either kind between the words of its statement, in its own code
+// or in a routine that it calls. Made where none stands yet and left alone, MOTIVO lets the release through with
+// its rows in the application's table, as the same statement without the comment does. Made anew at each call, it
+// would stop the release at the second row that it updates ("relation "motivo" already exists"); ESOCIALCFG counted in
+// by its bare name would be the application's in the upgrade's session: each stops the release before its first
+// change naming the trigger. Such a statement only in a comment makes nothing, and the release goes through.
+// (Those made where none stands once stopped the release for nothing.)
+TEST_P(CustomerDatabaseTrials13, ATemporaryTableBehindACommentIsReadAsWithoutIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
   eachAsWithoutOrNamed(
-      {{"behind a comment", "cli_conta",
-        pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)")},
-       {"behind a line's comment", "cli_conta",
-        pgAfterEachUpdate("create temp -- do cliente\n table if not exists MOTIVO (like public.MOTIVO)")},
-       {"behind a comment, in a routine that the trigger calls", "cli_conta",
+      {{"behind a comment",
+        "cli_conta",
+        pgAfterEachUpdate("create /* do cliente */ temp table if not exists MOTIVO (like public.MOTIVO)"),
+        {},
+        true},
+       {"behind a line's comment",
+        "cli_conta",
+        pgAfterEachUpdate("create temp -- do cliente\n table if not exists MOTIVO (like public.MOTIVO)"),
+        {},
+        true},
+       {"behind a comment, made anew in a routine that the trigger calls", "cli_conta",
         joined({"create function cli_faz() returns void language plpgsql as $f$ begin create temp /* do cliente */ "
                 "table MOTIVO (like public.MOTIVO); end $f$"},
                pgAfterEachUpdate("perform cli_faz()"))},
+       {"behind a comment, then counted in by its bare name", "cli_conta",
+        pgAfterEachUpdate(std::string("create temp /* do cliente */ table if not exists esocialcfg (FASEAMENTO "
+                                      "integer); insert into esocialcfg select 0 where not exists (select 1 from "
+                                      "esocialcfg); ") +
+                          count)},
        {"only in a comment",
         "cli_conta",
         pgAfterEachUpdate(
@@ -719,8 +749,10 @@ TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnTheRecords
 }
 
 // A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO, named with the upgrade's prefix, that
-// counts in ESOCIALCFG, or on PostgreSQL makes a temporary table of MOTIVO's name. 21.7.1 stops before its first
-// change naming it, as it does for the same trigger named otherwise.
+// counts in ESOCIALCFG: 21.7.1 stops before its first change naming it, as it does for the same trigger named
+// otherwise. On PostgreSQL one that makes a temporary table of MOTIVO's name, where none stands yet, lets 21.7.1
+// through with MOTIVO's rows in the application's table, as the same trigger named otherwise does.
+// (That one once stopped the release for nothing, naming the trigger and its temporary table.)
 TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnAnApplicationTableIsNotPassedOver) {
   eachAsWithoutOrNamed(
       {{"counting each update",
@@ -734,7 +766,9 @@ TEST_P(CustomerDatabaseTrials13, ACustomersTriggerOfTheRunnersPrefixOnAnApplicat
         {"create function dbmig_temp() returns trigger language plpgsql as $$ begin create temp table if not exists "
          "MOTIVO (like public.MOTIVO); return null; end $$",
          "create trigger dbmig_temp after update on ESOCIALEVENTO for each row execute function dbmig_temp()"},
-        {}}},
+        {},
+        true,
+        {"drop trigger dbmig_temp on ESOCIALEVENTO"}}},
       "21.7.0", "21.7.1");
 }
 

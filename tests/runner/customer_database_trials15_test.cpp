@@ -45,13 +45,15 @@ TEST_P(CustomerDatabaseTrials15, ATemporaryTableThatComesUnderAnApplicationTable
 
 // On PostgreSQL what a domain of the customer's works out as 21.7.1 writes ESOCIALEVENTO: the default of the final
 // day, which 21.7.1 leaves out of its inserts, or the check of the description, each through a routine that makes a
-// temporary table under MOTIVO's name; or a column's default of the customer's that counts in ESOCIALCFG where 21.7.1
-// gives each row its value (the description) and only updates the others. The release stops before its first change
-// naming the routine, with every row as it was, or goes through with the rows of a run without it.
+// temporary table under MOTIVO's name where none stands yet and leaves it alone; or a column's default of the
+// customer's that counts in ESOCIALCFG where 21.7.1 gives each row its value (the description) and only updates the
+// others. The upgrade's session looks in its temporary relations last, so each goes through: the domain's default
+// gives the new rows their final day as the domain's constant default of the same day does, told as it is; MOTIVO
+// keeps its rows.
 // (Through the domain's default or its check 21.7.1 once went through, exit 0, with MOTIVO's rows 2 to 5 (7 to 10)
-// missing, untold; the column's default that no insert runs stopped it for nothing, exit 1: "what the server works
-// out as they are written (cli_texto()) calls a routine of the customer's that writes the table of the application's
-// (ESOCIALCFG)".)
+// missing, untold; later each stopped for nothing; the column's default that no insert runs stopped it for nothing,
+// exit 1: "what the server works out as they are written (cli_texto()) calls a routine of the customer's that writes
+// the table of the application's (ESOCIALCFG)".)
 TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheReleaseRunsItAndOnlyThere) {
   if (onFirebird()) GTEST_SKIP() << "a Firebird default is a constant, and calls no routine";
   at("21.7.0");
@@ -66,15 +68,8 @@ TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheR
   };
   eachAsWithoutOrStopped(
       given, {
-                 {"a domain's default that makes a temporary table",
-                  false,
-                  "cli_padrao",
-                  {"create function cli_padrao() returns integer language plpgsql as $$ begin create temp table if not "
-                   "exists MOTIVO (like public.MOTIVO); return 0; end $$",
-                   "create domain cli_data as date default (date '2099-12-31' + cli_padrao())",
-                   "alter table ESOCIALEVENTO alter column DATAFINAL type cli_data"}},
                  {"a domain's check that makes a temporary table",
-                  false,
+                  true,
                   "cli_confere",
                   {"create function cli_confere(x varchar) returns boolean language plpgsql as $$ begin create temp "
                    "table if not exists MOTIVO (like public.MOTIVO); return true; end $$",
@@ -86,6 +81,18 @@ TEST_P(CustomerDatabaseTrials15, WhatADomainOrADefaultWorksOutIsStoppedWhereTheR
                   {"create function cli_texto() returns varchar language plpgsql as $$ begin update ESOCIALCFG set "
                    "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return 'x'; end $$",
                    "alter table ESOCIALEVENTO alter column DESCRICAO set default cli_texto()"}},
+             });
+  // The rows compared are those of the domain's constant default.
+  execute("create domain cli_data as date default date '2099-12-31'");
+  execute("alter table ESOCIALEVENTO alter column DATAFINAL type cli_data");
+  eachAsWithoutOrStopped(
+      given, {
+                 {"a domain's default that makes a temporary table",
+                  true,
+                  "cli_padrao",
+                  {"create function cli_padrao() returns integer language plpgsql as $$ begin create temp table if not "
+                   "exists MOTIVO (like public.MOTIVO); return 0; end $$",
+                   "alter domain cli_data set default (date '2099-12-31' + cli_padrao())"}},
              });
 }
 

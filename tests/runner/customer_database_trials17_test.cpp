@@ -79,29 +79,41 @@ TEST_P(CustomerDatabaseTrials17, ATemporaryTableBehindACommentInATextRunStopsThe
 
 // On PostgreSQL a domain of the customer's on a column of ESOCIALEVENTO whose default (of the final day, which 21.7.1's
 // inserts leave out) or check (of the description, which they give) calls a routine that makes a temporary table of
-// the name of MOTIVO, which 21.7.1 inserts into. The release stops before its first change naming the routine: the
-// server works out a domain's default and check as it does a column's own.
-TEST_P(CustomerDatabaseTrials17, ADomainThatMakesATemporaryTableStopsTheRelease) {
+// the name of MOTIVO, which 21.7.1 inserts into: where none stands yet, left alone, or made anew at each call. The
+// server works out a domain's default and check as it does a column's own, and the upgrade's session looks in its
+// temporary relations last: the first lets the release through, with the rows of a run under the domain's constant
+// default of the same day, or of no check; the second, which the server would refuse at the release's second row,
+// stops it before its first change naming the routine.
+// (The first once stopped the release for nothing, naming the routine and its temporary table.)
+TEST_P(CustomerDatabaseTrials17, ADomainThatMakesATemporaryTableIsReadAsTheServerRunsIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are made once, under names of their own";
-  const auto making = [](const char* routine, const char* arguments, const char* returns, const char* value) {
+  const auto making = [](const char* routine, const char* arguments, const char* returns, const char* value,
+                         const char* guard) {
     return Format(
-        "create function %s(%s) returns %s language plpgsql as $$ begin create temp table if not exists "
-        "MOTIVO (like public.MOTIVO); return %s; end $$",
-        routine, arguments, returns, value);
+        "create function %s(%s) returns %s language plpgsql as $$ begin create temp table %s MOTIVO (like "
+        "public.MOTIVO); return %s; end $$",
+        routine, arguments, returns, guard, value);
   };
-  eachFrom("21.7.0", "21.7.1",
-           {{"by its default",
-             false,
-             "cli_padrao",
-             {making("cli_padrao", "", "integer", "0"),
-              "create domain cli_data as date default (date '2099-12-31' + cli_padrao())",
-              "alter table ESOCIALEVENTO alter column DATAFINAL type cli_data"}},
-            {"by its check",
-             false,
-             "cli_confere",
-             {making("cli_confere", "x varchar", "boolean", "true"),
-              "create domain cli_descricao as varchar(200) check (cli_confere(value))",
-              "alter table ESOCIALEVENTO alter column DESCRICAO type cli_descricao"}}});
+  startAt("21.7.0");
+  // The rows compared are those of the domains' constant default and of no check.
+  execute("create domain cli_data as date default date '2099-12-31'");
+  execute("alter table ESOCIALEVENTO alter column DATAFINAL type cli_data");
+  execute("create domain cli_descricao as varchar(200)");
+  execute("alter table ESOCIALEVENTO alter column DESCRICAO type cli_descricao");
+  std::vector<ObjectsTrial> trials;
+  for (const auto& [guard, through] : {std::pair{"if not exists", true}, std::pair{"", false}}) {
+    trials.push_back({Format("by its default, %s", *guard ? guard : "made anew"),
+                      through,
+                      "cli_padrao",
+                      {making("cli_padrao", "", "integer", "0", guard),
+                       "alter domain cli_data set default (date '2099-12-31' + cli_padrao())"}});
+    trials.push_back({Format("by its check, %s", *guard ? guard : "made anew"),
+                      through,
+                      "cli_confere",
+                      {making("cli_confere", "x varchar", "boolean", "true", guard),
+                       "alter domain cli_descricao add constraint cli_confere check (cli_confere(value)) not valid"}});
+  }
+  eachAsWithoutOrStopped({"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }}, trials);
 }
 
 // On PostgreSQL an event trigger of the customer's that counts in ESOCIALCFG, or sets the path to a schema of its own

@@ -139,8 +139,8 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
   /// On PostgreSQL, triggers of the customer's after each of 21.7.1's updates of ESOCIALEVENTO that make a temporary
   /// table of their session of an application table's name, which the customer's sessions look in before any schema
   /// of the path: ESOCIALCFG, which it then counts in by its bare name, or ESOCIALEVENTO, which it leaves empty. Each
-  /// writes only its own temporary table in the customer's sessions; the second goes through where `goesThrough`.
-  static std::vector<Trial> temporaryTablesOfTheApplicationsNames(bool goesThrough) {
+  /// writes only its own temporary table in the customer's sessions; the second goes through.
+  static std::vector<Trial> temporaryTablesOfTheApplicationsNames() {
     return {
         {"of ESOCIALCFG, counted in",
          false,
@@ -150,7 +150,7 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
              count),
          {}},
         {"of ESOCIALEVENTO, left empty",
-         goesThrough,
+         true,
          pgCounting(
              "create temporary table if not exists esocialevento (CODIGOEVENTOESOCIAL integer, NATUREZA varchar(500), "
              "DESCRICAO varchar(500), DATAINICIAL date, DATAFINAL date)"),
@@ -976,40 +976,31 @@ TEST_P(CustomerDatabaseTrials8, ATriggerAtEachConnectionWritingThroughAFunctionI
         "create trigger CLI_ACESSO on transaction commit as declare X integer; begin X = CLI_REGISTRA(); end"}});
 }
 
-// Such a trigger stops 21.7.1 before its first change, naming it, with every row as it was; or 21.7.1 goes through
-// with the rows of a run without it.
-// (Of ESOCIALCFG it once failed midway, exit 1, its first eight steps kept, at "Alterando Natureza na Tabela
-// ESOCIALEVENTO": "column "codigoempresa" does not exist", the runner's own sums reading the temporary table.)
 // On Firebird a global temporary table is of the database's schema: the server refuses one of an application table's
 // name, leaving the table and its rows as they were, and 21.7.1 goes through.
-TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameStopsNoReleaseMidway) {
-  if (onFirebird()) {
-    at("21.7.0");
-    const std::vector<std::string> before = applicationsRows();
-    EXPECT_ANY_THROW(execute("create global temporary table ESOCIALCFG (FASEAMENTO integer) on commit preserve rows"));
-    EXPECT_ANY_THROW(
-        execute("create global temporary table ESOCIALEVENTO (CODIGOEVENTOESOCIAL integer) on commit "
-                "delete rows"));
-    EXPECT_EQ(difference(before, applicationsRows()), "");
-    succeeds("upgrade", "--to 21.7.1 --without-tables");
-    EXPECT_EQ(release(), "21.7.1");
-    return;
-  }
-  eachLeavesTheApplicationsRows("CLI_CONTA", temporaryTablesOfTheApplicationsNames(false));
+TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameIsRefusedOnFirebird) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL's temporary tables are of the session's own schema";
+  at("21.7.0");
+  const std::vector<std::string> before = applicationsRows();
+  EXPECT_ANY_THROW(execute("create global temporary table ESOCIALCFG (FASEAMENTO integer) on commit preserve rows"));
+  EXPECT_ANY_THROW(
+      execute("create global temporary table ESOCIALEVENTO (CODIGOEVENTOESOCIAL integer) on commit "
+              "delete rows"));
+  EXPECT_EQ(difference(before, applicationsRows()), "");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.1");
 }
 
 // The upgrade's session looks in its temporary relations last. The trigger that makes ESOCIALEVENTO and leaves it
-// alone lets 21.7.1 through, its statements reaching the application's table; the one that counts in its ESOCIALCFG
-// by the bare name, which would count in the application's there, stops it before its first change, naming the
-// trigger and the name to qualify.
-// Disabled: the second stops too (exit 1), naming the trigger and its temporary table: the stop is kept for every
-// code that makes such a relation, where it is needed only for code that names it bare after making it. Narrowed so,
-// it turns to going through trials that other tests hold as stops (trials11's by a default, trials13's behind a
-// comment, trials15's and trials17's by a domain), where the customer's own default or column then differs from a run
-// without it; their expectations change with it.
-TEST_P(CustomerDatabaseTrials8, DISABLED_ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
+// alone lets 21.7.1 through, its statements reaching the application's table, with the rows of a run without it; the
+// one that counts in its ESOCIALCFG by the bare name, which would count in the application's there, stops it before
+// its first change, naming the trigger and the name to qualify, with every row as it was.
+// (Of ESOCIALCFG it once failed midway, exit 1, its first eight steps kept, at "Alterando Natureza na Tabela
+// ESOCIALEVENTO": "column "codigoempresa" does not exist", the runner's own sums reading the temporary table. Later
+// both stopped, the one that leaves its temporary table alone too, for nothing.)
+TEST_P(CustomerDatabaseTrials8, ATemporaryTableOfAnApplicationTablesNameLeavesTheRunnersAlone) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's temporary tables are of the database's schema";
-  eachLeavesTheApplicationsRows("pg_temp.esocialcfg", temporaryTablesOfTheApplicationsNames(true));
+  eachLeavesTheApplicationsRows("pg_temp.esocialcfg", temporaryTablesOfTheApplicationsNames());
 }
 
 // A session of the application's comes as a run from 21.6.1 to 21.7.0 is in 21.6.2, changes a row of ESTAB and keeps

@@ -21,6 +21,10 @@ class EscapesTurnedOnByCode : public CustomersTriggersFixture {
   static constexpr const char* loggedWithEscapes =
       "execute 'insert into CLI_LOG values (''a\\\\''; update ESOCIALCFG set FASEAMENTO = 1; --'')'";
 
+  /// A text that the code runs, which writes ESOCIALCFG outside its texts only where it is read as standard.
+  static constexpr const char* countedAsStandard =
+      "execute 'select ''a\\\\'' where false; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; --'''";
+
   /// CLI_LOG, and the trigger function cli_conta of `body`, its setting `options`, after each update of ESOCIALEVENTO.
   static std::vector<std::string> onEachUpdate(const std::string& body, const std::string& options = {},
                                                const std::vector<std::string>& before = {}) {
@@ -49,6 +53,8 @@ class EscapesTurnedOnByCode : public CustomersTriggersFixture {
 
 INSTANTIATE_TEST_SUITE_P(, EscapesTurnedOnByCode, testing::Values(TTipoCon::PostgreSQL), tests::serverName);
 
+// Escapes turned on by the trigger's own statement, however the server takes its name and value (quoted, between
+// dollar tags, by an update of the settings' view), or by the routine that calls it.
 // A count in ESOCIALCFG that stands outside the texts of the statement run, as the server reads it there, stops the
 // release before its first change naming the trigger; one within a text kept in the customer's log lets it through
 // with the rows of a run without the trigger.
@@ -63,8 +69,94 @@ TEST_P(EscapesTurnedOnByCode, ATextRunWhereTheCodeTakesEscapesIsReadAsItRuns) {
           {"counted after its own set", false, "cli_conta", turningThemOn(set, countedWithEscapes)},
           {"logged after its own set", true, "cli_conta", turningThemOn(set, loggedWithEscapes)},
           {"counted after its own set_config", false, "cli_conta", turningThemOn(setConfig, countedWithEscapes)},
+          {"counted after its set of the quoted name", false, "cli_conta",
+           turningThemOn("set \"standard_conforming_strings\" = off", countedWithEscapes)},
+          {"counted after its set of the quoted value", false, "cli_conta",
+           turningThemOn("set standard_conforming_strings = \"off\"", countedWithEscapes)},
+          {"counted after its set_config of a value between dollar tags", false, "cli_conta",
+           turningThemOn("perform set_config('standard_conforming_strings', $v$off$v$, true)", countedWithEscapes)},
+          {"counted after its update of the settings' view", false, "cli_conta",
+           turningThemOn("update pg_settings set setting = 'off' where name = 'standard_conforming_strings'",
+                         countedWithEscapes)},
           {"counted by the routine that it calls", false, "cli_conta", callingWithThem(countedWithEscapes)},
           {"logged by the routine that it calls", true, "cli_conta", callingWithThem(loggedWithEscapes)},
+      });
+}
+
+// Escapes turned on and then off again by the code's own statements: texts after those run as standard, where a count
+// in ESOCIALCFG outside them stops the release before its first change naming the trigger.
+// (Read with escapes to the end, each went through, exit 0, FASEAMENTO counted at each update, untold.)
+TEST_P(EscapesTurnedOnByCode, ATextRunAfterTheCodeTurnsEscapesOffAgainIsReadAsStandard) {
+  at("21.7.0");
+  const std::string set = "set standard_conforming_strings = off; ";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"after reset", false, "cli_conta",
+           turningThemOn(set + "reset standard_conforming_strings", countedAsStandard)},
+          {"after reset all", false, "cli_conta", turningThemOn(set + "reset all", countedAsStandard)},
+          {"after set to default", false, "cli_conta",
+           turningThemOn(set + "set standard_conforming_strings to default", countedAsStandard)},
+          {"after set_config on", false, "cli_conta",
+           turningThemOn(set + "perform set_config('standard_conforming_strings', 'on', false)", countedAsStandard)},
+          {"logged after reset, then turned on again", true, "cli_conta",
+           turningThemOn(set + "reset standard_conforming_strings; " + set + "perform 1", loggedWithEscapes)},
+      });
+}
+
+// A routine of the customer's of no setting of its own, cli_liga, that turns escapes on for the session, by `set` or
+// by set_config for the transaction, called by the trigger before a text that it runs: the trigger's code runs with
+// escapes past the call. A count in ESOCIALCFG outside that text, as the server reads it there, stops the release
+// before its first change naming the trigger; one within a text kept in the customer's log lets it through with the
+// rows of a run without the trigger, as it does where cli_liga turns them off again before it ends.
+// (Read as standard, the count went through, exit 0, FASEAMENTO counted at each update, untold.)
+TEST_P(EscapesTurnedOnByCode, ATextRunAfterACallThatTurnsEscapesOnIsReadWithThem) {
+  at("21.7.0");
+  const auto afterTheCall = [](const std::string& turns, const char* runs) {
+    return onEachUpdate(
+        std::string("perform cli_liga(); ") + runs, "",
+        {Format("create function cli_liga() returns void language plpgsql as $$ begin %s; end $$", turns)});
+  };
+  const std::string set = "set standard_conforming_strings = off";
+  const std::string setConfig = "perform set_config('standard_conforming_strings', 'off', true)";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"counted after a call that sets them", false, "cli_conta", afterTheCall(set, countedWithEscapes)},
+          {"counted after a call that sets them by set_config", false, "cli_conta",
+           afterTheCall(setConfig, countedWithEscapes)},
+          {"logged after a call that sets them", true, "cli_conta", afterTheCall(setConfig, loggedWithEscapes)},
+          {"counted as standard after a call that turns them off again", false, "cli_conta",
+           afterTheCall(set + "; reset standard_conforming_strings", countedAsStandard)},
+      });
+}
+
+// A routine of the customer's, cli_faz, that runs a text and then turns escapes on for the session: called twice by
+// the trigger at one update, its second run takes the text with escapes, where it counts in ESOCIALCFG outside its
+// texts. Or one of no setting of its own that counts outside its texts only as standard, called by a routine whose
+// own setting takes escapes and directly by the trigger, where it runs as standard. Each should stop the release
+// before its first change naming the trigger.
+// Disabled: each goes through, exit 0, FASEAMENTO counted, untold. The code is read once, by its text: the first
+// routine's text before its `set` as standard alone, though it runs with escapes from its second call in the session
+// on; the second routine with escapes alone, as its caller of the setting runs it. Each needs both readings held.
+TEST_P(EscapesTurnedOnByCode, DISABLED_ARoutineRunBothWaysInOneSessionIsReadBothWays) {
+  at("21.7.0");
+  const std::string countedOnItsSecondRun =
+      "execute 'select ''a\\'', ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; select 1 --'''";
+  eachAsWithoutOrStopped(
+      {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }},
+      {
+          {"run again after it turned them on", false, "cli_conta",
+           onEachUpdate("perform cli_faz(); perform cli_faz()", "",
+                        {Format("create function cli_faz() returns void language plpgsql as $$ begin %s; set "
+                                "standard_conforming_strings = off; end $$",
+                                countedOnItsSecondRun)})},
+          {"called directly as well", false, "cli_conta",
+           onEachUpdate("perform cli_faz()", "",
+                        {Format("create function cli_faz() returns void language plpgsql as $$ begin %s; end $$",
+                                countedAsStandard),
+                         "create function cli_escapa() returns void language plpgsql set standard_conforming_strings "
+                         "= off as $$ begin perform cli_faz(); end $$"})},
       });
 }
 
