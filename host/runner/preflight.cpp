@@ -3884,11 +3884,11 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
   return writes;
 }
 
-/// The rows that the running release inserts with their values written out, under a foreign key of the customer's over
-/// columns to which each gives a value: where the table that the key refers to holds no row of those values, and the
-/// row's own key holds no row yet (one there keeps the release's from going in), the release stops before its first
-/// change naming the key, the rows and what to do, in place of the refusal midway at the step. `keysOf` holds the
-/// keys of each table as they were found, and gets those of the others.
+/// The rows that the running release inserts with their values written out, also those that it inserts unless a select
+/// finds one, under a foreign key of the customer's over columns to which each gives a value: where the table that the
+/// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
+/// from going in), the release stops before its first change naming the key, the rows and what to do, in place of the
+/// refusal midway at the step. `keysOf` holds the keys of each table as they were found, and gets those of the others.
 void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
                                                     const std::set<Name>& filled,
                                                     std::map<Name, std::vector<Key>>& keysOf,
@@ -3912,14 +3912,19 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       return std::nullopt;
     }
   };
-  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) {
+  // Those that it inserts only where a select finds nothing go in where it still finds nothing here.
+  std::vector<std::pair<drops::RowInserted, bool>> inserted;
+  for (drops::RowInserted& row : drops::insertsWrittenOutByRunning()) inserted.emplace_back(std::move(row), false);
+  for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) inserted.emplace_back(std::move(row), true);
+  drops::InsertedHere insertedHere(connection, catalog);
+  for (const auto& [row, unlessFound] : inserted) {
     const Name table = UpperCase(row.table);
     if (dropped.contains(table) || row.columns.size() != row.values.size() ||
         !catalog.exists(ObjectKind::Table, row.table))
       continue;
     auto [known, first] = keysOf.try_emplace(table);
     if (first) known->second = customersForeignKeysOn(catalog, row.table, filled);
-    if (known->second.empty()) continue;
+    if (known->second.empty() || (unlessFound && !insertedHere(row))) continue;
     const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
       const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
       if (at == row.columns.end()) return std::nullopt;

@@ -17,9 +17,10 @@ ON_BOTH_SERVERS(CustomerKeysMet);
 // 21.3.0 inserts bank 85 with its STR code 85. The customer's keys have a bank's STR code be one of a list of its own,
 // or a document of the application's accounting entries; neither holds 85, while both hold the STR codes of the
 // sample's banks. 21.6.2 copies the contract of the Bradesco agencies into their payslip contract, which a key of the
-// customer's has be one of the application's SPED tables, 5520 not among them. Each release stops before its first
-// change naming the key and the row, not another; with the value added where the key refers, it goes through with the
-// row as it writes it.
+// customer's has be one of the application's SPED tables, 5520 not among them. 21.3.3 inserts fiscal operation 74683,
+// where it is not there yet, classified under a text that the customer's list of classifications lacks. Each release
+// stops before its first change naming the key and the row, not another; with the value added where the key refers, it
+// goes through with the row as it writes it.
 TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) {
   struct Key {
     const char* name;
@@ -65,6 +66,19 @@ TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) 
         {"insert into TABELASPED (CODIGOTABSPED) values ('5520')"},
         "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
         {"1|4410|NULL", "237|5520|5520"}}},
+      {"over a row inserted unless it is there",
+       "21.3.2",
+       {"create table CLI_CLASSIF (CODIGO varchar(50) not null primary key)",
+        "insert into CLI_CLASSIF select distinct CLASSIFOPERACAOFIS from OPERACAOFIS where CLASSIFOPERACAOFIS is not "
+        "null",
+        "alter table OPERACAOFIS add constraint CLI_FKCLASSIF foreign key (CLASSIFOPERACAOFIS) references CLI_CLASSIF "
+        "(CODIGO)"},
+       {"21.3.3",
+        {"CLI_FKCLASSIF", "OPERACAOFIS.CLASSIFOPERACAOFIS = 'ANEXO 502 158' in the row CODIGOOPERACAOFIS = 74683"},
+        {},
+        {"insert into CLI_CLASSIF values ('ANEXO 502 158')"},
+        "select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74683",
+        {"74683|ANEXO 502 158"}}},
   };
   for (const Key& key : keys) {
     SCOPED_TRACE(key.name);
