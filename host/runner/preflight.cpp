@@ -3976,17 +3976,20 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     const std::string written = dialect.reachableObject(connection, one.table, key.name);
     std::vector<std::string> over;
     for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(one.table), UpperCase(field)));
-    constexpr std::size_t named = 5;
-    const std::vector<std::string> rows(
-        one.rows.begin(), one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
+    // The first few rows, and dots for the rest.
+    std::vector<std::string> rows = one.rows;
+    if (rows.size() > 5) {
+      rows.resize(5);
+      rows.emplace_back("...");
+    }
     stops.push_back(Format(
         "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse rows "
-        "that this release inserts into %s at its step, after its first changes: %s holds none of their values (%s%s). "
+        "that this release inserts into %s at its step, after its first changes: %s holds none of their values (%s). "
         "Add those values to %s (%s), or drop the key (alter table %s drop constraint %s) and make it again after the "
         "upgrade if so wished, and upgrade again",
         shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
-        UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), one.rows.size() > named ? "; ..." : "",
-        UpperCase(key.refTable), Join(key.refFields, ", "), owner, written));
+        UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), UpperCase(key.refTable),
+        Join(key.refFields, ", "), owner, written));
   }
 }
 
