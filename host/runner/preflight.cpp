@@ -3917,7 +3917,9 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
   for (drops::RowInserted& row : drops::insertsWrittenOutByRunning()) inserted.emplace_back(std::move(row), false);
   for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) inserted.emplace_back(std::move(row), true);
   drops::InsertedHere insertedHere(connection, catalog);
-  for (const auto& [row, unlessFound] : inserted) {
+  for (const auto& each : inserted) {
+    const drops::RowInserted& row = each.first;
+    const bool unlessFound = each.second;
     const Name table = UpperCase(row.table);
     if (dropped.contains(table) || row.columns.size() != row.values.size() ||
         !catalog.exists(ObjectKind::Table, row.table))
