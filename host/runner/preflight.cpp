@@ -3825,24 +3825,38 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
 
 namespace {
 
-/// The foreign keys on `table` that are plainly the customer's: keys to a table of the customer's own, which the
-/// application does not refer to. A key to a table of the application's may be one that the application makes, which
-/// the model does not know by its name.
-std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table) {
+/// The foreign keys on `table` that are the customer's, not the application's, to a table of the customer's own or of
+/// the application's. A key to a table in `filled`, whose rows the running release writes itself, is left out: at the
+/// step it may find there the rows that the release writes first, which a try before the release would not.
+std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table, const std::set<Name>& filled) {
   std::vector<Key> keys;
   for (const Key& key : catalog.keys(table)) {
-    if (key.kind != Key::Kind::Foreign ||
+    if (key.kind != Key::Kind::Foreign || filled.contains(UpperCase(key.refTable)) ||
         drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
-      continue;
-    // A table that the catalogue does not find is in a schema of the customer's own, none of the application's.
-    const std::vector<Column> columns = catalog.columns(key.refTable);
-    if (std::ranges::any_of(columns, [&](const Column& column) {
-          return SchemaEditor::theApplicationsColumn(key.refTable, columns, column.name);
-        }))
       continue;
     keys.push_back(key);
   }
   return keys;
+}
+
+/// The tables whose rows the running release inserts, copies into or updates by statements of its own, or whose new
+/// columns' fills the schema editor sends for it.
+std::set<Name> tablesWrittenByRunning() {
+  std::set<Name> written = drops::insertedIntoByRunning();
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') != std::string::npos) written.insert(table);
+  }
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) written.insert(copy.table);
+  for (const auto& [table, statements] : drops::literalUpdatesOfRunning()) written.insert(table);
+  for (const auto& [table, updates] : drops::updatesAtTheirStepOfRunning()) written.insert(table);
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) written.insert(table);
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::insertsWrittenOutByRunning(),
+                           drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) written.insert(row.table);
+  }
+  std::set<Name> upper;
+  for (const Name& table : written) upper.insert(UpperCase(table));
+  return upper;
 }
 
 /// A statement of the running release that writes columns of a table from what it reads or from values written out,
@@ -3892,6 +3906,117 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
   return writes;
 }
 
+/// The rows that the running release inserts with their values written out, also those that it inserts unless a select
+/// finds one, under a foreign key of the customer's over columns to which each gives a value: where the table that the
+/// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
+/// from going in), the release stops before its first change naming the key, the rows and what to do, in place of the
+/// refusal midway at the step. `keysOf` holds the keys of each table as they were found, and gets those of the others.
+void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
+                                                    const std::set<Name>& filled,
+                                                    std::map<Name, std::vector<Key>>& keysOf,
+                                                    std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const auto dropped = drops::droppedByRunning();
+  struct Refusing {
+    const Key* key = nullptr;
+    Name table;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Refusing> refusing;
+  // Whether `select` finds a row; none where the server does not take it (values of another type), left to the step.
+  const auto finds = [&](const std::string& select) -> std::optional<bool> {
+    try {
+      const SendingAtOnce answered;
+      const Transaction asked(connection);
+      return !drops::asked(connection, dialect.limitRows(select, "1")).IsEmpty();
+    } catch (const EDatabaseError& refused) {
+      if (refused.Kind() == neLockConflict) throw;
+      return std::nullopt;
+    }
+  };
+  // Those that it inserts only where a select finds nothing go in where it still finds nothing here.
+  std::vector<std::pair<drops::RowInserted, bool>> inserted;
+  for (drops::RowInserted& row : drops::insertsWrittenOutByRunning()) inserted.emplace_back(std::move(row), false);
+  for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) inserted.emplace_back(std::move(row), true);
+  drops::InsertedHere insertedHere(connection, catalog);
+  for (const auto& each : inserted) {
+    const drops::RowInserted& row = each.first;
+    const bool unlessFound = each.second;
+    const Name table = UpperCase(row.table);
+    if (dropped.contains(table) || row.columns.size() != row.values.size() ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    auto [known, first] = keysOf.try_emplace(table);
+    if (first) known->second = customersForeignKeysOn(catalog, row.table, filled);
+    if (known->second.empty() || (unlessFound && !insertedHere(row))) continue;
+    const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      if (at == row.columns.end()) return std::nullopt;
+      const std::string& value = row.values[static_cast<std::size_t>(at - row.columns.begin())];
+      if (value.empty() || value == drops::computedValue || UpperCase(Trim(value)) == "NULL") return std::nullopt;
+      return Trim(value);
+    };
+    // The row as a stop names it, by its primary key where the row gives all of it.
+    const auto primary = catalog.primaryKey(row.table);
+    std::vector<std::string> keyed;
+    std::vector<std::string> shownKey;
+    for (const Name& field : primary ? primary->fields : Names{}) {
+      const auto value = valueOf(field);
+      if (!value) break;
+      keyed.push_back(Format("%s = %s", dialect.reachable(connection, row.table, field), *value));
+      shownKey.push_back(Format("%s = %s", UpperCase(field), *value));
+    }
+    const bool whole = primary && keyed.size() == primary->fields.size();
+    std::optional<bool> there;
+    for (const Key& key : known->second) {
+      if (key.fields.size() != key.refFields.size()) continue;
+      std::vector<std::string> same;
+      std::vector<std::string> shown;
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        const auto value = valueOf(key.fields[i]);
+        // A null in any of the key's columns leaves the row out of the key.
+        if (!value) break;
+        same.push_back(Format("%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), *value));
+        shown.push_back(Format("%s.%s = %s", table, UpperCase(key.fields[i]), *value));
+      }
+      if (same.size() != key.fields.size()) continue;
+      if (whole && !there)
+        there =
+            finds(Format("select 1 from %s where %s", dialect.reachable(connection, row.table), Join(keyed, " and ")));
+      if (whole && there.value_or(true)) break;
+      if (finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
+              .value_or(true))
+        continue;
+      Refusing& one = refusing[table + '\t' + UpperCase(key.name)];
+      one.key = &key;
+      one.table = row.table;
+      one.rows.push_back(shownKey.empty() ? Join(shown, ", ")
+                                          : Format("%s in the row %s", Join(shown, ", "), Join(shownKey, ", ")));
+    }
+  }
+  for (const auto& [name, one] : refusing) {
+    const Key& key = *one.key;
+    const std::string owner = dialect.reachable(connection, one.table);
+    const std::string written = dialect.reachableObject(connection, one.table, key.name);
+    std::vector<std::string> over;
+    for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(one.table), UpperCase(field)));
+    // The first few rows, and dots for the rest.
+    std::vector<std::string> rows = one.rows;
+    if (rows.size() > 5) {
+      rows.resize(5);
+      rows.emplace_back("...");
+    }
+    stops.push_back(Format(
+        "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse rows "
+        "that this release inserts into %s at its step, after its first changes: %s holds none of their values (%s). "
+        "Add those values to %s (%s), or drop the key (alter table %s drop constraint %s) and make it again after the "
+        "upgrade if so wished, and upgrade again",
+        shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
+        UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), UpperCase(key.refTable),
+        Join(key.refFields, ", "), owner, written));
+  }
+}
+
 /// The running release's copies and updates over the rows as they are that write a column under a foreign key of the
 /// customer's, and that it does not send tolerating a key's refusal (those go on without the rows refused, and are
 /// told at the release's end): each is tried at once and undone. Where the key finds no row for a value, the release
@@ -3902,6 +4027,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   const auto dropped = drops::droppedByRunning();
+  const std::set<Name> filled = tablesWrittenByRunning();
   std::map<Name, std::vector<Key>> keysOf;
   std::set<std::string> told;
   for (const KeyedWrite& write : writesOverTheRowsAsTheyAre()) {
@@ -3909,7 +4035,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
         !catalog.exists(ObjectKind::Table, write.table))
       continue;
     auto [known, first] = keysOf.try_emplace(write.table);
-    if (first) known->second = customersForeignKeysOn(catalog, write.table);
+    if (first) known->second = customersForeignKeysOn(catalog, write.table, filled);
     const auto writes = [&](const Name& field) {
       return std::ranges::any_of(write.columns, [&](const auto& column) { return SameText(column.first, field); });
     };
@@ -3960,6 +4086,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
         rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), UpperCase(refusing.refTable),
         Format(" (%s)", Join(refusing.refFields, ", ")), owner, written));
   }
+  writtenOutRowsRefusedByTheCustomersForeignKeys(connection, catalog, filled, keysOf, stops);
 }
 
 /// The running release's inserts of what a select reads (PostgreSQL), into a table where the customer made the server

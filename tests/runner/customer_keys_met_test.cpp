@@ -1,0 +1,107 @@
+// A customer's foreign keys met by the rows that a release writes: a key to a table of the customer's or of the
+// application's over a row that the release inserts with its values written out stops the release before its first
+// change, naming the key and the row; a key to a table that the release fills itself before it writes the row is left
+// to the step, which meets the release's rows there.
+
+#include <string>
+#include <vector>
+
+#include "runner/customers_triggers_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomerKeysMet : public CustomersTriggersFixture {};
+ON_BOTH_SERVERS(CustomerKeysMet);
+
+// 21.3.0 inserts bank 85 with its STR code 85. The customer's keys have a bank's STR code be one of a list of its own,
+// or a document of the application's accounting entries; neither holds 85, while both hold the STR codes of the
+// sample's banks. 21.6.2 copies the contract of the Bradesco agencies into their payslip contract, which a key of the
+// customer's has be one of the application's SPED tables, 5520 not among them. 21.3.3 inserts fiscal operation 74683,
+// where it is not there yet, classified under a text that the customer's list of classifications lacks. Each release
+// stops before its first change naming the key and the row, not another; with the value added where the key refers, it
+// goes through with the row as it writes it.
+TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) {
+  struct Key {
+    const char* name;
+    const char* from;
+    std::vector<std::string> made;
+    PastTheEdge edge;
+  };
+  const std::vector<Key> keys{
+      {"to a table of the customer's",
+       "21.2.1",
+       {"create table CLI_STR (CODIGO integer not null primary key)",
+        "insert into CLI_STR select distinct CODIGOSTR from BANCO where CODIGOSTR is not null",
+        "alter table BANCO add constraint CLI_FKSTR foreign key (CODIGOSTR) references CLI_STR (CODIGO)"},
+       {"21.3.0",
+        {"CLI_FKSTR", "BANCO.CODIGOSTR = 85 in the row CODIGOBANCO = 85", "CLI_STR"},
+        {"CODIGOBANCO = 1,", "CODIGOBANCO = 237"},
+        {"insert into CLI_STR values (85)"},
+        "select CODIGOBANCO, CODIGOSTR, NOMEBANCO from BANCO where CODIGOBANCO = 85",
+        {"85|85|Coop De Credito Vale Do Itajai"}}},
+      {"to a table of the application's",
+       "21.2.1",
+       {"insert into LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL) select distinct CODIGOSTR from BANCO where "
+        "CODIGOSTR is not null and not exists (select 1 from LCTODOCUMENTOFISCAL D where D.CODIGODOCUMENTOFISCAL = "
+        "BANCO.CODIGOSTR)",
+        "alter table BANCO add constraint CLI_FKSTRDOC foreign key (CODIGOSTR) references LCTODOCUMENTOFISCAL "
+        "(CODIGODOCUMENTOFISCAL)"},
+       {"21.3.0",
+        {"CLI_FKSTRDOC", "BANCO.CODIGOSTR = 85 in the row CODIGOBANCO = 85", "LCTODOCUMENTOFISCAL"},
+        {"CODIGOBANCO = 1,"},
+        {"insert into LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL) values (85)"},
+        "select CODIGOBANCO, CODIGOSTR from BANCO where CODIGOBANCO = 85",
+        {"85|85"}}},
+      {"to a table of the application's, over a copy",
+       "21.6.1",
+       {"insert into TABELASPED (CODIGOTABSPED) select distinct NUMCONTRHOLERIT from ESTABAGENCIA where "
+        "NUMCONTRHOLERIT is not null and not exists (select 1 from TABELASPED T where T.CODIGOTABSPED = "
+        "ESTABAGENCIA.NUMCONTRHOLERIT)",
+        "alter table ESTABAGENCIA add constraint CLI_FKHOLERIT foreign key (NUMCONTRHOLERIT) references TABELASPED "
+        "(CODIGOTABSPED)"},
+       {"21.6.2",
+        {"CLI_FKHOLERIT", "ESTABAGENCIA.NUMCONTRHOLERIT (from NUMEROCONTRATO)", "CODIGOBANCO = 237", "TABELASPED"},
+        {"CODIGOBANCO = 1,"},
+        {"insert into TABELASPED (CODIGOTABSPED) values ('5520')"},
+        "select CODIGOBANCO, NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA order by 1",
+        {"1|4410|NULL", "237|5520|5520"}}},
+      {"over a row inserted unless it is there",
+       "21.3.2",
+       {"create table CLI_CLASSIF (CODIGO varchar(50) not null primary key)",
+        "insert into CLI_CLASSIF select distinct CLASSIFOPERACAOFIS from OPERACAOFIS where CLASSIFOPERACAOFIS is not "
+        "null",
+        "alter table OPERACAOFIS add constraint CLI_FKCLASSIF foreign key (CLASSIFOPERACAOFIS) references CLI_CLASSIF "
+        "(CODIGO)"},
+       {"21.3.3",
+        {"CLI_FKCLASSIF", "OPERACAOFIS.CLASSIFOPERACAOFIS = 'ANEXO 502 158' in the row CODIGOOPERACAOFIS = 74683"},
+        {},
+        {"insert into CLI_CLASSIF values ('ANEXO 502 158')"},
+        "select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74683",
+        {"74683|ANEXO 502 158"}}},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    startAt(key.from);
+    for (const std::string& sql : key.made) execute(sql);
+    stopsThenGoesThroughMended(key.edge);
+  }
+}
+
+// 21.3.3 inserts annex 502/158 and then its fiscal operation 74683 under it. A key of the customer's over the same
+// columns as the application's, to the annexes, meets the annex that the release inserted first: the release goes
+// through with both rows.
+TEST_P(CustomerKeysMet, AKeyToRowsThatTheReleaseInsertsFirstLetsItThrough) {
+  startAt("21.3.2");
+  execute(
+      "alter table ANEXORSOPERACAOFIS add constraint CLI_FKANEXO foreign key (TIPOANEXO, CODIGOANEXO) references "
+      "ANEXORS (TIPOANEXO, CODIGOANEXO)");
+  const std::string output = succeeds("upgrade", "--to 21.3.3 --without-tables");
+  EXPECT_EQ(release(), "21.3.3") << ending(output);
+  EXPECT_EQ(rows("select TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS from ANEXORSOPERACAOFIS where TIPOANEXO = 502 and "
+                 "CODIGOANEXO = 158"),
+            std::vector<std::string>{"502|158|74683"});
+}
+
+}  // namespace
+}  // namespace tests
