@@ -256,11 +256,11 @@ TEST_P(CustomerDatabaseTrials28, EscapesTurnedOnByAStatementSpelledInAnyWayAreTh
 }
 
 // The same, where the trigger function's statement that turns escapes on names the setting with double quotes, gives
-// its value in double quotes or in dollar quotes, or updates the server's view of its settings. Disabled: each goes
-// through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted at each update (3 where a run without the trigger
-// leaves 1): the statement is not found where its name or value is quoted otherwise than by single quotes, nor as an
-// update of pg_settings.
-TEST_P(CustomerDatabaseTrials28, DISABLED_EscapesTurnedOnByAStatementQuotedOtherwiseAreTheReadingOfTheCode) {
+// its value in double quotes or in dollar quotes, or updates the server's view of its settings. (Each once went
+// through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted at each update, 3 where a run without the trigger
+// leaves 1: the statement was not found where its name or value was quoted otherwise than by single quotes, nor as an
+// update of pg_settings.)
+TEST_P(CustomerDatabaseTrials28, EscapesTurnedOnByAStatementQuotedOtherwiseAreTheReadingOfTheCode) {
   if (onFirebird()) GTEST_SKIP() << "backslash escapes in plain texts are PostgreSQL's";
   at("21.7.0");
   eachAsWithoutOrStopped(
@@ -293,10 +293,10 @@ TEST_P(CustomerDatabaseTrials28, ATextGivenToAHelperThatTakesEscapesIsReadAsTheH
 }
 
 // The same, where the trigger function calls first a routine of the customer's that turns escapes on for the rest of
-// the transaction by `set_config`. Disabled: 21.7.1 goes through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted
-// at each update (3 where a run without the trigger leaves 1): the trigger's own statements are read as standard,
-// though the routine that it called turned escapes on for them.
-TEST_P(CustomerDatabaseTrials28, DISABLED_EscapesTurnedOnByARoutineThatTheCodeCallsFirstAreTheReadingOfTheCode) {
+// the transaction by `set_config`. (21.7.1 once went through, exit 0, untold, with ESOCIALCFG's FASEAMENTO counted at
+// each update, 3 where a run without the trigger leaves 1: the trigger's own statements were read as standard, though
+// the routine that it called turned escapes on for them.)
+TEST_P(CustomerDatabaseTrials28, EscapesTurnedOnByARoutineThatTheCodeCallsFirstAreTheReadingOfTheCode) {
   if (onFirebird()) GTEST_SKIP() << "backslash escapes in plain texts are PostgreSQL's";
   at("21.7.0");
   eachAsWithoutOrStopped(
