@@ -4337,6 +4337,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     for (const drops::RowInserted& row : rows) triedElsewhere.insert(lineOf(row));
   }
   const SchemaEditor editor(connection);
+  const std::set<Name> filled = tablesWrittenByRunning();
   std::map<Name, bool> checked;
   std::map<Name, std::vector<Key>> keysOf;
   std::set<std::string> told;
@@ -4355,7 +4356,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
               return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
             });
       }
-      keysOf[table] = customersForeignKeysOn(catalog, row.table);
+      keysOf[table] = customersForeignKeysOn(catalog, row.table, filled);
       hasChecks->second = (hasChecks->second || !keysOf[table].empty()) &&
                           triableWithoutTheCustomersTriggers(catalog, editor, row.table);
     }
