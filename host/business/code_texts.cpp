@@ -315,6 +315,21 @@ std::string asTheRowHoldsIt(std::string_view tabela, std::string_view coluna, st
   const std::optional<host::Key> key = catalog.primaryKey(table);
   const auto held = host::findNamed(catalog.columns(table), column);
   if (!key || key->fields.size() != 1 || !held || held->type.type == TFieldType::Char) return std::string(texto);
+  // The code given is a value of the key only where it can be one: a caller may give the row's name in a notice ("754
+  // em CODIGOPAIS (3)") where its code is no key, and a text that the key's type cannot take would fail the step.
+  const auto keyColumn = host::findNamed(catalog.columns(table), key->fields.front());
+  if (!keyColumn) return std::string(texto);
+  const TFieldType keyType = keyColumn->type.type;
+  if (keyType == TFieldType::Smallint || keyType == TFieldType::Integer || keyType == TFieldType::Bigint) {
+    const bool digits =
+        !chave.empty() && chave.size() <= 18 && std::ranges::all_of(chave, [](char c) { return c >= '0' && c <= '9'; });
+    const long long largest = keyType == TFieldType::Smallint  ? 32767LL
+                              : keyType == TFieldType::Integer ? 2147483647LL
+                                                               : 999999999999999999LL;
+    if (!digits || std::stoll(std::string(chave)) > largest) return std::string(texto);
+  } else if (keyType != TFieldType::Varchar) {
+    return std::string(texto);
+  }
   const host::Dialect& dialect = connection.Dialect();
   const TnClientDataSet rows = ExecutarSQL(
       Format("select %s as TEXTO from %s where %s = %s", dialect.reachable(connection, table, column),

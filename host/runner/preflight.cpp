@@ -4307,12 +4307,12 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
 
 /// The rows that the running release inserts with their values written out under codes that it takes as it runs, the
 /// first free ones of their column (these are no rows that the tries of rows under a known key write): where a check of
-/// the customer's on their table, or a foreign key of the customer's there, refuses a row's values, the release stops
-/// before its first change naming the check, the row by the values that the check reads and what to run, in place of
-/// the refusal midway at the step. Each row is tried at once as the step writes it, under the code that it took on the
-/// application's database, and undone: the server checks a row's checks before its keys, so a row there under that code
-/// hides nothing. Only a table whose codes the step takes on this database is tried, its looks before them finding
-/// nothing still.
+/// the customer's on their table refuses a row's values, the release stops before its first change naming the check,
+/// the row by the values that the check reads and what to run, in place of the refusal midway at the step. (The
+/// customer's foreign keys there are asked of the tables that they refer to, with the other written-out rows.) Each row
+/// is tried at once as the step writes it, under the code that it took on the application's database, and undone: the
+/// server checks a row's checks before its keys, so a row there under that code hides nothing. Only a table whose codes
+/// the step takes on this database is tried, its looks before them finding nothing still.
 void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const auto written = drops::insertsWrittenOutByRunning();
   if (written.empty()) return;
@@ -4337,9 +4337,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     for (const drops::RowInserted& row : rows) triedElsewhere.insert(lineOf(row));
   }
   const SchemaEditor editor(connection);
-  const std::set<Name> filled = tablesWrittenByRunning();
   std::map<Name, bool> checked;
-  std::map<Name, std::vector<Key>> keysOf;
   std::set<std::string> told;
   for (const drops::RowInserted& row : written) {
     const Name table = UpperCase(row.table);
@@ -4356,9 +4354,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
               return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
             });
       }
-      keysOf[table] = customersForeignKeysOn(catalog, row.table, filled);
-      hasChecks->second = (hasChecks->second || !keysOf[table].empty()) &&
-                          triableWithoutTheCustomersTriggers(catalog, editor, row.table);
+      hasChecks->second = hasChecks->second && triableWithoutTheCustomersTriggers(catalog, editor, row.table);
     }
     if (!hasChecks->second) continue;
     // The columns that the table has before the release: a check of the customer's reads none that the release adds.
@@ -4378,36 +4374,6 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
                              Join(given, ", "), Join(values, ", ")),
                       &editor);
     if (!refused) continue;
-    if (refused->Kind() == neForeignKey) {
-      // The server quotes the key's name as its catalogue holds it.
-      const std::string words = UpperCase(refused->what());
-      const std::vector<Key>& keys = keysOf[table];
-      const auto key = std::ranges::find_if(keys, [&](const Key& one) {
-        return words.find('"' + UpperCase(shownName(one.name)) + '"') != std::string::npos;
-      });
-      if (key == keys.end()) continue;
-      std::vector<std::string> over;
-      std::vector<std::string> held;
-      for (const Name& field : key->fields) {
-        over.push_back(Format("%s.%s", table, UpperCase(field)));
-        const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
-        if (at != row.columns.end())
-          held.push_back(
-              Format("%s = %s", UpperCase(field), row.values[static_cast<std::size_t>(at - row.columns.begin())]));
-      }
-      if (!told.insert(UpperCase(key->name) + '\t' + Join(held, ", ")).second) continue;
-      const std::string owner = dialect.reachable(connection, row.table);
-      const std::string named = dialect.reachableObject(connection, row.table, key->name);
-      stops.push_back(Format(
-          "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
-          "row that this release writes into %s at its step, after its first changes, under the first free code of "
-          "%s.%s, with %s: %s holds no such row (%s). Add it to %s, or drop the key (alter table %s drop constraint "
-          "%s) and make it again after the upgrade if so wished, and upgrade again",
-          shownName(named), shownName(owner), Join(over, ", "), UpperCase(key->refTable), Join(key->refFields, ", "),
-          table, table, code->second, Join(held, ", "), UpperCase(key->refTable), serversWords(refused->what()),
-          UpperCase(key->refTable), owner, named));
-      continue;
-    }
     const auto refusal = editor.refusalOfARow(*refused);
     // A domain's check is asked of the values themselves; a key's refusal meets the code of the application's
     // database, which this one need not take.
