@@ -969,7 +969,23 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
   // Whether code writes `other`, itself, through what it calls, or through the triggers, rules and views of what it
   // writes in turn.
   const auto writes = [&](const Name& other, const std::string& code) {
-    return customersTriggerCode(other, routines).writesTheTable(code);
+    const TriggerCode reader(
+        other,
+        [this, &other](const std::string& name) {
+          const std::optional<std::string> held = dialect_.tableAsHeld(connection_, other);
+          return held ? name == *held : UpperCase(name) == UpperCase(other);
+        },
+        [this, &routines]() -> const TriggerCode::Routines& {
+          if (!routines) routines = customersRoutinesCode();
+          return *routines;
+        },
+        [this](const StatementScan::WrittenTable& relation) { return codeRunAtAChangeOf(relation); },
+        [this]() -> const TriggerCode::ArgumentsWritten& {
+          if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
+          return *argumentsWritten_;
+        },
+        [this] { return pathInEffect(); });
+    return reader.writesTheTable(code);
   };
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||

@@ -697,71 +697,35 @@ std::optional<std::string> formatted(const std::string& pattern, const std::vect
   });
 }
 
-/// What a call gives a routine: its arguments by place, and those given by the names of their parameters (`p(a =>
-/// 'x')`, `p(a := 'x')`), by the name as code writes it (in capitals, or in its quotes as written). Each a text written
-/// alone, as written in its quotes, or none.
-struct CallArguments {
-  std::vector<std::optional<std::string>> placed;
-  std::map<std::string, std::optional<std::string>> named;
-};
-
-/// A parameter's name as code writes it, where a piece is one: a word in capitals, or a name in quotes as written.
-std::optional<std::string> writtenName(const CodeToken& piece) {
-  if (piece.kind == CodeToken::Kind::Word || piece.kind == CodeToken::Kind::Quoted) return piece.text;
-  return std::nullopt;
-}
-
-/// The arguments of each call of the routine `name` (in capitals) in the code, in parentheses or, after Firebird's
-/// `execute procedure`, without them up to the end of the statement or its `returning_values`. None at all where the
-/// code names the routine once otherwise (a name in quotes, a name written alone), or its arguments cannot be told
-/// apart, whose arguments are not read so.
-std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code, const std::string& name) {
+/// The arguments of each call of the routine `name` (in capitals) in the code: each a text written alone, as written
+/// in its quotes, or none. None at all where the code names the routine once otherwise than as a call with its
+/// arguments in parentheses (`execute procedure P`, a name in quotes), whose arguments are not read so.
+std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfCalls(std::string_view code,
+                                                                                     const std::string& name) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
-  std::vector<CallArguments> calls;
+  std::vector<std::vector<std::optional<std::string>>> calls;
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     if (pieces[at].kind == CodeToken::Kind::Quoted &&
         UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
       return std::nullopt;
     if (!isWordAt(pieces, at, name) || isMarkAt(pieces, at + 1, ".")) continue;
-    // Firebird's procedure run by `execute procedure [package.]P`.
-    std::size_t before = at;
-    if (isMarkAt(pieces, before - 1, ".") && before >= 2) before -= 2;
-    const bool executed =
-        before >= 2 && isWordAt(pieces, before - 1, "PROCEDURE") && isWordAt(pieces, before - 2, "EXECUTE");
-    const bool parenthesized = isMarkAt(pieces, at + 1, "(");
-    if (!parenthesized && !executed) return std::nullopt;
-    CallArguments call;
+    if (!isMarkAt(pieces, at + 1, "(")) return std::nullopt;
+    std::vector<std::optional<std::string>> arguments;
     std::vector<const CodeToken*> argument;
     const auto taken = [&] {
-      std::optional<std::string> value;
-      std::size_t from = 0;
-      // By the name of its parameter: the name, then `=>` or `:=`.
-      const bool named = argument.size() >= 3 && writtenName(*argument[0]) &&
-                         ((argument[1]->text == "=" && argument[2]->text == ">") ||
-                          (argument[1]->text == ":" && argument[2]->text == "="));
-      if (named) from = 3;
-      if (argument.size() == from + 1 && argument[from]->kind == CodeToken::Kind::Text) value = argument[from]->text;
-      if (named) {
-        call.named[*writtenName(*argument[0])] = value;
-      } else if (call.named.empty()) {
-        call.placed.push_back(value);
-      } else {
-        // One by place after one by name is no call that the server takes.
-        call.named[std::string()] = std::nullopt;
-      }
+      if (argument.size() == 1 && argument.front()->kind == CodeToken::Kind::Text)
+        arguments.emplace_back(argument.front()->text);
+      else
+        arguments.emplace_back();
       argument.clear();
     };
     std::size_t depth = 0;
-    std::size_t end = parenthesized ? at + 2 : at + 1;
-    const auto ends = [&](std::size_t place) {
-      if (parenthesized) return isMarkAt(pieces, place, ")") && depth == 0;
-      return place >= pieces.size() || isMarkAt(pieces, place, ";") || isWordAt(pieces, place, "RETURNING_VALUES");
-    };
-    for (; end < pieces.size() && !ends(end); ++end) {
+    std::size_t end = at + 2;
+    for (; end < pieces.size(); ++end) {
       if (isMarkAt(pieces, end, "(")) {
         ++depth;
       } else if (isMarkAt(pieces, end, ")")) {
-        if (depth == 0) return std::nullopt;
+        if (depth == 0) break;
         --depth;
       } else if (depth == 0 && isMarkAt(pieces, end, ",")) {
         taken();
@@ -769,56 +733,28 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
       }
       argument.push_back(&pieces[end]);
     }
-    if (parenthesized && end == pieces.size()) return std::nullopt;
-    if (!argument.empty() || !call.placed.empty() || !call.named.empty()) taken();
-    // Firebird's `execute procedure P ('x'), 'y'` gives P more than its parentheses hold.
-    if (parenthesized && executed && end + 1 < pieces.size() && !isMarkAt(pieces, end + 1, ";") &&
-        !isWordAt(pieces, end + 1, "RETURNING_VALUES"))
-      return std::nullopt;
-    calls.push_back(std::move(call));
-    at = parenthesized ? end : end - 1;
+    if (end == pieces.size()) return std::nullopt;
+    if (!argument.empty() || !arguments.empty()) taken();
+    calls.push_back(std::move(arguments));
+    at = end;
   }
   return calls;
 }
 
-/// The text that a call gives each of a routine's `inputs` (by their places), by the input's name as code writes it,
-/// and by `$1`, `$2`...: by its place or its name, or left to a default text. None where the call cannot be one of
-/// this routine's, as it names a parameter that the routine has not.
-std::optional<std::map<std::string, std::string>> givenBy(const CallArguments& call,
-                                                          const std::vector<Dialect::RoutineInput>& inputs) {
-  std::map<std::string, std::string> given;
-  for (const auto& named : call.named) {
-    if (named.first.empty() ||
-        std::ranges::none_of(inputs, [&](const Dialect::RoutineInput& input) { return input.name == named.first; }))
-      return std::nullopt;
-  }
-  if (call.placed.size() > inputs.size()) return std::nullopt;
-  for (std::size_t place = 0; place < inputs.size(); ++place) {
-    const Dialect::RoutineInput& input = inputs[place];
-    std::optional<std::string> value;
-    if (place < call.placed.size()) {
-      value = call.placed[place];
-    } else if (const auto found = input.name.empty() ? call.named.end() : call.named.find(input.name);
-               found != call.named.end()) {
-      value = found->second;
-    } else {
-      value = input.byDefault;
-    }
-    if (!value) continue;
-    if (!input.name.empty()) given.emplace(input.name, *value);
-    given.emplace("$" + std::to_string(place + 1), *value);
-  }
-  return given;
-}
-
 /// The code of a routine with the texts that a call gives its input parameters in their places, where that reads
-/// it as it runs: `given` are the texts by the parameters' names as code writes them (`givenBy`). A parameter is put in
-/// place only where the code reads it alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a
-/// loop's variable), compared or qualified, so that it holds the text given wherever it stands. None where no
-/// parameter is put in place, or where the code writes a name with escapes (U&"..."), which may be one of them.
-std::optional<std::string> withArgumentsInPlace(const std::string& code,
-                                                const std::map<std::string, std::string>& given) {
+/// it as it runs: `parameters` are their names by place (as code writes them without quotes, in capitals; empty for
+/// one that is not given so), `arguments` the call's. A parameter is put in place only where the code reads it
+/// alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or
+/// qualified, so that it holds the text given wherever it stands. None where no parameter is put in place.
+std::optional<std::string> withArgumentsInPlace(const std::string& code, const std::vector<std::string>& parameters,
+                                                const std::vector<std::optional<std::string>>& arguments) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
+  std::map<std::string, std::string> given;
+  for (std::size_t place = 0; place < parameters.size() && place < arguments.size(); ++place) {
+    if (!arguments[place]) continue;
+    if (!parameters[place].empty()) given.emplace(parameters[place], *arguments[place]);
+    given.emplace("$" + std::to_string(place + 1), *arguments[place]);
+  }
   // Where the code declares one again, gives it a value or reads it otherwise than alone, it is left as it is.
   std::set<std::string> kept;
   bool declaring = true;  // before its first BEGIN, and after each DECLARE up to the next
@@ -829,14 +765,11 @@ std::optional<std::string> withArgumentsInPlace(const std::string& code,
     if (isWordAt(pieces, at, "DECLARE")) declaring = true;
     if (isWordAt(pieces, at, "INTO")) into = true;
     if (isMarkAt(pieces, at, ";")) into = false;
-    if (piece.kind == CodeToken::Kind::Quoted && isMarkAt(pieces, at - 1, "&")) return std::nullopt;
-    if (piece.kind == CodeToken::Kind::Quoted && !given.contains(piece.text)) {
-      // A name in quotes that a name without them reaches too.
+    if (piece.kind == CodeToken::Kind::Quoted) {
       kept.insert(UpperCase(StringReplace(piece.text.substr(1, piece.text.size() - 2), "\"\"", "\"")));
       continue;
     }
-    if ((piece.kind != CodeToken::Kind::Word && piece.kind != CodeToken::Kind::Quoted) || !given.contains(piece.text))
-      continue;
+    if (piece.kind != CodeToken::Kind::Word || !given.contains(piece.text)) continue;
     const bool qualified = isMarkAt(pieces, at - 1, ".") || isMarkAt(pieces, at + 1, ".") ||
                            isMarkAt(pieces, at + 1, "[") || isMarkAt(pieces, at + 1, "%");
     const bool valued =
@@ -850,8 +783,7 @@ std::optional<std::string> withArgumentsInPlace(const std::string& code,
   std::size_t from = 0;
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     const CodeToken& piece = pieces[at];
-    if ((piece.kind != CodeToken::Kind::Word && piece.kind != CodeToken::Kind::Quoted) || kept.contains(piece.text))
-      continue;
+    if (piece.kind != CodeToken::Kind::Word || kept.contains(piece.text)) continue;
     const auto found = given.find(piece.text);
     if (found == given.end()) continue;
     // Firebird writes a variable within a statement after a colon.
@@ -863,48 +795,6 @@ std::optional<std::string> withArgumentsInPlace(const std::string& code,
   if (from == 0) return std::nullopt;
   placed += code.substr(from);
   return placed;
-}
-
-/// The code of one of a package's routines, `name` (in capitals), out of the package's `body`, with the texts that a
-/// call gives it in their places as `withArgumentsInPlace` puts them; and after it the rest of the body as it is, its
-/// head left out, for the package's other routines that it may call. None where the routine's code cannot be told
-/// apart in the body: its name is met at more than one head, or in quotes, or it declares a routine of its own.
-std::optional<std::string> withArgumentsInItsRoutine(const std::string& body, const std::string& name,
-                                                     const std::map<std::string, std::string>& given) {
-  const std::vector<CodeToken> pieces = codeTokensOf(body);
-  std::optional<std::size_t> head;
-  for (std::size_t at = 0; at < pieces.size(); ++at) {
-    if (pieces[at].kind == CodeToken::Kind::Quoted &&
-        UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
-      return std::nullopt;
-    if ((isWordAt(pieces, at, "PROCEDURE") || isWordAt(pieces, at, "FUNCTION")) && isWordAt(pieces, at + 1, name)) {
-      if (head) return std::nullopt;
-      head = at;
-    }
-  }
-  if (!head) return std::nullopt;
-  // Its code begins after the AS that ends its head, and ends at the END of its block.
-  std::size_t at = *head + 2;
-  for (std::size_t depth = 0; at < pieces.size(); ++at) {
-    if (isMarkAt(pieces, at, "(")) ++depth;
-    if (isMarkAt(pieces, at, ")") && depth > 0) --depth;
-    if (depth == 0 && isWordAt(pieces, at, "AS")) break;
-  }
-  const std::size_t first = at + 1;
-  std::size_t depth = 0;
-  for (at = first; at < pieces.size(); ++at) {
-    if (isWordAt(pieces, at, "DECLARE") &&
-        (isWordAt(pieces, at + 1, "PROCEDURE") || isWordAt(pieces, at + 1, "FUNCTION")))
-      return std::nullopt;
-    if (isWordAt(pieces, at, "BEGIN") || isWordAt(pieces, at, "CASE")) ++depth;
-    if (isWordAt(pieces, at, "END") && depth > 0 && --depth == 0) break;
-  }
-  if (first >= pieces.size() || at >= pieces.size()) return std::nullopt;
-  const std::size_t from = pieces[first].at;
-  const std::size_t to = pieces[at].at + pieces[at].size;
-  const std::optional<std::string> placed = withArgumentsInPlace(body.substr(from, to - from), given);
-  if (!placed) return std::nullopt;
-  return *placed + "\n" + body.substr(0, pieces[*head].at) + body.substr(to);
 }
 
 }  // namespace
@@ -1202,29 +1092,22 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
       if (found == routines.end()) continue;
       // A routine given texts is read with them in place, once for each call's; one named otherwise than in a call
       // that can be read so is read as it is written too.
-      const std::map<std::string, Dialect::RoutineInputs>* parameters = nullptr;
+      const std::map<std::string, std::vector<std::string>>* parameters = nullptr;
       if (inputs_) {
         const auto held = inputs_().find(name);
         if (held != inputs_().end()) parameters = &held->second;
       }
       const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
       const bool withInputs = calls && !calls->empty();
-      for (const CallArguments& arguments : withInputs ? *calls : std::vector<CallArguments>()) {
+      for (const auto& arguments : withInputs ? *calls : std::vector<std::vector<std::optional<std::string>>>()) {
         std::string call = name + "(";
-        for (const std::optional<std::string>& argument : arguments.placed) call += argument.value_or("?") + ",";
-        for (const auto& [parameter, argument] : arguments.named)
-          call += parameter + "=>" + argument.value_or("?") + ",";
+        for (const std::optional<std::string>& argument : arguments) call += (argument ? *argument : "?") + ",";
         if (!first("routine ", call)) continue;
         for (const std::optional<std::string>& routine : found->second) {
           std::optional<std::string> placed;
           if (routine) {
             const auto named = parameters->find(*routine);
-            const auto given = named != parameters->end() ? givenBy(arguments, named->second.places) : std::nullopt;
-            if (given && named->second.ofAPackage) {
-              placed = withArgumentsInItsRoutine(*routine, name, *given);
-            } else if (given) {
-              placed = withArgumentsInPlace(*routine, *given);
-            }
+            if (named != parameters->end()) placed = withArgumentsInPlace(*routine, named->second, arguments);
           }
           if (!take(placed ? placed : routine)) return false;
         }

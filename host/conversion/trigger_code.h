@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/statement.h"
-#include "servers/dialect.h"
 #include "servers/schema.h"
 
 namespace host {
@@ -48,10 +47,10 @@ class TriggerCode {
   /// under it.
   using PathInEffect = std::function<std::optional<std::string>()>;
 
-  /// Each routine's input parameters by their places, by the routine's name in capitals and then by its code as
-  /// `Routines` holds it: a parameter that a call gives a text, by its place or its name, or that a call leaves to a
-  /// default text, is read as that text where the routine only reads it.
-  using Inputs = std::map<Name, std::map<std::string, Dialect::RoutineInputs>>;
+  /// The names of each routine's input parameters by their places, by the routine's name in capitals and then by its
+  /// code as `Routines` holds it: a parameter that a call gives a text is read as that text where the routine only
+  /// reads it. A name is empty for a place whose argument is not read so.
+  using Inputs = std::map<Name, std::map<std::string, std::vector<std::string>>>;
 
   /// Without `argumentsWritten`, every procedure may write every argument; without `pathInEffect`, every code runs
   /// under the same path; without `inputs`, a routine is read without what a call gives it.

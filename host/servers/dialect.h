@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -575,74 +574,20 @@ class Dialect {
                                                  const Name& /*trigger*/) const {
     return std::nullopt;
   }
-  /// An input parameter of a routine, at its place among a call's arguments.
-  struct RoutineInput {
-    /// Its name as code writes it: in capitals where a name without quotes reaches it, otherwise in its quotes as the
-    /// catalogue holds it, quotes within doubled (`"Texto SQL"`). Empty for a place that is no input (an OUT or INOUT
-    /// argument of a procedure, a variadic list), or whose name cannot be told.
-    std::string name;
-    /// What a call that leaves it out gives it, where that is a text written alone, in its quotes (`'x'`); none where
-    /// it has no default, or one of anything else.
-    std::optional<std::string> byDefault;
-  };
-  /// A routine of the database that a trigger's code may call.
-  struct Routine {
-    /// Its code; none where it cannot be read, as one in C or outside the server, or a package without its body. A
-    /// routine of a package has the package's body.
-    std::optional<std::string> code;
-    /// Its inputs by their places; none where a call's arguments cannot be read into its code.
-    std::optional<std::vector<RoutineInput>> inputs;
-    /// It is one of a package, whose body, its code, holds the package's other routines too.
-    bool ofAPackage = false;
-  };
-  /// The inputs of a routine by their places, and whether it is one of a package (`Routine`).
-  struct RoutineInputs {
-    std::vector<RoutineInput> places;
-    bool ofAPackage = false;
-  };
-  /// Each routine of the database that a trigger's code may call, by its name in capitals (a routine of a package by
-  /// its own), one for each routine of that name, its code and its inputs read together. Neither the server's own nor
-  /// those of an extension that the server brings are among them. None at all on a server whose routines are not read.
-  virtual std::map<Name, std::vector<Routine>> routines(TnSQLConnection& /*connection*/) const { return {}; }
-  /// The code of each routine of `routines`, by its name.
-  std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const {
-    std::map<Name, std::vector<std::optional<std::string>>> codes;
-    for (auto& [name, each] : routines(connection)) {
-      auto& kept = codes[name];
-      for (Routine& routine : each) kept.push_back(std::move(routine.code));
-    }
-    return codes;
+  /// The code of each routine of the database that a trigger's code may call, by its name in capitals (a routine of
+  /// a package by its own), one for each routine of that name: none for one whose code cannot be read, as one in C
+  /// or outside the server, or a package without its body. Neither the server's own nor those of an extension that
+  /// the server brings are among them. None at all on a server whose routines are not read.
+  virtual std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& /*connection*/) const {
+    return {};
   }
-  /// The inputs of each routine of `routines` whose code can be read, by its name and then by its code as
-  /// `routinesCode` gives it. One without inputs there is missing here; two of one name and code with other inputs are
-  /// read without their names and defaults.
-  std::map<Name, std::map<std::string, RoutineInputs>> routinesInputs(TnSQLConnection& connection) const {
-    std::map<Name, std::map<std::string, RoutineInputs>> inputs;
-    for (auto& [name, each] : routines(connection)) {
-      for (Routine& routine : each) {
-        if (!routine.code || !routine.inputs) continue;
-        const auto [kept, first] =
-            inputs[name].emplace(*routine.code, RoutineInputs{*routine.inputs, routine.ofAPackage});
-        const auto same = [](const std::vector<RoutineInput>& one, const std::vector<RoutineInput>& other) {
-          return std::ranges::equal(one, other, [](const RoutineInput& a, const RoutineInput& b) {
-            return a.name == b.name && a.byDefault == b.byDefault;
-          });
-        };
-        if (!first && (!same(kept->second.places, *routine.inputs) || kept->second.ofAPackage != routine.ofAPackage))
-          kept->second.places.assign(kept->second.places.size(), RoutineInput{});
-      }
-    }
-    return inputs;
-  }
-  /// The text in its quotes, quotes within doubled, where `code` is one text written alone; none for anything else.
-  static std::optional<std::string> textWrittenAlone(std::string_view code) {
-    if (code.size() < 2 || code.front() != '\'' || code.back() != '\'') return std::nullopt;
-    for (std::size_t at = 1; at + 1 < code.size(); ++at) {
-      if (code[at] != '\'') continue;
-      if (code[at + 1] != '\'' || at + 2 >= code.size()) return std::nullopt;
-      ++at;
-    }
-    return std::string(code);
+  /// The names of the input parameters of each routine that `routinesCode` reads, by the places of a call's arguments
+  /// (from 0), by the routine's name in capitals and then by its code as `routinesCode` gives it: each as code writes
+  /// it without quotes, in capitals; empty for a place that is no input, or whose name only quotes write. A routine
+  /// missing here, or two of one name and code with other names, is read without them.
+  virtual std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& /*connection*/) const {
+    return {};
   }
   /// For each procedure of the database that `call` runs, by its name in capitals: the places (from 0) of the
   /// arguments that one of that name may write (OUT, INOUT). A procedure missing here may write any of them.

@@ -172,18 +172,6 @@ class CustomerDatabaseTrials8 : public CustomersTriggersFixture {
                                                         "create table CLI_LOG (EVENTO integer)"};
   inline static const std::string fbSent =
       " on external data source '{LINK}' as user '{USER}' password '{PASSWORD}' with autonomous transaction";
-  inline static const std::string logged = "insert into CLI_LOG values (1)";
-  /// On PostgreSQL the customer's function cli.envia of `parameters`, which sends `sent` through a link to the
-  /// database itself.
-  static std::string pgSender(const std::string& parameters, const std::string& sent = "sql") {
-    return "create function cli.envia(" + parameters +
-           ") returns void language plpgsql as $f$ begin perform dblink_exec('{LINK}', " + sent + "); end $f$";
-  }
-  /// On Firebird the customer's procedure CLI_ENVIA of `parameters`, which sends `sent` on an external data source,
-  /// the database itself.
-  static std::string fbSender(const std::string& parameters, const std::string& sent = "SQL") {
-    return "create procedure CLI_ENVIA (" + parameters + ") as begin execute statement " + sent + fbSent + "; end";
-  }
   /// On Firebird a function of the customer's that counts in ESOCIALCFG through a statement on an external data
   /// source, and gives back its argument.
   static std::string fbReachingBody() {
@@ -721,98 +709,6 @@ TEST_P(CustomerDatabaseTrials8, ALinkWritingTheApplicationsTablesThroughAHelperI
                         pgCounting("")[1]}),
            {"create table CLI_LOG (EVENTO integer)", fbHelper,
             fbCounting("execute procedure CLI_ENVIA('" + log + "'); execute procedure CLI_ENVIA('" + count + "')")}},
-      });
-}
-
-// A trigger of the customer's after each of 21.7.1's updates of ESOCIALEVENTO writes only the customer's log through a
-// link to the database itself, by a routine of the customer's that sends the statement that its call gives it: by the
-// name of its parameter (`=>`, `:=`, in another order than their places), left out for the parameter's default, after
-// Firebird's `execute procedure` without parentheses, to a parameter whose name only quotes write, or of a Firebird
-// package. The release goes through, with the application's rows as a run without the trigger leaves them.
-// (Each once stopped before its first change, for nothing: the parameter was taken for a text made as it runs.)
-TEST_P(CustomerDatabaseTrials8, AHelperGivenTheLogInAnyFormOfItsCallLetsTheReleaseThrough) {
-  const std::string log = logged;
-  eachLeavesTheApplicationsRows(
-      "CLI_CONTA",
-      {
-          {"by the parameter's name, =>",
-           true,
-           with(pgLog, {"create schema cli", pgSender("sql text"),
-                        pgCounting("perform cli.envia(sql => '" + log + "')")[0], pgCounting("")[1]}),
-           {}},
-          {"by the parameter's name, :=, the other given before it by its own",
-           true,
-           with(pgLog, {"create schema cli", pgSender("nada text, sql text"),
-                        pgCounting(std::string("perform cli.envia(sql := '") + log + "', nada := '" + count + "')")[0],
-                        pgCounting("")[1]}),
-           {}},
-          {"left to the parameter's default",
-           true,
-           with(pgLog, {"create schema cli", pgSender("sql text default '" + log + "'"),
-                        pgCounting("perform cli.envia()")[0], pgCounting("")[1]}),
-           {"create table CLI_LOG (EVENTO integer)", fbSender("SQL varchar(300) = '" + log + "'"),
-            fbCounting("execute procedure CLI_ENVIA")}},
-          {"without parentheses",
-           true,
-           {},
-           {"create table CLI_LOG (EVENTO integer)", fbSender("SQL varchar(300)"),
-            fbCounting("execute procedure CLI_ENVIA '" + log + "'")}},
-          {"to a parameter named in quotes",
-           true,
-           with(pgLog, {"create schema cli", pgSender("\"Texto SQL\" text", "\"Texto SQL\""),
-                        pgCounting("perform cli.envia('" + log + "')")[0], pgCounting("")[1]}),
-           {"create table CLI_LOG (EVENTO integer)", fbSender("\"Texto SQL\" varchar(300)", ":\"Texto SQL\""),
-            fbCounting("execute procedure CLI_ENVIA('" + log + "')")}},
-          {"of a package",
-           true,
-           {},
-           {"create table CLI_LOG (EVENTO integer)",
-            "create package CLI_PACOTE as begin procedure ENVIA (SQL varchar(300)); end",
-            "create package body CLI_PACOTE as begin procedure ENVIA (SQL varchar(300)) as begin execute statement "
-            "SQL" +
-                fbSent + "; end end",
-            fbCounting("execute procedure CLI_PACOTE.ENVIA('" + log + "')")}},
-      });
-}
-
-// The same routine given the count by the same forms of its call: by name, in another order than the places, by the
-// default that the call leaves it to, without parentheses; or a routine of a package given the log that calls another
-// of the package, which sends the count. The release stops before its first change naming the
-// trigger, with every row as it was.
-TEST_P(CustomerDatabaseTrials8, AHelperGivenTheCountInAnyFormOfItsCallIsNotLetThrough) {
-  const std::string log = logged;
-  eachLeavesTheApplicationsRows(
-      "CLI_CONTA",
-      {
-          {"by the parameter's name, the log given to the other",
-           false,
-           with(pgLog, {"create schema cli", pgSender("nada text, sql text"),
-                        pgCounting(std::string("perform cli.envia(sql => '") + count + "', nada => '" + log + "')")[0],
-                        pgCounting("")[1]}),
-           {}},
-          {"the log given by place, the count left to the default of the next",
-           false,
-           with(pgLog, {"create schema cli", pgSender(std::string("nada text, sql text default '") + count + "'"),
-                        pgCounting("perform cli.envia('" + log + "')")[0], pgCounting("")[1]}),
-           {"create table CLI_LOG (EVENTO integer)",
-            fbSender(std::string("NADA varchar(300), SQL varchar(300) = '") + count + "'"),
-            fbCounting("execute procedure CLI_ENVIA '" + log + "'")}},
-          {"without parentheses",
-           false,
-           {},
-           {"create table CLI_LOG (EVENTO integer)", fbSender("SQL varchar(300)"),
-            fbCounting(std::string("execute procedure CLI_ENVIA '") + count + "'")}},
-          {"of a package, calling another of the package that sends the count",
-           false,
-           {},
-           {"create table CLI_LOG (EVENTO integer)",
-            "create package CLI_PACOTE as begin procedure ENVIA (SQL varchar(300)); procedure CONTA (SQL "
-            "varchar(300)); end",
-            "create package body CLI_PACOTE as begin procedure ENVIA (SQL varchar(300)) as begin execute procedure "
-            "CONTA('" +
-                log + "'); end procedure CONTA (SQL varchar(300)) as begin execute statement '" + count + "'" + fbSent +
-                "; end end",
-            fbCounting("execute procedure CLI_PACOTE.ENVIA('" + log + "')")}},
       });
 }
 

@@ -873,10 +873,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
   // A procedure's or function's code is its source; one of a package runs in the package's body, and one without a
-  // source runs outside the server: an external function of a library, or one of another engine. A procedure's
-  // inputs are its parameters of type 0, a function's its arguments (but the value that it gives back, without a
-  // name), each by its place, with the default that it is declared with.
-  std::map<Name, std::vector<Routine>> routines(TnSQLConnection& connection) const override {
+  // source runs outside the server: an external function of a library, or one of another engine.
+  std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
     std::map<Name, std::optional<std::string>> bodies;
     for (const Registro& row :
          connection.Query("select trim(rdb$package_name) as NAME, rdb$package_body_source as C from rdb$packages where "
@@ -884,68 +882,67 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
       bodies.emplace(row["NAME"].AsString(),
                      row["C"].IsNull() ? std::nullopt : std::optional<std::string>(row["C"].AsString()));
     }
-    std::map<Name, std::vector<Routine>> routines;
+    std::map<Name, std::vector<std::optional<std::string>>> routines;
     const auto take = [&](const TnClientDataSet& rows) {
-      // A row for each input, in the order of their places, or one without an input for a routine without any.
-      std::string last;
       for (const Registro& row : rows) {
-        const std::string package = row["P"].IsNull() ? std::string() : row["P"].AsString();
-        const std::string name = row["NAME"].AsString();
-        std::vector<Routine>& named = routines[UpperCase(name)];
-        if (const std::string key = Format("%s.%s", package, name); key != last) {
-          last = key;
-          Routine routine;
-          if (!package.empty()) {
-            const auto body = bodies.find(package);
-            if (body != bodies.end()) routine.code = body->second;
-            routine.ofAPackage = true;
-            if (routine.code && row["E"].IsNull()) routine.inputs.emplace();
-          } else if (row["E"].IsNull() && !row["C"].IsNull()) {
-            routine.code = row["C"].AsString();
-            routine.inputs.emplace();
-          }
-          named.push_back(std::move(routine));
+        std::optional<std::string> code;
+        if (!row["P"].IsNull()) {
+          const auto body = bodies.find(row["P"].AsString());
+          if (body != bodies.end()) code = body->second;
+        } else if (row["E"].IsNull() && !row["C"].IsNull()) {
+          code = row["C"].AsString();
         }
-        Routine& routine = named.back();
-        if (!routine.inputs || row["A"].IsNull()) continue;
-        const std::string input = row["A"].AsString();
-        const bool plain = !input.empty() && std::isupper(static_cast<unsigned char>(input[0])) != 0 &&
-                           std::ranges::all_of(input, [](char c) {
-                             return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-                           });
-        routine.inputs->push_back(
-            {plain ? input : "\"" + StringReplace(input, "\"", "\"\"") + "\"", defaultText(row["D"])});
+        routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
       }
     };
+    take(
+        connection.Query("select trim(rdb$procedure_name) as NAME, rdb$procedure_source as C, rdb$engine_name as E, "
+                         "trim(rdb$package_name) as P from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"));
     take(connection.Query(
-        "select trim(p.rdb$procedure_name) as NAME, p.rdb$procedure_source as C, p.rdb$engine_name as E, "
-        "trim(p.rdb$package_name) as P, trim(q.rdb$parameter_name) as A, q.rdb$default_source as D from "
-        "rdb$procedures p left join rdb$procedure_parameters q on q.rdb$procedure_name = p.rdb$procedure_name and "
-        "q.rdb$package_name is not distinct from p.rdb$package_name and q.rdb$parameter_type = 0 where "
-        "coalesce(p.rdb$system_flag, 0) = 0 order by p.rdb$package_name, p.rdb$procedure_name, "
-        "q.rdb$parameter_number"));
-    take(connection.Query(
-        "select trim(f.rdb$function_name) as NAME, f.rdb$function_source as C, coalesce(f.rdb$engine_name, "
-        "f.rdb$module_name) as E, trim(f.rdb$package_name) as P, trim(q.rdb$argument_name) as A, "
-        "q.rdb$default_source as D from rdb$functions f left join rdb$function_arguments q on q.rdb$function_name = "
-        "f.rdb$function_name and q.rdb$package_name is not distinct from f.rdb$package_name and q.rdb$argument_name "
-        "is not null where coalesce(f.rdb$system_flag, 0) = 0 order by f.rdb$package_name, f.rdb$function_name, "
-        "q.rdb$argument_position"));
+        "select trim(rdb$function_name) as NAME, rdb$function_source as C, coalesce(rdb$engine_name, "
+        "rdb$module_name) as E, trim(rdb$package_name) as P from rdb$functions where coalesce(rdb$system_flag, 0) = "
+        "0"));
     return routines;
   }
 
-  /// The text that a parameter's default is, in its quotes (`= 'x'`, `default 'x'`), where it is a text written
-  /// alone; none for anything else.
-  static std::optional<std::string> defaultText(const Variant& given) {
-    if (given.IsNull()) return std::nullopt;
-    std::string text = Trim(given.AsString());
-    if (text.starts_with('=')) {
-      text = Trim(text.substr(1));
-    } else if (text.size() > 7 && UpperCase(text.substr(0, 7)) == "DEFAULT" &&
-               std::isspace(static_cast<unsigned char>(text[7])) != 0) {
-      text = Trim(text.substr(7));
-    }
-    return textWrittenAlone(text);
+  // A procedure's inputs are its parameters of type 0, a function's its arguments (but the value that it gives
+  // back, without a name), each by its place. One of a package, or without a source of its own, is not among them.
+  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& connection) const override {
+    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    const auto take = [&](const TnClientDataSet& rows) {
+      // A row for each input, in the order of their places, or one without a name for a routine without any.
+      std::map<Name, std::pair<std::string, std::vector<std::string>>> routines;
+      for (const Registro& row : rows) {
+        auto& [code, names] = routines[UpperCase(row["NAME"].AsString())];
+        code = row["C"].AsString();
+        if (row["A"].IsNull()) continue;
+        const std::string name = row["A"].AsString();
+        const bool plain = !name.empty() && std::isupper(static_cast<unsigned char>(name[0])) != 0 &&
+                           std::ranges::all_of(name, [](char c) {
+                             return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+                           });
+        names.push_back(plain ? name : std::string());
+      }
+      // Two of one name and code with other names are read without them.
+      for (auto& [routine, held] : routines) {
+        const auto [kept, first] = inputs[routine].emplace(held.first, held.second);
+        if (!first && kept->second != held.second) kept->second.assign(kept->second.size(), std::string());
+      }
+    };
+    take(connection.Query(
+        "select trim(p.rdb$procedure_name) as NAME, p.rdb$procedure_source as C, trim(q.rdb$parameter_name) as A from "
+        "rdb$procedures p left join rdb$procedure_parameters q on q.rdb$procedure_name = p.rdb$procedure_name and "
+        "q.rdb$package_name is null and q.rdb$parameter_type = 0 where coalesce(p.rdb$system_flag, 0) = 0 and "
+        "p.rdb$package_name is null and p.rdb$engine_name is null and p.rdb$procedure_source is not null order by "
+        "p.rdb$procedure_name, q.rdb$parameter_number"));
+    take(connection.Query(
+        "select trim(f.rdb$function_name) as NAME, f.rdb$function_source as C, trim(q.rdb$argument_name) as A from "
+        "rdb$functions f left join rdb$function_arguments q on q.rdb$function_name = f.rdb$function_name and "
+        "q.rdb$package_name is null and q.rdb$argument_name is not null where coalesce(f.rdb$system_flag, 0) = 0 "
+        "and f.rdb$package_name is null and f.rdb$engine_name is null and f.rdb$module_name is null and "
+        "f.rdb$function_source is not null order by f.rdb$function_name, q.rdb$argument_position"));
+    return inputs;
   }
 
   // A name without quotes is held in capitals; one in quotes as it is written.

@@ -1842,101 +1842,66 @@ order by 1, f.place)",
 
   // Every function and procedure of the database's schemas, but those that an extension brought and the keepers'
   // own; one of SQL whose body is written as statements, not in a text, is read from its definition. Each release
-  // reads them, and only a statement about routines changes them. Without modes every argument is IN; a function's
-  // OUT arguments take no place in a call, a procedure's do. A name without quotes is held in lower case; the
-  // defaults are those of the last inputs.
-  std::map<Name, std::vector<Routine>> routines(TnSQLConnection& connection) const override {
-    std::map<Name, std::vector<Routine>> routines;
+  // reads them, and only a statement about routines changes them.
+  std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
+    std::map<Name, std::vector<std::optional<std::string>>> routines;
     for (const Registro& row : askCatalogueUntilNamed(
              connection, "code of every routine",
              Format("select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and "
-                    "coalesce(p.prosrc, '') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C, "
-                    "p.prokind as K, p.pronargs as N, coalesce(array_to_string(p.proargmodes, ','), '') as M, "
-                    "coalesce(array_to_string(array(select quote_ident(u.x) from unnest(p.proargnames) with "
-                    "ordinality u(x, o) order by u.o), chr(1)), '') as A, coalesce(cardinality(p.proargnames), 0) as "
-                    "AN, p.pronargdefaults as ND, coalesce(pg_get_expr(p.proargdefaults, 0), '') as D from pg_proc p "
-                    "join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace where "
-                    "n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not exists (select 1 from "
-                    "pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and "
-                    "not starts_with(upper(p.proname), '%s')",
+                    "coalesce(p.prosrc, '') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from "
+                    "pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace "
+                    "where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not exists (select "
+                    "1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = "
+                    "'e') and not starts_with(upper(p.proname), '%s')",
                     UpperCase(keeperRoutine)),
              routinesChangedBy, schemaChangesWatched())) {
-      Routine routine;
-      if (readable(row["L"].AsString()) && !row["C"].IsNull()) routine.code = row["C"].AsString();
-      if (routine.code) routine.inputs = inputsOf(row);
-      routines[UpperCase(row["NAME"].AsString())].push_back(std::move(routine));
+      std::optional<std::string> code;
+      if (readable(row["L"].AsString()) && !row["C"].IsNull()) code = row["C"].AsString();
+      routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
     }
     return routines;
   }
 
-  /// The inputs of the routine of a row of `routines`.
-  static std::vector<RoutineInput> inputsOf(const Registro& row) {
-    const std::string modesHeld = row["M"].AsString();
-    const std::vector<std::string> modes = modesHeld.empty() ? std::vector<std::string>() : Split(modesHeld, ',');
-    const std::string held = row["A"].AsString();
-    std::vector<std::string> names = held.empty() ? std::vector<std::string>() : Split(held, '\x01');
-    // A name that holds the separator leaves every name untold.
-    if (names.size() != static_cast<std::size_t>(row["AN"].AsInteger())) names.assign(names.size(), std::string());
-    const bool procedure = row["K"].AsString() == "p";
-    const std::size_t count = modes.empty() ? static_cast<std::size_t>(row["N"].AsInteger()) : modes.size();
-    std::vector<RoutineInput> places;
-    // The places of the arguments that a call gives, which the defaults are of.
-    std::vector<std::size_t> given;
-    for (std::size_t at = 0; at < count; ++at) {
-      const std::string mode = modes.empty() ? "i" : modes[at];
-      if (!procedure && (mode == "o" || mode == "t")) continue;
-      if (mode != "o" && mode != "t") given.push_back(places.size());
-      // quote_ident leaves a name in quotes unless one without them reaches it.
-      std::string name = at < names.size() ? names[at] : std::string();
-      if (name == "\"\"") name.clear();
-      if (!name.starts_with('"')) name = UpperCase(name);
-      places.push_back({mode == "i" ? name : std::string(), std::nullopt});
-    }
-    const std::vector<std::string> defaults = expressionsOf(row["D"].AsString());
-    const auto defaulted = static_cast<std::size_t>(row["ND"].AsInteger());
-    if (defaults.size() == defaulted && defaulted <= given.size()) {
-      for (std::size_t at = 0; at < defaulted; ++at) {
-        RoutineInput& input = places[given[given.size() - defaulted + at]];
-        if (!input.name.empty()) input.byDefault = textAlone(defaults[at]);
+  // Without modes every argument is IN; a function's OUT arguments take no place in a call, a procedure's do. A name
+  // without quotes is held in lower case.
+  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+      TnSQLConnection& connection) const override {
+    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    for (
+        const Registro& row : connection.Query(Format(
+            "select upper(p.proname) as NAME, case when l.lanname = 'sql' and coalesce(p.prosrc, '') ~ '^\\s*$' "
+            "then pg_get_functiondef(p.oid) else p.prosrc end as C, p.prokind as K, p.pronargs as N, "
+            "coalesce(array_to_string(p.proargmodes, ','), '') as M, coalesce(array_to_string(array(select case "
+            "when u.x ~ '^[a-z_][a-z0-9_]*$' then u.x else '' end from unnest(p.proargnames) with ordinality u(x, "
+            "o) order by u.o), ','), '') as A from pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid "
+            "= p.pronamespace where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not "
+            "exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and "
+            "d.deptype = 'e') and not starts_with(upper(p.proname), '%s')",
+            UpperCase(keeperRoutine)))) {
+      if (row["C"].IsNull()) continue;
+      const std::string given = row["M"].AsString();
+      const std::vector<std::string> modes = given.empty() ? std::vector<std::string>() : Split(given, ',');
+      const std::string held = row["A"].AsString();
+      const std::vector<std::string> names = held.empty() ? std::vector<std::string>() : Split(held, ',');
+      const bool procedure = row["K"].AsString() == "p";
+      const std::size_t count = modes.empty() ? static_cast<std::size_t>(row["N"].AsInteger()) : modes.size();
+      std::vector<std::string> places;
+      for (std::size_t at = 0; at < count; ++at) {
+        const std::string mode = modes.empty() ? "i" : modes[at];
+        if (!procedure && (mode == "o" || mode == "t")) continue;
+        const std::string name = at < names.size() ? names[at] : std::string();
+        const bool plain = !name.empty() && std::ranges::all_of(name, [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        }) && !(name[0] >= '0' && name[0] <= '9');
+        places.push_back(mode == "i" && plain ? UpperCase(name) : std::string());
       }
+      const Name routine = UpperCase(row["NAME"].AsString());
+      const std::string code = row["C"].AsString();
+      // Two of one name and code with other names are read without them.
+      const auto [kept, first] = inputs[routine].emplace(code, places);
+      if (!first && kept->second != places) kept->second.assign(kept->second.size(), std::string());
     }
-    return places;
-  }
-
-  /// The expressions of a list that the server writes, apart at its commas outside texts, names and parentheses.
-  static std::vector<std::string> expressionsOf(const std::string& list) {
-    std::vector<std::string> expressions;
-    if (Trim(list).empty()) return expressions;
-    std::string expression;
-    int depth = 0;
-    char quote = 0;
-    for (const char c : list) {
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        --depth;
-      } else if (c == ',' && depth == 0) {
-        expressions.push_back(Trim(expression));
-        expression.clear();
-        continue;
-      }
-      expression += c;
-    }
-    expressions.push_back(Trim(expression));
-    return expressions;
-  }
-
-  /// The text that an expression is, in its quotes, where it is a text written alone (made text or varchar); none for
-  /// anything else.
-  static std::optional<std::string> textAlone(std::string expression) {
-    for (const char* cast : {"::text", "::character varying"}) {
-      if (expression.ends_with(cast)) expression.resize(expression.size() - std::string_view(cast).size());
-    }
-    return textWrittenAlone(expression);
+    return inputs;
   }
 
   // Without modes every argument is IN; a procedure's OUT arguments are given places in a call too.
