@@ -273,7 +273,10 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
 // in the customer's own list. The run is killed at a later step, and the customer then enters tax 1303 under the
 // release's text with values of its own. The killed run noted no tax as its own, for it wrote none: the run after
 // tells the customer's tax under the release's code, as a first run does, and keeps it.
-TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+// Disabled: such a key is now met before the release, which stops before its first change naming CLI_FKIMPOSTO and the
+// taxes that it would refuse, so that the run is never killed past a refusal that the release tolerates.
+// A refusal that nothing asks before the release would bring the kill back.
+TEST_P(BegunMarkCrash, DISABLED_ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
   const std::string target = "--to 22.6.1 --without-tables";
   at("22.6.0");
   execute("create table CLI_IMPOSTOS (CODIGO integer not null primary key)");

@@ -628,7 +628,7 @@ TEST_P(CustomerDatabaseTrials28Midway, PayItemsOrAKeyMadeWhileTheReleaseBeforeRu
                         "DESCREVENTO) values (:c, 'Verba ' || :c); c = c + 1; end end"
                       : "insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from "
                         "generate_series(1, 4990) g where g not in (select CODIGOEVENTO from EVENTO)"},
-        "só 9 estão vagos ali");
+        "only 9 are free there");
   }
   SCOPED_TRACE("a key over the descriptions");
   madeMidwayStopsTheNext("21.4.0", "21.4.1", "21.5.0",
