@@ -66,6 +66,9 @@ std::vector<host::Name> otherKey(const ListaDeCodigos& lista) {
   return {key->fields.begin(), key->fields.end()};
 }
 
+/// Keeps `texto` in DBMIG_TEXTOCLIENTE as it is given (`GuardarTextoDoCliente` without its look at the row).
+void keepAsGiven(std::string_view tabela, std::string_view coluna, std::string_view chave, std::string_view texto);
+
 /// Whether the column pads its texts with blanks to its width, which then are none of the customer's.
 bool padded(const ListaDeCodigos& lista) {
   TnSQLConnection& connection = nDMConexao.Conexao();
@@ -226,8 +229,9 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   }
   // Each text of the customer's goes whole into the keep before the official one goes over it, in the same
   // transaction: a run cut off loses neither.
+  // What is kept is the row's text as read here, whole: it needs no look at the row again.
   for (const Replaced& one : replaced)
-    GuardarTextoDoCliente(lista.tabela, lista.coluna, rowName(one.code, rowKey, one.row), one.before);
+    keepAsGiven(lista.tabela, lista.coluna, rowName(one.code, rowKey, one.row), one.before);
   for (const auto& [codigo, texto, anteriores] : textos) {
     const std::string novo = withoutTrailingBlanks(texto);
     // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
@@ -313,11 +317,12 @@ std::string asTheRowHoldsIt(std::string_view tabela, std::string_view coluna, st
   const host::Name table = host::objectName(tabela);
   const host::Name column = host::objectName(coluna);
   const std::optional<host::Key> key = catalog.primaryKey(table);
-  const auto held = host::findNamed(catalog.columns(table), column);
+  const std::vector<host::Column> columns = catalog.columns(table);
+  const auto held = host::findNamed(columns, column);
   if (!key || key->fields.size() != 1 || !held || held->type.type == TFieldType::Char) return std::string(texto);
   // The code given is a value of the key only where it can be one: a caller may give the row's name in a notice ("754
   // em CODIGOPAIS (3)") where its code is no key, and a text that the key's type cannot take would fail the step.
-  const auto keyColumn = host::findNamed(catalog.columns(table), key->fields.front());
+  const auto keyColumn = host::findNamed(columns, key->fields.front());
   if (!keyColumn) return std::string(texto);
   const TFieldType keyType = keyColumn->type.type;
   if (keyType == TFieldType::Smallint || keyType == TFieldType::Integer || keyType == TFieldType::Bigint) {
@@ -343,11 +348,18 @@ std::string asTheRowHoldsIt(std::string_view tabela, std::string_view coluna, st
 }  // namespace
 
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
-                           std::string_view given) {
+                           std::string_view texto) {
+  keepAsGiven(
+      tabela, coluna, chave,
+      !texto.empty() && texto == Trim(texto) ? asTheRowHoldsIt(tabela, coluna, chave, texto) : std::string(texto));
+}
+
+namespace {
+
+void keepAsGiven(std::string_view tabela, std::string_view coluna, std::string_view chave, std::string_view texto) {
   // An empty text has nothing to keep, and a literal of none is null.
-  if (given.empty()) return;
+  if (texto.empty()) return;
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const std::string texto = given == Trim(given) ? asTheRowHoldsIt(tabela, coluna, chave, given) : std::string(given);
   // A server that makes a table inside a transaction makes the keep there, where a run has not made it yet.
   if (!host::Catalog(connection).exists(host::ObjectKind::Table, host::Name(keptTexts)) &&
       (!connection.InTransaction() || connection.TipoCon() == TTipoCon::PostgreSQL))
@@ -367,3 +379,5 @@ void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std
                                                    {next, release, table, column, key, host::validText(texto), Now()},
                                                    same));
 }
+
+}  // namespace
