@@ -72,11 +72,9 @@ void keepAsGiven(std::string_view tabela, std::string_view coluna, std::string_v
 /// Whether the column pads its texts with blanks to its width, which then are none of the customer's.
 bool padded(const ListaDeCodigos& lista) {
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const host::Name column = host::objectName(lista.coluna);
-  for (const host::Column& each : host::Catalog(connection).columns(host::objectName(lista.tabela))) {
-    if (each.name == column) return each.type.type == TFieldType::Char;
-  }
-  return false;
+  const auto column = host::findNamed(host::Catalog(connection).columns(host::objectName(lista.tabela)),
+                                      host::objectName(lista.coluna));
+  return column && column->type.type == TFieldType::Char;
 }
 
 /// The rows of the codes as they are now, by the code as `CodigoDaLista::Texto` writes it.
