@@ -269,6 +269,25 @@ TEST_P(CustomerDatabaseTrials29,
   EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_FAIXA")) << ending(stop);
 }
 
+// A trigger of the customer's counts each insert and update of the pay items in ESOCIALCFG, as 21.5.0 writes its ten
+// under free codes. The release stops before its first change naming the trigger, or goes through with the
+// application's rows as a run without the trigger leaves them.
+TEST_P(CustomerDatabaseTrials29, APayItemsTriggerThatCountsInTheApplicationsTablesIsMetBeforeTheVacationAdvance) {
+  at("21.4.1");
+  eachAsWithoutOrStopped(
+      {"21.4.1", "21.5.0", [this] { return withoutTheCustomersTables(); }},
+      {{"a count of each write", false, onFirebird() ? "CLI_CONTA" : "cli_conta",
+        onFirebird()
+            ? std::vector<std::string>{"create trigger CLI_CONTA for EVENTO after insert or "
+                                       "update as begin update ESOCIALCFG set FASEAMENTO = "
+                                       "coalesce(FASEAMENTO, 0) + 1; end"}
+            : std::vector<std::string>{"create function cli_conta() returns trigger language plpgsql as $$ "
+                                       "begin update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; "
+                                       "return null; end $$",
+                                       "create trigger cli_conta after insert or update on EVENTO for each row "
+                                       "execute function cli_conta()"}}});
+}
+
 // A pay item of the customer's already has the structure code of the tenth item of the advance, which the customer
 // holds unique. 21.5.0 stops before its first change naming the index, or writes the ten, or tells the index.
 TEST_P(CustomerDatabaseTrials29, APayItemUnderTheCustomersUniqueStructureCodeIsNotLeftOutUntold) {
@@ -505,10 +524,10 @@ TEST_P(CustomerDatabaseTrials29, ACustomersTemporaryTableMadeInTheUpgradesSessio
 }
 
 // On PostgreSQL the database's own setting takes backslash escapes in plain texts, and a trigger function of the
-// customer's puts the setting back as the session began, by `reset` or `set ... to default`, or sets it by a
-// statement that it builds with format(): then it runs a text that counts in ESOCIALCFG outside its texts only where
-// it is read with escapes. 21.7.1 stops before its first change naming the trigger, or goes through with the
-// application's rows as a run without it leaves them.
+// customer's puts the setting back as the session began, by `reset` or `set ... to default`, or leaves it as the
+// database gives it; or, the database's setting standard, the function sets it by a statement built with format(): then
+// it runs a text that counts in ESOCIALCFG outside its texts only where it is read with escapes. 21.7.1 stops before
+// its first change naming the trigger, or goes through with the application's rows as a run without it leaves them.
 TEST_P(CustomerDatabaseTrials29, EscapesThatTheCodeTakesFromTheDatabasesSettingAreTheReadingOfTheCode) {
   if (onFirebird()) GTEST_SKIP() << "backslash escapes in plain texts are PostgreSQL's";
   at("21.7.0");
@@ -520,6 +539,7 @@ TEST_P(CustomerDatabaseTrials29, EscapesThatTheCodeTakesFromTheDatabasesSettingA
           {"set to default", false, "cli_conta", countingAfter("set standard_conforming_strings to default"),
            offForTheDatabase},
           {"reset all", false, "cli_conta", countingAfter("reset all"), offForTheDatabase},
+          {"the database's setting alone", false, "cli_conta", countingAfter("perform 1"), offForTheDatabase},
           {"a set built by format", false, "cli_conta",
            countingAfter("execute format('set %I = %L', 'standard_conforming_strings', 'off')")},
       });
