@@ -24,8 +24,8 @@ class CustomerDatabaseTrials29 : public CustomersTriggersFixture {
   /// The ten pay items of 21.5.0's vacation advance, by their structure codes: the sample's own leave, 380, has one of
   /// them.
   static constexpr const char* advanceItems =
-      "CODIGOEVENTO <> 380 and coalesce(CODIGOESTRUT, '') in ('03.07.01.01', '03.07.01.02', '03.07.01.03', '03.07.02.01', '03.07.02.02', '03.08.01', "
-      "'03.08.02', '03.08.03', '03.08.04', '03.08.05')";
+      "CODIGOEVENTO <> 380 and coalesce(CODIGOESTRUT, '') in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "
+      "'03.07.02.01', '03.07.02.02', '03.08.01', '03.08.02', '03.08.03', '03.08.04', '03.08.05')";
 
   /// Gives pay items of the customer's every code from 1 to `last` but `free`.
   void payItemsHoldEveryCodeBut(int last, const std::vector<int>& free) const {
@@ -216,8 +216,8 @@ TEST_P(CustomerDatabaseTrials29, DISABLED_APublishedTextThatAnotherFactorHoldsUn
   }
 }
 
-// The customer's pay items hold every code from 1 to 4999 but ten, the last among them: 21.5.0 writes
-// its ten pay items under exactly those codes, and the customer's items keep theirs.
+// The customer's pay items hold every code from 1 to 4999 but ten, the last among them: 21.5.0 writes its ten pay
+// items under exactly those codes, and the customer's items keep theirs.
 TEST_P(CustomerDatabaseTrials29, TenPayItemsTakeTheTenCodesLeftFreeBelow5000) {
   startAt("21.4.1");
   const std::vector<int> free{3, 4, 777, 1000, 2500, 3001, 4000, 4997, 4998, 4999};
@@ -299,9 +299,9 @@ TEST_P(CustomerDatabaseTrials29, APayItemUnderTheCustomersUniqueStructureCodeIsN
 
 // 21.10.0 empties the pay items' history and writes it again; 21.8.3 empties the eSocial's messages and writes the
 // catalogue, without a message of the customer's that it lacks. A table of the customer's refers to lines of them by a
-// key: one that refuses the delete, one that
-// deletes its rows with them, and on PostgreSQL one that empties its column. The release stops before its first
-// change naming the key, or goes through with the customer's rows as they were, or tells them.
+// key: one that refuses the delete, one that deletes its rows with them, and on PostgreSQL one that empties its
+// column. The release stops before its first change naming the key, or goes through with the customer's rows as they
+// were, or tells them.
 TEST_P(CustomerDatabaseTrials29, ATableThatAReleaseEmptiesReferredToByTheCustomersKeyLosesNothingUntold) {
   struct Case {
     const char* from;
