@@ -20,22 +20,6 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials28 : public CustomersTriggersFixture {
  protected:
-  /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
-  ObjectsRun escapesRun() const {
-    return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};
-  }
-
-  /// CLI_LOG, after `before`, and the trigger function cli_conta that runs `turns` and then a text that writes
-  /// ESOCIALCFG outside its texts only where it is read with escapes, after each update of ESOCIALEVENTO.
-  static std::vector<std::string> countingAfter(const std::string& turns, std::vector<std::string> before = {}) {
-    before.emplace_back("create table CLI_LOG (LINHA varchar(60))");
-    return pgOnEachUpdate(
-        turns +
-            "; execute 'select ''a\\\\''; select ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; "
-            "select '''''",
-        before);
-  }
-
   /// The ten pay items of 21.5.0's vacation advance, by their structure codes.
   static constexpr const char* advanceItems =
       "select count(*) from EVENTO where CODIGOESTRUT in ('03.07.01.01', '03.07.01.02', '03.07.01.03', "

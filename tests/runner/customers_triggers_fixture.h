@@ -130,6 +130,22 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     std::function<void()> afterMaking = {};
   };
 
+  /// 21.7.1 from 21.7.0, its rows compared without the customer's own tables.
+  ObjectsRun escapesRun() const {
+    return {"21.7.0", "21.7.1", [this] { return withoutTheCustomersTables(); }};
+  }
+
+  /// CLI_LOG, after `before`, and the trigger function cli_conta that runs `turns` and then a text that writes
+  /// ESOCIALCFG outside its texts only where it is read with escapes, after each update of ESOCIALEVENTO.
+  static std::vector<std::string> countingAfter(const std::string& turns, std::vector<std::string> before = {}) {
+    before.emplace_back("create table CLI_LOG (LINHA varchar(60))");
+    return pgOnEachUpdate(
+        turns +
+            "; execute 'select ''a\\\\''; select ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; "
+            "select '''''",
+        before);
+  }
+
   /// Tries each of `trials` on a copy of the database, which is at `run.from`, upgrading it to `run.to`. A run that
   /// goes through must leave every row of the application's tables as a run without the customer's objects does; a run
   /// that stops must stop before any change, at `run.from`, naming the trial's object, with every row as it was.
