@@ -60,9 +60,9 @@ TipoCampo TipoDoValor(TnDMConvBase& dm, const Valor& valor) {
 
 // The largest amount that the type holds, as a literal: 999999999999.99 in NUMERIC(14,2).
 std::string MaiorValor(TipoCampo tipo) {
-  const std::string inteiros(static_cast<std::size_t>(tipo.size - tipo.scale), '9');
-  if (tipo.scale == 0) return inteiros;
-  return inteiros + "." + std::string(static_cast<std::size_t>(tipo.scale), '9');
+  std::string maior(static_cast<std::size_t>(tipo.size - tipo.scale), '9');
+  if (tipo.scale > 0) maior += "." + std::string(static_cast<std::size_t>(tipo.scale), '9');
+  return maior;
 }
 
 std::vector<Coluna> ChaveDoPagamento() {
@@ -106,11 +106,16 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
   return Join(observacoes, "; ");
 }
 
-// Calls `fazer` with the lines of each payment, its workers in order: the rows come a payment at a time, so that only
-// one payment's rows are held. Each takes its payment's key from the payments the server tells apart: it compares
-// texts by its own rule.
+// Calls `fazer` with the lines of each payment, its workers in order. Each takes its payment's key from the payments
+// the server tells apart: it compares texts by its own rule.
 void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& fazer) {
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
+  // Firebird sorts a text at its declared width, four bytes a character: the observation is read by the row's key
+  // after the sort, which then holds only the keys, and a million lines no longer spill gigabytes to disk.
+  const std::string_view observacao =
+      PegarTipoCon() == TTipoCon::Firebird
+          ? "(select O.OBS from FUNCPROCESSOTRABTRIB O where O.RDB$DB_KEY = T.RDB$DB_KEY) as OBS"
+          : "T.OBS";
   std::vector<Registro> trabalhadores;
   // The payment's key is the first three fields of a row.
   const auto doMesmoPagamento = [](const Registro& um, const Registro& outro) {
@@ -118,10 +123,10 @@ void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& faz
   };
   for (
       const Registro& trabalhador : ExecutarSQL(Format(
-          "select %0:s, T.OBS, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
+          "select %0:s, %1:s, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
           "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
           "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
-          pagamento))) {
+          pagamento, observacao))) {
     if (!trabalhadores.empty() && !doMesmoPagamento(trabalhador, trabalhadores.front())) {
       fazer(trabalhadores);
       trabalhadores.clear();
