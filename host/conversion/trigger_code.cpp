@@ -846,7 +846,8 @@ std::string withTextsReadAsCode(std::string_view code) {
 }
 
 std::string withoutComments(std::string_view code) {
-  if (const std::string* run = writtenAsItRuns(code)) return withoutComments(*run);
+  // A way that it runs as it is written is read so.
+  if (const std::string* run = writtenAsItRuns(code); run && *run != code) return withoutComments(*run);
   std::string kept;
   kept.reserve(code.size());
   for (std::size_t place = 0; place < code.size();) {
@@ -2023,7 +2024,26 @@ bool TriggerCode::raisesThroughOthers(const std::string& statement, const std::s
 std::optional<TriggerCode::Refusal> TriggerCode::mayRefuse(const std::optional<std::string>& code,
                                                            const RowChange& change) const {
   if (!code) return std::nullopt;
-  const std::string plain = withPlainTexts(*code);
+  // Code that runs more ways than one may refuse the rows that any of them refuses.
+  std::optional<Refusal> refused;
+  for (std::size_t way = 0, ways = waysRun(*code); way < ways; ++way) {
+    const WayRun chosen(*code, way);
+    std::optional<Refusal> refusal = refusalOfOneWay(*code, change);
+    if (!refusal) continue;
+    if (refused) {
+      refusal->always = refusal->always || refused->always;
+      refusal->rows = refusal->rows && refused->rows
+                          ? std::optional<std::string>("(" + *refused->rows + ") or (" + *refusal->rows + ")")
+                          : std::nullopt;
+    }
+    refused = std::move(refusal);
+  }
+  return refused;
+}
+
+std::optional<TriggerCode::Refusal> TriggerCode::refusalOfOneWay(const std::string& code,
+                                                                 const RowChange& change) const {
+  const std::string plain = withPlainTexts(code);
   RefusalWalk walk(tokensOf(plain), change,
                    [this, &plain](const std::string& statement) { return raisesThroughOthers(statement, plain); });
   const std::vector<RefusalWalk::Refusal> refusals = walk.refusals();

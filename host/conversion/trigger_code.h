@@ -159,6 +159,8 @@ class TriggerCode {
   /// one that it holds; false where that cannot be told.
   bool writtenOnTheirOwn(const std::string& code, bool inside, std::set<std::string>& read,
                          std::vector<StatementScan::WrittenTable>& tables) const;
+  /// `mayRefuse` of the code as it runs one way.
+  std::optional<Refusal> refusalOfOneWay(const std::string& code, const RowChange& change) const;
   /// Whether what the statement of the code `whole` calls or sets off may raise an error of its own.
   bool raisesThroughOthers(const std::string& statement, const std::string& whole) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,22 +40,36 @@ class CurrentConnection : public TnSQLConnection {
         const std::vector<CodeSpan> spans = spansRunWithEscapes(row["C"].AsString(), false);
         if (!spans.empty() && spans.back().to == std::string::npos) turning.push_back(row["N"].AsString());
       }
-      std::map<std::string, bool> codes;  // whether each runs with escapes from its start
-      for (
-          const Registro& row : Query(
-              "with recursive o(oid, c) as (select p.oid, p.prosrc from pg_proc p join pg_namespace n on n.oid = "
-              "p.pronamespace where n.nspname not in ('pg_catalog', 'information_schema') and (p.proconfig is null "
-              "or not exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
-              "'standard\\_conforming\\_strings=%')) and p.prolang in (select oid from pg_language where lanname in "
-              "('plpgsql', 'sql'))), e(oid, c, w) as (select p.oid, p.prosrc, true from pg_proc p where p.proconfig "
-              "is not null and exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
-              "'standard\\_conforming\\_strings=%' and lower(btrim(substr(c.v, 29))) in ('0', 'of', 'off', 'f', "
-              "'fa', 'fal', 'fals', 'false', 'n', 'no')) union all select o.oid, o.c, false from o where o.c ~* "
-              "'standard_conforming_strings'), r(oid, c, w) as (select oid, c, w from e union select p.oid, p.c, true "
-              "from r join pg_proc q on q.oid <> r.oid join o p on p.oid = q.oid where q.proname ~ '^[a-z_][a-z0-9_]*$' "
-              "and r.c ~* ('\\m' || q.proname || '\\s*\\(')) select c as C, max(w::int) as W from r where strpos(c, "
-              "chr(92)) > 0 group by c"))
-        codes[row["C"].AsString()] = row["W"].AsInteger() == 1;
+      // Whether each may begin as the session reads (as standard), and whether with escapes: one of its own setting
+      // for them runs with them alone; one of no setting of its own, called by such a routine, with them, and as
+      // standard too where another calls it or none does, as the session's code runs it.
+      struct Starts {
+        bool standard = false;
+        bool escaping = false;
+      };
+      std::map<std::string, Starts> codes;
+      const std::string callOf = "('\\m' || q.proname || '\\s*\\(')";
+      for (const Registro& row : Query(Format(
+               "with recursive f(oid) as (select p.oid from pg_proc p where p.proconfig is not null and exists (select "
+               "1 from unnest(p.proconfig) c(v) where lower(c.v) like 'standard\\_conforming\\_strings=%%' and "
+               "lower(btrim(substr(c.v, 29))) in ('0', 'of', 'off', 'f', 'fa', 'fal', 'fals', 'false', 'n', 'no'))), "
+               "o(oid, c) as (select p.oid, p.prosrc from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+               "where n.nspname not in ('pg_catalog', 'information_schema') and (p.proconfig is null or not exists "
+               "(select 1 from unnest(p.proconfig) c(v) where lower(c.v) like 'standard\\_conforming\\_strings=%%')) "
+               "and p.prolang in (select oid from pg_language where lanname in ('plpgsql', 'sql'))), e(oid, c, w) as "
+               "(select p.oid, p.prosrc, true from pg_proc p join f on f.oid = p.oid union all select o.oid, o.c, "
+               "false from o where o.c ~* 'standard_conforming_strings'), r(oid, c, w) as (select oid, c, w from e "
+               "union select p.oid, p.c, true from r join pg_proc q on q.oid <> r.oid join o p on p.oid = q.oid where "
+               "q.proname ~ '^[a-z_][a-z0-9_]*$' and r.c ~* %0:s) select r.c as C, max(r.w::int) as W, max(case when "
+               "r.oid in (select oid from f) then 0 when not exists (select 1 from f join pg_proc x on x.oid = f.oid "
+               "join pg_proc q on q.oid = r.oid where x.oid <> r.oid and x.prosrc ~* %0:s) or exists (select 1 from "
+               "pg_proc x join pg_proc q on q.oid = r.oid where x.oid <> r.oid and x.oid not in (select oid from f) "
+               "and x.prosrc ~* %0:s) then 1 else 0 end) as S from r where strpos(r.c, chr(92)) > 0 group by r.c",
+               callOf))) {
+        Starts& starts = codes[row["C"].AsString()];
+        starts.escaping = row["W"].AsInteger() == 1;
+        starts.standard = row["S"].AsInteger() == 1;
+      }
       if (!turning.empty()) {
         std::vector<std::string> named;
         for (const std::string& name : turning)
@@ -65,11 +80,28 @@ class CurrentConnection : public TnSQLConnection {
                  "lanname in ('plpgsql', 'sql')) and strpos(p.prosrc, chr(92)) > 0 and exists (select 1 from "
                  "unnest(array[%s]::text[]) t(n) where p.prosrc ~* ('\\m' || t.n || '\\s*\\('))",
                  Join(named, ", "))))
-          codes.try_emplace(row["C"].AsString(), false);
+          codes.try_emplace(row["C"].AsString(), Starts{.standard = true});
+        // Once one of them ran, the session reads with escapes: code of no setting of its own may begin so, at any
+        // call after it.
+        for (const Registro& row :
+             Query("select p.prosrc as C from pg_proc p join pg_namespace n on n.oid = p.pronamespace where "
+                   "n.nspname not in ('pg_catalog', 'information_schema') and p.prolang in (select oid from "
+                   "pg_language where lanname in ('plpgsql', 'sql')) and strpos(p.prosrc, chr(92)) > 0 and "
+                   "(p.proconfig is null or not exists (select 1 from unnest(p.proconfig) c(v) where lower(c.v) like "
+                   "'standard\\_conforming\\_strings=%')) ")) {
+          const auto [starts, first] = codes.try_emplace(row["C"].AsString(), Starts{.standard = true});
+          starts->second.escaping = true;
+        }
       }
-      for (const auto& [code, atTheStart] : codes) {
-        std::vector<CodeSpan> spans = spansRunWithEscapes(code, atTheStart, turning);
-        if (!spans.empty()) escaping.push_back({code, std::move(spans)});
+      for (const auto& [code, starts] : codes) {
+        CodeRunWithEscapes ways{code, {}};
+        for (const bool atTheStart : {false, true}) {
+          if (!(atTheStart ? starts.escaping : starts.standard)) continue;
+          ways.ways.push_back(spansRunWithEscapes(code, atTheStart, turning));
+        }
+        const bool escapesSomewhere =
+            std::ranges::any_of(ways.ways, [](const std::vector<CodeSpan>& spans) { return !spans.empty(); });
+        if (escapesSomewhere) escaping.push_back(std::move(ways));
       }
     });
     if (!escaping.empty()) readCodeAs(withRoutinesRunWithEscapes(codeReading(), escaping));

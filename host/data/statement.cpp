@@ -563,21 +563,28 @@ std::string letteredAsReadWithEscapes(std::string_view code) {
 }
 
 CodeReading withRoutinesRunWithEscapes(CodeReading reading, const std::vector<CodeRunWithEscapes>& routines) {
-  auto run = std::make_shared<std::map<std::string, std::string, std::less<>>>();
+  auto run = std::make_shared<std::map<std::string, WaysRun, std::less<>>>();
   for (const CodeRunWithEscapes& routine : routines) {
     const std::string_view code = routine.code;
-    std::string lettered;
-    std::size_t done = 0;
-    for (const CodeSpan& span : routine.spans) {
-      const std::size_t from = std::clamp(span.from, done, code.size());
-      const std::size_t to = std::clamp(span.to, from, code.size());
-      lettered += code.substr(done, from - done);
-      lettered += letteredAsReadWithEscapes(code.substr(from, to - from));
-      done = to;
+    WaysRun ways;
+    for (const std::vector<CodeSpan>& spans : routine.ways) {
+      std::string lettered;
+      std::size_t done = 0;
+      for (const CodeSpan& span : spans) {
+        const std::size_t from = std::clamp(span.from, done, code.size());
+        const std::size_t to = std::clamp(span.to, from, code.size());
+        lettered += code.substr(done, from - done);
+        lettered += letteredAsReadWithEscapes(code.substr(from, to - from));
+        done = to;
+      }
+      lettered += code.substr(done);
+      if (std::ranges::find(ways.each, lettered) == ways.each.end()) ways.each.push_back(std::move(lettered));
     }
-    lettered += code.substr(done);
     // One that holds no such text reads alike in any reading.
-    if (lettered != code) run->emplace(routine.code, std::move(lettered));
+    if (ways.each.empty() || (ways.each.size() == 1 && ways.each.front() == code)) continue;
+    // Each way ends its last statement, so that the next begins one of its own.
+    if (ways.each.size() > 1) ways.all = Join(ways.each, "\n;\n");
+    run->emplace(routine.code, std::move(ways));
   }
   reading.runWithEscapes = run->empty() ? nullptr : std::move(run);
   return reading;
@@ -645,12 +652,37 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
   return spans;
 }
 
-const std::string* writtenAsItRuns(std::string_view code) {
+namespace {
+
+/// The ways chosen for codes being read (`WayRun`), the innermost last.
+thread_local std::vector<std::pair<std::string, std::size_t>> waysChosen;
+
+const WaysRun* waysOf(std::string_view code) {
   const auto& run = codeReading().runWithEscapes;
   if (!run) return nullptr;
   const auto found = run->find(code);
   return found == run->end() ? nullptr : &found->second;
 }
+
+}  // namespace
+
+const std::string* writtenAsItRuns(std::string_view code) {
+  const WaysRun* ways = waysOf(code);
+  if (!ways) return nullptr;
+  if (ways->each.size() == 1) return &ways->each.front();
+  const auto chosen =
+      std::ranges::find_if(waysChosen.rbegin(), waysChosen.rend(), [&](const auto& one) { return one.first == code; });
+  return chosen == waysChosen.rend() ? &ways->all : &ways->each[std::min(chosen->second, ways->each.size() - 1)];
+}
+
+std::size_t waysRun(std::string_view code) {
+  const WaysRun* ways = waysOf(code);
+  return ways ? ways->each.size() : 1;
+}
+
+WayRun::WayRun(std::string_view code, std::size_t way) { waysChosen.emplace_back(code, way); }
+
+WayRun::~WayRun() { waysChosen.pop_back(); }
 
 std::optional<std::string> plainTextWithABackslash(std::string_view code) {
   const CodeReadAs escaping({.server = CodeReading::Server::PostgreSQL, .escapesInPlainTexts = true});

@@ -13,6 +13,12 @@ namespace host {
 /// Whether the character may be part of a name or a word of a statement: a letter, a digit, `_` or `$`.
 bool isWordCharacter(char c);
 
+/// The ways that one code runs, each as it reads alike in every reading, and all of them one after another: what any
+/// of them holds, the whole holds.
+struct WaysRun {
+  std::vector<std::string> each;
+  std::string all;
+};
 /// How the server that holds code reads its texts and comments. PostgreSQL nests a comment in another and takes texts
 /// with escapes (E'...') and between dollar tags ($$...$$); Firebird ends a comment at its first `*/` and takes texts
 /// of their own quote (q'{...}'). Read for either, code takes all of those, and a comment nests where every nest
@@ -24,20 +30,22 @@ struct CodeReading {
   /// standard_conforming_strings is off.
   bool escapesInPlainTexts = false;
   /// The code of each routine that runs with backslash escapes in its plain texts, by a setting of its own, whatever
-  /// the session's reading: each as it is held, and as it reads alike in every reading (`writtenAsItRuns`).
-  std::shared_ptr<const std::map<std::string, std::string, std::less<>>> runWithEscapes;
+  /// the session's reading: each as it is held, and each way that it runs as it reads alike in every reading
+  /// (`writtenAsItRuns`).
+  std::shared_ptr<const std::map<std::string, WaysRun, std::less<>>> runWithEscapes;
 };
 /// A part of code, from `from` up to `to`.
 struct CodeSpan {
   std::size_t from = 0;
   std::size_t to = std::string::npos;
 };
-/// A routine's code and the parts of it that run with backslash escapes in their plain texts: from its start where
-/// its own setting or that of the routine that calls it reads texts so, or past its own statement that turns them on;
-/// each up to its statement that turns them off again, or to its end.
+/// A routine's code and, for each way that it may run, the parts of it that run with backslash escapes in their plain
+/// texts: from its start where its own setting or that of the routine that calls it reads texts so, or where the
+/// session does as it is called, or past its own statement that turns them on; each up to its statement that turns
+/// them off again, or to its end. A way of no such part runs as the session reads.
 struct CodeRunWithEscapes {
   std::string code;
-  std::vector<CodeSpan> spans;
+  std::vector<std::vector<CodeSpan>> ways;
 };
 /// The reading `reading` with the codes of `routines` run with backslash escapes in their plain texts where they say,
 /// as the server runs them.
@@ -52,8 +60,21 @@ std::vector<CodeSpan> spansRunWithEscapes(std::string_view code, bool atTheStart
 /// Where `code` is one that runs with backslash escapes in its plain texts (`CodeReading::runWithEscapes`), the same
 /// code with each plain text of it that holds a backslash written as a text with escapes (E'...'), which the server
 /// and every reader here read alike in any reading, within bodies between dollar tags too; null for any other code,
-/// which reads as it is written.
+/// which reads as it is written. Code that runs more ways than one is each of them one after another, or the way
+/// chosen for it (`WayRun`).
 const std::string* writtenAsItRuns(std::string_view code);
+/// How many ways the code runs: 1 but for one that runs with escapes in its plain texts one way and otherwise another.
+std::size_t waysRun(std::string_view code);
+/// One of the ways that code runs (`waysRun`), read alone for it while it lives.
+class WayRun {
+ public:
+  WayRun(std::string_view code, std::size_t way);
+  ~WayRun();
+  WayRun(const WayRun&) = delete;
+  WayRun& operator=(const WayRun&) = delete;
+  WayRun(WayRun&&) = delete;
+  WayRun& operator=(WayRun&&) = delete;
+};
 /// The code as a server that takes backslash escapes in plain texts reads it, with each plain text of it that holds a
 /// backslash written as a text with escapes (E'...'), within bodies between dollar tags too: it reads alike in every
 /// reading, as it runs where plain texts take escapes.

@@ -134,12 +134,13 @@ TEST_P(EscapesTurnedOnByCode, ATextRunAfterACallThatTurnsEscapesOnIsReadWithThem
 // A routine of the customer's, cli_faz, that runs a text and then turns escapes on for the session: called twice by
 // the trigger at one update, its second run takes the text with escapes, where it counts in ESOCIALCFG outside its
 // texts. Or one of no setting of its own that counts outside its texts only as standard, called by a routine whose
-// own setting takes escapes and directly by the trigger, where it runs as standard. Each should stop the release
-// before its first change naming the trigger.
-// Disabled: each goes through, exit 0, FASEAMENTO counted, untold. The code is read once, by its text: the first
-// routine's text before its `set` as standard alone, though it runs with escapes from its second call in the session
-// on; the second routine with escapes alone, as its caller of the setting runs it. Each needs both readings held.
-TEST_P(EscapesTurnedOnByCode, DISABLED_ARoutineRunBothWaysInOneSessionIsReadBothWays) {
+// own setting takes escapes and directly by the trigger, where it runs as standard. Or one that counts only with
+// escapes, called by the trigger after another that turns them on for the session. Each stops the release before its
+// first change naming the trigger.
+// (Read one way alone, each went through, exit 0, FASEAMENTO counted, untold: the first routine's text before its `set`
+// as standard, though it runs with escapes from its second call in the session on; the second with escapes, as its
+// caller of the setting runs it.)
+TEST_P(EscapesTurnedOnByCode, ARoutineRunBothWaysInOneSessionIsReadBothWays) {
   at("21.7.0");
   const std::string countedOnItsSecondRun =
       "execute 'select ''a\\'', ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; select 1 --'''";
@@ -157,6 +158,12 @@ TEST_P(EscapesTurnedOnByCode, DISABLED_ARoutineRunBothWaysInOneSessionIsReadBoth
                                 countedAsStandard),
                          "create function cli_escapa() returns void language plpgsql set standard_conforming_strings "
                          "= off as $$ begin perform cli_faz(); end $$"})},
+          {"called after another turned them on for the session", false, "cli_conta",
+           onEachUpdate("perform cli_liga(); perform cli_faz()", "",
+                        {"create function cli_liga() returns void language plpgsql as $$ begin set "
+                         "standard_conforming_strings = off; end $$",
+                         Format("create function cli_faz() returns void language plpgsql as $$ begin %s; end $$",
+                                countedWithEscapes)})},
       });
 }
 
