@@ -374,9 +374,25 @@ class PostgreSQLDriver final : public Driver {
       // A transaction that has not been sent yet has not begun.
       const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
       if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return asItStands();
+      // Planned in the round trip of its answer: where the server cannot plan it, it is asked as it stands after.
       const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
-      known = prepared_.emplace(question.text, prepare(name, question) ? name : std::string()).first;
-      asked_.erase(question.text);
+      std::optional<bool> made;
+      const TrailingRead first{sql,         Trip::Plan, false, sendingPlanned(name, question),
+                               plansOnce(), &question,  name,  &made};
+      const auto planned = [&] {
+        prepared_.emplace(question.text, made.value_or(false) ? name : std::string());
+        asked_.erase(question.text);
+      };
+      try {
+        TnClientDataSet rows = readInAPipeline(first);
+        planned();
+        if (made.value_or(false)) return rows;
+      } catch (const EDatabaseError&) {
+        // Where the failure came before the server saw the plan, the question is planned at its next call.
+        if (made) planned();
+        throw;
+      }
+      return asItStands();
     }
     if (known->second.empty()) return asItStands();
     const TrailingRead read{sql, Trip::Catalogue, false, sendingPlanned(known->second, question), plansOnce()};
@@ -794,12 +810,17 @@ class PostgreSQLDriver final : public Driver {
 
   /// A read at the end of a pipeline: its text, what it is asked for, whether its rows come one by one, how it is sent,
   /// and whether it is a planned question answered by the plan that the server made once (see `plansOnce`).
+  /// A question planned first in the same pipeline, under `name`, gives in `made` whether the server planned it, once
+  /// its answer to the planning has come; where the server cannot plan it, the read is not sent, and no rows come.
   struct TrailingRead {
     const std::string& sql;
     Trip kind;
     bool rowByRow;
     std::function<int()> send;
     bool plannedOnce = false;
+    const Question* planning = nullptr;
+    std::string name;
+    std::optional<bool>* made = nullptr;
   };
 
   /// Whether the server can be told to answer a planned question by the plan that it made as it planned it, not one
@@ -847,8 +868,8 @@ class PostgreSQLDriver final : public Driver {
                         const TrailingRead* read = nullptr, std::optional<TnClientDataSet>* rows = nullptr,
                         const std::function<void()>& announce = {}) {
     /// What each query sent stands for: the begin of the transaction, a step's savepoint, the step, its release, the
-    /// read, a setting of the session for the read alone.
-    enum class Part { Begin, Savepoint, Statement, Release, Read, Setting };
+    /// read, its planning, a setting of the session or a savepoint for the read alone.
+    enum class Part { Begin, Savepoint, Statement, Release, Read, Plan, Setting };
     // Outside a transaction, the pipeline is one of its own, which ends at its end.
     const bool inside = inTransaction();
     const auto sqlOf = [&](std::size_t step) { return step < steps.size() ? std::string(steps[step].sql) : read->sql; };
@@ -880,6 +901,14 @@ class PostgreSQLDriver final : public Driver {
       if (recoverable) add(Part::Release, step, "release tolerated");
     }
     if (read != nullptr) {
+      // Inside a transaction the planning goes under a savepoint of its own, which a refusal goes back to.
+      if (read->planning != nullptr) {
+        if (inside) add(Part::Setting, steps.size(), "savepoint dbmig_prepare");
+        added(Part::Plan, steps.size(),
+              PQsendPrepare(connection_.get(), read->name.c_str(), read->planning->text.c_str(),
+                            static_cast<int>(read->planning->values.size()), nullptr));
+        if (inside) add(Part::Setting, steps.size(), "release dbmig_prepare");
+      }
       if (read->plannedOnce) add(Part::Setting, steps.size(), plannedOnce);
       added(Part::Read, steps.size(), read->send());
       if (read->plannedOnce && inside) add(Part::Setting, steps.size(), plansAsBefore());
@@ -898,6 +927,7 @@ class PostgreSQLDriver final : public Driver {
       if (part == Part::Read && !failure && read->rowByRow) PQsetSingleRowMode(connection_.get());
       while (const Result result{PQgetResult(connection_.get()), PQclear}) {
         if (failure) continue;
+        if (part == Part::Plan) *read->made = succeeded(result);
         if (!succeeded(result)) {
           failure.emplace(step, errorOf(result, sqlOf(step)));
           failedPart = part;
@@ -905,7 +935,7 @@ class PostgreSQLDriver final : public Driver {
           append(readRows, result.get());
         }
       }
-      if (failure || part == Part::Read || part == Part::Begin || part == Part::Setting) continue;
+      if (failure || part == Part::Read || part == Part::Plan || part == Part::Begin || part == Part::Setting) continue;
       if (part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
     }
     const Result end{PQgetResult(connection_.get()), PQclear};
@@ -922,6 +952,10 @@ class PostgreSQLDriver final : public Driver {
       return first + steps.size();
     }
     if (!failure) return first + steps.size();
+    if (failedPart == Part::Plan) {
+      if (inside) check(send("rollback to dbmig_prepare; release dbmig_prepare"), read->sql);
+      return first + steps.size();
+    }
     if (failedPart == Part::Read || failedPart == Part::Setting) {
       announce();
       throw EDatabaseError(failure->second);
