@@ -35,7 +35,7 @@ TEST_P(PlannedQuestions, AnswerTheCatalogueAsItStandsByOnePlanAndLeaveTheSession
 }
 
 // A planned question that fails raises its failure at its call; the link then answers the next one, and has kept no
-// setting of the failed question's.
+// setting of the failed question's. One that the server cannot plan is asked as it stands.
 TEST_P(PlannedQuestions, AFailureIsThatQuestionsAlone) {
   if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
   execute("create table PAI (ID integer not null primary key)");
@@ -44,6 +44,9 @@ TEST_P(PlannedQuestions, AFailureIsThatQuestionsAlone) {
     EXPECT_THROW(asked(failing), EDatabaseError);
     EXPECT_EQ(asked(columnsOf("PAI")), "1");
   }
+  // One that the server cannot plan is asked as it stands.
+  for (int time = 0; time < 3; ++time)
+    EXPECT_EQ(connection().QueryCatalog("show datestyle").First()["DATESTYLE"].AsString(), "ISO, MDY");
   EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
   execute("alter table PAI add NOME varchar(10)");
   EXPECT_EQ(asked(columnsOf("PAI")), "2");
