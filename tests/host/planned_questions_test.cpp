@@ -1,3 +1,4 @@
+#include "data/transaction.h"
 #include "support/database_test.h"
 
 namespace tests {
@@ -34,7 +35,7 @@ TEST_P(PlannedQuestions, AnswerTheCatalogueAsItStandsByOnePlanAndLeaveTheSession
 }
 
 // A planned question that fails raises its failure at its call; the link then answers the next one, and has kept no
-// setting of the failed question's.
+// setting of the failed question's. One that the server cannot plan is asked as it stands.
 TEST_P(PlannedQuestions, AFailureIsThatQuestionsAlone) {
   if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
   execute("create table PAI (ID integer not null primary key)");
@@ -43,9 +44,44 @@ TEST_P(PlannedQuestions, AFailureIsThatQuestionsAlone) {
     EXPECT_THROW(asked(failing), EDatabaseError);
     EXPECT_EQ(asked(columnsOf("PAI")), "1");
   }
+  // One that the server cannot plan is asked as it stands.
+  for (int time = 0; time < 3; ++time)
+    EXPECT_EQ(connection().QueryCatalog("show datestyle").First()["DATESTYLE"].AsString(), "ISO, MDY");
   EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
   execute("alter table PAI add NOME varchar(10)");
   EXPECT_EQ(asked(columnsOf("PAI")), "2");
+}
+
+// Inside a transaction too: the plan answers the schema as the transaction's own changes and another session's leave
+// it, and after each answer the session's setting is as it was, for the statements and the customer's routines after
+// it.
+TEST_P(PlannedQuestions, InsideATransactionAnswerTheSchemaAsItStandsByOnePlan) {
+  if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
+  execute("create table PAI (ID integer not null primary key)");
+  {
+    host::Transaction transaction(connection());
+    for (int column = 1; column <= 8; ++column) {
+      execute(Format("alter table PAI add C%d integer", column));
+      EXPECT_EQ(asked(columnsOf("PAI")), std::to_string(column + 1)) << "after column " << column;
+      EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
+    }
+    transaction.commit();
+  }
+  TnSQLConnection& other = connection().CloneConnection();
+  other.ExecuteDirect("alter table PAI add C9 integer");
+  other.ExecuteDirect("create table OUTRA (ID integer not null primary key, NOME varchar(10))");
+  {
+    host::Transaction transaction(connection());
+    EXPECT_EQ(asked(columnsOf("PAI")), "10");
+    EXPECT_EQ(asked(columnsOf("OUTRA")), "2");
+    // A question that fails spoils the transaction, which the link rolls back with the setting.
+    EXPECT_THROW(asked("select count(*) as N from pg_attribute where attrelid = cast('NADA' as regclass)"),
+                 EDatabaseError);
+  }
+  EXPECT_EQ(valueOf("select current_setting('plan_cache_mode') as V"), "auto");
+  EXPECT_EQ(valueOf("select custom_plans::text || ' ' || (generic_plans > 0)::text as V from pg_prepared_statements "
+                    "where statement like '%pg_attribute%' and statement like '%to_regclass%'"),
+            "0 true");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ std::vector<std::map<std::string, std::int64_t>> blocksOf(const fs::path& file) 
 }
 
 // Where DBMIG_ROUND_TRIPS names a file, each run of the runner on PostgreSQL adds its round trips to it as it ends:
-// all of them, and by what they carried. Firebird's links make none of their own to count.
+// all of them, and by what they were sent for. Firebird's links make none of their own to count.
 TEST_P(RoundTrips, EachRunAddsItsOwnAsItEnds) {
   succeeds("init", "--sample");
   const fs::path file = scratchFolder() / "round-trips.tsv";
@@ -36,12 +36,13 @@ TEST_P(RoundTrips, EachRunAddsItsOwnAsItEnds) {
   ASSERT_EQ(blocks.size(), 2U) << readFile(file);
   for (const auto& block : blocks) {
     std::int64_t kinds = 0;
-    for (const char* kind : {"alone", "read", "pipeline", "pipeline with a read", "plan"}) {
-      ASSERT_TRUE(block.contains(kind)) << readFile(file);
-      kinds += block.at(kind);
-    }
+    for (const auto& [kind, trips] : block)
+      if (kind != "pid" && kind != "all") kinds += trips;
     EXPECT_EQ(block.at("all"), kinds) << readFile(file);
   }
+  // An upgrade changes, asks and commits.
+  for (const char* kind : {"change", "question", "catalogue", "commit"})
+    EXPECT_GT(blocks[0].contains(kind) ? blocks[0].at(kind) : 0, 0) << kind;
   // Two releases take many more than a look at the release.
   EXPECT_GT(blocks[0].at("all"), 10 * blocks[1].at("all")) << readFile(file);
   EXPECT_GT(blocks[1].at("all"), 0) << readFile(file);

@@ -615,19 +615,25 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   std::cout << Format("%s: %s, the chain takes %d ms, the floor %d ms: %s times%s\n", server, where, median(chain),
                       median(floor), overFloor, lower ? "" : target(overFloor, 1.05));
   if (rows == 0 && std::filesystem::exists(trips)) {
-    // Each run adds its counts after a line of its process; those of the first run are shown.
-    std::map<std::string, std::string> counted;
+    // Each run adds its counts after a line of its process, by what each round trip was sent for: those of the first
+    // run are shown, in the order that the runner writes them.
+    std::string all;
+    std::vector<std::string> kinds;
     for (const std::string& line : Split(readFile(trips), '\n')) {
       const std::size_t tab = line.find('\t');
       if (tab == std::string::npos) continue;
-      if (line.starts_with("pid\t") && !counted.empty()) break;
-      counted[line.substr(0, tab)] = line.substr(tab + 1);
+      if (line.starts_with("pid\t")) {
+        if (!all.empty()) break;
+        continue;
+      }
+      if (line.starts_with("all\t")) {
+        all = line.substr(tab + 1);
+      } else {
+        kinds.push_back(Format("%s %s", line.substr(0, tab), line.substr(tab + 1)));
+      }
     }
-    std::cout << Format(
-        "%s: %s, the chain makes %s round trips to the server: %s sent alone, %s reads, %s pipelines, %s pipelines "
-        "ending in a read, %s plans\n",
-        server, where, counted["all"], counted["alone"], counted["read"], counted["pipeline"],
-        counted["pipeline with a read"], counted["plan"]);
+    std::cout << Format("%s: %s, the chain makes %s round trips to the server: %s\n", server, where, all,
+                        Join(kinds, ", "));
   }
   if (rows == 0 && std::filesystem::exists(questions)) {
     // The first run's, with the three kinds asked most: where a change of the checks moves the count, it says which.

@@ -101,6 +101,9 @@ struct Learnt {
   /// The session's date style: ISO, in the customer's order of the day, the month and the year.
   std::string dateStyle;
   bool roleOnOpen = false;
+  /// The session's plans of the questions that it has planned, as the customer gives them; empty where the server
+  /// cannot be told.
+  std::string planCacheMode;
   /// Where the user may not set the replica role back: what refuses every change of the session.
   std::optional<std::string> changesRefused;
 };
@@ -138,9 +141,14 @@ void noteFields(const std::string& text, ErrorFields fields) {
   if (met.size() > kept) met.pop_front();
 }
 
-/// What a round trip to the server carried: a text sent alone, a read, a pipeline of statements, one that ends in a
-/// read, the planning of a question.
-enum class Trip { Alone, Read, Pipeline, PipelineWithARead, Plan };
+/// What a round trip to the server carried, by what it was sent for: the session's own settings and the questions
+/// that keep it (whether it stands, whether it is alone), changes, a tolerated change with its savepoint, a savepoint
+/// or the way back to one, the runner's questions, the catalogue's and their planning, the begin or end of a
+/// transaction. A pipeline counts as what it ends in.
+enum class Trip { Session, Change, Tolerated, Savepoint, Question, Catalogue, Plan, Commit };
+
+constexpr std::array<const char*, 8> tripNames{"session",  "change",    "tolerated", "savepoint",
+                                               "question", "catalogue", "plan",      "commit"};
 
 /// The round trips of the process's links by what they carried, written out as it ends where DBMIG_ROUND_TRIPS names
 /// a file: a figure of the runner's that, unlike its time, the machine's load does not move.
@@ -155,10 +163,10 @@ class RoundTrips {
     std::uint64_t all = 0;
     for (const auto& trips : byKind_) all += trips.load();
     if (file == nullptr || *file == '\0' || all == 0) return;
-    constexpr std::array<const char*, 5> kinds{"alone", "read", "pipeline", "pipeline with a read", "plan"};
     std::ofstream out(file, std::ios::app);
     out << "pid\t" << getpid() << "\nall\t" << all << '\n';
-    for (std::size_t kind = 0; kind < kinds.size(); ++kind) out << kinds.at(kind) << '\t' << byKind_.at(kind) << '\n';
+    for (std::size_t kind = 0; kind < tripNames.size(); ++kind)
+      out << tripNames.at(kind) << '\t' << byKind_.at(kind) << '\n';
   }
   static RoundTrips& ofTheRun() {
     static RoundTrips trips;
@@ -168,8 +176,17 @@ class RoundTrips {
 
  private:
   RoundTrips() = default;
-  std::array<std::atomic<std::uint64_t>, 5> byKind_{};
+  std::array<std::atomic<std::uint64_t>, tripNames.size()> byKind_{};
 };
+
+/// What a text sent alone was sent for, by its first statement.
+Trip tripOf(std::string_view sql) {
+  const std::string verb = StatementScan(sql).firstWord();
+  if (verb == "ROLLBACK" && UpperCase(std::string(sql)).find(" TO ") != std::string::npos) return Trip::Savepoint;
+  if (verb == "BEGIN" || verb == "COMMIT" || verb == "ROLLBACK") return Trip::Commit;
+  if (verb == "SAVEPOINT" || verb == "RELEASE") return Trip::Savepoint;
+  return Trip::Change;
+}
 
 void noteRoundTrip(Trip kind) { RoundTrips::ofTheRun().add(kind); }
 
@@ -231,6 +248,7 @@ class PostgreSQLDriver final : public Driver {
     std::vector<std::string_view> newer;
     if (known) {
       options += known->options;
+      planCacheMode_ = known->planCacheMode;
       openOrThrow(params, options);
     } else {
       newer = openWithNewer(params, options);
@@ -241,12 +259,12 @@ class PostgreSQLDriver final : public Driver {
     // the ISO dates that the driver reads: the session is given them back.
     if (known && std::getenv("PGDATESTYLE") != nullptr) {
       const std::string iso = "set datestyle = " + known->dateStyle;
-      check(send(iso), iso);
+      check(send(iso, Trip::Session), iso);
     }
     if (!known) {
       learn(params, newer);
     } else if (known->roleOnOpen) {
-      check(send(originRole), originRole);
+      check(send(originRole, Trip::Session), originRole);
     } else {
       changesRefused_ = known->changesRefused;
     }
@@ -262,7 +280,7 @@ class PostgreSQLDriver final : public Driver {
       check(sendOpening(sql), sql);
       return;
     }
-    const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated");
+    const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated", Trip::Tolerated);
     if (succeeded(result)) return;
     if (errorOf(result, sql).Kind()) check(send("rollback to tolerated; release tolerated"), sql);
     throw errorOf(result, sql);
@@ -309,21 +327,18 @@ class PostgreSQLDriver final : public Driver {
     if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
     if (!inTransaction()) return plainly();
-    TrailingRead read{sql, true, sendingOne(sql)};
+    TrailingRead read{sql, Trip::Question, true, sendingOne(sql)};
     Question question;
-    std::vector<const char*> values;
     if (catalog) {
       question = questionOf(sql);
       const auto known = prepared_.find(question.text);
+      read.kind = Trip::Catalogue;
       read.rowByRow = false;
       // One not planned goes as it stands, as `catalogQuery` asks it: planning it would cost a round trip of its own.
       if (known == prepared_.end()) asked_.insert(question.text);
       if (known != prepared_.end() && !known->second.empty()) {
-        for (const std::string& value : question.values) values.push_back(value.c_str());
-        read.send = [&, name = known->second] {
-          return PQsendQueryPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
-                                     nullptr, nullptr, 0);
-        };
+        read.send = sendingPlanned(known->second, question);
+        read.plannedOnce = plansOnce();
       }
     }
     for (std::size_t next = 0;;) {
@@ -334,11 +349,9 @@ class PostgreSQLDriver final : public Driver {
   }
 
   TnClientDataSet query(const std::string& sql) override {
-    if (opensTogether(sql)) {
-      return readOpening({sql, true, sendingOne(sql)});
-    }
+    if (opensTogether(sql)) return readInAPipeline({sql, Trip::Question, true, sendingOne(sql)});
     sendBegun();
-    return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
+    return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true, Trip::Question);
   }
 
   // The catalogue is asked the same few questions about many names, so each question that comes again is planned
@@ -346,39 +359,45 @@ class PostgreSQLDriver final : public Driver {
   // only is not worth the round trip of planning it. A question that the server cannot plan so is asked as it stands.
   // Inside a transaction it is planned under a savepoint, which a failure to plan it goes back to, so that it spoils
   // nothing; the plan itself outlives the transaction, whatever becomes of it. Its answers are a few rows, which come
-  // whole.
+  // whole. A planned question is answered by the plan that the server made once, in a transaction or out of one (see
+  // `plansOnce`).
   TnClientDataSet catalogQuery(const std::string& sql) override {
     const Question question = questionOf(sql);
     auto known = prepared_.find(question.text);
     const auto asItStands = [&] {
-      if (opensTogether(sql)) {
-        return readOpening({sql, false, sendingOne(sql)});
-      }
+      if (opensTogether(sql)) return readInAPipeline({sql, Trip::Catalogue, false, sendingOne(sql)});
       sendBegun();
-      return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false);
+      return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false, Trip::Catalogue);
     };
     if (known == prepared_.end()) {
       if (asked_.insert(question.text).second) return asItStands();
       // A transaction that has not been sent yet has not begun.
       const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
       if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return asItStands();
+      // Planned in the round trip of its answer: where the server cannot plan it, it is asked as it stands after.
       const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
-      known = prepared_.emplace(question.text, prepare(name, question) ? name : std::string()).first;
-      asked_.erase(question.text);
+      std::optional<bool> made;
+      const TrailingRead first{sql,         Trip::Plan, false, sendingPlanned(name, question),
+                               plansOnce(), &question,  name,  &made};
+      const auto planned = [&] {
+        prepared_.emplace(question.text, made.value_or(false) ? name : std::string());
+        asked_.erase(question.text);
+      };
+      try {
+        TnClientDataSet rows = readInAPipeline(first);
+        planned();
+        if (made.value_or(false)) return rows;
+      } catch (const EDatabaseError&) {
+        // Where the failure came before the server saw the plan, the question is planned at its next call.
+        if (made) planned();
+        throw;
+      }
+      return asItStands();
     }
     if (known->second.empty()) return asItStands();
-    std::vector<const char*> values;
-    for (const std::string& value : question.values) values.push_back(value.c_str());
-    const auto send = [&] {
-      return PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
-                                 values.data(), nullptr, nullptr, 0);
-    };
-    if (opensTogether(sql)) return readOpening({sql, false, send});
-    // Outside a transaction, with the plan that the server made once (see `readPlannedOnce`); servers before 12 cannot
-    // be told to, and plan such a question anew at each call.
-    if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE && PQserverVersion(connection_.get()) >= 120000)
-      return readPlannedOnce(sql, send);
-    return fetch(sql, send(), false);
+    const TrailingRead read{sql, Trip::Catalogue, false, sendingPlanned(known->second, question), plansOnce()};
+    if (opensTogether(sql) || read.plannedOnce) return readInAPipeline(read);
+    return fetch(sql, read.send(), false, Trip::Catalogue);
   }
 
   // The questions go out in one pipeline, each as `catalogQuery` would send it: planned, or as it stands, or planned
@@ -412,9 +431,16 @@ class PostgreSQLDriver final : public Driver {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sql);
     };
+    const bool inside = inTransaction();
     const std::string begin = std::exchange(begun_, {});
-    if (!begin.empty())
-      sentWell(PQsendQueryParams(connection_.get(), begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0), begin);
+    const auto sentAlone = [&](const std::string& sql, const std::string& failed) {
+      sentWell(PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0), failed);
+    };
+    if (!begin.empty()) sentAlone(begin, begin);
+    // The planned ones by the plans that the server made once, as `catalogQuery` asks them.
+    const bool planned =
+        plansOnce() && std::ranges::any_of(asked, [](const Asked& one) { return !one.prepared.empty(); });
+    if (planned) sentAlone(plannedOnce, questions.front());
     for (std::size_t at = 0; at < questions.size(); ++at) {
       if (asked[at].prepared.empty()) {
         sentWell(PQsendQueryParams(connection_.get(), questions[at].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0),
@@ -427,7 +453,8 @@ class PostgreSQLDriver final : public Driver {
                                    values.data(), nullptr, nullptr, 0),
                questions[at]);
     }
-    noteRoundTrip(Trip::PipelineWithARead);
+    if (planned && inside) sentAlone(plansAsBefore(), questions.back());
+    noteRoundTrip(Trip::Catalogue);
     sentWell(PQpipelineSync(connection_.get()), questions.front());
     // Every answer is read, up to the end of the pipeline, before the link takes anything else.
     std::vector<Answer> answers;
@@ -436,6 +463,7 @@ class PostgreSQLDriver final : public Driver {
       answerOfAPipeline(sql, failure, rows);
     };
     if (!begin.empty()) answered(questions.front(), nullptr);
+    if (planned) answered(questions.front(), nullptr);
     if (failure) answers.push_back({TnClientDataSet(), failure});
     for (const std::string& sql : questions) {
       std::optional<TnClientDataSet> rows;
@@ -448,6 +476,7 @@ class PostgreSQLDriver final : public Driver {
         answers.push_back({rows ? std::move(*rows) : TnClientDataSet(), std::nullopt});
       }
     }
+    if (planned && inside) answered(questions.back(), nullptr);
     const Result end{PQgetResult(connection_.get()), PQclear};
     const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
     noteAnswer(ended && !failure);
@@ -469,33 +498,6 @@ class PostgreSQLDriver final : public Driver {
     }
   }
 
-  /// The rows of a planned question outside a transaction, by the plan that the server made as it planned it, not one
-  /// made anew for its values: the server would otherwise plan most of these questions again at every call, which
-  /// takes longer than answering them. That holds in the question's own transaction only, which ends with the answer.
-  TnClientDataSet readPlannedOnce(const std::string& sql, const std::function<int()>& send) {
-    static constexpr const char* generic = "select set_config('plan_cache_mode', 'force_generic_plan', true)";
-    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), sql);
-    const auto sentWell = [&](int sent) {
-      if (sent != 0) return;
-      noteAnswer(false);
-      throw errorOf(Result(nullptr, PQclear), sql);
-    };
-    sentWell(PQsendQueryParams(connection_.get(), generic, 0, nullptr, nullptr, nullptr, nullptr, 0));
-    sentWell(send());
-    noteRoundTrip(Trip::Read);
-    sentWell(PQpipelineSync(connection_.get()));
-    std::optional<TnClientDataSet> rows;
-    std::optional<EDatabaseError> failure;
-    answerOfAPipeline(sql, failure, nullptr);
-    answerOfAPipeline(sql, failure, &rows);
-    const Result end{PQgetResult(connection_.get()), PQclear};
-    const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
-    noteAnswer(ended && !failure);
-    if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), sql);
-    if (failure) throw EDatabaseError(*failure);
-    return rows ? std::move(*rows) : TnClientDataSet();
-  }
-
   /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes
   /// first: in the same text as the question, a question that the server cannot parse would leave none to go back to.
   bool prepare(const std::string& name, const Question& question) {
@@ -515,12 +517,12 @@ class PostgreSQLDriver final : public Driver {
 
   /// Reads the rows of a query that has been sent, if it could be. Row by row, the client's copy of a large result
   /// never stands beside ours whole.
-  TnClientDataSet fetch(const std::string& sql, int sent, bool rowByRow) {
+  TnClientDataSet fetch(const std::string& sql, int sent, bool rowByRow, Trip kind) {
     if (sent == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sql);
     }
-    noteRoundTrip(Trip::Read);
+    noteRoundTrip(kind);
     if (rowByRow) PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
     std::optional<EDatabaseError> failure;
@@ -590,7 +592,7 @@ class PostgreSQLDriver final : public Driver {
         "+ (select count(*) from pg_event_trigger where evtenabled in ('O', 'A')) as OTHERS",
         Join(own, ", "));
     // A server before 14 counts no sessions: it cannot tell.
-    const Result counts = send(asked);
+    const Result counts = send(asked, Trip::Session);
     if (!succeeded(counts) || PQntuples(counts.get()) != 1) return {};
     if (std::string_view(PQgetvalue(counts.get(), 0, 1)) != "0") return {};
     const char* sessions = PQgetvalue(counts.get(), 0, 0);
@@ -607,7 +609,7 @@ class PostgreSQLDriver final : public Driver {
     constexpr auto lately = std::chrono::milliseconds(250);
     if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
     if (answered_ && Clock::now() - *answered_ < lately) return true;
-    return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY;
+    return PQresultStatus(send("", Trip::Session).get()) == PGRES_EMPTY_QUERY;
   }
 
  private:
@@ -642,7 +644,7 @@ class PostgreSQLDriver final : public Driver {
       knows.push_back(timeout.name);
       if (std::ranges::find(asked, timeout.name) != asked.end()) continue;
       const std::string set = Format("set %s = 0", timeout.name);
-      check(send(set), set);
+      check(send(set, Trip::Session), set);
     }
     return knows;
   }
@@ -694,12 +696,13 @@ class PostgreSQLDriver final : public Driver {
   void learn(const TnConnectionParams& params, std::span<const std::string_view> newer) {
     constexpr std::int64_t workMemory = std::int64_t{64} * 1024;  // kB, as the server counts it
     const std::string asked =
-        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem') union "
+        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem', 'plan_cache_mode') "
+        "union "
         "all select 'search_path', coalesce((select string_agg(quote_ident(u.s), ',' order by u.o) from "
         "unnest(current_schemas(false)) with ordinality u(s, o) where u.s not in ('pg_catalog', 'public') and u.s "
         "!~ '^pg_(toast_)?temp'), ''), '' union all select 'DateStyle', coalesce(nullif(trim(split_part("
         "current_setting('datestyle'), ',', 2)), ''), 'MDY'), ''";
-    const Result settings = send(asked);
+    const Result settings = send(asked, Trip::Session);
     check(settings, asked);
     std::string role = "origin";
     std::string source;
@@ -714,6 +717,7 @@ class PostgreSQLDriver final : public Driver {
       if (name == "work_mem") std::from_chars(value, value + std::strlen(value), memory);
       if (name == "search_path") path = value;
       if (name == "DateStyle") found.dateStyle = Format("'ISO, %s'", value);
+      if (name == "plan_cache_mode") found.planCacheMode = planCacheMode_ = value;
       if (name != "session_replication_role") continue;
       role = value;
       source = PQgetvalue(settings.get(), row, 2);
@@ -734,10 +738,10 @@ class PostgreSQLDriver final : public Driver {
     const bool mayMoveRole = superuser != nullptr && std::string_view(superuser) == "on";
     if (mayMoveRole) found.options += " -c session_replication_role=origin";
     if (mayMoveRole && role != "origin") sets.emplace_back(originRole);
-    if (!sets.empty()) check(send(Join(sets, "; ")), Join(sets, "; "));
+    if (!sets.empty()) check(send(Join(sets, "; "), Trip::Session), Join(sets, "; "));
     // The session still reads: only a change would meet what the customer's triggers and keys no longer do.
     if (!mayMoveRole && role != "origin") {
-      if (succeeded(send(originRole))) {
+      if (succeeded(send(originRole, Trip::Session))) {
         found.roleOnOpen = true;
       } else {
         found.changesRefused = changesRefused_ = replicaRoleKept(params, role, source);
@@ -804,23 +808,57 @@ class PostgreSQLDriver final : public Driver {
                             [](std::size_t place) { return Format("$%d", static_cast<std::int64_t>(place)); });
   }
 
-  /// A read at the end of a pipeline: its text, whether its rows come one by one, and how it is sent.
+  /// A read at the end of a pipeline: its text, what it is asked for, whether its rows come one by one, how it is sent,
+  /// and whether it is a planned question answered by the plan that the server made once (see `plansOnce`).
+  /// A question planned first in the same pipeline, under `name`, gives in `made` whether the server planned it, once
+  /// its answer to the planning has come; where the server cannot plan it, the read is not sent, and no rows come.
   struct TrailingRead {
     const std::string& sql;
+    Trip kind;
     bool rowByRow;
     std::function<int()> send;
+    bool plannedOnce = false;
+    const Question* planning = nullptr;
+    std::string name;
+    std::optional<bool>* made = nullptr;
   };
+
+  /// Whether the server can be told to answer a planned question by the plan that it made as it planned it, not one
+  /// made anew for its values: it would otherwise plan most of the catalogue's questions again at every call, which
+  /// takes longer than answering them. It is told so for the question alone: in the question's own transaction, which
+  /// ends with its answer, or inside the upgrade's, where the session's setting is given back after the answer, so that
+  /// the customer's routines run under it as they would. The plan reads the catalogue as it stands at each call, and
+  /// the server plans it again where the path it searches changes. Servers before 12 cannot be told to.
+  bool plansOnce() const { return !planCacheMode_.empty(); }
+
+  /// The statements that put the session's plans of the questions that it has planned as `plansOnce` has them, for the
+  /// rest of the transaction, and back.
+  static constexpr const char* plannedOnce = "select set_config('plan_cache_mode', 'force_generic_plan', true)";
+  std::string plansAsBefore() const {
+    return Format("select set_config('plan_cache_mode', '%s', true)", planCacheMode_);
+  }
+
+  /// Sends a planned question with the values of its names.
+  std::function<int()> sendingPlanned(const std::string& name, const Question& question) {
+    return [this, name, values = question.values] {
+      std::vector<const char*> given;
+      for (const std::string& value : values) given.push_back(value.c_str());
+      return PQsendQueryPrepared(connection_.get(), name.c_str(), static_cast<int>(given.size()), given.data(), nullptr,
+                                 nullptr, 0);
+    };
+  }
 
   /// Sends the statement after the begin of a transaction that waits for it. The server parses the whole text before it
   /// runs any of it, so where it cannot parse the statement nothing has begun: the two then go one after the other, and
   /// the transaction is spoilt as it would have been.
-  Result sendOpening(const std::string& sql) {
-    if (begun_.empty()) return send(sql);
+  Result sendOpening(const std::string& sql, std::optional<Trip> kind = std::nullopt) {
+    const Trip trip = kind.value_or(tripOf(sql));
+    if (begun_.empty()) return send(sql, trip);
     const std::string begin = std::exchange(begun_, {});
-    Result result = send(begin + sql);
+    Result result = send(begin + sql, trip);
     if (succeeded(result) || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return result;
     check(send(begin), begin);
-    return send(sql);
+    return send(sql, trip);
   }
 
   /// Sends the steps, the first of which is the `first` of the whole series, in one pipeline, and reads their answers.
@@ -830,8 +868,10 @@ class PostgreSQLDriver final : public Driver {
                         const TrailingRead* read = nullptr, std::optional<TnClientDataSet>* rows = nullptr,
                         const std::function<void()>& announce = {}) {
     /// What each query sent stands for: the begin of the transaction, a step's savepoint, the step, its release, the
-    /// read.
-    enum class Part { Begin, Savepoint, Statement, Release, Read };
+    /// read, its planning, a setting of the session or a savepoint for the read alone.
+    enum class Part { Begin, Savepoint, Statement, Release, Read, Plan, Setting };
+    // Outside a transaction, the pipeline is one of its own, which ends at its end.
+    const bool inside = inTransaction();
     const auto sqlOf = [&](std::size_t step) { return step < steps.size() ? std::string(steps[step].sql) : read->sql; };
     std::vector<std::pair<Part, std::size_t>> sent;
     if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), sqlOf(0));
@@ -860,8 +900,20 @@ class PostgreSQLDriver final : public Driver {
       add(Part::Statement, step, std::string(steps[step].sql));
       if (recoverable) add(Part::Release, step, "release tolerated");
     }
-    if (read != nullptr) added(Part::Read, steps.size(), read->send());
-    noteRoundTrip(read != nullptr ? Trip::PipelineWithARead : Trip::Pipeline);
+    if (read != nullptr) {
+      // Inside a transaction the planning goes under a savepoint of its own, which a refusal goes back to.
+      if (read->planning != nullptr) {
+        if (inside) add(Part::Setting, steps.size(), "savepoint dbmig_prepare");
+        added(Part::Plan, steps.size(),
+              PQsendPrepare(connection_.get(), read->name.c_str(), read->planning->text.c_str(),
+                            static_cast<int>(read->planning->values.size()), nullptr));
+        if (inside) add(Part::Setting, steps.size(), "release dbmig_prepare");
+      }
+      if (read->plannedOnce) add(Part::Setting, steps.size(), plannedOnce);
+      added(Part::Read, steps.size(), read->send());
+      if (read->plannedOnce && inside) add(Part::Setting, steps.size(), plansAsBefore());
+    }
+    noteRoundTrip(read != nullptr ? read->kind : steps.empty() ? Trip::Change : tripOf(steps.back().sql));
     if (PQpipelineSync(connection_.get()) == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sqlOf(0));
@@ -875,6 +927,7 @@ class PostgreSQLDriver final : public Driver {
       if (part == Part::Read && !failure && read->rowByRow) PQsetSingleRowMode(connection_.get());
       while (const Result result{PQgetResult(connection_.get()), PQclear}) {
         if (failure) continue;
+        if (part == Part::Plan) *read->made = succeeded(result);
         if (!succeeded(result)) {
           failure.emplace(step, errorOf(result, sqlOf(step)));
           failedPart = part;
@@ -882,7 +935,7 @@ class PostgreSQLDriver final : public Driver {
           append(readRows, result.get());
         }
       }
-      if (failure || part == Part::Read || part == Part::Begin) continue;
+      if (failure || part == Part::Read || part == Part::Plan || part == Part::Begin || part == Part::Setting) continue;
       if (part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
     }
     const Result end{PQgetResult(connection_.get()), PQclear};
@@ -899,7 +952,11 @@ class PostgreSQLDriver final : public Driver {
       return first + steps.size();
     }
     if (!failure) return first + steps.size();
-    if (failedPart == Part::Read) {
+    if (failedPart == Part::Plan) {
+      if (inside) check(send("rollback to dbmig_prepare; release dbmig_prepare"), read->sql);
+      return first + steps.size();
+    }
+    if (failedPart == Part::Read || failedPart == Part::Setting) {
       announce();
       throw EDatabaseError(failure->second);
     }
@@ -924,9 +981,9 @@ class PostgreSQLDriver final : public Driver {
   /// pipeline, which takes one statement a query.
   bool opensTogether(const std::string& sql) const { return !begun_.empty() && !StatementScan(sql).mayHoldSeveral(); }
 
-  /// The rows of a read that opens the transaction, sent in one pipeline with its begin. Where the begin fails, the
-  /// read does not run, and the failure is the begin's.
-  TnClientDataSet readOpening(const TrailingRead& read) {
+  /// The rows of a read sent in a pipeline of its own, after the begin of a transaction that waits for it. Where the
+  /// begin fails, the read does not run, and the failure is the begin's.
+  TnClientDataSet readInAPipeline(const TrailingRead& read) {
     std::optional<TnClientDataSet> rows;
     pipelined(
         {}, 0, [](std::size_t, const EDatabaseError*) { return true; }, &read, &rows, [] {});
@@ -940,8 +997,10 @@ class PostgreSQLDriver final : public Driver {
     check(send(begin), begin);
   }
 
-  Result send(const std::string& sql) {
-    noteRoundTrip(Trip::Alone);
+  Result send(const std::string& sql) { return send(sql, tripOf(sql)); }
+
+  Result send(const std::string& sql, Trip kind) {
+    noteRoundTrip(kind);
     Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
     noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
     return result;
@@ -1006,6 +1065,8 @@ class PostgreSQLDriver final : public Driver {
   /// The changes that this link has sent.
   std::uint64_t changesSent_ = 0;
   std::optional<std::string> changesRefused_;
+  /// As `Learnt::planCacheMode`.
+  std::string planCacheMode_;
 };
 
 }  // namespace
