@@ -512,7 +512,8 @@ Names partsOf(const Dialect& dialect, TnSQLConnection& connection, const Index& 
   return parts;
 }
 
-/// The values that repeat, as the server's duplicate-key text gives them.
+}  // namespace
+
 std::string repeatedValues(const std::string& text) {
   for (std::string line : Split(text, '\n')) {
     line = Trim(line);
@@ -528,6 +529,8 @@ std::string repeatedValues(const std::string& text) {
   }
   return {};
 }
+
+namespace {
 
 /// The same columns, whatever their order, each as the catalogue holds it: a customer's "codigo" is no CODIGO.
 bool sameFields(const Names& left, const Names& right) {

@@ -30,6 +30,8 @@ std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in
 /// capitals. It asks the server nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
+/// The values that repeat, as the server's duplicate-key text gives them; empty where it gives none.
+std::string repeatedValues(const std::string& text);
 
 /// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
 /// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it

@@ -3535,8 +3535,8 @@ std::vector<WorkedOutColumn> workedOutColumnsOf(TnSQLConnection& connection, con
 /// Of `columns`, those that the customer made the server work out on `table` (with what lets the release give each),
 /// the ones that it could not work out from the values that an update gives its columns (`values`, each column with its
 /// value as the update writes it) over the rows that `condition` picks: each worked out alone over those rows as the
-/// update would leave them, and undone. `workedOut` holds the table's such columns. None where the rows cannot be read
-/// so.
+/// update would leave them and stored into its column, and undone. `workedOut` holds the table's such columns. None
+/// where the rows cannot be read so.
 std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
     TnSQLConnection& connection, const Catalog& catalog, const Name& table,
     const std::vector<WorkedOutColumn>& workedOut, const std::vector<std::pair<Name, std::string>>& columns,
@@ -3545,26 +3545,38 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
   if (workedOut.empty()) return std::nullopt;
   std::map<Name, std::string> expressions;
   for (const WorkedOutColumn& column : workedOut) expressions[column.name] = column.expression;
-  // The rows as the update leaves them, each column under its own name.
+  // The rows as the update leaves them, each column under its own name, written into a temporary table like the
+  // customer's with none of its columns worked out.
+  std::vector<std::string> fields;
   std::vector<std::string> row;
   for (const Column& column : catalog.columns(table)) {
     const std::string field = dialect.reachable(connection, table, column.name);
     const auto set =
         std::ranges::find_if(values, [&](const auto& value) { return SameText(value.first, column.name); });
+    fields.push_back(field);
     row.push_back(set == values.end() ? field : Format("%s as %s", Trim(set->second), field));
   }
   if (row.empty()) return std::nullopt;
-  const std::string rows = Format("(select %s from %s where %s) DBMIG_LINHA", Join(row, ", "),
-                                  dialect.reachable(connection, table), condition);
+  constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
   std::vector<std::pair<Name, std::string>> refusing;
   const SendingAtOnce answered;
   const Transaction tried(connection);
+  try {
+    const std::string reached = dialect.reachable(connection, table);
+    connection.ExecuteDirect(Format("create temporary table %s (like %s) on commit drop", rows, reached));
+    connection.ExecuteDirect(Format("insert into %s (%s) select %s from %s where %s", rows, Join(fields, ", "),
+                                    Join(row, ", "), reached, condition));
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
   for (const auto& [column, mend] : columns) {
     const auto expression = expressions.find(column);
     if (expression == expressions.end()) continue;
     connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
     try {
-      connection.Query(Format("select (%s) as DBMIG_VALOR from %s", expression->second, rows));
+      // Stored into its column, of the column's type and width, as the server stores it at the step.
+      connection.ExecuteDirect(
+          Format("update %s set %s = (%s)", rows, dialect.reachable(connection, table, column), expression->second));
     } catch (const EDatabaseError& refused) {
       if (refused.Kind() == neLockConflict) return std::nullopt;
       refusing.emplace_back(column, mend);
@@ -4092,9 +4104,10 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
 /// The running release's inserts of what a select reads (PostgreSQL), into a table where the customer made the server
 /// work out and store columns from the row's others: an insert gives each row every column. Each select's rows are
 /// written into a temporary table like the customer's, with its defaults but none of its columns worked out, and each
-/// expression is worked out over them, all undone; an insert into a table that the release empties or changes before
-/// it is met so too, as its rows are its select's. Where a column cannot be worked out, the release stops before its
-/// first change naming the column, the rows by their key and what to run, in place of the refusal midway at the step.
+/// expression is worked out over them and stored into its column there, of its type and width, all undone; an insert
+/// into a table that the release empties or changes before it is met so too, as its rows are its select's. Where a
+/// column cannot be worked out, the release stops before its first change naming the column, the rows by their key and
+/// what to run, in place of the refusal midway at the step.
 void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   if (dialect.kind() != TTipoCon::PostgreSQL) return;
@@ -4141,12 +4154,16 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
                                  dialect.reachable(connection, copy.table, field)));
       }
       keyed.push_back("cast(ctid as text) as DBMIG_LUGAR");
+      // Each value stored into its column, of the column's type and width, as the server stores it at the step.
+      const auto storedAs = [&](const WorkedOutColumn& column) {
+        return Format("update %s set %s = (%s)", rows, dialect.reachable(connection, copy.table, column.name),
+                      column.expression);
+      };
       for (const WorkedOutColumn& column : known->second) {
         connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
         try {
-          connection.Query(Format("select count(*) as N from %s where (%s) is null or (%s) is not null", rows,
-                                  column.expression, column.expression));
-          connection.ExecuteDirect("release savepoint DBMIG_PROVA_COLUNA");
+          connection.ExecuteDirect(storedAs(column));
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
           continue;
         } catch (const EDatabaseError& refused) {
           if (refused.Kind() == neLockConflict) throw;
@@ -4163,9 +4180,9 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
           connection.ExecuteDirect("savepoint DBMIG_PROVA_COLUNA");
           try {
             // A row's place is written in digits, a comma and parentheses alone.
-            connection.Query(Format("select (%s) as V from %s where ctid = cast('%s' as tid)", column.expression, rows,
-                                    row["DBMIG_LUGAR"].AsString()));
-            connection.ExecuteDirect("release savepoint DBMIG_PROVA_COLUNA");
+            connection.ExecuteDirect(
+                Format("%s where ctid = cast('%s' as tid)", storedAs(column), row["DBMIG_LUGAR"].AsString()));
+            connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
           } catch (const EDatabaseError&) {
             connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
             if (++refusing.back().count > named || !key) continue;
@@ -4206,12 +4223,155 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
 
 namespace {
 
-/// The rows that the running release inserts with their values written out, whatever their key (one under a code that
-/// it takes as it runs, which differs from database to database, is no row that a try could write as the step would):
-/// where a unique key or index of the customer's over columns that such a row gives, none of them its table's primary
-/// key, already holds the row's values in a row of this database that differs from it otherwise, the release stops
-/// before its first change naming the key, the rows that meet and what to do, in place of the refusal midway at its
-/// step. Only the first run of a release is asked: on a run after one cut off, the rows met may be its own.
+/// A row that the running release inserts with its values written out, as a try or a question writes it on this
+/// database: its columns that the table has now, each with its value; a value that the statement computes is left to
+/// the column's default, but the day or the moment of a day's column, which the statement takes from the clock.
+struct RowAsWritten {
+  Names columns;
+  std::vector<std::string> values;
+  /// The values that the statement computes.
+  std::set<Name> computed;
+};
+RowAsWritten asWrittenHere(const drops::RowInserted& row, const std::vector<Column>& columns) {
+  RowAsWritten written;
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    const auto column = findNamed(columns, row.columns[i]);
+    if (!column || row.values[i].empty()) continue;
+    std::string value = row.values[i];
+    if (value == drops::computedValue) {
+      written.computed.insert(UpperCase(row.columns[i]));
+      const TFieldType type = column->type.type;
+      if (type != TFieldType::Date && type != TFieldType::Timestamp && type != TFieldType::Time) continue;
+      value = type == TFieldType::Date   ? "current_date"
+              : type == TFieldType::Time ? "current_time"
+                                         : "current_timestamp";
+    }
+    written.columns.push_back(column->name);
+    written.values.push_back(std::move(value));
+  }
+  return written;
+}
+
+/// The columns of `table` (of `columns`) that `expression` reads, in capitals.
+std::set<Name> columnsRead(const std::string& expression, const std::vector<Column>& columns) {
+  std::set<Name> read;
+  StatementScan(expression).forEachWord([&](const std::string& word) {
+    if (const auto column = findNamed(columns, word)) read.insert(UpperCase(column->name));
+  });
+  return read;
+}
+
+/// The rows of `table` that hold, under the customer's unique key or index `unique`, the values of `row`: each part
+/// of it, a column or an expression, worked out by the server over the row as over the rows there, and compared by
+/// it, among the rows that the index holds. `refused`: the server refused the row under it, and a null there meets a
+/// null; else the row must meet the index's condition, and a null meets nothing. The first rows, by their key as a stop
+/// names them, each with whether it holds the row's values in every column beside the key (the release's own, alike);
+/// none where a part reads a column that the row does not give, or the server does not take the question.
+struct RowThere {
+  std::string key;
+  bool alike = false;
+};
+std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection, const Catalog& catalog,
+                                                    const Name& table, const SchemaEditor::CustomersUnique& unique,
+                                                    const RowAsWritten& row, bool refused) {
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Column> columns = catalog.columns(table);
+  std::set<Name> given;
+  for (const Name& column : row.columns) given.insert(UpperCase(column));
+  const auto readsOnlyTheGiven = [&](const std::string& expression) {
+    return std::ranges::includes(given, columnsRead(expression, columns));
+  };
+  // The row alone, each value of its column's type under the column's name.
+  std::vector<std::string> alone;
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    const auto column = findNamed(columns, row.columns[i]);
+    alone.push_back(Format("cast(%s as %s) as %s", row.values[i], dialect.typeName(column->type),
+                           dialect.reachable(connection, table, row.columns[i])));
+  }
+  const std::string theRow = Format("(select %s%s) DBMIG_LINHA", Join(alone, ", "),
+                                    connection.TipoCon() == TTipoCon::Firebird ? " from RDB$DATABASE" : "");
+  const auto valueOf = [&](const Name& field) -> const std::string* {
+    const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+    return at == row.columns.end() ? nullptr : &row.values[static_cast<std::size_t>(at - row.columns.begin())];
+  };
+  std::vector<std::string> meeting;
+  for (const Name& part : unique.fields) {
+    if (const std::string* value = valueOf(part)) {
+      const std::string field = dialect.reachable(connection, table, part);
+      if (UpperCase(Trim(*value)) != "NULL") {
+        meeting.push_back(Format("%s = %s", field, *value));
+      } else if (refused) {
+        meeting.push_back(field + " is null");
+      } else {
+        return std::vector<RowThere>{};
+      }
+      continue;
+    }
+    // A column that the row leaves to its default, or an expression over one.
+    if (findNamed(columns, part) || !readsOnlyTheGiven(part)) return std::nullopt;
+    meeting.push_back(
+        Format("(%s) %s (select %s from %s)", part, refused ? "is not distinct from" : "=", part, theRow));
+  }
+  if (meeting.empty()) return std::nullopt;
+  if (const std::string condition = dialect.indexCondition(connection, table, unique.name); !condition.empty()) {
+    meeting.push_back(Format("(%s)", condition));
+    if (!refused) {
+      if (!readsOnlyTheGiven(condition)) return std::nullopt;
+      meeting.push_back(Format("exists (select 1 from %s where %s)", theRow, condition));
+    }
+  }
+  // Alike in every column beside the key that the statement writes out.
+  const auto primary = catalog.primaryKey(table);
+  std::vector<std::string> alike;
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    if ((primary && contains(primary->fields, row.columns[i])) || row.computed.contains(UpperCase(row.columns[i])))
+      continue;
+    const std::string column = dialect.reachable(connection, table, row.columns[i]);
+    alike.push_back(UpperCase(Trim(row.values[i])) == "NULL" ? Format("%s is null", column)
+                                                             : Format("%s = %s", column, row.values[i]));
+  }
+  const Names keyFields = primary ? primary->fields : Names{};
+  std::vector<std::string> keyed;
+  for (const Name& field : keyFields) keyed.push_back(dialect.reachable(connection, table, field));
+  if (keyed.empty()) keyed.emplace_back("1 as DBMIG_SEM_CHAVE");
+  std::vector<RowThere> there;
+  try {
+    const std::string question =
+        dialect.limitRows(Format("select %s, case when %s then 1 else 0 end as DBMIG_IGUAL from %s where %s",
+                                 Join(keyed, ", "), alike.empty() ? "1 = 0" : Join(alike, " and "),
+                                 dialect.reachable(connection, table), Join(meeting, " and ")),
+                          "3");
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA_LINHAS");
+    for (const Registro& found : drops::asked(connection, question)) {
+      std::vector<std::string> values;
+      for (std::size_t i = 0; i < keyFields.size(); ++i)
+        values.push_back(Format("%s = %s", UpperCase(shownName(keyFields[i])), found.Fields()[i].AsString()));
+      there.push_back({Join(values, ", "), found["DBMIG_IGUAL"].AsInteger() == 1});
+    }
+    connection.ExecuteDirect("release savepoint DBMIG_PROVA_UNICA_LINHAS");
+  } catch (const EDatabaseError& error) {
+    if (error.Kind() == neLockConflict) throw;
+    // Values that this server does not compare so.
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA_LINHAS");
+    return std::nullopt;
+  }
+  return there;
+}
+
+/// The rows that the running release inserts with their values written out, but those under a key known before it,
+/// which the tries of its other inserts write, held to each unique key and index of the customer's on their table, of
+/// whatever form the server allows: over expressions, over some of the rows, its NULLs not distinct, in a collation of
+/// its own, descending. Where one would refuse a row, the release stops before its first change naming the key, the
+/// row, the row of this database that it meets where it can be read, and what to do, in place of the refusal midway at
+/// its step.
+///
+/// A row under the first free code of its column, as the release takes it as it runs, is tried under the code that it
+/// takes here, one after another as the step writes them and all undone, and the server itself says whether it takes
+/// it, its keys checked at once. Any other row, or one of a table where a try would keep what a trigger of the
+/// customer's writes, is asked of the rows there, the key's parts worked out by the server over the row and over them:
+/// one that holds the row's values in every column beside the key is the release's own, and one whose part reads a
+/// column that the row does not give is met at the step. Only the first run of a release is asked: on a run after one
+/// cut off, the rows met may be its own.
 void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                 std::vector<std::string>& stops) {
   // Its questions go in a transaction of their own.
@@ -4222,86 +4382,171 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   const auto dropped = drops::droppedByRunning();
-  std::map<Name, std::vector<SchemaEditor::CustomersUnique>> uniquesOf;
-  std::map<std::string, std::vector<std::string>> met;
-  std::map<std::string, std::string> dropOf;
+  // The rows under a key known before the release are tried with its other inserts: each by its table and its values.
+  std::set<std::pair<Name, std::map<Name, std::string>>> triedElsewhere;
+  const auto valuesOf = [](const drops::RowInserted& row) {
+    std::map<Name, std::string> values;
+    for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+      values.emplace(UpperCase(row.columns[i]), row.values[i]);
+    return std::pair{UpperCase(row.table), std::move(values)};
+  };
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) triedElsewhere.insert(valuesOf(row));
+  }
+  // The column of each table whose first free codes the step takes here, and under what condition.
+  std::map<Name, drops::CodesChecked> takenCodes;
+  for (drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
+    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), std::move(codes));
+  }
+  std::map<Name, std::vector<const drops::RowInserted*>> rowsOf;
   for (const drops::RowInserted& row : written) {
     const Name table = UpperCase(row.table);
-    if (dropped.contains(table) || row.columns.size() != row.values.size() ||
-        !catalog.exists(ObjectKind::Table, row.table))
+    if (dropped.contains(table) || row.columns.size() != row.values.size() || triedElsewhere.contains(valuesOf(row)))
       continue;
-    auto [known, first] = uniquesOf.try_emplace(table);
-    if (first) known->second = editor.customersUniquesOn(row.table);
-    if (known->second.empty()) continue;
-    const auto primary = catalog.primaryKey(row.table);
-    const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
-      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
-      if (at == row.columns.end()) return std::nullopt;
-      return row.values[static_cast<std::size_t>(at - row.columns.begin())];
-    };
-    for (const SchemaEditor::CustomersUnique& unique : known->second) {
-      // Over plain columns that the row gives, none null, none worked out as it runs, and none of the primary key's;
-      // a partial index holds only the rows that meet its condition, asked at the step.
-      std::vector<std::string> same;
-      for (const Name& field : unique.fields) {
-        const auto value = valueOf(field);
-        if (!value || value->empty() || *value == drops::computedValue || UpperCase(Trim(*value)) == "NULL" ||
-            (primary && contains(primary->fields, field)) || field.find('(') != std::string::npos)
-          break;
-        same.push_back(Format("%s = %s", dialect.reachable(connection, row.table, field), *value));
-      }
-      if (same.size() != unique.fields.size() || same.empty() ||
-          !dialect.indexCondition(connection, row.table, unique.name).empty())
-        continue;
-      // A row there that holds the release's values in every column beside the key is the release's own, alike; one
-      // with a null where the release writes a value differs from it.
-      std::vector<std::string> alike;
-      for (std::size_t i = 0; i < row.columns.size(); ++i) {
-        const std::string& value = row.values[i];
-        if ((primary && contains(primary->fields, row.columns[i])) || value.empty() || value == drops::computedValue)
-          continue;
-        const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
-        alike.push_back(UpperCase(Trim(value)) == "NULL" ? Format("%s is null", column)
-                                                         : Format("%s = %s", column, value));
-      }
-      std::vector<std::string> keyed;
-      for (const Name& field : primary ? primary->fields : unique.fields)
-        keyed.push_back(dialect.reachable(connection, row.table, field));
+    rowsOf[table].push_back(&row);
+  }
+  struct Met {
+    std::string drop;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Met> met;
+  const auto meets = [&](const SchemaEditor::CustomersUnique& unique, const Name& table, std::string row) {
+    Met& one = met[Format("the %s %s of %s (%s)", unique.what, unique.shown, table, Join(unique.fields, ", "))];
+    one.drop = unique.drop;
+    one.rows.push_back(std::move(row));
+  };
+  for (const auto& each : rowsOf) {
+    const Name& table = each.first;
+    const std::vector<const drops::RowInserted*>& rows = each.second;
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    const std::vector<SchemaEditor::CustomersUnique> uniques = editor.customersUniquesOn(table);
+    if (uniques.empty()) continue;
+    const std::vector<Column> columns = catalog.columns(table);
+    // A row by the values that a key reads, in its parts and its condition, but the code that differs from database
+    // to database.
+    const auto readBy = [&](const SchemaEditor::CustomersUnique& unique, const RowAsWritten& row, const Name& code) {
+      std::set<Name> read;
+      for (const Name& part : unique.fields) read.merge(columnsRead(part, columns));
+      read.merge(columnsRead(dialect.indexCondition(connection, table, unique.name), columns));
       std::vector<std::string> shown;
-      try {
-        const SendingAtOnce answered;
-        const Transaction asked(connection);
-        const auto found = drops::asked(
-            connection, dialect.limitRows(Format("select %s from %s where %s%s", Join(keyed, ", "),
-                                                 dialect.reachable(connection, row.table), Join(same, " and "),
-                                                 alike.empty() ? std::string()
-                                                               : Format(" and case when %s then 0 else 1 end = 1",
-                                                                        Join(alike, " and "))),
-                                          "1"));
-        for (const Registro& one : found) {
-          std::vector<std::string> values;
-          const Names& fields = primary ? primary->fields : unique.fields;
-          for (std::size_t i = 0; i < fields.size(); ++i)
-            values.push_back(Format("%s = %s", UpperCase(shownName(fields[i])), one.Fields()[i].AsString()));
-          shown.push_back(Join(values, ", "));
-        }
-      } catch (const EDatabaseError&) {
-        // Values that this server does not compare so: met at the step.
-        continue;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        if (read.contains(UpperCase(row.columns[i])) && !SameText(row.columns[i], code))
+          shown.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
       }
-      if (shown.empty()) continue;
-      const std::string what =
-          Format("the %s %s of %s (%s)", unique.what, unique.shown, table, Join(unique.fields, ", "));
-      met[what].push_back(Format("%s, which this database holds in the row %s", Join(same, ", "), shown.front()));
-      dropOf[what] = unique.drop;
+      return Join(shown, ", ");
+    };
+    const auto primary = catalog.primaryKey(table);
+    // The codes that the rows under free codes take here, in their order.
+    const auto taken = takenCodes.find(table);
+    std::vector<const drops::RowInserted*> underCodes;
+    if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(catalog, editor, table) &&
+        dialect.rulesOn(connection, table, 'i').empty()) {
+      for (const drops::RowInserted* row : rows) {
+        if (contains(row->columns, taken->second.field)) underCodes.push_back(row);
+      }
+    }
+    std::vector<std::int64_t> codes;
+    try {
+      if (!underCodes.empty())
+        codes = CodigosVagos(table, taken->second.field, taken->second.condition, std::ssize(underCodes));
+    } catch (const EDatabaseError&) {
+      // A condition that this database does not take is met at the step; the rows are asked below.
+    }
+    // Those beyond the codes free here are named by the stop for want of codes.
+    underCodes.resize(std::min(underCodes.size(), codes.size()));
+    std::set<Name> toldOf;
+    if (!underCodes.empty()) {
+      const Name& field = taken->second.field;
+      const SendingAtOnce answered;
+      const Transaction asked(connection);
+      checkedAsEachStatementEnds(connection, editor, table);
+      // The keys of the release's rows that the try wrote before, as a stop names them.
+      std::set<std::string> ownKeys;
+      for (std::size_t place = 0; place < underCodes.size(); ++place) {
+        drops::RowInserted coded = *underCodes[place];
+        for (std::size_t i = 0; i < coded.columns.size(); ++i) {
+          if (SameText(coded.columns[i], field)) coded.values[i] = std::to_string(codes[place]);
+        }
+        const RowAsWritten row = asWrittenHere(coded, columns);
+        std::vector<std::string> reached;
+        for (const Name& column : row.columns) reached.push_back(dialect.reachable(connection, table, column));
+        std::vector<std::string> key;
+        for (const Name& part : primary ? primary->fields : Names{}) {
+          const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, part); });
+          if (at != row.columns.end())
+            key.push_back(Format("%s = %s", UpperCase(shownName(part)),
+                                 row.values[static_cast<std::size_t>(at - row.columns.begin())]));
+        }
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA");
+        try {
+          connection.ExecuteDirect(Format("insert into %s (%s) values (%s)", dialect.reachable(connection, table),
+                                          Join(reached, ", "), Join(row.values, ", ")));
+          connection.ExecuteDirect("release savepoint DBMIG_PROVA_UNICA");
+          ownKeys.insert(Join(key, ", "));
+          continue;
+        } catch (const EDatabaseError& refused) {
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA");
+          if (refused.Kind() == neLockConflict) {
+            stops.push_back(heldByAnotherSession(refused, table));
+            return;
+          }
+          // What else refuses the row is told by the checks of its kind, or met at the step.
+          const auto unique =
+              refused.Kind() == neKeyViolation ? editor.customersUniqueRefusing(refused, table) : std::nullopt;
+          if (!unique || !toldOf.insert(unique->name).second) continue;
+          // The row by the values that the key reads, and the rows there that it meets.
+          const std::string shown = readBy(*unique, row, field);
+          std::vector<std::string> there;
+          if (const auto found = rowsThereUnder(connection, catalog, table, *unique, row, /*refused=*/true)) {
+            for (const RowThere& one : *found)
+              there.push_back(ownKeys.contains(one.key) ? Format("the row that it writes there before it (%s)", one.key)
+                              : one.key.empty()         ? std::string("a row")
+                                                        : Format("the row %s", one.key));
+          }
+          meets(*unique, table,
+                Format("the row that it writes under the first free code of %s.%s%s%s%s%s", table, UpperCase(field),
+                       taken->second.condition.empty() ? std::string() : " where " + taken->second.condition,
+                       key.empty() ? std::string() : Format(" (%s here)", Join(key, ", ")),
+                       shown.empty() ? std::string() : ", with " + shown,
+                       there.empty() ? Format(", which a row of this database holds there already (%s)",
+                                              repeatedValues(refused.what()).empty() ? serversWords(refused.what())
+                                                                                     : repeatedValues(refused.what()))
+                                     : Format(", which this database holds in %s", Join(there, " and "))));
+        }
+      }
+    }
+    // The other rows, asked of the rows there.
+    const SendingAtOnce answered;
+    const Transaction asked(connection);
+    for (const drops::RowInserted* inserted : rows) {
+      if (std::ranges::find(underCodes, inserted) != underCodes.end()) continue;
+      const RowAsWritten row = asWrittenHere(*inserted, columns);
+      if (row.columns.empty()) continue;
+      for (const SchemaEditor::CustomersUnique& unique : uniques) {
+        // A key over the primary key's columns meets the row under its key, which the release does not write where a
+        // row is there.
+        if (toldOf.contains(unique.name) || (primary && std::ranges::any_of(unique.fields, [&](const Name& part) {
+                                               return contains(primary->fields, part) ||
+                                                      row.computed.contains(UpperCase(part));
+                                             })))
+          continue;
+        const auto found = rowsThereUnder(connection, catalog, table, unique, row, /*refused=*/false);
+        if (!found) continue;
+        const auto differing = std::ranges::find_if(*found, [](const RowThere& one) { return !one.alike; });
+        if (differing == found->end()) continue;
+        const std::string shown = readBy(unique, row, {});
+        meets(unique, table,
+              Format("%s, which this database holds in %s", shown.empty() ? std::string("its values") : shown,
+                     differing->key.empty() ? std::string("a row") : "the row " + differing->key));
+      }
     }
   }
-  for (const auto& [what, rows] : met) {
+  for (const auto& [what, one] : met) {
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse rows that this release writes there at its step, "
         "after its first changes: %s. Drop it (%s) and make it again after the upgrade if so wished, or give the rows "
         "there other values, and upgrade again",
-        what, Join(rows, "; "), dropOf[what]));
+        what, Join(one.rows, "; "), one.drop));
   }
 }
 

@@ -147,15 +147,9 @@ TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAKeyOfTheCustomersW
 // The same, where the customer's item has the description in small letters and the customer holds the descriptions
 // unique over their capitals; or, on PostgreSQL, holds them unique over the items below 5000 alone, where the release
 // writes them, or together with a column of its own that the items leave NULL, its NULLs not distinct, or in a
-// collation of its own blind to case, the customer's item in capitals. Disabled: on
-// both servers 21.5.0 fails midway over the capitals, exit 1, "release 21.5.0 failed" at "Inserindo eventos de
-// antecipação de férias na tabela EVENTO..." ("the unique index CLI_UNMAIUSCULAS of EVENTO (upper(DESCREVENTO)) is the
-// customer's, not this release's, and refuses rows that this release writes there ... what the release did before the
-// step stays"); on PostgreSQL the same at the same step for CLI_UNABAIXO, CLI_UNGRUPO ("they repeat in it
-// (descrevento, cli_grupo)=(Antecipação de Abono, null)") and CLI_UNCI. The rows written out under codes taken as the
-// release runs are held before the release to the customer's unique keys over plain columns, not to those over an
-// expression, over some of the rows, whose NULLs are not distinct or whose collation is not the texts' bytes.
-TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCapitalsOrSomeRowsIsNotLeftOutUntold) {
+// collation of its own blind to case, the customer's item in capitals; or holds unique a column of its own that it gave
+// each of its items, where the ten items take the column's default, alike in each.
+TEST_P(CustomerDatabaseTrials28, AVacationAdvancePayItemUnderAKeyOverCapitalsOrSomeRowsIsNotLeftOutUntold) {
   {
     SCOPED_TRACE("over the capitals");
     payItemUnderTheCustomersRule("antecipação de abono",
@@ -163,6 +157,14 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_AVacationAdvancePayItemUnderAKeyOverCa
                                                  "(upper(DESCREVENTO))"
                                                : "create unique index CLI_UNMAIUSCULAS on EVENTO (upper(DESCREVENTO))"},
                                  "CLI_UNMAIUSCULAS");
+  }
+  {
+    SCOPED_TRACE("over a column of the customer's whose default the ten items take");
+    payItemUnderTheCustomersRule("Antecipação de Abono",
+                                 {"alter table EVENTO add CLI_ORIGEM varchar(12) default 'aplicação'",
+                                  "update EVENTO set CLI_ORIGEM = cast(CODIGOEVENTO as varchar(12))",
+                                  "create unique index CLI_UNORIGEM on EVENTO (CLI_ORIGEM)"},
+                                 "CLI_UNORIGEM");
   }
   if (onFirebird()) return;
   {
@@ -472,14 +474,8 @@ TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersColumnRefusesStopsT
 }
 
 // The same, where the customer's check holds every line from 2000 on; or, on PostgreSQL, where the stored column is
-// worked out from the start into a text too narrow for what a line before 1950 gives. Disabled: on both servers
-// 21.10.0 fails midway at the check, exit 1, "release 21.10.0 failed" at "Criando novos registros na tabela
-// EVENTOHISTORICO..." ("the check CLI_DESDE2000 of EVENTOHISTORICO is the customer's, not this release's, and refused
-// a row that this release writes to EVENTOHISTORICO: (CODIGOEVENTO = 1, DATAINICIAL = 1900-01-01, SEQUENCIA = 1)
-// ... what the release did before the step stays"); on PostgreSQL the same at the same step for CLI_EPOCA ("the
-// customer made the server work out this column from the row's others"). The lines written anew are not tried
-// against the customer's checks, nor against the width of a column worked out from them, before the release.
-TEST_P(CustomerDatabaseTrials28, DISABLED_AHistoryLineThatTheCustomersCheckOrNarrowColumnRefusesStopsTheReleaseFirst) {
+// worked out from the start into a text too narrow for what a line before 1950 gives.
+TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersCheckOrNarrowColumnRefusesStopsTheReleaseFirst) {
   historyLineStoppedOrWritten("CLI_DESDE2000", {"alter table EVENTOHISTORICO add constraint CLI_DESDE2000 check "
                                                 "(DATAINICIAL >= date '2000-01-01')"});
   if (onFirebird()) return;
