@@ -93,7 +93,7 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     execute(Format("insert into %s %s", c.table, c.row));
-    stopsThenGoesThrough(c.before, c.release, {Format("Renumere para códigos livres os de código %s", c.named)},
+    stopsThenGoesThrough(c.before, c.release, {Format("Give the rows of %s %s free codes", c.key, c.named)},
                          {Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named)});
   }
 }
@@ -190,7 +190,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
        {"insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)"},
        {},
        {},
-       {"Renumere para códigos livres os de código 32765"},
+       {"Give the rows of CODIGOTABCTB 32765 free codes of 32763 or below"},
        {"update TABELACONTABIL set CODIGOTABCTB = 32763 where CODIGOTABCTB = 32765"},
        "select count(*) from TABELACONTABIL where CODIGOTABCTB > 32763",
        "4"},
@@ -262,7 +262,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
         "(2147483610, 68, 86, 'T', 'Anulada', '3')"},
        {},
        {},
-       {"CAMPOVALORESISS: 38 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483610"},
+       {"CAMPOVALORESISS: this release writes 38 new rows", "Give the rows of CODIGOVALOR 2147483610 free codes"},
        {"update CAMPOVALORESISS set CODIGOVALOR = 2147483609 where CODIGOVALOR = 2147483610"},
        "select count(*), count(distinct CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVERSAO in "
        "(86, 87)",
