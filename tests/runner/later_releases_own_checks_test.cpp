@@ -169,7 +169,7 @@ TEST_P(LaterReleasesOwnChecks, ARowThatAStepRefusesStopsTheReleaseBeforeItsFirst
         "LANCAENTRADARETIDA) values (136, 88, 1, 1, '1', '1', '1')",
         "insert into CAMPOVALORESISS (CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR) values "
         "(2147483639, 136, 88, 'T', 'Talão', 'T')"},
-       {"CAMPOVALORESISS: this release writes 9 new rows", "Give the rows of CODIGOVALOR 2147483639 free codes"},
+       {"CAMPOVALORESISS: 9 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483639"},
        {"update CAMPOVALORESISS set CODIGOVALOR = 2147483638 where CODIGOVALOR = 2147483639"},
        "select min(CODIGOVALOR), max(CODIGOVALOR), count(*), count(distinct VALOR) from CAMPOVALORESISS where "
        "CODIGOVERSAO = 88",

@@ -190,7 +190,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
        {"insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)"},
        {},
        {},
-       {"Give the rows of CODIGOTABCTB 32765 free codes of 32763 or below"},
+       {"Renumere para códigos livres os de código 32765"},
        {"update TABELACONTABIL set CODIGOTABCTB = 32763 where CODIGOTABCTB = 32765"},
        "select count(*) from TABELACONTABIL where CODIGOTABCTB > 32763",
        "4"},
@@ -262,7 +262,7 @@ TEST_P(ReleasesOwnChecks, RefusalsOfRowsThatTheStepsBeforeThemLeaveAloneStopBefo
         "(2147483610, 68, 86, 'T', 'Anulada', '3')"},
        {},
        {},
-       {"CAMPOVALORESISS: this release writes 38 new rows", "Give the rows of CODIGOVALOR 2147483610 free codes"},
+       {"CAMPOVALORESISS: 38 valor(es) de campo do ISS", "Renumere para códigos livres os de código 2147483610"},
        {"update CAMPOVALORESISS set CODIGOVALOR = 2147483609 where CODIGOVALOR = 2147483610"},
        "select count(*), count(distinct CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVERSAO in "
        "(86, 87)",
