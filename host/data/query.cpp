@@ -134,13 +134,7 @@ bool meets(Text field, Text condition, std::int64_t code) {
       .IsEmpty();
 }
 
-/// The free codes of `CodigosVagos`, and the first code after them that was refused, with why: one outside the
-/// condition, or one that a row outside it holds.
-struct FreeCodes {
-  std::vector<std::int64_t> codes;
-  std::optional<std::int64_t> refused;
-  bool outsideTheCondition = false;
-};
+}  // namespace
 
 FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) {
   FreeCodes found;
@@ -158,19 +152,28 @@ FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) 
   }
   takeBelow(std::numeric_limits<std::int64_t>::max());
   // Each code is taken as the one before it was: where one lies outside the condition (5000, past every code below
-  // 5000 held), or a row outside it holds it, the taking stops there.
-  for (auto one = free.begin(); one != free.end(); ++one) {
-    found.outsideTheCondition = !meets(field, condition, *one);
-    if (found.outsideTheCondition || TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, *one))) {
-      found.refused = *one;
-      free.erase(one, free.end());
+  // 5000 held), or a row outside it holds it, the taking stops there. The codes after it that rows outside the
+  // condition hold are those that the rows wanted would meet besides.
+  std::optional<std::size_t> stopped;
+  for (std::size_t one = 0; one < free.size(); ++one) {
+    if (!meets(field, condition, free[one])) {
+      if (!stopped) {
+        found.outsideTheCondition = true;
+        stopped = one;
+      }
       break;
     }
+    if (TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, free[one]))) {
+      found.heldOutside.push_back(free[one]);
+      if (!stopped) stopped = one;
+    }
+  }
+  if (stopped) {
+    found.refused = free[*stopped];
+    free.erase(free.begin() + static_cast<std::ptrdiff_t>(*stopped), free.end());
   }
   return found;
 }
-
-}  // namespace
 
 std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
                                        std::int64_t count) {

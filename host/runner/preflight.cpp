@@ -2362,10 +2362,8 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
     std::optional<std::string> stop =
         check.freeCodes
             ? CodigosVagosSemLugar(check.table, check.field, given, check.condition)
-            : CodigosSeguintesSemLugar(column->type, check.table, check.field, given, check.what, check.condition);
-    if (!stop) continue;
-    if (stop->ends_with('.')) stop->pop_back();
-    stops.push_back(std::move(*stop));
+            : codesAfterTheHighestWithoutRoom(column->type, check.table, check.field, given, check.condition);
+    if (stop) stops.push_back(std::move(*stop));
   }
 }
 
@@ -4550,26 +4548,40 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   }
 }
 
-/// The rows that the running release inserts with their values written out under codes that it takes as it runs, the
-/// first free ones of their column (these are no rows that the tries of rows under a known key write): where a check of
-/// the customer's on their table refuses a row's values, the release stops before its first change naming the check,
-/// the row by the values that the check reads and what to run, in place of the refusal midway at the step. (The
-/// customer's foreign keys there are asked of the tables that they refer to, with the other written-out rows.) Each row
-/// is tried at once as the step writes it, under the code that it took on the application's database, and undone: the
-/// server checks a row's checks before its keys, so a row there under that code hides nothing. Only a table whose codes
-/// the step takes on this database is tried, its looks before them finding nothing still.
+/// The rows that the running release inserts with their values written out, under codes that it takes as it runs (the
+/// first free ones of their column), or into a table whose rows it deletes first (a catalogue written anew): these are
+/// no rows that the tries of rows under a new key write. Where a check of the customer's on their table refuses a row's
+/// values, the release stops before its first change naming the check, the rows and what to run, in place of the
+/// refusal midway at the step. (The customer's foreign keys there are asked of the tables that they refer to, with the
+/// other written-out rows.) Each row is tried at once as the step writes it, a taken code as the one that it takes on
+/// this database, and undone: the server checks a row's checks before its keys, so a row there under the same key
+/// hides nothing. A table whose codes the step takes is tried only where its looks before them still find nothing.
 void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const auto written = drops::insertsWrittenOutByRunning();
   if (written.empty()) return;
   const Dialect& dialect = connection.Dialect();
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
-  // The column of each table whose codes the step takes here.
-  std::map<Name, Name> takenCodes;
+  const auto changed = drops::rowsChangedByRunning();
+  // The codes that the step takes here on each table whose codes it takes, in the order that it writes its rows.
+  struct Taken {
+    Name field;
+    std::vector<std::int64_t> codes;
+    std::size_t given = 0;
+  };
+  std::map<Name, Taken> takenCodes;
   for (const drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
-    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), UpperCase(codes.field));
+    if (!codes.freeCodes) continue;
+    Taken& taken = takenCodes.try_emplace(UpperCase(codes.table), Taken{UpperCase(codes.field), {}, 0}).first->second;
+    if (taken.field != UpperCase(codes.field)) continue;
+    for (const std::int64_t code : CodigosVagos(codes.table, codes.field, codes.condition,
+                                                static_cast<std::int64_t>(taken.codes.size()) + codes.count))
+      if (std::ranges::find(taken.codes, code) == taken.codes.end()) taken.codes.push_back(code);
   }
-  if (takenCodes.empty()) return;
+  const auto writtenAnew = [&](const Name& table) {
+    const auto changes = changed.find(table);
+    return changes != changed.end() && changes->second.find_first_of("*w") != std::string::npos;
+  };
   // The rows under a key known before the release are tried with its other inserts.
   std::set<std::string> triedElsewhere;
   const auto lineOf = [](const drops::RowInserted& row) {
@@ -4583,14 +4595,28 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
   }
   const SchemaEditor editor(connection);
   std::map<Name, bool> checked;
-  std::set<std::string> told;
-  for (const drops::RowInserted& row : written) {
+  // The rows to try, by their table, each as its step writes it.
+  struct Tried {
+    drops::RowInserted row;
+    bool underATakenCode = false;
+    std::string statement;
+  };
+  std::map<Name, std::vector<Tried>> triedOf;
+  for (drops::RowInserted row : written) {
     const Name table = UpperCase(row.table);
-    const auto code = takenCodes.find(table);
-    if (code == takenCodes.end() || !contains(row.columns, code->second) || dropped.contains(table) ||
+    const auto taken = takenCodes.find(table);
+    const bool underATakenCode = taken != takenCodes.end() && contains(row.columns, taken->second.field);
+    if ((!underATakenCode && !writtenAnew(table)) || dropped.contains(table) ||
         row.columns.size() != row.values.size() || triedElsewhere.contains(lineOf(row)) ||
         !catalog.exists(ObjectKind::Table, row.table))
       continue;
+    if (underATakenCode) {
+      // The row takes the next of the codes free here; one that finds none is the free codes' stop.
+      Taken& codes = taken->second;
+      if (codes.given >= codes.codes.size()) continue;
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, codes.field); });
+      row.values[static_cast<std::size_t>(at - row.columns.begin())] = std::to_string(codes.codes[codes.given++]);
+    }
     auto [hasChecks, first] = checked.try_emplace(table, false);
     if (first) {
       if (const std::string query = dialect.viewsAndChecksQuery(row.table); !query.empty()) {
@@ -4613,39 +4639,80 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
       given.push_back(dialect.reachable(connection, row.table, row.columns[i]));
       values.push_back(row.values[i]);
     }
-    const std::optional<EDatabaseError> refused =
-        refusalOfATry(connection,
-                      Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
-                             Join(given, ", "), Join(values, ", ")),
-                      &editor);
-    if (!refused) continue;
-    const auto refusal = editor.refusalOfARow(*refused);
-    // A domain's check is asked of the values themselves; a key's refusal meets the code of the application's
-    // database, which this one need not take.
-    if (!refusal || !refusal->what.starts_with("the check ") ||
-        refusal->what.find(" of the domain ") != std::string::npos)
-      continue;
-    // The row by the values that the check reads, its code left out: that differs from database to database.
-    const auto refuser = dialect.refuserOf(connection, refused->what(), row.table);
-    const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
-    std::vector<std::string> read;
-    for (std::size_t i = 0; i < row.columns.size(); ++i) {
-      if (SameText(row.columns[i], code->second) || row.values[i].empty() || row.values[i] == drops::computedValue)
-        continue;
-      const std::string users = dialect.usersQuery(row.table, row.columns[i]);
-      if (users.empty()) continue;
-      if (std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& one) {
-            return one["KIND"].AsString() == "H" && SameText(Trim(one["NAME"].AsString()), check);
-          }))
-        read.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
+    std::string statement = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
+                                   Join(given, ", "), Join(values, ", "));
+    triedOf[table].push_back({std::move(row), underATakenCode, std::move(statement)});
+  }
+  // What each check refuses, with the rows that it refuses.
+  struct Refusing {
+    std::string table;
+    std::string words;
+    std::string mend;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Refusing> refusing;
+  for (const auto& [table, rows] : triedOf) {
+    // The rows of a table are tried in one transaction that is undone, each in a savepoint of its own; they are
+    // judged once it is.
+    std::vector<std::pair<const Tried*, EDatabaseError>> refused;
+    {
+      const SendingAtOnce answered;
+      const Transaction tried(connection);
+      checkedAsEachStatementEnds(connection, editor, table);
+      for (const Tried& one : rows) {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHA");
+        try {
+          connection.ExecuteDirect(one.statement);
+        } catch (const EDatabaseError& error) {
+          refused.emplace_back(&one, error);
+        }
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
+      }
     }
-    const std::string shown = read.empty() ? std::string() : Format(" with %s", Join(read, ", "));
-    if (!told.insert(refusal->what + shown).second) continue;
-    stops.push_back(Format(
-        "%s is the customer's, not this release's, and would refuse the row that this release writes into %s at its "
-        "step, after its first changes, under the first free code of %s.%s%s (%s). Drop it (%s), or change it to take "
-        "the release's values, and upgrade again",
-        refusal->what, table, table, code->second, shown, serversWords(refused->what()), refusal->mend));
+    for (const auto& [one, error] : refused) {
+      if (error.Kind() == neLockConflict) continue;
+      const auto refusal = editor.refusalOfARow(error);
+      // A domain's check is asked of the values themselves; a key's refusal is the keys' own tries'.
+      if (!refusal || !refusal->what.starts_with("the check ") ||
+          refusal->what.find(" of the domain ") != std::string::npos)
+        continue;
+      // The row by its key, or its code here, and the values that the check reads.
+      const drops::RowInserted& row = one->row;
+      const auto refuser = dialect.refuserOf(connection, error.what(), row.table);
+      const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
+      const auto primary = catalog.primaryKey(row.table);
+      std::vector<std::string> shown;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        if (row.values[i].empty() || row.values[i] == drops::computedValue) continue;
+        const bool keyed = one->underATakenCode ? SameText(row.columns[i], takenCodes.at(table).field)
+                                                : primary && contains(primary->fields, row.columns[i]);
+        bool read = false;
+        if (const std::string users = dialect.usersQuery(row.table, row.columns[i]); !keyed && !users.empty()) {
+          read = std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& user) {
+            return user["KIND"].AsString() == "H" && SameText(Trim(user["NAME"].AsString()), check);
+          });
+        }
+        if (keyed || read) shown.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
+      }
+      Refusing& named = refusing[refusal->what];
+      named.table = table;
+      named.words = serversWords(error.what());
+      named.mend = refusal->mend;
+      if (const std::string shownRow = Format("(%s)", Join(shown, ", ")); !contains(named.rows, shownRow))
+        named.rows.push_back(shownRow);
+    }
+  }
+  for (const auto& [what, one] : refusing) {
+    constexpr std::size_t named = 5;
+    std::vector<std::string> rows(one.rows.begin(),
+                                  one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
+    if (one.rows.size() > named) rows.push_back(Format("and %d more", static_cast<int>(one.rows.size() - named)));
+    stops.push_back(
+        Format("%s is the customer's, not this release's, and would refuse %s that this release writes into %s at its "
+               "step, after its first changes: %s (%s). Drop it (%s), or change it to take the release's values, and "
+               "upgrade again",
+               what, one.rows.size() == 1 ? "the row" : Format("%d rows", static_cast<int>(one.rows.size())), one.table,
+               Join(rows, "; "), one.words, one.mend));
   }
 }
 

@@ -18,6 +18,19 @@ namespace {
 
 using testing::HasSubstr;
 
+/// The customer's pay items, "Verba" and their code, under every code from 1 to `last` that none holds.
+std::string payItemsUpTo(bool onFirebird, int last) {
+  return onFirebird ? Format(
+                          "execute block as declare c integer = 1; begin while (c <= %d) do begin if (not exists "
+                          "(select 1 from EVENTO where CODIGOEVENTO = :c)) then insert into EVENTO (CODIGOEVENTO, "
+                          "DESCREVENTO) values (:c, 'Verba ' || :c); c = c + 1; end end",
+                          last)
+                    : Format(
+                          "insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from "
+                          "generate_series(1, %d) g where g not in (select CODIGOEVENTO from EVENTO)",
+                          last);
+}
+
 class CustomerDatabaseTrials28 : public CustomersTriggersFixture {
  protected:
   /// The ten pay items of 21.5.0's vacation advance, by their structure codes.
@@ -473,11 +486,15 @@ TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersColumnRefusesStopsT
        "stored"});
 }
 
-// The same, where the customer's check holds every line from 2000 on; or, on PostgreSQL, where the stored column is
-// worked out from the start into a text too narrow for what a line before 1950 gives.
-TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersCheckOrNarrowColumnRefusesStopsTheReleaseFirst) {
+// The same, where the customer's check holds every line from 2000 on.
+TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersCheckRefusesStopsTheReleaseFirst) {
   historyLineStoppedOrWritten("CLI_DESDE2000", {"alter table EVENTOHISTORICO add constraint CLI_DESDE2000 check "
                                                 "(DATAINICIAL >= date '2000-01-01')"});
+}
+
+// The same, where on PostgreSQL the stored column is worked out from the start into a text too narrow for what a line
+// before 1950 gives.
+TEST_P(CustomerDatabaseTrials28, AHistoryLineThatTheCustomersNarrowColumnRefusesStopsTheReleaseFirst) {
   if (onFirebird()) return;
   historyLineStoppedOrWritten("CLI_EPOCA", {"alter table EVENTOHISTORICO add CLI_EPOCA varchar(2) generated always as "
                                             "(case when DATAINICIAL < date '1950-01-01' then 'antiga' else 'ok' end) "
@@ -531,11 +548,7 @@ TEST_P(CustomerDatabaseTrials28, ADismissalCauseUnderTheCustomersKeyOverCapitals
 // application gives a code that it does not know, for code 0 among others. The customer gave its messages other
 // statuses and holds them off 99 by a check. The release stops before its first change naming the check, or goes
 // through with the catalogue written.
-// Disabled: on both servers 21.8.3 fails midway, exit 1, "release 21.8.3 failed" at "Inserindo Registro na tabela
-// MENSAGEMSISTEMAESOCIAL código : 1801" ("the check CLI_SITUACAO of MENSAGEMSISTEMAESOCIAL is the customer's, not
-// this release's, and refused a row that this release writes to MENSAGEMSISTEMAESOCIAL: (CODIGOMSGSISTEMAESOCIAL =
-// 0) ... what the release did before the step stays").
-TEST_P(CustomerDatabaseTrials28, DISABLED_ACatalogueStatusThatTheCustomersCheckRefusesStopsTheReleaseFirst) {
+TEST_P(CustomerDatabaseTrials28, ACatalogueStatusThatTheCustomersCheckRefusesStopsTheReleaseFirst) {
   startAt("21.8.2");
   execute(
       "update MENSAGEMSISTEMAESOCIAL set STATUSTRANSACAOESOCIAL = 12 where STATUSTRANSACAOESOCIAL = 99 or "
@@ -545,11 +558,44 @@ TEST_P(CustomerDatabaseTrials28, DISABLED_ACatalogueStatusThatTheCustomersCheckR
   if (exitCode != 0) {
     EXPECT_THAT(output, HasSubstr("release 21.8.3 stopped before its first change")) << ending(output);
     EXPECT_THAT(output, HasSubstr("CLI_SITUACAO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("CODIGOMSGSISTEMAESOCIAL = 0, STATUSTRANSACAOESOCIAL = 99")) << ending(output);
     EXPECT_EQ(release(), "21.8.2");
     return;
   }
   EXPECT_EQ(query("select count(*) from MENSAGEMSISTEMAESOCIAL where CODIGOMSGSISTEMAESOCIAL = 1801"), "1")
       << ending(output);
+}
+
+// 21.5.0 writes the ten pay items of the vacation advance under the first free codes below 5000, which the customer's
+// items leave from 4990 up here, and low codes on the application's sample, where those rows of the customer's are.
+// The customer holds its codes below 4990 by a check. The release stops before its first change naming the check and
+// the codes that the items take here; with the check dropped, as the stop says, it goes through.
+TEST_P(CustomerDatabaseTrials28, APayItemCodeThatTheCustomersCheckRefusesHereStopsTheReleaseFirst) {
+  startAt("21.4.1");
+  execute(payItemsUpTo(onFirebird(), 4989));
+  execute("alter table EVENTO add constraint CLI_CODIGO check (CODIGOEVENTO < 4990)");
+  const std::string output = stopsBeforeItsFirstChange("21.5.0", {"CLI_CODIGO", "CODIGOEVENTO = 4990"});
+  EXPECT_THAT(output, HasSubstr("10 rows that this release writes into EVENTO")) << ending(output);
+  execute("alter table EVENTO drop constraint CLI_CODIGO");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO between 4990 and 4999 and DESCREVENTO not like "
+                  "'Verba %'"),
+            "10");
+}
+
+// 21.5.0's pay items find no free code below 5000, where the customer's items hold every one of them and 5000 too.
+// The stop names the items to move and codes that no item holds; moved there, the release goes through with its ten
+// items below 5000.
+TEST_P(CustomerDatabaseTrials28, PayItemsMovedWhereTheFreeCodesStopSaysLeaveTheVacationAdvanceItsCodes) {
+  startAt("21.4.1");
+  execute(payItemsUpTo(onFirebird(), 5000));
+  stopsBeforeItsFirstChange("21.5.0", {"CODIGOEVENTO 4990, 4991, 4992, 4993, 4994, 4995, 4996, 4997, 4998, 4999",
+                                       "codes outside that condition that no row holds, such as those above 5000"});
+  execute("update EVENTO set CODIGOEVENTO = CODIGOEVENTO + 1011 where CODIGOEVENTO between 4990 and 4999");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from EVENTO where CODIGOEVENTO between 4990 and 4999 and DESCREVENTO not like "
+                  "'Verba %'"),
+            "10");
 }
 
 // 21.10.0 takes the eSocial event off third parties' service 9062, and 22.7.0 the user off the order of the pay
@@ -601,14 +647,7 @@ ON_BOTH_SERVERS(CustomerDatabaseTrials28Midway);
 TEST_P(CustomerDatabaseTrials28Midway, PayItemsOrAKeyMadeWhileTheReleaseBeforeRunsStopTheVacationAdvanceFirst) {
   {
     SCOPED_TRACE("nine codes free");
-    madeMidwayStopsTheNext(
-        "21.4.0", "21.4.1", "21.5.0",
-        {onFirebird() ? "execute block as declare c integer = 1; begin while (c <= 4990) do begin if (not exists "
-                        "(select 1 from EVENTO where CODIGOEVENTO = :c)) then insert into EVENTO (CODIGOEVENTO, "
-                        "DESCREVENTO) values (:c, 'Verba ' || :c); c = c + 1; end end"
-                      : "insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from "
-                        "generate_series(1, 4990) g where g not in (select CODIGOEVENTO from EVENTO)"},
-        "only 9 are free there");
+    madeMidwayStopsTheNext("21.4.0", "21.4.1", "21.5.0", {payItemsUpTo(onFirebird(), 4990)}, "only 9 are free there");
   }
   SCOPED_TRACE("a key over the descriptions");
   madeMidwayStopsTheNext("21.4.0", "21.4.1", "21.5.0",

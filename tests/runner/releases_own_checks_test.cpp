@@ -93,7 +93,7 @@ TEST_P(ReleasesOwnChecks, NewCodesWithoutRoomStopBeforeTheFirstChange) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
     execute(Format("insert into %s %s", c.table, c.row));
-    stopsThenGoesThrough(c.before, c.release, {Format("Renumere para códigos livres os de código %s", c.named)},
+    stopsThenGoesThrough(c.before, c.release, {Format("Give the rows of %s %s free codes", c.key, c.named)},
                          {Format("update %s set %s = 31000 where %s = %s", c.table, c.key, c.key, c.named)});
   }
 }

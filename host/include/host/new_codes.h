@@ -23,11 +23,27 @@ std::optional<std::string> CodigosSeguintesSemLugar(const std::optional<TipoCamp
                                                     std::string_view field, std::int64_t count, std::string_view what,
                                                     std::string_view condition = {});
 
+/// The runner's words for the stop of `ConferirCodigosSeguintes`, given before the release's first change: how many new
+/// rows, up to which code the column goes, and which of the customer's rows to give which codes.
+std::optional<std::string> codesAfterTheHighestWithoutRoom(const std::optional<TipoCampo>& type, std::string_view table,
+                                                           std::string_view field, std::int64_t count,
+                                                           std::string_view condition = {});
+
 /// The first `count` codes from 1 up that no row of `table` under `condition` holds in `field`, as
 /// `TnDMSQLDataSet::PegarCodigoVago` gives them one after another to rows inserted under the condition; fewer where
 /// they run out first, at a code outside the condition or one that a row outside it holds.
 std::vector<std::int64_t> CodigosVagos(std::string_view table, std::string_view field, std::string_view condition,
                                        std::int64_t count);
+/// The walk of `CodigosVagos`: the free codes, and the first code after them that was refused, with why (one outside
+/// the condition, or one that a row outside it holds). `heldOutside` has each of the `count` codes wanted that a row
+/// outside the condition holds, those after the first refused too: the rows that hold them stand in the new rows' way.
+struct FreeCodes {
+  std::vector<std::int64_t> codes;
+  std::optional<std::int64_t> refused;
+  bool outsideTheCondition = false;
+  std::vector<std::int64_t> heldOutside;
+};
+FreeCodes freeCodes(std::string_view table, std::string_view field, std::string_view condition, std::int64_t count);
 /// The runner's stop, before anything is written, where `count` new rows of `table` take the first free codes of
 /// `field` under `condition` (which may be empty) and fewer are free there: how many are free, which, and how many of
 /// the customer's rows to give other codes; none where they have room.
