@@ -2526,7 +2526,7 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
     if (stops.empty()) throw;
     std::throw_with_nested(Exception(Format(
         "%s.\nThe rows that the release changes could not all be checked until those are mended: the server refused a "
-        "question of the release's over them (%s).%sdo as each says, and upgrade again",
+        "question of the release's over them (%s).%sdo as each says",
         Join(stops, ".\n"), error.what(), nothingChanged())));
   } catch (const Exception& error) {
     // Another stop before the first change joins these in one list, so that the customer meets one stop and not two
@@ -2539,7 +2539,8 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
                            theirs.substr(todo + said.size())));
   }
   if (stops.empty()) return;
-  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged()));
+  // The runner's heading says to upgrade again once the cause is removed.
+  throw Exception(Format("%s.%sdo as each says", Join(stops, ".\n"), nothingChanged()));
 }
 
 void checkBeforeUpgrade() {
