@@ -62,19 +62,32 @@ bool runsAt(const std::set<std::string>& statements, const std::string& statemen
   });
 }
 
-/// The tables whose rows the running release writes, in capitals; with `readToo`, also those that it only reads.
+}  // namespace
+
 std::set<Name> tablesWritten(bool readToo) {
   std::set<Name> tables;
-  for (const Name& table : drops::insertedIntoByRunning()) tables.insert(UpperCase(table));
+  const auto add = [&](const Name& table) {
+    if (const Name upper = UpperCase(table); !upper.starts_with("DBMIG_")) tables.insert(upper);
+  };
+  for (const Name& table : drops::insertedIntoByRunning()) add(table);
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
-    if (readToo || how.find('u') != std::string::npos) tables.insert(UpperCase(table));
+    if (readToo || how.find('u') != std::string::npos) add(table);
+  }
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) add(copy.table);
+  for (const auto& [table, statements] : drops::literalUpdatesOfRunning()) add(table);
+  for (const auto& [table, updates] : drops::updatesAtTheirStepOfRunning()) add(table);
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) add(table);
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::insertsWrittenOutByRunning(),
+                           drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) add(row.table);
   }
   if (readToo) {
-    for (const auto& entry : drops::writtenByRunning()) tables.insert(UpperCase(entry.first));
+    for (const auto& entry : drops::writtenByRunning()) add(entry.first);
   }
-  std::erase_if(tables, [](const Name& table) { return table.starts_with("DBMIG_"); });
   return tables;
 }
+
+namespace {
 
 /// The customer's routines, by name, that `code` names as a word, and those that they name in turn.
 std::set<Name> routinesReached(const TriggerCode::Routines& routines, const std::string& code) {

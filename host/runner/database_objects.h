@@ -26,6 +26,11 @@ namespace host {
 /// - a table or view that the release makes anew, whose owner may not own it there again.
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops);
 
+/// The tables whose rows the running release writes, in capitals: those that it inserts into, copies into or updates
+/// by statements of its own, and those whose new columns' fills the schema editor sends for it. With `readToo`, also
+/// those that it only reads. The upgrade's own tables are none of them.
+std::set<Name> tablesWritten(bool readToo);
+
 /// The words of `code` and of the customer's routines that it names, and those that they name in turn, in capitals.
 std::set<Name> wordsReached(const TriggerCode::Routines& routines, const std::string& code);
 

@@ -2524,7 +2524,7 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
     if (stops.empty()) throw;
     std::throw_with_nested(Exception(Format(
         "%s.\nThe rows that the release changes could not all be checked until those are mended: the server refused a "
-        "question of the release's over them (%s).%sdo as each says, and upgrade again",
+        "question of the release's over them (%s).%sdo as each says",
         Join(stops, ".\n"), error.what(), nothingChanged())));
   } catch (const Exception& error) {
     // Another stop before the first change joins these in one list, so that the customer meets one stop and not two
@@ -2537,7 +2537,8 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
                            theirs.substr(todo + said.size())));
   }
   if (stops.empty()) return;
-  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged()));
+  // The runner's heading says to upgrade again once the cause is removed.
+  throw Exception(Format("%s.%sdo as each says", Join(stops, ".\n"), nothingChanged()));
 }
 
 void checkBeforeUpgrade() {
@@ -3849,24 +3850,33 @@ std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& tabl
   return keys;
 }
 
-/// The tables whose rows the running release inserts, copies into or updates by statements of its own, or whose new
-/// columns' fills the schema editor sends for it.
-std::set<Name> tablesWrittenByRunning() {
-  std::set<Name> written = drops::insertedIntoByRunning();
-  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
-    if (how.find('u') != std::string::npos) written.insert(table);
+/// The statements that add to the table that `key` refers to a row of each of `values` (the key's columns' values as a
+/// statement writes them), the first few and dots for the rest; empty where a row there needs a value of a column
+/// beside the key's that no default gives it, which only the customer can choose.
+std::string rowsAddedUnder(TnSQLConnection& connection, const Key& key,
+                           const std::set<std::vector<std::string>>& values) {
+  const Dialect& dialect = connection.Dialect();
+  if (values.empty()) return {};
+  const std::string query = dialect.columnsTakingNoNullQuery(key.refTable);
+  if (query.empty()) return {};
+  for (const Registro& column : drops::askedOfTheCatalogue(connection, query, key.refTable + " DOMAIN")) {
+    if (column["GIVEN"].AsInteger() == 0 && std::ranges::none_of(key.refFields, [&](const Name& field) {
+          return SameText(field, Trim(column["NAME"].AsString()));
+        }))
+      return {};
   }
-  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) written.insert(copy.table);
-  for (const auto& [table, statements] : drops::literalUpdatesOfRunning()) written.insert(table);
-  for (const auto& [table, updates] : drops::updatesAtTheirStepOfRunning()) written.insert(table);
-  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) written.insert(table);
-  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::insertsWrittenOutByRunning(),
-                           drops::rowsInsertedUnlessFoundByRunning()}) {
-    for (const drops::RowInserted& row : rows) written.insert(row.table);
+  Names fields;
+  for (const Name& field : key.refFields) fields.push_back(dialect.reachable(connection, key.refTable, field));
+  std::vector<std::string> inserts;
+  for (const std::vector<std::string>& row : values) {
+    if (inserts.size() == 5) {
+      inserts.emplace_back("...");
+      break;
+    }
+    inserts.push_back(Format("insert into %s (%s) values (%s)", dialect.reachable(connection, key.refTable),
+                             Join(fields, ", "), Join(row, ", ")));
   }
-  std::set<Name> upper;
-  for (const Name& table : written) upper.insert(UpperCase(table));
-  return upper;
+  return Join(inserts, "; ");
 }
 
 /// A statement of the running release that writes columns of a table from what it reads or from values written out,
@@ -3931,6 +3941,8 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     const Key* key = nullptr;
     Name table;
     std::vector<std::string> rows;
+    /// The values of the key's columns that the table referred to lacks, each as the insert writes it.
+    std::set<std::vector<std::string>> values;
   };
   std::map<std::string, Refusing> refusing;
   // Whether `select` finds a row; none where the server does not take it (values of another type), left to the step.
@@ -3949,6 +3961,33 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
   for (drops::RowInserted& row : drops::insertsWrittenOutByRunning()) inserted.emplace_back(std::move(row), false);
   for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) inserted.emplace_back(std::move(row), true);
   drops::InsertedHere insertedHere(connection, catalog);
+  // Whether the release inserts a row of `row`'s values where a row here holds its code: all but where the model saw
+  // it look first, under that whole key, for a row that it did not find there and finds here. A table that it found
+  // empty there tells nothing of the code.
+  const std::vector<drops::RowInserted> underKeys = drops::rowsInsertedByRunning();
+  const auto insertedAnyway = [&](const drops::RowInserted& row) {
+    return std::ranges::none_of(underKeys, [&](const drops::RowInserted& model) {
+      if (!SameText(model.table, row.table) || model.keyColumns == 0) return false;
+      for (std::size_t i = 0; i < model.keyColumns && i < model.columns.size(); ++i) {
+        const auto at =
+            std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, model.columns[i]); });
+        if (at == row.columns.end() ||
+            Trim(row.values[static_cast<std::size_t>(at - row.columns.begin())]) != Trim(model.values[i]))
+          return false;
+      }
+      // Only a look under the whole key: one under a part of it finds a row that the release may go around by
+      // another value of the rest (a tax's next variation).
+      const auto underTheWholeKey = [&](const std::string& select) {
+        for (std::size_t i = 0; i < model.keyColumns && i < model.columns.size(); ++i) {
+          if (!drops::comparesWith(select, model.columns[i], Trim(model.values[i]))) return false;
+        }
+        return true;
+      };
+      return std::ranges::any_of(model.foundNothing, [&](const std::string& select) {
+        return underTheWholeKey(select) && finds(select).value_or(false);
+      });
+    });
+  };
   for (const auto& each : inserted) {
     const drops::RowInserted& row = each.first;
     const bool unlessFound = each.second;
@@ -3982,10 +4021,12 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       if (key.fields.size() != key.refFields.size()) continue;
       std::vector<std::string> same;
       std::vector<std::string> shown;
+      std::vector<std::string> values;
       for (std::size_t i = 0; i < key.fields.size(); ++i) {
         const auto value = valueOf(key.fields[i]);
         // A null in any of the key's columns leaves the row out of the key.
         if (!value) break;
+        values.push_back(*value);
         same.push_back(Format("%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), *value));
         shown.push_back(Format("%s.%s = %s", table, UpperCase(key.fields[i]), *value));
       }
@@ -3993,14 +4034,21 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       if (whole && !there)
         there =
             finds(Format("select 1 from %s where %s", dialect.reachable(connection, row.table), Join(keyed, " and ")));
-      if (whole && there.value_or(true)) break;
+      // A row there under its code keeps the release's out only where the release looks for it first and then
+      // inserts nothing; one that it inserts all the same (under a code of its own, as a tax under its next variation)
+      // meets the key at the step with the values written out.
+      const bool taken = whole && there.value_or(true);
+      if (taken && !insertedAnyway(row)) break;
       if (finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
               .value_or(true))
         continue;
       Refusing& one = refusing[table + '\t' + UpperCase(key.name)];
       one.key = &key;
       one.table = row.table;
+      one.values.insert(std::move(values));
       one.rows.push_back(shownKey.empty() ? Join(shown, ", ")
+                         : taken          ? Format("%s in the row that it writes for %s, a code that a row here holds",
+                                                   Join(shown, ", "), Join(shownKey, ", "))
                                           : Format("%s in the row %s", Join(shown, ", "), Join(shownKey, ", ")));
     }
   }
@@ -4016,14 +4064,15 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       rows.resize(5);
       rows.emplace_back("...");
     }
+    const std::string added = rowsAddedUnder(connection, key, one.values);
     stops.push_back(Format(
         "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse rows "
         "that this release inserts into %s at its step, after its first changes: %s holds none of their values (%s). "
-        "Add those values to %s (%s), or drop the key (alter table %s drop constraint %s) and make it again after the "
-        "upgrade if so wished, and upgrade again",
+        "Add those values to %s (%s)%s, or drop the key (alter table %s drop constraint %s) and make it again after "
+        "the upgrade if so wished",
         shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
         UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), UpperCase(key.refTable),
-        Join(key.refFields, ", "), owner, written));
+        Join(key.refFields, ", "), added.empty() ? std::string() : Format(": %s", added), owner, written));
   }
 }
 
@@ -4037,7 +4086,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   const auto dropped = drops::droppedByRunning();
-  const std::set<Name> filled = tablesWrittenByRunning();
+  const std::set<Name> filled = tablesWritten(false);
   std::map<Name, std::vector<Key>> keysOf;
   std::set<std::string> told;
   for (const KeyedWrite& write : writesOverTheRowsAsTheyAre()) {
@@ -4082,6 +4131,15 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     } catch (const std::exception&) {
       // The server's words, below, say which value it refused.
     }
+    // A value written out in every column of the key names the row to add where the key refers.
+    std::vector<std::string> values;
+    for (const Name& field : refusing.fields) {
+      const auto at = std::ranges::find_if(write.columns, [&](const auto& one) { return SameText(one.first, field); });
+      if (at == write.columns.end() || !at->second.starts_with(" = ")) break;
+      values.push_back(at->second.substr(3));
+    }
+    const std::string added =
+        values.size() == refusing.fields.size() ? rowsAddedUnder(connection, refusing, {values}) : std::string();
     const std::string owner = dialect.reachable(connection, write.table);
     const std::string written = dialect.reachableObject(connection, write.table, refusing.name);
     std::vector<std::string> over;
@@ -4089,12 +4147,12 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     stops.push_back(Format(
         "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
         "values that this release writes into %s at its step, after its first changes: %s holds none of them for "
-        "the rows%s%s. Add those values to %s%s, or drop the key (alter table %s drop constraint %s) and make it "
-        "again after the upgrade if so wished, and upgrade again",
+        "the rows%s%s. Add those values to %s (%s)%s, or drop the key (alter table %s drop constraint %s) and make "
+        "it again after the upgrade if so wished",
         shownName(written), shownName(owner), Join(over, ", "), UpperCase(refusing.refTable),
         Join(refusing.refFields, ", "), Join(columns, ", "), UpperCase(refusing.refTable), rows,
         rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), UpperCase(refusing.refTable),
-        Format(" (%s)", Join(refusing.refFields, ", ")), owner, written));
+        Join(refusing.refFields, ", "), added.empty() ? std::string() : Format(": %s", added), owner, written));
   }
   writtenOutRowsRefusedByTheCustomersForeignKeys(connection, catalog, filled, keysOf, stops);
 }

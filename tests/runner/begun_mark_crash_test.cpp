@@ -269,26 +269,26 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_EQ(query(tax), "1");
 }
 
-// A foreign key of the customer's refuses the taxes that 22.6.1 inserts, as the release tolerates: the codes are not
-// in the customer's own list. The run is killed at a later step, and the customer then enters tax 1303 under the
-// release's text with values of its own. The killed run noted no tax as its own, for it wrote none: the run after
-// tells the customer's tax under the release's code, as a first run does, and keeps it.
-// Disabled: such a key is now met before the release, which stops before its first change naming CLI_FKIMPOSTO and the
-// taxes that it would refuse, so that the run is never killed past a refusal that the release tolerates.
-// A refusal that nothing asks before the release would bring the kill back.
-TEST_P(BegunMarkCrash, DISABLED_ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+// A foreign key of the customer's refuses the taxes that 22.6.1 inserts, as the release tolerates: it has each tax's
+// code be a bank's, and the release raises the banks' limits at its last step, so that the key is not met before the
+// release. The run is killed at that last step, and the customer then adds bank 1303 and enters tax 1303 under the
+// release's text with values of its own. The killed run wrote no tax: the run after tells the customer's tax under the
+// release's code, as a first run does, and keeps it.
+TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
   const std::string target = "--to 22.6.1 --without-tables";
   at("22.6.0");
-  execute("create table CLI_IMPOSTOS (CODIGO integer not null primary key)");
-  execute("insert into CLI_IMPOSTOS (CODIGO) select distinct CODIGOIMPOSTO from IMPOSTO");
-  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references CLI_IMPOSTOS");
+  execute(
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) select distinct CODIGOIMPOSTO, 'Banco do imposto', "
+      "'0' from IMPOSTO where CODIGOIMPOSTO not in (select CODIGOBANCO from BANCO)");
+  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references BANCO");
   // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that notice.
   execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
   holdInserts("DBMIG_AVISO", /*onceBegun=*/true);
   killedInAHeldInsert(target);
   releaseHold("DBMIG_AVISO");
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
-  execute("insert into CLI_IMPOSTOS (CODIGO) values (1303)");
+  ASSERT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "0");
+  execute("insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (1303, 'Banco do imposto', '0')");
   execute(
       "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
       "CODIGOMOEDA) values (1303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");

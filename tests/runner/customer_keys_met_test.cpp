@@ -20,7 +20,8 @@ ON_BOTH_SERVERS(CustomerKeysMet);
 // customer's has be one of the application's SPED tables, 5520 not among them. 21.3.3 inserts fiscal operation 74683,
 // where it is not there yet, classified under a text that the customer's list of classifications lacks. Each release
 // stops before its first change naming the key and the row, not another; with the value added where the key refers, it
-// goes through with the row as it writes it.
+// goes through with the row as it writes it. Where the row to add where the key refers can be written, the stop gives
+// it.
 TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) {
   struct Key {
     const char* name;
@@ -35,7 +36,7 @@ TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) 
         "insert into CLI_STR select distinct CODIGOSTR from BANCO where CODIGOSTR is not null",
         "alter table BANCO add constraint CLI_FKSTR foreign key (CODIGOSTR) references CLI_STR (CODIGO)"},
        {"21.3.0",
-        {"CLI_FKSTR", "BANCO.CODIGOSTR = 85 in the row CODIGOBANCO = 85", "CLI_STR"},
+        {"CLI_FKSTR", "BANCO.CODIGOSTR = 85 in the row CODIGOBANCO = 85", "insert into CLI_STR (CODIGO) values (85)"},
         {"CODIGOBANCO = 1,", "CODIGOBANCO = 237"},
         {"insert into CLI_STR values (85)"},
         "select CODIGOBANCO, CODIGOSTR, NOMEBANCO from BANCO where CODIGOBANCO = 85",
@@ -86,6 +87,30 @@ TEST_P(CustomerKeysMet, AValueWrittenThatTheCustomersKeyRefusesStopsTheRelease) 
     for (const std::string& sql : key.made) execute(sql);
     stopsThenGoesThroughMended(key.edge);
   }
+}
+
+// 22.6.1 inserts Amazonas' taxes into group 2.23, each under its code and the first variation free: where the customer
+// holds tax 1303 in another group, the release's 1303 goes in under variation 1. A key of the customer's over the
+// taxes' texts, to a list of its own, meets that row too, and the stop names it with the others; with the key dropped,
+// the release goes through and keeps the customer's tax.
+TEST_P(CustomerKeysMet, ARowThatTheReleaseInsertsUnderAnotherCodeThanTheModelsIsMetToo) {
+  startAt("22.6.0");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 0, 1, '2.01', 'ICMS do cliente', 1)");
+  execute("create table CLI_TEXTOS (D varchar(255) not null primary key)");
+  execute("insert into CLI_TEXTOS (D) select distinct DESCRIMPOSTO from IMPOSTO where DESCRIMPOSTO is not null");
+  execute("alter table IMPOSTO add constraint CLI_FKTEXTO foreign key (DESCRIMPOSTO) references CLI_TEXTOS (D)");
+  stopsThenGoesThroughMended(
+      {"22.6.1",
+       {"CLI_FKTEXTO",
+        "IMPOSTO.DESCRIMPOSTO = 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO' in the row that it writes for "
+        "CODIGOIMPOSTO = 1303, VARIACAOIMPOSTO = 0, a code that a row here holds"},
+       {},
+       {"alter table IMPOSTO drop constraint CLI_FKTEXTO"},
+       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1303 "
+       "order by 2",
+       {"1303|0|2.01|ICMS do cliente", "1303|1|2.23|ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO"}});
 }
 
 // 21.3.3 inserts annex 502/158 and then its fiscal operation 74683 under it. A key of the customer's over the same
