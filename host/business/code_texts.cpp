@@ -70,10 +70,10 @@ std::vector<host::Name> otherKey(const ListaDeCodigos& lista) {
 void keepAsGiven(std::string_view tabela, std::string_view coluna, std::string_view chave, std::string_view texto);
 
 /// Whether the column pads its texts with blanks to its width, which then are none of the customer's.
-bool padded(const ListaDeCodigos& lista) {
+bool padded(std::string_view tabela, std::string_view coluna) {
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const auto column = host::findNamed(host::Catalog(connection).columns(host::objectName(lista.tabela)),
-                                      host::objectName(lista.coluna));
+  const auto column =
+      host::findNamed(host::Catalog(connection).columns(host::objectName(tabela)), host::objectName(coluna));
   return column && column->type.type == TFieldType::Char;
 }
 
@@ -222,7 +222,7 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   }
   // Blanks after a text tell it from the application's only where the column keeps them, but the text that is kept
   // is the customer's to its last character: only a column that pads to its width has blanks of its own.
-  if (!replaced.empty() && padded(lista)) {
+  if (!replaced.empty() && padded(lista.tabela, lista.coluna)) {
     for (Replaced& one : replaced) one.before = withoutTrailingBlanks(one.before);
   }
   // Each text of the customer's goes whole into the keep before the official one goes over it, in the same
@@ -350,6 +350,12 @@ void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std
   keepAsGiven(
       tabela, coluna, chave,
       !texto.empty() && texto == Trim(texto) ? asTheRowHoldsIt(tabela, coluna, chave, texto) : std::string(texto));
+}
+
+bool TextoProprio(std::string_view tabela, std::string_view coluna, std::string_view texto, std::string_view oficial) {
+  if (texto.empty() || texto == oficial || texto == Trim(oficial)) return false;
+  if (withoutTrailingBlanks(texto) != withoutTrailingBlanks(oficial)) return true;
+  return !padded(tabela, coluna);
 }
 
 namespace {

@@ -4774,6 +4774,94 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
   }
 }
 
+/// The first five of `named` joined for a stop, "; ..." after them where there are more.
+std::string firstFive(const std::vector<std::string>& named) {
+  constexpr std::size_t shown = 5;
+  const std::vector<std::string> first(named.begin(),
+                                       named.begin() + static_cast<std::ptrdiff_t>(std::min(shown, named.size())));
+  return Join(first, "; ") + (named.size() > shown ? "; ..." : "");
+}
+
+/// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
+std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, bool onPostgreSQL, const Name& domain,
+                                                   const EDatabaseError& error) {
+  if (const auto refusal = editor.refusalOfARow(error)) return {refusal->what, refusal->mend};
+  // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
+  static const std::regex named(R"re(check constraint "([^"]+)")re");
+  std::smatch found;
+  const std::string words = error.what();
+  const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
+  // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name would not
+  // reach.
+  static const std::regex bare("^[a-z_][a-z0-9_$]*$");
+  const std::string written = check.empty()                   ? std::string("...")
+                              : std::regex_match(check, bare) ? check
+                                                              : '"' + StringReplace(check, "\"", "\"\"") + '"';
+  // The check may be that of a domain under the column's, which alone drops it.
+  return {Format("the check %sof the domain %s", check.empty() ? "" : check + " ", domain),
+          Format("alter domain %s drop constraint%s", check.empty() ? domain : editor.domainHolding(domain, written),
+                 onPostgreSQL ? " " + written : "")};
+}
+
+/// The rows that the running release inserts with their values written out, whatever their key: where a domain of the
+/// customer's gives a column its type, each value that the release writes there is cast to the domain before the
+/// release, and one that its check refuses stops the release before its first change naming the domain, the value and
+/// what to run, in place of the refusal midway at the step. A null is left to the check of the customer's NOT NULLs,
+/// and a value that the statement computes is met at the step.
+void writtenOutRowsRefusedByTheCustomersDomains(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const auto written = drops::insertsWrittenOutByRunning();
+  if (written.empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  std::map<std::pair<Name, Name>, std::optional<Name>> domains;
+  struct Refusing {
+    std::string mend;
+    std::vector<std::string> values;
+  };
+  std::map<std::string, Refusing> refusing;
+  std::set<std::string> tried;
+  const Transaction asked(connection);
+  for (const drops::RowInserted& row : written) {
+    const Name table = UpperCase(row.table);
+    if (dropped.contains(table) || row.columns.size() != row.values.size() ||
+        !catalog.exists(ObjectKind::Table, row.table))
+      continue;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      const std::string& value = row.values[i];
+      if (value.empty() || value == drops::computedValue || UpperCase(Trim(value)) == "NULL") continue;
+      const Name column = UpperCase(row.columns[i]);
+      auto [domain, first] = domains.try_emplace({table, column});
+      if (first) domain->second = dialect.domainOf(connection, row.table, row.columns[i]);
+      if (!domain->second || !tried.insert(Format("%s.%s\t%s", table, column, value)).second) continue;
+      try {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_DOMINIO");
+        drops::asked(connection, Format("select cast(%s as %s) as V%s", value, *domain->second,
+                                        onPostgreSQL ? "" : " from RDB$DATABASE"));
+        continue;
+      } catch (const EDatabaseError& error) {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_DOMINIO");
+        auto [what, mend] = domainsRefusal(editor, onPostgreSQL, *domain->second, error);
+        Refusing& one = refusing[Format("%s, the type of %s.%s,", what, table, column)];
+        one.mend = std::move(mend);
+        one.values.push_back(value);
+      }
+    }
+  }
+  for (const auto& [what, one] : refusing) {
+    // A check that another stop names already, with the statement that drops it, is told there.
+    if (std::ranges::any_of(stops, [&](const std::string& stop) { return stop.find(one.mend) != std::string::npos; }))
+      continue;
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse %d value(s) that this release writes there in "
+        "new rows at its step, after its first changes: %s. Drop it (%s), or change it to take the release's "
+        "values, and upgrade again",
+        what, static_cast<int>(one.values.size()), firstFive(one.values), one.mend));
+  }
+}
+
 }  // namespace
 
 void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
@@ -4781,6 +4869,7 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
   copiesRefusedByTheCustomersChecks(connection, stops);
   valuesAtTheirStepRefusedByTheCustomersTable(connection, stops);
   writtenOutRowsRefusedByTheCustomersChecks(connection, stops);
+  writtenOutRowsRefusedByTheCustomersDomains(connection, stops);
   writesRefusedByTheCustomersForeignKeys(connection, stops);
   insertsRefusedByTheCustomersWorkedOutColumns(connection, stops);
   const Dialect& dialect = connection.Dialect();
@@ -4835,27 +4924,8 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
           if (null) {
             what = Format("the NOT NULL of the domain %s", *domain);
             mend = Format("alter domain %s drop not null", *domain);
-          } else if (const auto refusal = editor.refusalOfARow(error)) {
-            what = refusal->what;
-            mend = refusal->mend;
           } else {
-            // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
-            static const std::regex named(R"re(check constraint "([^"]+)")re");
-            std::smatch found;
-            const std::string words = error.what();
-            const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
-            what = Format("the check %sof the domain %s", check.empty() ? "" : check + " ", *domain);
-            // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name
-            // would not reach.
-            static const std::regex bare("^[a-z_][a-z0-9_$]*$");
-            const std::string written = check.empty() ? std::string("...")
-                                        : std::regex_match(check, bare)
-                                            ? check
-                                            : '"' + StringReplace(check, "\"", "\"\"") + '"';
-            // The check may be that of a domain under the column's, which alone drops it.
-            mend = Format("alter domain %s drop constraint%s",
-                          check.empty() ? *domain : editor.domainHolding(*domain, written),
-                          onPostgreSQL ? " " + written : "");
+            std::tie(what, mend) = domainsRefusal(editor, onPostgreSQL, *domain, error);
           }
         }
         const std::size_t where = UpperCase(update.statement).rfind(" WHERE ");
@@ -4868,14 +4938,11 @@ void domainsRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<s
     }
   }
   for (const auto& [what, one] : refusing) {
-    constexpr std::size_t named = 5;
-    const std::vector<std::string> rows(
-        one.rows.begin(), one.rows.begin() + static_cast<std::ptrdiff_t>(std::min(named, one.rows.size())));
-    stops.push_back(Format(
-        "%s is the customer's, not this release's, and would refuse the values that this release gives its rows "
-        "as it moves them, as it gave those of the application's sample (%s%s), and those of this database alike. "
-        "Drop it (%s), or change it to take the release's values",
-        what, Join(rows, "; "), one.rows.size() > named ? "; ..." : "", one.mend));
+    stops.push_back(
+        Format("%s is the customer's, not this release's, and would refuse the values that this release gives its rows "
+               "as it moves them, as it gave those of the application's sample (%s), and those of this database alike. "
+               "Drop it (%s), or change it to take the release's values",
+               what, firstFive(one.rows), one.mend));
   }
 }
 

@@ -174,14 +174,14 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
         dia < inicioDaLista ? std::pair(dia, proprioInicio) : std::pair(inicioDaLista, Variant(inicioDaLista));
     if (const auto outro = inicios.find(codigo); outro == inicios.end() || inicio.first < outro->second.first)
       inicios[codigo] = inicio;
-    textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
+    textos[codigo] = fator["DESCRFATORRISCO"].IsNull() ? std::string() : fator["DESCRFATORRISCO"].AsString();
   }
   Nomeados outrosTextos;
   // The texts that the list's replace, by code, which the customer finds whole after the run.
   std::vector<std::pair<std::string, std::string>> substituidos;
   for (std::size_t i = 0; i < codigos.size(); ++i) {
     const auto texto = textos.find(codigos[i]);
-    if (texto != textos.end() && !texto->second.empty() && texto->second != Trim(descricoes[i])) {
+    if (texto != textos.end() && TextoProprio("FATORRISCO", "DESCRFATORRISCO", texto->second, descricoes[i])) {
       outrosTextos.Incluir(Format("%s (era \"%s\")", codigos[i], texto->second));
       substituidos.emplace_back(codigos[i], texto->second);
     }

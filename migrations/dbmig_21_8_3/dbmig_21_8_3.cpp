@@ -195,11 +195,12 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
       std::vector<std::string> era;
       if (!situacao.IsNull() && situacao.AsInteger() != 99 && situacao.AsInteger() != std::stoi(mensagem.status))
         era.push_back(Format("situação %s", situacao));
-      if (!mensagem.texto.empty() && !texto.IsNull() && !Trim(texto.AsString()).empty() &&
-          Trim(texto.AsString()) != Trim(mensagem.texto)) {
-        era.push_back(Format("\"%s\"", Trim(texto.AsString())));
+      // The customer's text is kept whole.
+      if (!mensagem.texto.empty() && !texto.IsNull() &&
+          TextoProprio("MENSAGEMSISTEMAESOCIAL", "DESCRICAO", texto.AsString(), mensagem.texto)) {
+        era.push_back(Format("\"%s\"", texto.AsString()));
         GuardarTextoDoCliente("MENSAGEMSISTEMAESOCIAL", "DESCRICAO",
-                              gravada.front()["CODIGOMSGSISTEMAESOCIAL"].AsString(), Trim(texto.AsString()));
+                              gravada.front()["CODIGOMSGSISTEMAESOCIAL"].AsString(), texto.AsString());
         textoSubstituido = true;
       }
       if (!era.empty()) {

@@ -147,10 +147,7 @@ TEST_P(CustomerDatabaseTrials29, ATextThatAReleaseReplacesWrittenWithBlanksOrCon
 }
 
 // The same, where the customer's text is blanks alone, or the official one with blanks around it.
-// Disabled: on both servers each goes through, exit 0, the row holding the official text ("Arsênio", "Erro
-// processando a solicitação."), nothing kept in DBMIG_TEXTOCLIENTE and no notice naming the row: the releases compare
-// and keep the customer's text trimmed, so one that trims to nothing or to the official text is taken for none.
-TEST_P(CustomerDatabaseTrials29, DISABLED_ABlankTextOrTheOfficialOneWithBlanksIsKeptAsItWas) {
+TEST_P(CustomerDatabaseTrials29, ABlankTextOrTheOfficialOneWithBlanksIsKeptAsItWas) {
   for (const std::string own : {"   ", "  Arsênio  "}) factorReplaced(own);
   for (const std::string own : {"Erro processando a solicitação.  ", "  "}) messageReplaced(own);
 }
@@ -238,12 +235,7 @@ TEST_P(CustomerDatabaseTrials29, TenPayItemsTakeTheTenCodesLeftFreeBelow5000) {
 // The customer's domain of the pay items' descriptions refuses one that names an advance, which the customer's items
 // never do. 21.5.0 stops before its first change naming the domain, or goes through with the ten items written, or
 // tells it.
-// Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed" at "Inserindo eventos de antecipação
-// de férias na tabela EVENTO..." ("the check of the domain CLI_DESCRICAO, the type of EVENTO.DESCREVENTO is the
-// customer's, not this release's, and refused a row that this release writes to EVENTO: (CODIGOEVENTO = 3) ... what
-// the release did before the step stays"; on PostgreSQL the check cli_descricao_check of the domain): the rows
-// written out under codes taken as the release runs are not tried against a domain's check before the release.
-TEST_P(CustomerDatabaseTrials29, DISABLED_APayItemThatTheCustomersDomainRefusesIsNotLeftOutUntold) {
+TEST_P(CustomerDatabaseTrials29, APayItemThatTheCustomersDomainRefusesIsNotLeftOutUntold) {
   startAt("21.4.1");
   const int width = typeOf("EVENTO", "DESCREVENTO").size;
   advanceStoppedOrWritten(

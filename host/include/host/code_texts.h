@@ -97,3 +97,7 @@ inline constexpr std::string_view OndeFicamOsTextosDoCliente =
 /// `texto` with blanks before or after it, the row's text is kept, whole.
 void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std::string_view chave,
                            std::string_view texto);
+/// Whether `texto`, as a row of `tabela.coluna` holds it, is one of the customer's other than `oficial`, which a
+/// release writing `oficial` over it replaces: blanks before or after it, or blanks alone, are the customer's text all
+/// the same, but not those with which a column of a fixed length pads it.
+bool TextoProprio(std::string_view tabela, std::string_view coluna, std::string_view texto, std::string_view oficial);
