@@ -4601,7 +4601,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse rows that this release writes there at its step, "
         "after its first changes: %s. Drop it (%s) and make it again after the upgrade if so wished, or give the rows "
-        "there other values, and upgrade again",
+        "there other values",
         what, Join(one.rows, "; "), one.drop));
   }
 }
@@ -4767,8 +4767,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     if (one.rows.size() > named) rows.push_back(Format("and %d more", static_cast<int>(one.rows.size() - named)));
     stops.push_back(
         Format("%s is the customer's, not this release's, and would refuse %s that this release writes into %s at its "
-               "step, after its first changes: %s (%s). Drop it (%s), or change it to take the release's values, and "
-               "upgrade again",
+               "step, after its first changes: %s (%s). Drop it (%s), or change it to take the release's values",
                what, one.rows.size() == 1 ? "the row" : Format("%d rows", static_cast<int>(one.rows.size())), one.table,
                Join(rows, "; "), one.words, one.mend));
   }
@@ -4857,7 +4856,7 @@ void writtenOutRowsRefusedByTheCustomersDomains(TnSQLConnection& connection, std
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse %d value(s) that this release writes there in "
         "new rows at its step, after its first changes: %s. Drop it (%s), or change it to take the release's "
-        "values, and upgrade again",
+        "values",
         what, static_cast<int>(one.values.size()), firstFive(one.values), one.mend));
   }
 }

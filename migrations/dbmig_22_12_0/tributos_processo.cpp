@@ -111,7 +111,7 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
 void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& fazer) {
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   // Firebird sorts a text at its declared width, four bytes a character: the observation is read by the row's key
-  // after the sort, which then holds only the keys, and a million lines no longer spill gigabytes to disk.
+  // after the sort, so that the sort holds only the keys.
   const std::string_view observacao =
       PegarTipoCon() == TTipoCon::Firebird
           ? "(select O.OBS from FUNCPROCESSOTRABTRIB O where O.RDB$DB_KEY = T.RDB$DB_KEY) as OBS"

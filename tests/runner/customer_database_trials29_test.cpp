@@ -247,12 +247,7 @@ TEST_P(CustomerDatabaseTrials29, APayItemThatTheCustomersDomainRefusesIsNotLeftO
 // The customer keeps the codes from 4000 to 4999 for items of another system by a check, and holds every code below
 // 4000: the free codes below 5000 that 21.5.0 takes are ones that the check refuses. The release stops before its
 // first change naming the check.
-// Disabled: on both servers 21.5.0 fails midway, exit 1, "release 21.5.0 failed" at "Inserindo eventos de antecipação
-// de férias na tabela EVENTO..." ("the check CLI_FAIXA of EVENTO is the customer's, not this release's, and refused a
-// row that this release writes to EVENTO: (CODIGOEVENTO = 4000) ... what the release did before the step stays"): the
-// check over the code is not tried with the codes that the release takes.
-TEST_P(CustomerDatabaseTrials29,
-       DISABLED_APayItemCodeThatTheCustomersCheckRefusesWhereTheLowCodesAreHeldStopsTheReleaseFirst) {
+TEST_P(CustomerDatabaseTrials29, APayItemCodeThatTheCustomersCheckRefusesWhereTheLowCodesAreHeldStopsTheReleaseFirst) {
   startAt("21.4.1");
   execute("delete from EVENTO where CODIGOEVENTO between 4000 and 4999");
   payItemsHoldEveryCodeBut(3999, {});
