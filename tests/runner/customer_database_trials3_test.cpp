@@ -107,7 +107,7 @@ class CustomerDatabaseTrials3 : public CustomersTriggersFixture {
       onACopy([&] {
         execute(Format(each.insert, each.last));
         const std::string output = fails("upgrade", options);
-        const std::string lead = std::string(each.table) + ": ";
+        const std::string lead = std::string(each.table) + ": this release writes ";
         for (const std::string& line : Split(output, '\n')) {
           const auto at = line.find(lead);
           if (at != std::string::npos) needed = std::max(needed, std::stoll(line.substr(at + lead.size())));

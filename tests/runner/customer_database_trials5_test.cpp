@@ -269,7 +269,7 @@ TEST_P(CustomerDatabaseTrials5, AReleasesOwnCheckStopsTheRowJustPastBeforeItsFir
        {"insert into CARGO (CODIGOCARGO, DESCRCARGO) values (2147483646, 'Cargo do cliente')",
         "insert into ESCALA (CODIGOESCALA, TURNO, CARGAHORDIARIA, CARGAHORSEMANAL, CARGAHORMENSAL, TABELAFERIADO, "
         "HORARIOVARIAVEL, DESCRESCALA) values (2147483647, 1, 440, 2640, 13200, 1, 2, 'Escala do cliente')"},
-       {"ESCALA: 1 escala(s)", "os de código 2147483647"},
+       {"ESCALA: this release writes 1 new row", "CODIGOESCALA 2147483647 free codes"},
        {"CARGO:"},
        {"update ESCALA set CODIGOESCALA = 2147483646 where CODIGOESCALA = 2147483647"},
        "select 'C', CODIGOCARGO, DESCRCARGO from CARGO where CODIGOCARGO > 1000 union all select 'E', CODIGOESCALA, "
