@@ -4851,13 +4851,14 @@ void writtenOutRowsRefusedByTheCustomersDomains(TnSQLConnection& connection, std
   }
   for (const auto& [what, one] : refusing) {
     // A check that another stop names already, with the statement that drops it, is told there.
-    if (std::ranges::any_of(stops, [&](const std::string& stop) { return stop.find(one.mend) != std::string::npos; }))
+    const std::string& mend = one.mend;
+    if (std::ranges::any_of(stops, [&](const std::string& stop) { return stop.find(mend) != std::string::npos; }))
       continue;
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse %d value(s) that this release writes there in "
         "new rows at its step, after its first changes: %s. Drop it (%s), or change it to take the release's "
         "values",
-        what, static_cast<int>(one.values.size()), firstFive(one.values), one.mend));
+        what, static_cast<int>(one.values.size()), firstFive(one.values), mend));
   }
 }
 
