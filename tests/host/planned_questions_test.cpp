@@ -1,4 +1,6 @@
 #include "data/transaction.h"
+#include "servers/driver.h"
+#include "servers/server.h"
 #include "support/database_test.h"
 
 namespace tests {
@@ -82,6 +84,49 @@ TEST_P(PlannedQuestions, InsideATransactionAnswerTheSchemaAsItStandsByOnePlan) {
   EXPECT_EQ(valueOf("select custom_plans::text || ' ' || (generic_plans > 0)::text as V from pg_prepared_statements "
                     "where statement like '%pg_attribute%' and statement like '%to_regclass%'"),
             "0 true");
+}
+
+// Questions asked together plan those that come again in the same round trip as their answers. Inside a transaction,
+// after a duplicate that was let pass, the transaction goes on with what it held before the duplicate.
+TEST_P(PlannedQuestions, AskedTogetherThoseThatComeAgainArePlannedAndTheTransactionGoesOn) {
+  if (onFirebird()) GTEST_SKIP() << "the plans of PostgreSQL";
+  execute("create table PAI (ID integer not null primary key, NOME varchar(10))");
+  const auto driver = connection().Server().connect(database().params());
+  const auto passOverDuplicates = [](std::size_t, const EDatabaseError* failure) {
+    return failure == nullptr || failure->Kind() == neKeyViolation;
+  };
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside ? "in a transaction" : "outside a transaction");
+    const int id = inside ? 1 : 2;
+    const std::string insert = MontarInsert("PAI", "ID", {id});
+    if (inside) {
+      driver->begin(false);
+      driver->executeEach(std::vector<host::Driver::Step>{{insert, true}, {insert, true}}, passOverDuplicates);
+    }
+    // Other questions each time, which the link has not planned yet.
+    const std::string datestyle = inside ? "show datestyle" : "show DateStyle";
+    const std::string columns = columnsOf("PAI") + (inside ? "" : " and attnum < 100");
+    const std::vector<std::string> questions{columns, datestyle, columns, datestyle, columns};
+    const std::vector<host::Driver::Answer> answers = driver->catalogQueryEach(questions);
+    ASSERT_EQ(answers.size(), questions.size());
+    std::vector<std::string> read;
+    for (const host::Driver::Answer& answer : answers) {
+      EXPECT_FALSE(answer.failure) << answer.failure->what();
+      read.push_back(answer.rows.First().Fields().front().AsString());
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"2", "ISO, MDY", "2", "ISO, MDY", "2"}));
+    if (inside) {
+      driver->executeEach(std::vector<host::Driver::Step>{{"update PAI set NOME = 'depois'"}}, passOverDuplicates);
+      driver->commit();
+    } else {
+      execute(insert);
+    }
+  }
+  EXPECT_EQ(rows("select ID, NOME from PAI order by ID"), (Rows{"1|depois", "2|NULL"}));
+  EXPECT_EQ(driver->query("select count(*) as N from pg_prepared_statements where statement like '%pg_attribute%'")
+                .First()["N"]
+                .AsString(),
+            "2");
 }
 
 }  // namespace

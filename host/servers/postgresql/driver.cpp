@@ -276,13 +276,13 @@ class PostgreSQLDriver final : public Driver {
     refuseChanges();
     noteChangeSent();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
-    if (!recoverable || (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)) {
+    if (!recoverable || (begun_.empty() && status() != PQTRANS_INTRANS)) {
       check(sendOpening(sql), sql);
       return;
     }
     const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated", Trip::Tolerated);
     if (succeeded(result)) return;
-    if (errorOf(result, sql).Kind()) check(send("rollback to tolerated; release tolerated"), sql);
+    if (errorOf(result, sql).Kind()) backLater(sql);
     throw errorOf(result, sql);
   }
 
@@ -313,8 +313,8 @@ class PostgreSQLDriver final : public Driver {
   /// Whether a transaction is open, or waits for its first statement: one that a statement spoilt, which only goes on
   /// after a rollback to a savepoint, is open too, and the way back goes in a pipeline as well as any.
   bool inTransaction() const {
-    const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
-    return !begun_.empty() || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    const PGTransactionStatusType now = status();
+    return !begun_.empty() || now == PQTRANS_INTRANS || now == PQTRANS_INERROR;
   }
 
   // The read goes at the end of the statements' last pipeline; a catalogue question as it was planned, or as it stands
@@ -372,10 +372,10 @@ class PostgreSQLDriver final : public Driver {
     if (known == prepared_.end()) {
       if (asked_.insert(question.text).second) return asItStands();
       // A transaction that has not been sent yet has not begun.
-      const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
-      if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return asItStands();
+      const PGTransactionStatusType now = status();
+      if (now != PQTRANS_IDLE && now != PQTRANS_INTRANS) return asItStands();
       // Planned in the round trip of its answer: where the server cannot plan it, it is asked as it stands after.
-      const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
+      const std::string name = "dbmig_catalogue_" + std::to_string(++plans_);
       std::optional<bool> made;
       const TrailingRead first{sql,         Trip::Plan, false, sendingPlanned(name, question),
                                plansOnce(), &question,  name,  &made};
@@ -396,123 +396,122 @@ class PostgreSQLDriver final : public Driver {
     }
     if (known->second.empty()) return asItStands();
     const TrailingRead read{sql, Trip::Catalogue, false, sendingPlanned(known->second, question), plansOnce()};
-    if (opensTogether(sql) || read.plannedOnce) return readInAPipeline(read);
+    if (opensTogether(sql) || read.plannedOnce || wayBack_) return readInAPipeline(read);
     return fetch(sql, read.send(), false, Trip::Catalogue);
   }
 
   // The questions go out in one pipeline, each as `catalogQuery` would send it: planned, or as it stands, or planned
-  // first where it comes for the second time, which takes its own round trip there too. The begin of a transaction
-  // that waits for its first statement goes at the head; where it fails, that is the first question's failure.
+  // in the same pipeline where it comes for the second time, under a savepoint of its own inside a transaction. The way
+  // back from a tolerated failure and the begin of a transaction that waits for its first statement go at the head;
+  // where either fails, that is the first question's failure. Where the server cannot plan a question, the server has
+  // passed over the rest: they are asked again, that one as it stands.
   std::vector<Answer> catalogQueryEach(std::span<const std::string> questions) override {
     const auto several = [](const std::string& sql) { return StatementScan(sql).mayHoldSeveral(); };
-    const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
+    const PGTransactionStatusType now = status();
     if (questions.size() < 2 || questions.size() > atOnce || std::ranges::any_of(questions, several) ||
-        (status != PQTRANS_IDLE && status != PQTRANS_INTRANS))
+        (now != PQTRANS_IDLE && now != PQTRANS_INTRANS))
       return Driver::catalogQueryEach(questions);
     struct Asked {
       Question question;
       std::string prepared;
+      bool planning = false;
     };
     std::vector<Asked> asked;
+    std::unordered_map<std::string, std::string> plannedHere;
     for (const std::string& sql : questions) {
       Asked one{questionOf(sql), {}};
-      auto known = prepared_.find(one.question.text);
-      if (known == prepared_.end() && !asked_.insert(one.question.text).second) {
-        const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
-        known = prepared_.emplace(one.question.text, prepare(name, one.question) ? name : std::string()).first;
-        asked_.erase(one.question.text);
+      const std::string& text = one.question.text;
+      if (const auto known = prepared_.find(text); known != prepared_.end()) {
+        one.prepared = known->second;
+      } else if (const auto here = plannedHere.find(text); here != plannedHere.end()) {
+        one.prepared = here->second;
+      } else if (!asked_.insert(text).second) {
+        one.prepared = plannedHere[text] = "dbmig_catalogue_" + std::to_string(++plans_);
+        one.planning = true;
       }
-      if (known != prepared_.end()) one.prepared = known->second;
       asked.push_back(std::move(one));
     }
+    /// What each query sent stands for, and the question it goes with.
+    enum class Part { Head, Setting, Plan, Read };
+    std::vector<std::pair<Part, std::size_t>> sent;
     if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), questions.front());
-    const auto sentWell = [&](int sent, const std::string& sql) {
-      if (sent != 0) return;
+    const auto sentWell = [&](Part part, std::size_t at, int sentThere) {
+      sent.emplace_back(part, at);
+      if (sentThere != 0) return;
       noteAnswer(false);
-      throw errorOf(Result(nullptr, PQclear), sql);
+      throw errorOf(Result(nullptr, PQclear), questions[at]);
+    };
+    const auto sentAlone = [&](Part part, std::size_t at, const std::string& sql) {
+      sentWell(part, at, PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     };
     const bool inside = inTransaction();
-    const std::string begin = std::exchange(begun_, {});
-    const auto sentAlone = [&](const std::string& sql, const std::string& failed) {
-      sentWell(PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0), failed);
-    };
-    if (!begin.empty()) sentAlone(begin, begin);
+    for (const std::string& sql : headOfAPipeline()) sentAlone(Part::Head, 0, sql);
     // The planned ones by the plans that the server made once, as `catalogQuery` asks them.
     const bool planned =
         plansOnce() && std::ranges::any_of(asked, [](const Asked& one) { return !one.prepared.empty(); });
-    if (planned) sentAlone(plannedOnce, questions.front());
+    if (planned) sentAlone(Part::Head, 0, plannedOnce);
     for (std::size_t at = 0; at < questions.size(); ++at) {
-      if (asked[at].prepared.empty()) {
-        sentWell(PQsendQueryParams(connection_.get(), questions[at].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0),
-                 questions[at]);
+      const Asked& one = asked[at];
+      if (one.planning) {
+        if (inside) sentAlone(Part::Setting, at, "savepoint dbmig_prepare");
+        sentWell(Part::Plan, at,
+                 PQsendPrepare(connection_.get(), one.prepared.c_str(), one.question.text.c_str(),
+                               static_cast<int>(one.question.values.size()), nullptr));
+        if (inside) sentAlone(Part::Setting, at, "release dbmig_prepare");
+      }
+      if (one.prepared.empty()) {
+        sentAlone(Part::Read, at, questions[at]);
         continue;
       }
       std::vector<const char*> values;
-      for (const std::string& value : asked[at].question.values) values.push_back(value.c_str());
-      sentWell(PQsendQueryPrepared(connection_.get(), asked[at].prepared.c_str(), static_cast<int>(values.size()),
-                                   values.data(), nullptr, nullptr, 0),
-               questions[at]);
+      for (const std::string& value : one.question.values) values.push_back(value.c_str());
+      sentWell(Part::Read, at,
+               PQsendQueryPrepared(connection_.get(), one.prepared.c_str(), static_cast<int>(values.size()),
+                                   values.data(), nullptr, nullptr, 0));
     }
-    if (planned && inside) sentAlone(plansAsBefore(), questions.back());
+    if (planned && inside) sentAlone(Part::Setting, questions.size() - 1, plansAsBefore());
     noteRoundTrip(Trip::Catalogue);
-    sentWell(PQpipelineSync(connection_.get()), questions.front());
+    if (PQpipelineSync(connection_.get()) == 0) {
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), questions.front());
+    }
     // Every answer is read, up to the end of the pipeline, before the link takes anything else.
-    std::vector<Answer> answers;
-    std::optional<EDatabaseError> failure;
-    const auto answered = [&](const std::string& sql, std::optional<TnClientDataSet>* rows) {
-      answerOfAPipeline(sql, failure, rows);
-    };
-    if (!begin.empty()) answered(questions.front(), nullptr);
-    if (planned) answered(questions.front(), nullptr);
-    if (failure) answers.push_back({TnClientDataSet(), failure});
-    for (const std::string& sql : questions) {
-      std::optional<TnClientDataSet> rows;
-      const bool failedBefore = failure.has_value();
-      answered(sql, &rows);
-      if (failedBefore) continue;
-      if (failure) {
-        answers.push_back({TnClientDataSet(), failure});
-      } else {
-        answers.push_back({rows ? std::move(*rows) : TnClientDataSet(), std::nullopt});
+    std::vector<std::optional<TnClientDataSet>> rows(questions.size());
+    std::optional<std::pair<std::size_t, EDatabaseError>> failure;
+    std::optional<std::size_t> unplanned;
+    for (const auto& [part, at] : sent) {
+      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+        if (failure) continue;
+        if (part == Part::Plan) {
+          const Asked& one = asked[at];
+          prepared_.emplace(one.question.text, succeeded(result) ? one.prepared : std::string());
+          asked_.erase(one.question.text);
+          if (!succeeded(result)) unplanned = at;
+        }
+        if (!succeeded(result)) {
+          failure.emplace(at, errorOf(result, questions[at]));
+        } else if (part == Part::Read) {
+          append(rows[at], result.get());
+        }
       }
     }
-    if (planned && inside) answered(questions.back(), nullptr);
     const Result end{PQgetResult(connection_.get()), PQclear};
     const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
     noteAnswer(ended && !failure);
     if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), questions.front());
-    return answers;
-  }
-
-  /// Reads the answer of one query of a pipeline, its rows into `rows` where given. From the first failure on, which
-  /// `failure` keeps, the answers are passed over: the server has passed over their queries.
-  void answerOfAPipeline(const std::string& sql, std::optional<EDatabaseError>& failure,
-                         std::optional<TnClientDataSet>* rows) {
-    while (const Result result{PQgetResult(connection_.get()), PQclear}) {
-      if (failure) continue;
-      if (!succeeded(result)) {
-        failure = errorOf(result, sql);
-      } else if (rows != nullptr) {
-        append(*rows, result.get());
+    if (unplanned) {
+      if (inside) check(send("rollback to dbmig_prepare; release dbmig_prepare"), questions[*unplanned]);
+      return catalogQueryEach(questions);
+    }
+    std::vector<Answer> answers;
+    for (std::size_t at = 0; at < questions.size(); ++at) {
+      if (failure && failure->first == at) {
+        answers.push_back({TnClientDataSet(), failure->second});
+        break;
       }
+      answers.push_back({rows[at] ? std::move(*rows[at]) : TnClientDataSet(), std::nullopt});
     }
-  }
-
-  /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes
-  /// first: in the same text as the question, a question that the server cannot parse would leave none to go back to.
-  bool prepare(const std::string& name, const Question& question) {
-    const bool inside = PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
-    if (inside) check(send("savepoint dbmig_prepare"), "savepoint dbmig_prepare");
-    noteRoundTrip(Trip::Plan);
-    const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
-                                static_cast<int>(question.values.size()), nullptr),
-                      PQclear};
-    const bool planned = succeeded(made);
-    if (inside) {
-      const std::string back = planned ? "release dbmig_prepare" : "rollback to dbmig_prepare; release dbmig_prepare";
-      check(send(back), back);
-    }
-    return planned;
+    return answers;
   }
 
   /// Reads the rows of a query that has been sent, if it could be. Row by row, the client's copy of a large result
@@ -561,7 +560,7 @@ class PostgreSQLDriver final : public Driver {
   void commit() override {
     if (!std::exchange(begun_, {}).empty()) return;
     // The server would answer with a quiet rollback.
-    if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR) {
+    if (status() == PQTRANS_INERROR) {
       throw EDatabaseError("the transaction cannot commit after an error", "commit");
     }
     execute("commit", false);
@@ -569,6 +568,7 @@ class PostgreSQLDriver final : public Driver {
 
   void rollback() override {
     if (!std::exchange(begun_, {}).empty()) return;
+    wayBack_.reset();
     execute("rollback", false);
   }
 
@@ -578,7 +578,7 @@ class PostgreSQLDriver final : public Driver {
   // transaction, so inside one nothing is told. Where an event trigger of the customer's may run on the upgrade's own
   // changes of the schema, and make or change what they do not name, nothing is told either.
   std::string aloneMark() override {
-    if (!begun_.empty() || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return {};
+    if (!begun_.empty() || status() != PQTRANS_IDLE) return {};
     std::vector<std::string> own{"pg_backend_pid()"};
     {
       const std::scoped_lock lock(ownLock);
@@ -614,6 +614,26 @@ class PostgreSQLDriver final : public Driver {
 
  private:
   static constexpr const char* originRole = "set session_replication_role = origin";
+  static constexpr const char* wayBack = "rollback to tolerated; release tolerated";
+
+  /// The state of the transaction as the link has it: one that a tolerated failure spoilt is open, since the way back
+  /// goes out with what comes next.
+  PGTransactionStatusType status() const {
+    const PGTransactionStatusType now = PQtransactionStatus(connection_.get());
+    return wayBack_ && now == PQTRANS_INERROR ? PQTRANS_INTRANS : now;
+  }
+
+  /// Goes back from the failure of a tolerated statement with what the link sends next.
+  void backLater(const std::string& sql) { wayBack_ = sql; }
+
+  /// What a pipeline sends first, each query on its own: the way back after a tolerated failure, and the begin of a
+  /// transaction that waits for its first statement.
+  std::vector<std::string> headOfAPipeline() {
+    std::vector<std::string> head;
+    if (std::exchange(wayBack_, std::nullopt)) head = {"rollback to tolerated", "release tolerated"};
+    if (!begun_.empty()) head.push_back(std::exchange(begun_, {}));
+    return head;
+  }
 
   void openOrThrow(const TnConnectionParams& params, const std::string& options) {
     open(params, options);
@@ -893,7 +913,7 @@ class PostgreSQLDriver final : public Driver {
     const auto add = [&](Part part, std::size_t step, const std::string& sql) {
       added(part, step, PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     };
-    if (!begun_.empty()) add(Part::Begin, 0, std::exchange(begun_, {}));
+    for (const std::string& sql : headOfAPipeline()) add(Part::Begin, 0, sql);
     for (std::size_t step = 0; step < steps.size(); ++step) {
       const bool recoverable = steps[step].recoverable;
       if (recoverable) add(Part::Savepoint, step, "savepoint tolerated");
@@ -965,7 +985,7 @@ class PostgreSQLDriver final : public Driver {
     // As `execute` does: only a failure of a known kind goes back to the savepoint, and anything else spoils the
     // transaction, which nothing after it could go on in.
     const bool recovered = steps[step].recoverable && error.Kind();
-    if (recovered) check(send("rollback to tolerated; release tolerated"), std::string(steps[step].sql));
+    if (recovered) backLater(std::string(steps[step].sql));
     if (!answered(first + step, &error) || !recovered) throw EDatabaseError(error);
     return first + step + 1;
   }
@@ -977,9 +997,11 @@ class PostgreSQLDriver final : public Driver {
     };
   }
 
-  /// Whether a read opens the transaction that waits for it, in one round trip with its begin: the two go in a
-  /// pipeline, which takes one statement a query.
-  bool opensTogether(const std::string& sql) const { return !begun_.empty() && !StatementScan(sql).mayHoldSeveral(); }
+  /// Whether a read opens the transaction that waits for it, in one round trip with its begin, or comes after a
+  /// tolerated failure, with the way back: they go in a pipeline, which takes one statement a query.
+  bool opensTogether(const std::string& sql) const {
+    return (!begun_.empty() || wayBack_) && !StatementScan(sql).mayHoldSeveral();
+  }
 
   /// The rows of a read sent in a pipeline of its own, after the begin of a transaction that waits for it. Where the
   /// begin fails, the read does not run, and the failure is the begin's.
@@ -990,8 +1012,13 @@ class PostgreSQLDriver final : public Driver {
     return rows ? std::move(*rows) : TnClientDataSet();
   }
 
-  /// Where a statement may be several, the begin goes first by itself.
+  /// Where a statement may be several, what waits for it goes first by itself: the way back after a tolerated failure,
+  /// or the begin.
   void sendBegun() {
+    if (wayBack_) {
+      const std::string failed = *std::exchange(wayBack_, std::nullopt);
+      check(send(wayBack, Trip::Savepoint), failed);
+    }
     if (begun_.empty()) return;
     const std::string begin = std::exchange(begun_, {});
     check(send(begin), begin);
@@ -1000,8 +1027,13 @@ class PostgreSQLDriver final : public Driver {
   Result send(const std::string& sql) { return send(sql, tripOf(sql)); }
 
   Result send(const std::string& sql, Trip kind) {
+    // The way back after a tolerated failure goes in the same text: where it could not be taken, nothing after it
+    // runs, and the failure is the statement's.
+    if (wayBack_ && sql.empty()) sendBegun();
+    const std::string text = wayBack_ ? std::string(wayBack) + ";" + sql : sql;
+    wayBack_.reset();
     noteRoundTrip(kind);
-    Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
+    Result result{PQexec(connection_.get(), text.c_str()), PQclear};
     noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
     return result;
   }
@@ -1067,6 +1099,11 @@ class PostgreSQLDriver final : public Driver {
   std::optional<std::string> changesRefused_;
   /// As `Learnt::planCacheMode`.
   std::string planCacheMode_;
+  /// The questions that the link has planned, which name their plans.
+  std::uint64_t plans_ = 0;
+  /// Where a tolerated statement failed, the statement, until the way back to its savepoint goes out with what the
+  /// link sends next. Till then the server holds the transaction as spoilt, which the link does not.
+  std::optional<std::string> wayBack_;
 };
 
 }  // namespace
