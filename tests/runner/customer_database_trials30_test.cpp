@@ -19,16 +19,22 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials30 : public CustomersTriggersFixture {
  protected:
+  /// How an upgrade ended, and what it printed.
+  struct Ran {
+    bool through;
+    std::string output;
+  };
+
   /// Upgrades to `to`. Where the run stops, it must stop before the release's first change, naming `named`, with the
-  /// database at the release before; where it goes through, what it printed.
-  std::optional<std::string> throughOrStoppedFirst(const std::string& to, const std::string& named) {
+  /// database at the release before.
+  Ran throughOrStoppedFirst(const std::string& to, const std::string& named) {
     const std::string before = release();
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", to)));
-    if (exitCode == 0) return output;
+    if (exitCode == 0) return {true, output};
     EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", to))) << ending(output);
     EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(named))) << ending(output);
     EXPECT_EQ(release(), before) << ending(output);
-    return std::nullopt;
+    return {false, output};
   }
 
   /// The statements that a stop gives between the parentheses after `words`, themselves holding some; none where it
@@ -44,6 +50,14 @@ class CustomerDatabaseTrials30 : public CustomersTriggersFixture {
       if (!Trim(sql).empty()) statements.push_back(Trim(sql));
     }
     return statements;
+  }
+
+  /// The statements by which a stop says to drop what stopped it.
+  static std::vector<std::string> dropsSaid(const std::string& stop) {
+    for (const char* words : {"Drop it", "drop it", "drop them"}) {
+      if (auto statements = statementsAfter(stop, words); !statements.empty()) return statements;
+    }
+    return {};
   }
 
   /// Runs each of `statements` as the customer would paste them.
@@ -115,16 +129,16 @@ TEST_P(CustomerDatabaseTrials30, AHistoryAtItsHighestSequenceOrAWidenedDescripti
     for (const std::string& sql : one.made) execute(sql);
     const std::string item = query("select DESCREVENTO from EVENTO where CODIGOEVENTO = 1");
     const std::vector<std::string> history = rows("select * from EVENTOHISTORICO order by 1, 2, 3");
-    auto output = throughOrStoppedFirst("22.10.1", "EVENTOHISTORICO");
-    if (!output) {
+    Ran ran = throughOrStoppedFirst("22.10.1", "EVENTOHISTORICO");
+    if (!ran.through) {
       EXPECT_EQ(rows("select * from EVENTOHISTORICO order by 1, 2, 3"), history);
       for (const std::string& sql : one.mend) execute(sql);
-      output = succeeds("upgrade", "--to 22.10.1 --without-tables");
+      ran.output = succeeds("upgrade", "--to 22.10.1 --without-tables");
     }
-    EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9") << ending(*output);
+    EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9") << ending(ran.output);
     EXPECT_EQ(rows("select DESCREVENTO from EVENTOHISTORICO where CODIGOEVENTO = 1 and INCIDESOCIALIRRF = 9"),
               std::vector<std::string>{item})
-        << ending(*output);
+        << ending(ran.output);
     EXPECT_EQ(query("select count(*) from EVENTOHISTORICO where CODIGOEVENTO = 1 and INCIDESOCIALIRRF = 11"), "1");
   }
 }
@@ -152,7 +166,7 @@ TEST_P(CustomerDatabaseTrials30, ATriggerThatRefusesTheReleasesChangeIsSwitchedO
     if (release() == "22.10.1") continue;
     const std::vector<std::string> off = statementsAfter(stop, "switch it off");
     const std::vector<std::string> on = statementsAfter(stop, "on again after it");
-    const std::vector<std::string> dropped = statementsAfter(stop, "drop it");
+    const std::vector<std::string> dropped = dropsSaid(stop);
     ASSERT_FALSE((switchedOff ? off : dropped).empty()) << ending(stop);
     runEach(switchedOff ? off : dropped, stop);
     const std::string output = succeeds("upgrade", "--to 22.10.1 --without-tables");
@@ -171,12 +185,12 @@ TEST_P(CustomerDatabaseTrials30, ATriggerThatRefusesTheReleasesChangeIsSwitchedO
 // texts to the length of its longest by a check; or, by an index, those of a sector's form unique, where a tax of its
 // own already has the text of one; or by a domain, none of the services' sector. The
 // release stops before its first change naming the check, the index or the domain, with the taxes as they were;
-// with the customer's object dropped, it goes through with the group's 102 taxes and the customer's as they were.
+// with the customer's object dropped as the stop says, it goes through with the group's 102 taxes and the customer's as
+// they were.
 TEST_P(CustomerDatabaseTrials30, TaxesThatTheCustomersCheckOrUniqueRefusesStopTheReleaseFirst) {
   struct Case {
     const char* name;
     std::vector<std::string> made;
-    std::string dropped;
   };
   const std::string uniqueOfASectorsForm =
       Format(onFirebird() ? "create unique index CLI_UNTEXTO on IMPOSTO computed by (%s)"
@@ -184,8 +198,7 @@ TEST_P(CustomerDatabaseTrials30, TaxesThatTheCustomersCheckOrUniqueRefusesStopTh
              "case when DESCRIMPOSTO like '%)' then DESCRIMPOSTO end");
   for (const Case& one :
        {Case{"CLI_TEXTOCURTO",
-             {"alter table IMPOSTO add constraint CLI_TEXTOCURTO check (char_length(DESCRIMPOSTO) <= {LONGEST})"},
-             "alter table IMPOSTO drop constraint CLI_TEXTOCURTO"},
+             {"alter table IMPOSTO add constraint CLI_TEXTOCURTO check (char_length(DESCRIMPOSTO) <= {LONGEST})"}},
         Case{"CLI_UNTEXTO",
              {"insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('9.01', 'Impostos do "
               "escritório')",
@@ -193,12 +206,10 @@ TEST_P(CustomerDatabaseTrials30, TaxesThatTheCustomersCheckOrUniqueRefusesStopTh
               "DESCRIMPOSTO, CODIGOMOEDA, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, "
               "PERIODOAPURACAODCTF, VCTOSABDOMFER) values (9901, 0, 1, '9.01', 'ICMS Normal (Agricultura)', 1, '0', "
               "2, 1, '0', 1, 2)",
-              uniqueOfASectorsForm},
-             "drop index CLI_UNTEXTO"},
+              uniqueOfASectorsForm}},
         Case{"CLI_DESCRICAO",
              {"create domain CLI_DESCRICAO as varchar(255) check (value not like '%(Serviços)')",
-              retyped("IMPOSTO", "DESCRIMPOSTO", "CLI_DESCRICAO")},
-             retyped("IMPOSTO", "DESCRIMPOSTO", "varchar(255)")}}) {
+              retyped("IMPOSTO", "DESCRIMPOSTO", "CLI_DESCRICAO")}}}) {
     SCOPED_TRACE(one.name);
     startAt("22.8.1");
     const std::string longest = query("select max(char_length(DESCRIMPOSTO)) from IMPOSTO");
@@ -209,16 +220,18 @@ TEST_P(CustomerDatabaseTrials30, TaxesThatTheCustomersCheckOrUniqueRefusesStopTh
     }
     const std::vector<std::string> theirs = taxesOutside26();
     ASSERT_TRUE(taxesOf26().empty());
-    const auto output = throughOrStoppedFirst("22.8.2", one.name);
-    if (output) {
+    const Ran ran = throughOrStoppedFirst("22.8.2", one.name);
+    if (ran.through) {
       // Through with the object in place: only where every tax is written, or the object told.
       if (taxesOf26().size() == 102) continue;
-      EXPECT_THAT(UpperCase(*output), HasSubstr(one.name)) << taxesOf26().size() << " taxes in group 2.26\n"
-                                                           << ending(*output);
+      EXPECT_THAT(UpperCase(ran.output), HasSubstr(one.name)) << taxesOf26().size() << " taxes in group 2.26\n"
+                                                              << ending(ran.output);
       continue;
     }
     EXPECT_EQ(taxesOutside26(), theirs);
-    execute(one.dropped);
+    const std::vector<std::string> drops = dropsSaid(ran.output);
+    ASSERT_FALSE(drops.empty()) << ending(ran.output);
+    runEach(drops, ran.output);
     const std::string through = succeeds("upgrade", "--to 22.8.2 --without-tables");
     EXPECT_EQ(taxesOf26().size(), 102U) << ending(through);
     EXPECT_EQ(taxesOutside26(), theirs) << ending(through);
@@ -246,12 +259,12 @@ TEST_P(CustomerDatabaseTrials30, TaxesOfANewGroupThatTheCustomersKeyRefusesStopT
 // 22.12.1 widens the jobs' parameter values, JOBCONFIGURACAODETPARAM.VALOR, to 4000 characters, those of a monthly
 // schedule of the customer's as they were. The customer made an
 // index over them, or a view that reads them, or had widened them to 6000 already and holds a value of 5000 accented
-// characters. The release stops before its first change naming the customer's index, view or row, or goes through
-// with every value as it was, the index and the view still there, and the customer's width kept.
+// characters. The release goes through with every value as it was, the index and the view still there, and the
+// customer's width kept; or stops before its first change naming what stops it, and goes through with every value as
+// it was once that is dropped as the stop says.
 TEST_P(CustomerDatabaseTrials30, ParameterValuesWidenedUnderTheCustomersIndexViewOrWidthKeepTheirRows) {
   std::string long5000;
-  while (long5000.size() < 5000) long5000 += "ação ";
-  long5000.resize(5000);
+  for (int each = 0; each < 1000; ++each) long5000 += "ação ";
   struct Case {
     const char* name;
     std::vector<std::string> made;
@@ -291,11 +304,41 @@ TEST_P(CustomerDatabaseTrials30, ParameterValuesWidenedUnderTheCustomersIndexVie
     for (const std::string& sql : one.made) execute(sql);
     const std::vector<std::string> before = rows(values);
     const std::string read = query(one.read);
-    const auto output = throughOrStoppedFirst("22.12.1", one.name);
-    EXPECT_EQ(rows(values), before) << (output ? ending(*output) : "");
-    if (!output) continue;
-    EXPECT_EQ(query(one.read), read) << ending(*output);
+    Ran ran = throughOrStoppedFirst("22.12.1", one.name);
+    EXPECT_EQ(rows(values), before) << ending(ran.output);
+    if (!ran.through) {
+      const std::vector<std::string> drops = dropsSaid(ran.output);
+      ASSERT_FALSE(drops.empty()) << ending(ran.output);
+      runEach(drops, ran.output);
+      ran.output = succeeds("upgrade", "--to 22.12.1 --without-tables");
+      EXPECT_EQ(rows(values), before) << ending(ran.output);
+      continue;
+    }
+    EXPECT_EQ(query(one.read), read) << ending(ran.output);
   }
+}
+
+// 23.1.0 moves the eSocial's events of the first bookkeeping up by one place in their precedence to put S-3500 first,
+// and then gives each event of a list its place, one after another. The customer holds the places between the first
+// and the last unique by an index. The release stops before its first change naming the index, with the precedence as
+// it was, or goes through; where it stopped, it goes through once the index is dropped as the stop says. S-3500 is in
+// the precedence after.
+TEST_P(CustomerDatabaseTrials30, PlacesOfThePrecedenceMovedUnderTheCustomersUniqueAreMetFirst) {
+  startAt("22.12.1");
+  const std::string precedence = "select ESCRITURACAO, EVENTO, ORDEM from ESOCIALPRECED order by 1, 2";
+  execute(Format(onFirebird() ? "create unique index CLI_UNORDEM on ESOCIALPRECED computed by (%s)"
+                              : "create unique index CLI_UNORDEM on ESOCIALPRECED ((%s))",
+                 "case when ORDEM > 0 and ORDEM < 99 then ESCRITURACAO * 1000 + ORDEM end"));
+  const std::vector<std::string> before = rows(precedence);
+  Ran ran = throughOrStoppedFirst("23.1.0", "CLI_UNORDEM");
+  if (!ran.through) {
+    EXPECT_EQ(rows(precedence), before);
+    const std::vector<std::string> drops = dropsSaid(ran.output);
+    ASSERT_FALSE(drops.empty()) << ending(ran.output);
+    runEach(drops, ran.output);
+    ran.output = succeeds("upgrade", "--to 23.1.0 --without-tables");
+  }
+  EXPECT_EQ(query("select count(*) from ESOCIALPRECED where EVENTO = 'S-3500'"), "1") << ending(ran.output);
 }
 
 // Another session connects to the database: before the upgrade begins, and idle; or while it runs, as 22.12.0 begins,
