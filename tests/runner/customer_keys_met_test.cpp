@@ -155,6 +155,28 @@ TEST_P(CustomerKeysMet, ARefusalOfTheCustomersKeyIsNeverToleratedAtTheStep) {
   EXPECT_EQ(query(taxes), "144");
 }
 
+// The same row under its next variation meets a width of the customer's: where the customer narrowed the taxes' texts
+// below the longest of the release's (tax 6406) and holds tax 6406 in another group, the release stops before its first
+// change naming that row, not midway at the step; with the column as wide as the application's, it goes through.
+TEST_P(CustomerKeysMet, ARowThatTheReleaseInsertsUnderAnotherCodeMeetsTheCustomersWidth) {
+  if (GetParam() == TTipoCon::Firebird) GTEST_SKIP() << "Firebird narrows no text column in place";
+  startAt("22.6.0");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (6406, 0, 1, '2.01', 'Contribuição do cliente', 1)");
+  const std::string width = query(
+      "select character_maximum_length from information_schema.columns where table_name = 'imposto' and column_name "
+      "= 'descrimposto'");
+  execute("alter table IMPOSTO alter column DESCRIMPOSTO type varchar(70)");
+  stopsThenGoesThroughMended(
+      {"22.6.1",
+       {"IMPOSTO.DESCRIMPOSTO", "6406"},
+       {},
+       {Format("alter table IMPOSTO alter column DESCRIMPOSTO type varchar(%s)", width)},
+       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 6406 order by 2",
+       {"6406|0|2.01", "6406|1|2.23"}});
+}
+
 // 21.3.3 inserts annex 502/158 and then its fiscal operation 74683 under it. A key of the customer's over the same
 // columns as the application's, to the annexes, meets the annex that the release inserted first: the release goes
 // through with both rows.
