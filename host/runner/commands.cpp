@@ -263,6 +263,15 @@ std::optional<TriggerRefusal> databaseTriggerRefusal(const std::exception& error
   return std::nullopt;
 }
 
+/// A statement as a stop or a notice shows it: its first line, cut where it is long, with dots where anything is left.
+std::string firstLineShown(const std::string& sql) {
+  constexpr std::size_t shownCharacters = 300;
+  const std::vector<std::string> lines = Split(Trim(sql), '\n');
+  std::string first = Trim(lines.empty() ? std::string() : lines.front());
+  if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+  return first;
+}
+
 /// The foreign key of the customer's, among `keys` (by the table's name in capitals), that refused the insert of
 /// `error`; none where the error is another or a key of the application's refused it. It asks the server nothing, so
 /// that it may be asked as the answers of statements sent together come.
@@ -306,10 +315,7 @@ std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connectio
   const std::string written = dialect.reachableObject(connection, table, key->name);
   std::vector<std::string> over;
   for (const Name& field : key->fields) over.push_back(Format("%s.%s", table, UpperCase(field)));
-  constexpr std::size_t shownCharacters = 300;
-  const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
-  std::string first = Trim(lines.empty() ? std::string() : lines.front());
-  if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+  const std::string first = firstLineShown(error.Sql());
   return Format(
       "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and refused a row that "
       "this release inserts into %s: %s holds none of its values there (%s).\n%s Add that row to %s, or drop the key "
@@ -402,10 +408,7 @@ class UpdatesKeptByTheCustomersUniques {
       const auto index = refusing(connection, error.Sql());
       if (!index) continue;
       const Name table = StatementScan(error.Sql()).changedTable();
-      constexpr std::size_t shownCharacters = 300;
-      const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
-      std::string first = Trim(lines.empty() ? std::string() : lines.front());
-      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      const std::string first = firstLineShown(error.Sql());
       Avisar(
           Format("%s: %s, do cliente e não da aplicação, recusou uma alteração da versão, e a versão seguiu sem ela: "
                  "as linhas que ela alteraria ficaram com os valores que tinham. Confira-as; a instrução: %s",
