@@ -778,12 +778,21 @@ void InsertedHere::askAtOnce(const Name& table) {
   found_.merge(foundAtOnce(connection_, selects));
 }
 
-bool InsertedHere::operator()(const RowInserted& row) {
+bool InsertedHere::inserted(const RowInserted& row, bool underSomeKey) {
   if (askedAtOnce_.insert(UpperCase(row.table)).second) askAtOnce(UpperCase(row.table));
+  const auto underAPartOfTheKey = [&](const std::string& select) {
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i) {
+      if (comparesWith(select, row.columns[i], Trim(row.values[i]))) ++compared;
+    }
+    return compared > 0 && compared < row.keyColumns;
+  };
   return std::ranges::none_of(
              row.emptyBefore,
              [&](const Name& table) { return catalog_.exists(ObjectKind::Table, table) && finds(anyRowOf(table)); }) &&
-         std::ranges::none_of(row.foundNothing, [&](const std::string& select) { return finds(select); });
+         std::ranges::none_of(row.foundNothing, [&](const std::string& select) {
+           return !(underSomeKey && underAPartOfTheKey(select)) && finds(select);
+         });
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {

@@ -126,9 +126,14 @@ std::vector<RowInserted> rowsInsertedByRunning();
 class InsertedHere {
  public:
   InsertedHere(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
-  bool operator()(const RowInserted& row);
+  bool operator()(const RowInserted& row) { return inserted(row, false); }
+  /// Whether it inserts a row of those values, under the row's key or another: a look under a part of the key that
+  /// finds a row there leaves the release to go around it by another value of the rest (a tax under its next
+  /// variation), which only its step knows.
+  bool underSomeKey(const RowInserted& row) { return inserted(row, true); }
 
  private:
+  bool inserted(const RowInserted& row, bool underSomeKey);
   bool finds(const std::string& select);
   std::string anyRowOf(const Name& table) const;
   /// Asks every question of the running release's rows of the table at once, a few questions in all, where the server

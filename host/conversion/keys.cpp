@@ -573,7 +573,8 @@ Refused& lastRefused() {
   return refused;
 }
 
-/// What of the step that the refused statement stopped is still there.
+}  // namespace
+
 std::string keptOfTheStep(const EDatabaseError& error) {
   const Refused& refused = lastRefused();
   if (refused.sql != error.Sql())
@@ -583,8 +584,6 @@ std::string keptOfTheStep(const EDatabaseError& error) {
                                      whatTheReleaseDidBefore("; ", "what the release did before the step stays") + "."
                                : "This statement wrote nothing" + whatTheReleaseDidBefore() + ".";
 }
-
-}  // namespace
 
 void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
 

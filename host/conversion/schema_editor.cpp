@@ -4248,7 +4248,7 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
     if (UpperCase(row.table) != UpperCase(table) || row.columns.size() != row.values.size()) continue;
     guarded.push_back(row);
-    if (insertedHere(row)) rows.push_back(row);
+    if (insertedHere.underSomeKey(row)) rows.push_back(row);
   }
   // The other inserts of one row written out, the same row once, each under the table's key where it gives it; an
   // insert that gives its row only where a select finds none, where it finds none now.

@@ -22,6 +22,8 @@ namespace host {
 /// Notes, as a statement of a step fails on a duplicate, whether it ran in a transaction: its stop says whether what
 /// the step wrote before it was kept.
 void noteRefused(const EDatabaseError& error, bool inTransaction);
+/// What of the step that the refused statement stopped is still there, as a stop says it.
+std::string keptOfTheStep(const EDatabaseError& error);
 /// Where another session's open transaction holds a change of a row that the statement of `error` writes: what the
 /// stop says of it, with what of the step is still there.
 std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const EDatabaseError& error);

@@ -263,9 +263,71 @@ std::optional<TriggerRefusal> databaseTriggerRefusal(const std::exception& error
   return std::nullopt;
 }
 
-/// Where the error is a duplicate that a unique index or key of the customer's refused, or a row that a check, a
-/// domain or a trigger of the customer's refused, what the stop says of it.
-/// One that failed unseen and was met as the transaction was undone ran in it.
+/// A statement as a stop or a notice shows it: its first line, cut where it is long, with dots where anything is left.
+std::string firstLineShown(const std::string& sql) {
+  constexpr std::size_t shownCharacters = 300;
+  const std::vector<std::string> lines = Split(Trim(sql), '\n');
+  std::string first = Trim(lines.empty() ? std::string() : lines.front());
+  if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+  return first;
+}
+
+/// The foreign key of the customer's, among `keys` (by the table's name in capitals), that refused the insert of
+/// `error`; none where the error is another or a key of the application's refused it. It asks the server nothing, so
+/// that it may be asked as the answers of statements sent together come.
+const Key* refusingForeignKeyOfTheCustomers(const EDatabaseError& error, const std::map<Name, std::vector<Key>>& keys) {
+  if (error.Kind() != neForeignKey) return nullptr;
+  const StatementScan scan(error.Sql());
+  if (scan.firstWord() != "INSERT") return nullptr;
+  const auto on = keys.find(UpperCase(scan.changedTable()));
+  if (on == keys.end()) return nullptr;
+  // The server quotes the key's name as its catalogue holds it.
+  const std::string words = UpperCase(error.what());
+  const auto key = std::ranges::find_if(on->second, [&](const Key& one) {
+    return words.find('"' + UpperCase(shownName(one.name)) + '"') != std::string::npos;
+  });
+  return key == on->second.end() ? nullptr : &*key;
+}
+
+/// The foreign keys of the customer's on each table that the running release inserts into, by the table's name in
+/// capitals.
+std::map<Name, std::vector<Key>> customersForeignKeysOnTheTablesInserted(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  std::map<Name, std::vector<Key>> keys;
+  for (const Name& table : drops::insertedIntoByRunning()) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    for (const Key& key : catalog.keys(table)) {
+      if (key.kind == Key::Kind::Foreign &&
+          !drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
+        keys[UpperCase(table)].push_back(key);
+    }
+  }
+  return keys;
+}
+
+/// Where the error is a row of the release's that a foreign key of the customer's refused, what the stop says of it.
+std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connection, const EDatabaseError& error) {
+  const auto keys = customersForeignKeysOnTheTablesInserted(connection);
+  const Key* key = refusingForeignKeyOfTheCustomers(error, keys);
+  if (key == nullptr) return std::nullopt;
+  const Name table = UpperCase(StatementScan(error.Sql()).changedTable());
+  const Dialect& dialect = connection.Dialect();
+  const std::string written = dialect.reachableObject(connection, table, key->name);
+  std::vector<std::string> over;
+  for (const Name& field : key->fields) over.push_back(Format("%s.%s", table, UpperCase(field)));
+  const std::string first = firstLineShown(error.Sql());
+  return Format(
+      "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and refused a row that "
+      "this release inserts into %s: %s holds none of its values there (%s).\n%s Add that row to %s, or drop the key "
+      "(alter table %s drop constraint %s) and make it again after the upgrade if so wished, and upgrade again: %s",
+      shownName(written), table, Join(over, ", "), UpperCase(key->refTable), Join(key->refFields, ", "), table,
+      UpperCase(key->refTable), first, keptOfTheStep(error), UpperCase(key->refTable),
+      dialect.reachable(connection, table), written, whatTheReleaseThenDoes("finishes"));
+}
+
+/// Where the error is a duplicate that a unique index or key of the customer's refused, a row that a foreign key of the
+/// customer's refused, or a row that a check, a domain or a trigger of the customer's refused, what the stop says of
+/// it. One that failed unseen and was met as the transaction was undone ran in it.
 std::optional<std::string> customersRefusal(const std::exception& error, bool metAtRollBack) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) {
     if (metAtRollBack) noteRefused(*refusal, true);
@@ -275,6 +337,7 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
     try {
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
+      if (auto key = customersForeignKeyRefusal(nDMConexao.Conexao(), *refusal)) return key;
       if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
       if (auto row = editor.customersRefusalOfARow(*refusal)) return row;
       if (auto fit = editor.rowsNotFittingWhereWritten(*refusal)) return fit;
@@ -345,10 +408,7 @@ class UpdatesKeptByTheCustomersUniques {
       const auto index = refusing(connection, error.Sql());
       if (!index) continue;
       const Name table = StatementScan(error.Sql()).changedTable();
-      constexpr std::size_t shownCharacters = 300;
-      const std::vector<std::string> lines = Split(Trim(error.Sql()), '\n');
-      std::string first = Trim(lines.empty() ? std::string() : lines.front());
-      if (CharLength(first) > shownCharacters || lines.size() > 1) first = LeftChars(first, shownCharacters) + " ...";
+      const std::string first = firstLineShown(error.Sql());
       Avisar(
           Format("%s: %s, do cliente e não da aplicação, recusou uma alteração da versão, e a versão seguiu sem ela: "
                  "as linhas que ela alteraria ficaram com os valores que tinham. Confira-as; a instrução: %s",
@@ -880,28 +940,33 @@ class ReleaseWatch {
 /// While it lives, a duplicate in a unique key or index of the customer's on a table that the running release inserts
 /// into is never tolerated, even where the release's insert tolerates a duplicate: that one means the row is there
 /// already, and this one that the customer's index keeps the release's row out, which would be lost without a word.
-/// It stops the release at its step, naming the index. An update that such an index refuses leaves the rows as they
-/// were, and is told as any update refused whole.
-class CustomersUniquesRefused {
+/// Nor is a refusal by a foreign key of the customer's there, which the release's insert tolerates where a row that its
+/// own key needs may be missing: the customer's key would keep out a row that the application needs. Either stops the
+/// release at its step, naming the key. An update that such an index refuses leaves the rows as they were, and is told
+/// as any update refused whole.
+class CustomersKeysRefused {
  public:
-  explicit CustomersUniquesRefused(TnSQLConnection& connection) : connection_(connection) {
+  explicit CustomersKeysRefused(TnSQLConnection& connection)
+      : connection_(connection), foreignKeys_(customersForeignKeysOnTheTablesInserted(connection)) {
     const SchemaEditor editor(connection_);
     for (const Name& table : drops::insertedIntoByRunning()) {
       for (const SchemaEditor::CustomersUnique& unique : editor.customersUniquesOn(table))
         uniques_[UpperCase(table)].push_back(unique.name);
     }
-    if (!uniques_.empty())
+    if (!uniques_.empty() || !foreignKeys_.empty())
       connection_.NeverTolerated = [this](const EDatabaseError& error) {
-        return refusedByTheCustomersUnique(error, uniques_);
+        return refusedByTheCustomersUnique(error, uniques_) ||
+               refusingForeignKeyOfTheCustomers(error, foreignKeys_) != nullptr;
       };
   }
-  CustomersUniquesRefused(const CustomersUniquesRefused&) = delete;
-  CustomersUniquesRefused& operator=(const CustomersUniquesRefused&) = delete;
-  ~CustomersUniquesRefused() { connection_.NeverTolerated = {}; }
+  CustomersKeysRefused(const CustomersKeysRefused&) = delete;
+  CustomersKeysRefused& operator=(const CustomersKeysRefused&) = delete;
+  ~CustomersKeysRefused() { connection_.NeverTolerated = {}; }
 
  private:
   TnSQLConnection& connection_;
   std::map<Name, Names> uniques_;
+  std::map<Name, std::vector<Key>> foreignKeys_;
 };
 
 /// Runs the release; `afterEarlier` where the same run did earlier releases first.
@@ -976,7 +1041,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       recordBegun(release);
     }
     const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release, firstRun);
-    const CustomersUniquesRefused customersUniques(nDMConexao.Conexao());
+    const CustomersKeysRefused customersKeys(nDMConexao.Conexao());
     std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun, notesInserts,
                                       std::move(rerun), changed);
     const auto viewOwners = ownersOfTheViewsThatTheReleaseDrops();

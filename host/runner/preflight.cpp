@@ -3837,17 +3837,63 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
 namespace {
 
 /// The foreign keys on `table` that are the customer's, not the application's, to a table of the customer's own or of
-/// the application's. A key to a table in `filled`, whose rows the running release writes itself, is left out: at the
-/// step it may find there the rows that the release writes first, which a try before the release would not.
-std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table, const std::set<Name>& filled) {
+/// the application's. A key for which `leftToTheStep` holds is left out: at the step it may find rows that the release
+/// writes first, which a try before the release would not.
+std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table,
+                                        const std::function<bool(const Key&)>& leftToTheStep) {
   std::vector<Key> keys;
   for (const Key& key : catalog.keys(table)) {
-    if (key.kind != Key::Kind::Foreign || filled.contains(UpperCase(key.refTable)) ||
+    if (key.kind != Key::Kind::Foreign || leftToTheStep(key) ||
         drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
       continue;
     keys.push_back(key);
   }
   return keys;
+}
+
+/// Whether the running release may write into the table that `key` refers to rows whose values of the key's columns
+/// only its step knows: it copies them there from what it reads, updates those columns, fills columns of the table, or
+/// inserts there otherwise than with values written out. A table that it only inserts rows of values written out
+/// into, or whose other columns alone it updates, holds after it only the values that the model knows of.
+bool mayWriteReferredRowsUnseen(const Key& key) {
+  const Name table = UpperCase(key.refTable);
+  const auto referred = [&](const Name& column) {
+    return column == "*" ||
+           std::ranges::any_of(key.refFields, [&](const Name& field) { return SameText(field, column); });
+  };
+  if (std::ranges::any_of(drops::updatedByRunning(table), referred) || drops::editorUpdatesOfRunning().contains(table))
+    return true;
+  bool seen = false;
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if (UpperCase(copy.table) != table) continue;
+    if (std::ranges::any_of(copy.columns, [&](const Name& column) { return referred(Trim(column)); })) return true;
+    seen = true;
+  }
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::insertsWrittenOutByRunning(),
+                           drops::rowsInsertedUnlessFoundByRunning()}) {
+    seen =
+        seen || std::ranges::any_of(rows, [&](const drops::RowInserted& row) { return UpperCase(row.table) == table; });
+  }
+  return drops::insertedIntoByRunning().contains(table) && !seen;
+}
+
+/// Whether the running release inserts into the table that `key` refers to a row of `values`, the key's columns'
+/// values as a statement writes them.
+bool referredRowInsertedByRunning(const Key& key, const std::vector<std::string>& values) {
+  const auto holds = [&](const drops::RowInserted& row) {
+    if (!SameText(row.table, key.refTable) || row.columns.size() != row.values.size()) return false;
+    for (std::size_t i = 0; i < key.refFields.size() && i < values.size(); ++i) {
+      const auto at =
+          std::ranges::find_if(row.columns, [&](const Name& column) { return SameText(column, key.refFields[i]); });
+      if (at == row.columns.end() ||
+          Trim(row.values[static_cast<std::size_t>(at - row.columns.begin())]) != Trim(values[i]))
+        return false;
+    }
+    return true;
+  };
+  return std::ranges::any_of(drops::rowsInsertedByRunning(), holds) ||
+         std::ranges::any_of(drops::insertsWrittenOutByRunning(), holds) ||
+         std::ranges::any_of(drops::rowsInsertedUnlessFoundByRunning(), holds);
 }
 
 /// The statements that add to the table that `key` refers to a row of each of `values` (the key's columns' values as a
@@ -3930,10 +3976,9 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
 /// finds one, under a foreign key of the customer's over columns to which each gives a value: where the table that the
 /// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
 /// from going in), the release stops before its first change naming the key, the rows and what to do, in place of the
-/// refusal midway at the step. `keysOf` holds the keys of each table as they were found, and gets those of the others.
+/// refusal midway at the step. A key to a table that the release writes too is asked where the release adds there no
+/// row of the values: it does not write the row that the key needs, whatever else it writes there.
 void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
-                                                    const std::set<Name>& filled,
-                                                    std::map<Name, std::vector<Key>>& keysOf,
                                                     std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   const auto dropped = drops::droppedByRunning();
@@ -3945,6 +3990,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     std::set<std::vector<std::string>> values;
   };
   std::map<std::string, Refusing> refusing;
+  std::map<Name, std::vector<Key>> keysOf;
   // Whether `select` finds a row; none where the server does not take it (values of another type), left to the step.
   const auto finds = [&](const std::string& select) -> std::optional<bool> {
     try {
@@ -3996,7 +4042,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
         !catalog.exists(ObjectKind::Table, row.table))
       continue;
     auto [known, first] = keysOf.try_emplace(table);
-    if (first) known->second = customersForeignKeysOn(catalog, row.table, filled);
+    if (first) known->second = customersForeignKeysOn(catalog, row.table, mayWriteReferredRowsUnseen);
     if (known->second.empty() || (unlessFound && !insertedHere(row))) continue;
     const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
       const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
@@ -4039,7 +4085,8 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       // meets the key at the step with the values written out.
       const bool taken = whole && there.value_or(true);
       if (taken && !insertedAnyway(row)) break;
-      if (finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
+      if (referredRowInsertedByRunning(key, values) ||
+          finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
               .value_or(true))
         continue;
       Refusing& one = refusing[table + '\t' + UpperCase(key.name)];
@@ -4094,7 +4141,9 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
         !catalog.exists(ObjectKind::Table, write.table))
       continue;
     auto [known, first] = keysOf.try_emplace(write.table);
-    if (first) known->second = customersForeignKeysOn(catalog, write.table, filled);
+    if (first)
+      known->second = customersForeignKeysOn(catalog, write.table,
+                                             [&](const Key& key) { return filled.contains(UpperCase(key.refTable)); });
     const auto writes = [&](const Name& field) {
       return std::ranges::any_of(write.columns, [&](const auto& column) { return SameText(column.first, field); });
     };
@@ -4154,7 +4203,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
         rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), UpperCase(refusing.refTable),
         Join(refusing.refFields, ", "), added.empty() ? std::string() : Format(": %s", added), owner, written));
   }
-  writtenOutRowsRefusedByTheCustomersForeignKeys(connection, catalog, filled, keysOf, stops);
+  writtenOutRowsRefusedByTheCustomersForeignKeys(connection, catalog, stops);
 }
 
 /// The running release's inserts of what a select reads (PostgreSQL), into a table where the customer made the server

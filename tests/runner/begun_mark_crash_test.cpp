@@ -269,26 +269,29 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_EQ(query(tax), "1");
 }
 
-// A foreign key of the customer's refuses the taxes that 22.6.1 inserts, as the release tolerates: it has each tax's
-// code be a bank's, and the release raises the banks' limits at its last step, so that the key is not met before the
-// release. The run is killed at that last step, and the customer then adds bank 1303 and enters tax 1303 under the
-// release's text with values of its own. The killed run wrote no tax: the run after tells the customer's tax under the
-// release's code, as a first run does, and keeps it.
-TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+// A foreign key of the customer's over a column of its own, which a default fills with a bank that is not there,
+// refuses each tax that 22.6.1 inserts, though the release's inserts tolerate a key's refusal. A run killed as it
+// inserts the taxes leaves none of them, and the run after meets the key at their step: it stops there naming the key,
+// with the release unfinished and none of the taxes written, in place of going on without them. With the bank added
+// and a tax of the customer's entered under the code and the text of one of the release's, the run after tells the
+// customer's tax, as a first run does, and keeps it.
+TEST_P(BegunMarkCrash, ARunAfterOneKilledStopsWhereTheCustomersKeyRefusesTheReleasesRows) {
   const std::string target = "--to 22.6.1 --without-tables";
+  const std::string taxes = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'";
   at("22.6.0");
-  execute(
-      "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) select distinct CODIGOIMPOSTO, 'Banco do imposto', "
-      "'0' from IMPOSTO where CODIGOIMPOSTO not in (select CODIGOBANCO from BANCO)");
-  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references BANCO");
-  // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that notice.
-  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
-  holdInserts("DBMIG_AVISO", /*onceBegun=*/true);
+  execute("alter table IMPOSTO add CLI_BANCO integer");
+  execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
+  execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
+  holdInserts("IMPOSTO", /*onceBegun=*/true);
   killedInAHeldInsert(target);
-  releaseHold("DBMIG_AVISO");
+  releaseHold("IMPOSTO");
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
-  ASSERT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "0");
-  execute("insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (1303, 'Banco do imposto', '0')");
+  const std::string stop = fails("upgrade", target);
+  EXPECT_THAT(stop, HasSubstr("the foreign key CLI_FKBANCO of IMPOSTO, over IMPOSTO.CLI_BANCO, to BANCO"))
+      << ending(stop);
+  EXPECT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  EXPECT_EQ(query(taxes), "0");
+  execute("insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (999, 'Banco do cliente', '0')");
   execute(
       "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
       "CODIGOMOEDA) values (1303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");
@@ -299,6 +302,7 @@ TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndThe
   EXPECT_EQ(release(), "22.6.1");
   EXPECT_EQ(query("select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303"),
             "1");
+  EXPECT_EQ(query(taxes), "144");
 }
 
 }  // namespace

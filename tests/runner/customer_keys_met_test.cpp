@@ -11,6 +11,8 @@
 namespace tests {
 namespace {
 
+using testing::HasSubstr;
+
 class CustomerKeysMet : public CustomersTriggersFixture {};
 ON_BOTH_SERVERS(CustomerKeysMet);
 
@@ -111,6 +113,68 @@ TEST_P(CustomerKeysMet, ARowThatTheReleaseInsertsUnderAnotherCodeThanTheModelsIs
        "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1303 "
        "order by 2",
        {"1303|0|2.01|ICMS do cliente", "1303|1|2.23|ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO"}});
+}
+
+// 22.6.1 inserts Amazonas' taxes, each tolerating a key's refusal, and raises the banks' transfer limits. A key of
+// the customer's from the taxes' codes to the banks, which hold a bank for each code that the customer's taxes have but
+// none for the new ones, would refuse every tax of the release: the release stops before its first change naming the
+// key and the taxes, though it writes the banks too, for it adds none of those codes there. With the key dropped, it
+// goes through with its taxes.
+TEST_P(CustomerKeysMet, AKeyToATableThatTheReleaseUpdatesIsMetBeforeTheRelease) {
+  startAt("22.6.0");
+  execute(
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) select distinct CODIGOIMPOSTO, 'Banco do imposto', "
+      "'0' from IMPOSTO where CODIGOIMPOSTO not in (select CODIGOBANCO from BANCO)");
+  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references BANCO");
+  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
+  stopsThenGoesThroughMended(
+      {"22.6.1",
+       {"CLI_FKIMPOSTO", "IMPOSTO.CODIGOIMPOSTO = 1303 in the row CODIGOIMPOSTO = 1303, VARIACAOIMPOSTO = 0"},
+       {},
+       {"alter table IMPOSTO drop constraint CLI_FKIMPOSTO"},
+       "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO in (1303, 1499, 9883)",
+       {"3"}});
+}
+
+// A key of the customer's over a column of its own that a default fills, to a bank that is not there, refuses each
+// tax that 22.6.1 inserts, though the release tolerates a key's refusal there: the release stops at the step naming
+// the key, its taxes undone, and never ends as if it had written them. With the bank added, it goes through.
+TEST_P(CustomerKeysMet, ARefusalOfTheCustomersKeyIsNeverToleratedAtTheStep) {
+  startAt("22.6.0");
+  execute("alter table IMPOSTO add CLI_BANCO integer");
+  execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
+  execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
+  const std::string taxes = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'";
+  const std::string stop = fails("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(stop, HasSubstr("CLI_FKBANCO")) << ending(stop);
+  EXPECT_NE(release(), "22.6.1");
+  EXPECT_EQ(query(taxes), "0");
+  execute("insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (999, 'Banco do cliente', '0')");
+  const std::string through = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_EQ(release(), "22.6.1") << ending(through);
+  EXPECT_EQ(query(taxes), "144");
+}
+
+// The same row under its next variation meets a width of the customer's: where the customer narrowed the taxes' texts
+// below the longest of the release's (tax 6406) and holds tax 6406 in another group, the release stops before its first
+// change naming that row, not midway at the step; with the column as wide as the application's, it goes through.
+TEST_P(CustomerKeysMet, ARowThatTheReleaseInsertsUnderAnotherCodeMeetsTheCustomersWidth) {
+  if (GetParam() == TTipoCon::Firebird) GTEST_SKIP() << "Firebird narrows no text column in place";
+  startAt("22.6.0");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (6406, 0, 1, '2.01', 'Contribuição do cliente', 1)");
+  const std::string width = query(
+      "select character_maximum_length from information_schema.columns where table_name = 'imposto' and column_name "
+      "= 'descrimposto'");
+  execute("alter table IMPOSTO alter column DESCRIMPOSTO type varchar(70)");
+  stopsThenGoesThroughMended(
+      {"22.6.1",
+       {"IMPOSTO.DESCRIMPOSTO", "6406"},
+       {},
+       {Format("alter table IMPOSTO alter column DESCRIMPOSTO type varchar(%s)", width)},
+       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 6406 order by 2",
+       {"6406|0|2.01", "6406|1|2.23"}});
 }
 
 // 21.3.3 inserts annex 502/158 and then its fiscal operation 74683 under it. A key of the customer's over the same
