@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,24 @@ bool padded(std::string_view tabela, std::string_view coluna) {
   const auto column =
       host::findNamed(host::Catalog(connection).columns(host::objectName(tabela)), host::objectName(coluna));
   return column && column->type.type == TFieldType::Char;
+}
+
+/// `padded`, read once for each table and column while this connection has sent nothing that may change the schema:
+/// a release asks it of every row of a list that it compares.
+bool paddedAsRead(std::string_view tabela, std::string_view coluna) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  struct Read {
+    std::uint64_t connection = 0;
+    std::uint64_t schemaChanges = 0;
+    std::map<std::string, bool> padded;
+  };
+  static Read read;
+  const std::uint64_t changes = connection.KnownSchema().schemaChanges();
+  if (read.connection != connection.Serial() || read.schemaChanges != changes)
+    read = {connection.Serial(), changes, {}};
+  const auto [known, first] = read.padded.try_emplace(Format("%s.%s", UpperCase(tabela), UpperCase(coluna)));
+  if (first) known->second = padded(tabela, coluna);
+  return known->second;
 }
 
 /// The rows of the codes as they are now, by the code as `CodigoDaLista::Texto` writes it.
@@ -355,7 +374,7 @@ void GuardarTextoDoCliente(std::string_view tabela, std::string_view coluna, std
 bool TextoProprio(std::string_view tabela, std::string_view coluna, std::string_view texto, std::string_view oficial) {
   if (texto.empty() || texto == oficial || texto == Trim(oficial)) return false;
   if (withoutTrailingBlanks(texto) != withoutTrailingBlanks(oficial)) return true;
-  return !padded(tabela, coluna);
+  return !paddedAsRead(tabela, coluna);
 }
 
 namespace {

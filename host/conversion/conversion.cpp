@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "conversion/rows_copied.h"
 #include "conversion/schema_editor.h"
 #include "host/connection.h"
 #include "host/text.h"
@@ -111,6 +112,7 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   host::SchemaEditor& editor = state_->finishCutOffChange();
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
   editor.checkStep(sql, refusalsTolerated);
+  host::tellACopyOfARowNotThere(editor.connection(), editor.catalog(), sql);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated, tolerated.Contains(neKeyViolation));
   try {
     editor.sendWatchingTheRest(

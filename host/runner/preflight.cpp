@@ -1802,7 +1802,7 @@ void bandsThatTheReleaseWouldNotCarry(TnSQLConnection& connection, const Catalog
       "TABELAUNIPROFISSIONALNOVA, one row for each band, whose value per professional takes 2 decimal places, at most "
       "12 digits before the point, and no empty value; %d %s of TABELAUNIPROFISSIONAL %s a band that it would not "
       "carry as it is: %s. Give each of those bands the value per professional that the tax charges, with at most 2 "
-      "decimal places (a band without professionals charged: 0), and upgrade again",
+      "decimal places (a band without professionals charged: 0)",
       found, found == 1 ? "period" : "periods", found == 1 ? "holds" : "hold", Join(periods, ", ")));
 }
 
@@ -1935,7 +1935,7 @@ void daysOfNewKeysThatTheCustomerMadeMoments(TnSQLConnection& connection, const 
             "%s.%s, a day of the application's, is a moment here; this release makes the key %s (%s), under "
             "which the application holds one row for each day, and would keep apart the rows of one day at "
             "different moments: %d rows (%s) are so: %s. Keep one row of each day, and make the column a day again "
-            "(%s), and upgrade again",
+            "(%s)",
             reachedTable, field, key, Join(fields, ", "), found, Join(order, ", "), Join(rows, ", "),
             dialect.typeName(application->second)));
       }
@@ -2243,8 +2243,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), of which this release works out days by the "
             "server's reckoning of days (the day of its month, a day before or after it), which Firebird does on %s "
-            "alone, and would refuse midway%s. Make it %s again (%s)%s%s%s; each value first written as %s, and "
-            "upgrade again",
+            "alone, and would refuse midway%s. Make it %s again (%s)%s%s%s; each value first written as %s",
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
             Join(statements, "; "), remade, readers, lost, day ? "2021-07-14" : "2021-07-14 10:30:00"));
         continue;
@@ -2254,7 +2253,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         if (found == 0) continue;
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), which this release casts to %s; "
-                   "%s. Write %s as %s, each as the %s it means, and upgrade again",
+                   "%s. Write %s as %s, each as the %s it means",
                    reachedTable, name, what, dialect.typeName(column->type), what, held, found == 1 ? "it" : "them",
                    day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
         continue;
@@ -2311,7 +2310,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         stops.push_back(Format(
             "%s.%s, %s of the application's, is a text here (%s), which this release reads as %s: PostgreSQL "
             "compares no text with one, and would refuse it midway%s. Make it %s again (%s)%s, each value first "
-            "written as the %s it means, and upgrade again",
+            "written as the %s it means",
             reachedTable, name, what, dialect.typeName(column->type), what, held.empty() ? "" : "; " + held, what,
             retyped,
             readers.empty() ? std::string()
@@ -2331,7 +2330,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
         stops.push_back(
             Format("%s.%s, %s of the application's, is a text here (%s), narrower than the %d characters "
                    "in which Firebird writes %s that this release may give it (%s): widen it (alter table %s "
-                   "alter %s type varchar(%d)), and upgrade again",
+                   "alter %s type varchar(%d))",
                    reachedTable, name, what, dialect.typeName(column->type), written, what,
                    day ? "2021-04-01" : "2021-04-01 06:00:00.0000", reachedTable, reached, written));
       }
@@ -2339,7 +2338,7 @@ void daysThatTheCustomerMadeTexts(TnSQLConnection& connection, const Catalog& ca
       stops.push_back(
           Format("%s.%s, %s of the application's, is a text here (%s), which this release reads as %s; "
                  "Firebird reads a text as that %s only where it is written so, and %s. Write %s as "
-                 "%s, each as the %s it means, and upgrade again",
+                 "%s, each as the %s it means",
                  reachedTable, name, what, dialect.typeName(column->type), what, day ? "day" : "moment", held,
                  found == 1 ? "it" : "them", day ? "2021-07-14" : "2021-07-14 10:30:00", day ? "day" : "moment"));
     }
@@ -3640,7 +3639,7 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
         stops.push_back(Format(
             "%s is the customer's, not this release's, and would refuse the values that this "
             "release gives rows of %s at its step%s, %s%s. Drop it (%s), or change it to take "
-            "the release's values, and upgrade again",
+            "the release's values",
             refusal->what, UpperCase(table), given, ending,
             refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : refusal->rows, refusal->mend));
         continue;
@@ -3828,7 +3827,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     stops.push_back(Format(
         "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
         "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
-        "reads them, and upgrade again",
+        "reads them",
         refusal->what, columns.empty() ? table : Join(columns, ", "), refusal->rows,
         refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), refusal->mend));
   }

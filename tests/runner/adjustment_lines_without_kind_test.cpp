@@ -30,11 +30,8 @@ TEST_P(AdjustmentLinesWithoutKind, ALineOpenedAgainOverTheLineWithoutKindThatCon
        {Case{"22.2.1", "22.3.0", 74686, "051682", "RS"}, Case{"23.2.1", "23.3.0", 57250, "120015", "SC"}}) {
     SCOPED_TRACE(one.release);
     freshAt(one.plantedAt);
-    execute("alter table OPERACAOFISAJUSTE alter column TIPOAJUSTE drop not null");
-    operation(one.operation);
-    line(one.operation, 1, "2020-01-01", "2021-12-31", one.code, one.state);
-    line(one.operation, 2, "2022-01-01", "2100-12-31", one.code, one.state);
-    execute(Format("update OPERACAOFISAJUSTE set TIPOAJUSTE = null where CODIGOOPERACAOFIS = %d", one.operation));
+    linesOf(one.operation, one.code, one.state,
+            {{1, "2020-01-01", "2021-12-31", false}, {2, "2022-01-01", "2100-12-31", false}});
     const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
     EXPECT_EQ(end(one.operation, 1), "2021-12-31") << ending(output);
     EXPECT_EQ(end(one.operation, 2), "2100-12-31") << ending(output);

@@ -353,28 +353,7 @@ TEST_P(CustomerDatabaseTrials29, DISABLED_ACheckOverAHistoryWrittenAgainIsMetFir
   EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_DEPOIS")) << ending(stop);
 }
 
-class CustomerDatabaseTrials29Lines : public AdjustmentLinesFixture {
- protected:
-  /// A line of an operation's adjustment: its SEQ, days, and whether it has a kind.
-  struct Line {
-    int seq;
-    const char* start;
-    const char* end;
-    bool kind;
-  };
-  /// Gives the operation `code` only `lines`, of the adjustment `adjustment` of `state`.
-  void linesOf(int code, const char* adjustment, const char* state, const std::vector<Line>& lines) const {
-    execute("alter table OPERACAOFISAJUSTE alter column TIPOAJUSTE drop not null");
-    operation(code);
-    for (const Line& each : lines) {
-      line(code, each.seq, each.start, each.end, adjustment, state);
-      if (!each.kind) {
-        execute(Format("update OPERACAOFISAJUSTE set TIPOAJUSTE = null where CODIGOOPERACAOFIS = %d and SEQ = %d", code,
-                       each.seq));
-      }
-    }
-  }
-};
+class CustomerDatabaseTrials29Lines : public AdjustmentLinesFixture {};
 ON_BOTH_SERVERS(CustomerDatabaseTrials29Lines);
 
 // 22.3.0 opens again every line of 74686 (RS051682), and 23.3.0 SC's line 1 of 57250 (120015). The customer's lines
@@ -474,18 +453,28 @@ TEST_P(CustomerDatabaseTrials29, ABankThatTheCustomersKeyWrittenOtherwiseRefuses
   }
 }
 
-// 22.7.0 writes the dismissal cause of reason 43 as a copy of cause 99, which the customer took away (its dismissals
-// under a cause of its own). The release writes the cause of reason 43, or says that it did not.
-// Disabled: on both servers 22.7.0 goes through, exit 0, "The database is at release 22.7.0", with no cause of reason
-// 43 in CAUSADEMISSAO and no word of it: the copy of cause 99 inserts no row where there is none, and nothing tells.
-TEST_P(CustomerDatabaseTrials29, DISABLED_ADismissalCauseCopiedFromACauseThatTheCustomerTookAwayIsWrittenOrTold) {
-  startAt("22.6.1");
-  execute("delete from CAUSADEMISSAO where CODIGOCAUSA = 99");
-  ASSERT_EQ(query("select count(*) from CAUSADEMISSAO where CODIGOCAUSA = 99"), "0");
-  const auto output = throughOrStoppedFirst("22.7.0", "CAUSADEMISSAO");
-  if (!output) return;
-  if (query("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43") == "1") return;
-  EXPECT_THAT(*output, HasSubstr("43")) << "no cause of reason 43, untold\n" << ending(*output);
+// 22.7.0 writes the dismissal cause of reason 43 as a copy of cause 99, and 22.10.0 that of reason 44 as a copy of
+// cause 103, which the customer took away (its dismissals under a cause of its own). The release writes the cause, or
+// says that it did not, naming the cause that it would have copied.
+TEST_P(CustomerDatabaseTrials29, ADismissalCauseCopiedFromACauseThatTheCustomerTookAwayIsWrittenOrTold) {
+  struct Copy {
+    const char* before;
+    const char* release;
+    int copied;
+    int reason;
+  };
+  for (const Copy& copy : {Copy{"22.6.1", "22.7.0", 99, 43}, Copy{"22.9.1", "22.10.0", 103, 44}}) {
+    SCOPED_TRACE(copy.release);
+    startAt(copy.before);
+    execute(Format("delete from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied));
+    ASSERT_EQ(query(Format("select count(*) from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied)), "0");
+    const auto output = throughOrStoppedFirst(copy.release, "CAUSADEMISSAO");
+    if (!output) continue;
+    if (query(Format("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = %d", copy.reason)) == "1") continue;
+    EXPECT_THAT(*output, HasSubstr(Format("CODIGOMOTIVODESLIG = %d", copy.reason))) << ending(*output);
+    EXPECT_THAT(*output, HasSubstr(Format("da linha de CAUSADEMISSAO (CODIGOCAUSA = %d)", copy.copied)))
+        << ending(*output);
+  }
 }
 
 // On PostgreSQL a trigger function of the customer's, after each update of ESOCIALEVENTO by 21.7.1, keeps a temporary

@@ -52,12 +52,14 @@ class CustomerDatabaseTrials5 : public CustomersTriggersFixture {
     for (const std::string& row : rows) execute(row);
   }
 
-  /// Each trial on a database of its own, with the customer's columns retyped and rows written.
-  void tryEach(const std::vector<Trial>& trials) {
+  /// Each trial on a database of its own, with the customer's columns retyped and rows written. `againOnce`: the stops
+  /// leave upgrading again to the runner's heading.
+  void tryEach(const std::vector<Trial>& trials, bool againOnce = false) {
     for (const Trial& trial : trials) {
       SCOPED_TRACE(Format("%s: %s", trial.release, trial.named.empty() ? "" : trial.named.front()));
       startAt(trial.before, trial.retyped, trial.rows);
-      stopsThenGoesThroughMended({trial.release, trial.named, trial.notNamed, trial.mend, trial.read, trial.carried});
+      stopsThenGoesThroughMended(
+          {trial.release, trial.named, trial.notNamed, trial.mend, trial.read, trial.carried, againOnce});
     }
   }
 };
@@ -582,7 +584,7 @@ TEST_P(CustomerDatabaseTrials5, AReasonsEndMadeATextOrAMomentStopsTheDelayOfTheL
          read,
          {"903|2021-05-10|2021-05-12"}});
   }
-  tryEach(trials);
+  tryEach(trials, true);
 }
 
 // A day that keys what a release makes of it, made endless on PostgreSQL: 21.7.1 makes of each period of the

@@ -291,6 +291,8 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     const char* read;
     /// Every row that `read` finds once the release went through: the customer's values as they were.
     std::vector<std::string> carried;
+    /// Whether what the stop says to do leaves upgrading again to the runner's heading, which says it once.
+    bool againOnce = false;
   };
 
   /// The release stops before its first change naming the row just past and not those just inside, with the release
@@ -303,6 +305,12 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     }
     for (const std::string& inside : edge.notNamed)
       EXPECT_THAT(output, testing::Not(testing::HasSubstr(inside))) << ending(output);
+    if (edge.againOnce) {
+      std::size_t again = 0;
+      for (auto at = output.find("upgrade again"); at != std::string::npos; at = output.find("upgrade again", at + 1))
+        ++again;
+      EXPECT_EQ(again, 1U) << ending(output);
+    }
     for (const std::string& sql : edge.mend) execute(sql);
     const std::string through = succeeds("upgrade", Format("--to %s --without-tables", edge.target));
     EXPECT_EQ(release(), edge.target);
