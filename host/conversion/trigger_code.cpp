@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <regex>
 #include <tuple>
 #include <utility>
@@ -697,33 +698,62 @@ std::optional<std::string> formatted(const std::string& pattern, const std::vect
   });
 }
 
-/// The arguments of each call of the routine `name` (in capitals) in the code: each a text written alone, as written
-/// in its quotes, or none. None at all where the code names the routine once otherwise than as a call with its
-/// arguments in parentheses (`execute procedure P`, a name in quotes), whose arguments are not read so.
-std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfCalls(std::string_view code,
-                                                                                     const std::string& name) {
+/// What a call gives a routine: each argument a text written alone, as written in its quotes, or none; by its place,
+/// and where the call names the parameter (`p => 'x'`, `p := 'x'`), by that name, in capitals, or in its quotes as
+/// written.
+struct CallArguments {
+  std::vector<std::optional<std::string>> byPlace;
+  std::map<std::string, std::optional<std::string>> byName;
+};
+
+/// The arguments of each call of the routine `name` (in capitals) in the code: within parentheses, or after Firebird's
+/// `execute procedure P` without them, up to the end of the statement or its RETURNING_VALUES. None at all where the
+/// code names the routine once otherwise than as such a call (a name in quotes), whose arguments are not read so.
+std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code, const std::string& name) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
-  std::vector<std::vector<std::optional<std::string>>> calls;
+  std::vector<CallArguments> calls;
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     if (pieces[at].kind == CodeToken::Kind::Quoted &&
         UpperCase(StringReplace(pieces[at].text.substr(1, pieces[at].text.size() - 2), "\"\"", "\"")) == name)
       return std::nullopt;
     if (!isWordAt(pieces, at, name) || isMarkAt(pieces, at + 1, ".")) continue;
-    if (!isMarkAt(pieces, at + 1, "(")) return std::nullopt;
-    std::vector<std::optional<std::string>> arguments;
+    // Firebird runs a procedure by its name alone too, its arguments after it.
+    std::size_t procedure = at - 1;
+    while (isMarkAt(pieces, procedure, ".") && procedure >= 2) procedure -= 2;
+    const bool bare = !isMarkAt(pieces, at + 1, "(") && isWordAt(pieces, procedure, "PROCEDURE") &&
+                      isWordAt(pieces, procedure - 1, "EXECUTE");
+    if (!bare && !isMarkAt(pieces, at + 1, "(")) return std::nullopt;
+    CallArguments arguments;
     std::vector<const CodeToken*> argument;
     const auto taken = [&] {
-      if (argument.size() == 1 && argument.front()->kind == CodeToken::Kind::Text)
-        arguments.emplace_back(argument.front()->text);
-      else
-        arguments.emplace_back();
+      // One given by its parameter's name: the name, then `=>` or `:=`.
+      const bool named = argument.size() >= 3 &&
+                         (argument[0]->kind == CodeToken::Kind::Word || argument[0]->kind == CodeToken::Kind::Quoted) &&
+                         argument[1]->kind == CodeToken::Kind::Mark && argument[2]->kind == CodeToken::Kind::Mark &&
+                         ((argument[1]->text == "=" && argument[2]->text == ">") ||
+                          (argument[1]->text == ":" && argument[2]->text == "=")) &&
+                         argument[2]->at == argument[1]->at + 1;
+      const std::size_t value = named ? 3 : 0;
+      std::optional<std::string> given;
+      if (argument.size() == value + 1 && argument[value]->kind == CodeToken::Kind::Text) given = argument[value]->text;
+      if (named) {
+        arguments.byName.emplace(argument[0]->text, std::move(given));
+      } else {
+        arguments.byPlace.push_back(std::move(given));
+      }
       argument.clear();
     };
+    const auto ends = [&](std::size_t end) {
+      return bare ? isMarkAt(pieces, end, ";") || isWordAt(pieces, end, "RETURNING_VALUES")
+                  : isMarkAt(pieces, end, ")");
+    };
     std::size_t depth = 0;
-    std::size_t end = at + 2;
+    std::size_t end = bare ? at + 1 : at + 2;
     for (; end < pieces.size(); ++end) {
       if (isMarkAt(pieces, end, "(")) {
         ++depth;
+      } else if (depth == 0 && ends(end)) {
+        break;
       } else if (isMarkAt(pieces, end, ")")) {
         if (depth == 0) break;
         --depth;
@@ -733,8 +763,8 @@ std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfC
       }
       argument.push_back(&pieces[end]);
     }
-    if (end == pieces.size()) return std::nullopt;
-    if (!argument.empty() || !arguments.empty()) taken();
+    if (end == pieces.size() && !bare) return std::nullopt;
+    if (!argument.empty() || !arguments.byPlace.empty() || !arguments.byName.empty()) taken();
     calls.push_back(std::move(arguments));
     at = end;
   }
@@ -745,15 +775,22 @@ std::optional<std::vector<std::vector<std::optional<std::string>>>> argumentsOfC
 /// it as it runs: `parameters` are their names by place (as code writes them without quotes, in capitals; empty for
 /// one that is not given so), `arguments` the call's. A parameter is put in place only where the code reads it
 /// alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or
-/// qualified, so that it holds the text given wherever it stands. None where no parameter is put in place.
-std::optional<std::string> withArgumentsInPlace(const std::string& code, const std::vector<std::string>& parameters,
-                                                const std::vector<std::optional<std::string>>& arguments) {
+/// qualified, so that it holds the text given wherever it stands. One given by its name goes to the place of that
+/// name. None where no parameter is put in place.
+std::optional<std::string> withTextsInPlace(const std::string& code, const std::vector<std::string>& parameters,
+                                            const CallArguments& arguments) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
   std::map<std::string, std::string> given;
-  for (std::size_t place = 0; place < parameters.size() && place < arguments.size(); ++place) {
-    if (!arguments[place]) continue;
-    if (!parameters[place].empty()) given.emplace(parameters[place], *arguments[place]);
-    given.emplace("$" + std::to_string(place + 1), *arguments[place]);
+  const auto give = [&](std::size_t place, const std::optional<std::string>& argument) {
+    if (!argument) return;
+    if (!parameters[place].empty()) given.emplace(parameters[place], *argument);
+    given.emplace("$" + std::to_string(place + 1), *argument);
+  };
+  for (std::size_t place = 0; place < parameters.size() && place < arguments.byPlace.size(); ++place)
+    give(place, arguments.byPlace[place]);
+  for (const auto& [name, argument] : arguments.byName) {
+    const auto place = std::ranges::find(parameters, name);
+    if (place != parameters.end()) give(static_cast<std::size_t>(place - parameters.begin()), argument);
   }
   // Where the code declares one again, gives it a value or reads it otherwise than alone, it is left as it is.
   std::set<std::string> kept;
@@ -795,6 +832,50 @@ std::optional<std::string> withArgumentsInPlace(const std::string& code, const s
   if (from == 0) return std::nullopt;
   placed += code.substr(from);
   return placed;
+}
+
+/// A routine's code with the texts that a call gives it in place (`withTextsInPlace`), and the reading under which that
+/// code runs as the routine does.
+struct RunWithArguments {
+  std::string code;
+  CodeReading reading;
+};
+
+/// `withTextsInPlace`, read as the routine runs: one that runs with backslash escapes in its plain texts, by its own
+/// setting or by that of what calls it (`writtenAsItRuns`), is given each text as it receives it, written so that
+/// every reading reads it alike, and runs what it is given so, each way that it runs.
+std::optional<RunWithArguments> withArgumentsInPlace(const std::string& code,
+                                                     const std::vector<std::string>& parameters,
+                                                     const CallArguments& arguments) {
+  if (writtenAsItRuns(code) == nullptr) {
+    std::optional<std::string> placed = withTextsInPlace(code, parameters, arguments);
+    if (!placed) return std::nullopt;
+    return RunWithArguments{std::move(*placed), codeReading()};
+  }
+  // What the routine receives: a text that holds a backslash is written with escapes, each backslash doubled.
+  CallArguments received = arguments;
+  const auto asReceived = [](std::optional<std::string>& text) {
+    if (!text || text->find('\\') == std::string::npos) return;
+    std::string held;
+    readPlainText(*text, 0, held);
+    text = "E" + plainText(StringReplace(held, "\\", "\\\\"));
+  };
+  std::ranges::for_each(received.byPlace, asReceived);
+  for (auto& [name, text] : received.byName) asReceived(text);
+  std::optional<std::string> placed = withTextsInPlace(code, parameters, received);
+  if (!placed) return std::nullopt;
+  WaysRun ways;
+  for (std::size_t way = 0, count = waysRun(code); way < count; ++way) {
+    const WayRun chosen(code, way);
+    const std::string& run = *writtenAsItRuns(code);
+    ways.each.push_back(withTextsInPlace(run, parameters, received).value_or(run));
+  }
+  if (ways.each.size() > 1) ways.all = Join(ways.each, "\n;\n");
+  auto run = std::make_shared<std::map<std::string, WaysRun, std::less<>>>(*codeReading().runWithEscapes);
+  run->insert_or_assign(*placed, std::move(ways));
+  CodeReading reading = codeReading();
+  reading.runWithEscapes = std::move(run);
+  return RunWithArguments{std::move(*placed), std::move(reading)};
 }
 
 }  // namespace
@@ -1100,17 +1181,25 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
       }
       const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
       const bool withInputs = calls && !calls->empty();
-      for (const auto& arguments : withInputs ? *calls : std::vector<std::vector<std::optional<std::string>>>()) {
+      for (const CallArguments& arguments : withInputs ? *calls : std::vector<CallArguments>()) {
         std::string call = name + "(";
-        for (const std::optional<std::string>& argument : arguments) call += (argument ? *argument : "?") + ",";
+        for (const std::optional<std::string>& argument : arguments.byPlace) call += (argument ? *argument : "?") + ",";
+        for (const auto& [parameter, argument] : arguments.byName)
+          call += parameter + "=>" + (argument ? *argument : "?") + ",";
         if (!first("routine ", call)) continue;
         for (const std::optional<std::string>& routine : found->second) {
-          std::optional<std::string> placed;
-          if (routine) {
-            const auto named = parameters->find(*routine);
-            if (named != parameters->end()) placed = withArgumentsInPlace(*routine, named->second, arguments);
+          const auto named = routine ? parameters->find(*routine) : parameters->end();
+          if (named == parameters->end()) {
+            if (!take(routine)) return false;
+            continue;
           }
-          if (!take(placed ? placed : routine)) return false;
+          const std::optional<RunWithArguments> placed = withArgumentsInPlace(*routine, named->second, arguments);
+          if (!placed) {
+            if (!take(routine)) return false;
+            continue;
+          }
+          const CodeReadAs reading(placed->reading);
+          if (!take(placed->code)) return false;
         }
       }
       if (withInputs || !first("routine ", name)) continue;

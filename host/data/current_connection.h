@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class CurrentConnection : public TnSQLConnection {
     // turns them on by a statement of its own runs so from there, up to one that turns them off again, and what it
     // calls after it: each is read as it runs.
     std::vector<CodeRunWithEscapes> escaping;
+    // Those that begin with escapes, whose own texts may read alike either way: what they are given and run as a
+    // statement runs with them all the same.
+    std::vector<std::string> escapingFromTheStart;
     AskUnannounced([&] {
       // Routines of no setting of their own that leave escapes on for the session at their end: their callers' code
       // runs so past each call.
@@ -64,11 +68,13 @@ class CurrentConnection : public TnSQLConnection {
                "r.oid in (select oid from f) then 0 when not exists (select 1 from f join pg_proc x on x.oid = f.oid "
                "join pg_proc q on q.oid = r.oid where x.oid <> r.oid and x.prosrc ~* %0:s) or exists (select 1 from "
                "pg_proc x join pg_proc q on q.oid = r.oid where x.oid <> r.oid and x.oid not in (select oid from f) "
-               "and x.prosrc ~* %0:s) then 1 else 0 end) as S from r where strpos(r.c, chr(92)) > 0 group by r.c",
+               "and x.prosrc ~* %0:s) then 1 else 0 end) as S from r group by r.c having max(strpos(r.c, chr(92))) "
+               "> 0 or max(r.w::int) = 1",
                callOf))) {
         Starts& starts = codes[row["C"].AsString()];
         starts.escaping = row["W"].AsInteger() == 1;
         starts.standard = row["S"].AsInteger() == 1;
+        if (starts.escaping) escapingFromTheStart.push_back(row["C"].AsString());
       }
       if (!turning.empty()) {
         std::vector<std::string> named;
@@ -104,7 +110,14 @@ class CurrentConnection : public TnSQLConnection {
         if (escapesSomewhere) escaping.push_back(std::move(ways));
       }
     });
-    if (!escaping.empty()) readCodeAs(withRoutinesRunWithEscapes(codeReading(), escaping));
+    if (escaping.empty()) return;
+    CodeReading reading = withRoutinesRunWithEscapes(codeReading(), escaping);
+    auto run = reading.runWithEscapes
+                   ? std::make_shared<std::map<std::string, WaysRun, std::less<>>>(*reading.runWithEscapes)
+                   : std::make_shared<std::map<std::string, WaysRun, std::less<>>>();
+    for (const std::string& code : escapingFromTheStart) run->try_emplace(code, WaysRun{{code}, {}});
+    reading.runWithEscapes = std::move(run);
+    readCodeAs(reading);
   }
   ~CurrentConnection() { nDMConexao = previous_; }
 

@@ -167,5 +167,107 @@ TEST_P(EscapesTurnedOnByCode, ARoutineRunBothWaysInOneSessionIsReadBothWays) {
       });
 }
 
+// A helper routine of the customer's that runs the statement that a trigger function gives it, called otherwise than
+// by the places of its arguments alone: by the names of its parameters (`=>` or `:=`, in any order, after arguments
+// by their places too), with one left to its default. What the helper runs is what the call gives it: a count in
+// ESOCIALCFG stops the release before its first change naming the trigger, or goes through with the rows of a run
+// without it; a line in the customer's own log goes through.
+// (Read by names, each stopped the release, the customer's log among them: the helper was read without what the call
+// gave it, as one that runs a statement made as it runs.)
+TEST_P(EscapesTurnedOnByCode, AStatementGivenToAHelperByTheNameOfItsParameterIsReadAsTheHelperRunsIt) {
+  at("21.7.0");
+  const std::string counted = "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'";
+  const std::string logged = "'insert into CLI_LOG values (''x'')'";
+  const std::string bothGiven = "cli_envia(alvo text, sql text default 'select 1')";
+  const std::string bothLeft = "cli_envia(alvo text default 'a', sql text default 'select 1')";
+  const auto calling = [](const std::string& call, const std::string& helper) {
+    return onEachUpdate(
+        "perform " + call, "",
+        {Format("create function %s returns void language plpgsql as $f$ begin execute sql; end $f$", helper)});
+  };
+  eachAsWithoutOrStopped(
+      escapesRun(),
+      {
+          {"counted by =>", false, "cli_conta", calling("cli_envia('a', sql => " + counted + ")", bothGiven)},
+          {"logged by =>", true, "cli_conta", calling("cli_envia('a', sql => " + logged + ")", bothGiven)},
+          {"counted by :=", false, "cli_conta", calling("cli_envia(sql := " + counted + ", alvo := 'a')", bothGiven)},
+          {"logged by :=", true, "cli_conta", calling("cli_envia(sql := " + logged + ", alvo := 'a')", bothGiven)},
+          {"counted by its name, the other left out", false, "cli_conta",
+           calling("cli_envia(sql => " + counted + ")", bothLeft)},
+          {"logged by its name, the other left out", true, "cli_conta",
+           calling("cli_envia(sql => " + logged + ")", bothLeft)},
+          {"counted by its place, another by its name", false, "cli_conta",
+           calling("cli_envia(" + counted + ", alvo => 'a')", "cli_envia(sql text, alvo text default 'a')")},
+      });
+}
+
+// The same, where the helper's own setting takes escapes in its plain texts: it runs the text that the call gives it
+// with them, whether the call gives it by its place or by its name. A line in the customer's own log that holds the
+// count within its text, as the helper reads it, goes through; the count outside a text stops the release or leaves
+// the rows of a run without the trigger.
+// (By name, the helper was read as the session reads, where the count stands outside the text.)
+TEST_P(EscapesTurnedOnByCode, ATextGivenToAHelperThatTakesEscapesIsReadWithThemByPlaceOrByName) {
+  at("21.7.0");
+  const std::string counted =
+      "'select ''a\\''; select ''; update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; select '''''";
+  const std::string logged = "'insert into CLI_LOG values (''a\\''; update ESOCIALCFG set FASEAMENTO = 1; --'')'";
+  const auto calling = [](const std::string& call) {
+    return onEachUpdate("perform " + call, "",
+                        {"create function cli_envia(sql text) returns void language plpgsql set "
+                         "standard_conforming_strings = off as $f$ begin execute sql; end $f$"});
+  };
+  eachAsWithoutOrStopped(escapesRun(),
+                         {
+                             {"counted by place", false, "cli_conta", calling("cli_envia(" + counted + ")")},
+                             {"logged by place", true, "cli_conta", calling("cli_envia(" + logged + ")")},
+                             {"counted by name", false, "cli_conta", calling("cli_envia(sql => " + counted + ")")},
+                             {"logged by name", true, "cli_conta", calling("cli_envia(sql => " + logged + ")")},
+                         });
+}
+
+// A procedure of the customer's that runs the statement that a trigger gives it, called as each server takes it
+// beyond the places within parentheses: on Firebird by `execute procedure P 'x'`, its arguments without parentheses,
+// one left to its default or not; on PostgreSQL by `call`, its parameters by their names in another order. A count in
+// ESOCIALCFG stops the release before its first change naming the trigger, or goes through with the rows of a run
+// without it; a line in the customer's own log goes through.
+// (Each stopped the release, the customer's log among them: the procedure was read without what the call gave it.)
+class ProceduresCalledByTriggers : public CustomersTriggersFixture {};
+
+INSTANTIATE_TEST_SUITE_P(, ProceduresCalledByTriggers, testing::Values(TTipoCon::Firebird, TTipoCon::PostgreSQL),
+                         tests::serverName);
+
+TEST_P(ProceduresCalledByTriggers, AStatementGivenToAProcedureIsReadAsTheProcedureRunsIt) {
+  at("21.7.0");
+  const std::string counted = "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'";
+  const std::string logged = "'insert into CLI_LOG values (''x'')'";
+  const auto calling = [this](const std::string& call) {
+    if (onFirebird()) {
+      return std::vector<std::string>{
+          "create table CLI_LOG (LINHA varchar(60))",
+          "create procedure CLI_ENVIA (SQL varchar(300), ALVO varchar(10) = 'a') as begin execute statement SQL; end",
+          "create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + call + "; end"};
+    }
+    return pgOnEachUpdate(call, {"create table CLI_LOG (LINHA varchar(60))",
+                                 "create procedure cli_envia(sql text, alvo text default 'a') language plpgsql as $f$ "
+                                 "begin execute sql; end $f$"});
+  };
+  const auto trials =
+      onFirebird()
+          ? std::vector<ObjectsTrial>{{"counted alone", false, "CLI_CONTA",
+                                       calling("execute procedure CLI_ENVIA " + counted)},
+                                      {"logged alone", true, "CLI_CONTA",
+                                       calling("execute procedure CLI_ENVIA " + logged)},
+                                      {"counted with the other", false, "CLI_CONTA",
+                                       calling("execute procedure CLI_ENVIA " + counted + ", 'b'")},
+                                      {"logged with the other", true, "CLI_CONTA",
+                                       calling("execute procedure CLI_ENVIA " + logged + ", 'b'")}}
+          : std::vector<ObjectsTrial>{
+                {"counted by names", false, "cli_conta",
+                 calling("call cli_envia(alvo => 'b', sql => " + counted + ")")},
+                {"logged by names", true, "cli_conta", calling("call cli_envia(alvo => 'b', sql => " + logged + ")")},
+                {"logged by its name alone", true, "cli_conta", calling("call cli_envia(sql => " + logged + ")")}};
+  eachAsWithoutOrStopped(escapesRun(), trials);
+}
+
 }  // namespace
 }  // namespace tests
