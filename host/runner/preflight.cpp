@@ -4317,9 +4317,19 @@ std::set<Name> columnsRead(const std::string& expression, const std::vector<Colu
   return read;
 }
 
-/// The rows of `table` that hold, under the customer's unique key or index `unique`, the values of `row`: each part
-/// of it, a column or an expression, worked out by the server over the row as over the rows there, and compared by
-/// it, among the rows that the index holds. `refused`: the server refused the row under it, and a null there meets a
+/// A unique key or index of the customer's on a table, with what its questions need of the table, each asked of the
+/// server once for all the rows asked under it: the table's columns and primary key, and the index's condition.
+struct UniqueAsked {
+  const SchemaEditor::CustomersUnique& unique;
+  const std::vector<Column>& columns;
+  const std::optional<Key>& primary;
+  /// Empty where the index holds every row.
+  std::string condition;
+};
+
+/// The rows of `table` that hold, under the customer's unique key or index `key.unique`, the values of `row`: each
+/// part of it, a column or an expression, worked out by the server over the row as over the rows there, and compared
+/// by it, among the rows that the index holds. `refused`: the server refused the row under it, and a null there meets a
 /// null; else the row must meet the index's condition, and a null meets nothing. The first rows, by their key as a stop
 /// names them, each with whether it holds the row's values in every column beside the key (the release's own, alike);
 /// none where a part reads a column that the row does not give, or the server does not take the question.
@@ -4327,11 +4337,10 @@ struct RowThere {
   std::string key;
   bool alike = false;
 };
-std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection, const Catalog& catalog,
-                                                    const Name& table, const SchemaEditor::CustomersUnique& unique,
-                                                    const RowAsWritten& row, bool refused) {
+std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection, const Name& table,
+                                                    const UniqueAsked& key, const RowAsWritten& row, bool refused) {
   const Dialect& dialect = connection.Dialect();
-  const std::vector<Column> columns = catalog.columns(table);
+  const std::vector<Column>& columns = key.columns;
   std::set<Name> given;
   for (const Name& column : row.columns) given.insert(UpperCase(column));
   const auto readsOnlyTheGiven = [&](const std::string& expression) {
@@ -4351,7 +4360,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
     return at == row.columns.end() ? nullptr : &row.values[static_cast<std::size_t>(at - row.columns.begin())];
   };
   std::vector<std::string> meeting;
-  for (const Name& part : unique.fields) {
+  for (const Name& part : key.unique.fields) {
     if (const std::string* value = valueOf(part)) {
       const std::string field = dialect.reachable(connection, table, part);
       if (UpperCase(Trim(*value)) != "NULL") {
@@ -4369,7 +4378,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
         Format("(%s) %s (select %s from %s)", part, refused ? "is not distinct from" : "=", part, theRow));
   }
   if (meeting.empty()) return std::nullopt;
-  if (const std::string condition = dialect.indexCondition(connection, table, unique.name); !condition.empty()) {
+  if (const std::string& condition = key.condition; !condition.empty()) {
     meeting.push_back(Format("(%s)", condition));
     if (!refused) {
       if (!readsOnlyTheGiven(condition)) return std::nullopt;
@@ -4377,7 +4386,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
     }
   }
   // Alike in every column beside the key that the statement writes out.
-  const auto primary = catalog.primaryKey(table);
+  const std::optional<Key>& primary = key.primary;
   std::vector<std::string> alike;
   for (std::size_t i = 0; i < row.columns.size(); ++i) {
     if ((primary && contains(primary->fields, row.columns[i])) || row.computed.contains(UpperCase(row.columns[i])))
@@ -4478,12 +4487,23 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     const std::vector<SchemaEditor::CustomersUnique> uniques = editor.customersUniquesOn(table);
     if (uniques.empty()) continue;
     const std::vector<Column> columns = catalog.columns(table);
-    // A row by the values that a key reads, in its parts and its condition, but the code that differs from database
-    // to database.
-    const auto readBy = [&](const SchemaEditor::CustomersUnique& unique, const RowAsWritten& row, const Name& code) {
-      std::set<Name> read;
+    const auto primary = catalog.primaryKey(table);
+    // Each key with its condition, asked once, and the columns that it reads, in its parts and its condition.
+    std::vector<UniqueAsked> keys;
+    std::vector<std::set<Name>> readOf;
+    for (const SchemaEditor::CustomersUnique& unique : uniques) {
+      UniqueAsked& key = keys.emplace_back(
+          UniqueAsked{unique, columns, primary, dialect.indexCondition(connection, table, unique.name)});
+      std::set<Name>& read = readOf.emplace_back(columnsRead(key.condition, columns));
       for (const Name& part : unique.fields) read.merge(columnsRead(part, columns));
-      read.merge(columnsRead(dialect.indexCondition(connection, table, unique.name), columns));
+    }
+    const auto askedOf = [&](const Name& name) {
+      return static_cast<std::size_t>(
+          std::ranges::find_if(keys, [&](const UniqueAsked& key) { return key.unique.name == name; }) - keys.begin());
+    };
+    // A row by the values that a key reads, but the code that differs from database to database.
+    const auto readBy = [&](std::size_t key, const RowAsWritten& row, const Name& code) {
+      const std::set<Name>& read = readOf[key];
       std::vector<std::string> shown;
       for (std::size_t i = 0; i < row.columns.size(); ++i) {
         if (read.contains(UpperCase(row.columns[i])) && !SameText(row.columns[i], code))
@@ -4491,7 +4511,6 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       }
       return Join(shown, ", ");
     };
-    const auto primary = catalog.primaryKey(table);
     // The codes that the rows under free codes take here, in their order.
     const auto taken = takenCodes.find(table);
     std::vector<const drops::RowInserted*> underCodes;
@@ -4551,9 +4570,11 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
               refused.Kind() == neKeyViolation ? editor.customersUniqueRefusing(refused, table) : std::nullopt;
           if (!unique || !toldOf.insert(unique->name).second) continue;
           // The row by the values that the key reads, and the rows there that it meets.
-          const std::string shown = readBy(*unique, row, field);
+          const std::size_t at = askedOf(unique->name);
+          if (at == keys.size()) continue;
+          const std::string shown = readBy(at, row, field);
           std::vector<std::string> there;
-          if (const auto found = rowsThereUnder(connection, catalog, table, *unique, row, /*refused=*/true)) {
+          if (const auto found = rowsThereUnder(connection, table, keys[at], row, /*refused=*/true)) {
             for (const RowThere& one : *found)
               there.push_back(ownKeys.contains(one.key) ? Format("the row that it writes there before it (%s)", one.key)
                               : one.key.empty()         ? std::string("a row")
@@ -4578,7 +4599,8 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       if (std::ranges::find(underCodes, inserted) != underCodes.end()) continue;
       const RowAsWritten row = asWrittenHere(*inserted, columns);
       if (row.columns.empty()) continue;
-      for (const SchemaEditor::CustomersUnique& unique : uniques) {
+      for (std::size_t at = 0; at < keys.size(); ++at) {
+        const SchemaEditor::CustomersUnique& unique = keys[at].unique;
         // A key over the primary key's columns meets the row under its key, which the release does not write where a
         // row is there.
         if (toldOf.contains(unique.name) || (primary && std::ranges::any_of(unique.fields, [&](const Name& part) {
@@ -4586,11 +4608,11 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
                                                       row.computed.contains(UpperCase(part));
                                              })))
           continue;
-        const auto found = rowsThereUnder(connection, catalog, table, unique, row, /*refused=*/false);
+        const auto found = rowsThereUnder(connection, table, keys[at], row, /*refused=*/false);
         if (!found) continue;
         const auto differing = std::ranges::find_if(*found, [](const RowThere& one) { return !one.alike; });
         if (differing == found->end()) continue;
-        const std::string shown = readBy(unique, row, {});
+        const std::string shown = readBy(at, row, {});
         meets(unique, table,
               Format("%s, which this database holds in %s", shown.empty() ? std::string("its values") : shown,
                      differing->key.empty() ? std::string("a row") : "the row " + differing->key));
