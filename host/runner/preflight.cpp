@@ -30,6 +30,7 @@
 #include "data/transaction.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
+#include "host/safety.h"
 #include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -2371,6 +2372,8 @@ void codesWithoutRoomForTheRelease(TnSQLConnection& connection, const Catalog& c
 namespace {
 void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                 std::vector<std::string>& stops);
+void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                              std::vector<std::string>& stops);
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -2406,6 +2409,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   columnsGivenAlwaysByTheServer(connection, stops);
   domainsRefusingTheReleasesValues(connection, stops);
   writtenOutRowsRefusedByTheCustomersUniques(connection, firstRun, stops);
+  factorsTextsRefusedByTheCustomersUniques(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -4365,9 +4369,50 @@ std::set<Name> columnsRead(const std::string& expression, const std::vector<Colu
   return read;
 }
 
-/// The rows of `table` that hold, under the customer's unique key or index `unique`, the values of `row`: each part
-/// of it, a column or an expression, worked out by the server over the row as over the rows there, and compared by
-/// it, among the rows that the index holds. `refused`: the server refused the row under it, and a null there meets a
+/// A statement sent within the savepoint DBMIG_PROVA_UNICA, kept where the server takes it and undone where it refuses
+/// it: the refusal, and the customer's unique key or index on the table that refused it, if one did. Rows that another
+/// session holds refused it where `held`, which stops the release.
+struct TriedUnderUniques {
+  std::optional<EDatabaseError> refused;
+  std::optional<SchemaEditor::CustomersUnique> unique;
+  bool held = false;
+};
+TriedUnderUniques triedUnderUniques(TnSQLConnection& connection, const SchemaEditor& editor, const Name& table,
+                                    const std::string& statement, std::vector<std::string>& stops) {
+  connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA");
+  try {
+    connection.ExecuteDirect(statement);
+    connection.ExecuteDirect("release savepoint DBMIG_PROVA_UNICA");
+    return {};
+  } catch (const EDatabaseError& refused) {
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA");
+    if (refused.Kind() == neLockConflict) {
+      stops.push_back(heldByAnotherSession(refused, table));
+      return {refused, std::nullopt, true};
+    }
+    // What else refuses the row is told by the checks of its kind, or met at the step.
+    return {refused, refused.Kind() == neKeyViolation ? editor.customersUniqueRefusing(refused, table) : std::nullopt};
+  }
+}
+/// What the server says a row there holds already, where a refusal under a unique key names no row.
+std::string heldAlready(const EDatabaseError& refused) {
+  const std::string values = repeatedValues(refused.what());
+  return values.empty() ? serversWords(refused.what()) : values;
+}
+
+/// A unique key or index of the customer's on a table, with what its questions need of the table, each asked of the
+/// server once for all the rows asked under it: the table's columns and primary key, and the index's condition.
+struct UniqueAsked {
+  const SchemaEditor::CustomersUnique& unique;
+  const std::vector<Column>& columns;
+  const std::optional<Key>& primary;
+  /// Empty where the index holds every row.
+  std::string condition;
+};
+
+/// The rows of `table` that hold, under the customer's unique key or index `key.unique`, the values of `row`: each
+/// part of it, a column or an expression, worked out by the server over the row as over the rows there, and compared
+/// by it, among the rows that the index holds. `refused`: the server refused the row under it, and a null there meets a
 /// null; else the row must meet the index's condition, and a null meets nothing. The first rows, by their key as a stop
 /// names them, each with whether it holds the row's values in every column beside the key (the release's own, alike);
 /// none where a part reads a column that the row does not give, or the server does not take the question.
@@ -4375,11 +4420,10 @@ struct RowThere {
   std::string key;
   bool alike = false;
 };
-std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection, const Catalog& catalog,
-                                                    const Name& table, const SchemaEditor::CustomersUnique& unique,
-                                                    const RowAsWritten& row, bool refused) {
+std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection, const Name& table,
+                                                    const UniqueAsked& key, const RowAsWritten& row, bool refused) {
   const Dialect& dialect = connection.Dialect();
-  const std::vector<Column> columns = catalog.columns(table);
+  const std::vector<Column>& columns = key.columns;
   std::set<Name> given;
   for (const Name& column : row.columns) given.insert(UpperCase(column));
   const auto readsOnlyTheGiven = [&](const std::string& expression) {
@@ -4399,7 +4443,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
     return at == row.columns.end() ? nullptr : &row.values[static_cast<std::size_t>(at - row.columns.begin())];
   };
   std::vector<std::string> meeting;
-  for (const Name& part : unique.fields) {
+  for (const Name& part : key.unique.fields) {
     if (const std::string* value = valueOf(part)) {
       const std::string field = dialect.reachable(connection, table, part);
       if (UpperCase(Trim(*value)) != "NULL") {
@@ -4417,7 +4461,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
         Format("(%s) %s (select %s from %s)", part, refused ? "is not distinct from" : "=", part, theRow));
   }
   if (meeting.empty()) return std::nullopt;
-  if (const std::string condition = dialect.indexCondition(connection, table, unique.name); !condition.empty()) {
+  if (const std::string& condition = key.condition; !condition.empty()) {
     meeting.push_back(Format("(%s)", condition));
     if (!refused) {
       if (!readsOnlyTheGiven(condition)) return std::nullopt;
@@ -4425,7 +4469,7 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
     }
   }
   // Alike in every column beside the key that the statement writes out.
-  const auto primary = catalog.primaryKey(table);
+  const std::optional<Key>& primary = key.primary;
   std::vector<std::string> alike;
   for (std::size_t i = 0; i < row.columns.size(); ++i) {
     if ((primary && contains(primary->fields, row.columns[i])) || row.computed.contains(UpperCase(row.columns[i])))
@@ -4526,12 +4570,23 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     const std::vector<SchemaEditor::CustomersUnique> uniques = editor.customersUniquesOn(table);
     if (uniques.empty()) continue;
     const std::vector<Column> columns = catalog.columns(table);
-    // A row by the values that a key reads, in its parts and its condition, but the code that differs from database
-    // to database.
-    const auto readBy = [&](const SchemaEditor::CustomersUnique& unique, const RowAsWritten& row, const Name& code) {
-      std::set<Name> read;
+    const auto primary = catalog.primaryKey(table);
+    // Each key with its condition, asked once, and the columns that it reads, in its parts and its condition.
+    std::vector<UniqueAsked> keys;
+    std::vector<std::set<Name>> readOf;
+    for (const SchemaEditor::CustomersUnique& unique : uniques) {
+      UniqueAsked& key = keys.emplace_back(
+          UniqueAsked{unique, columns, primary, dialect.indexCondition(connection, table, unique.name)});
+      std::set<Name>& read = readOf.emplace_back(columnsRead(key.condition, columns));
       for (const Name& part : unique.fields) read.merge(columnsRead(part, columns));
-      read.merge(columnsRead(dialect.indexCondition(connection, table, unique.name), columns));
+    }
+    const auto askedOf = [&](const Name& name) {
+      return static_cast<std::size_t>(
+          std::ranges::find_if(keys, [&](const UniqueAsked& key) { return key.unique.name == name; }) - keys.begin());
+    };
+    // A row by the values that a key reads, but the code that differs from database to database.
+    const auto readBy = [&](std::size_t key, const RowAsWritten& row, const Name& code) {
+      const std::set<Name>& read = readOf[key];
       std::vector<std::string> shown;
       for (std::size_t i = 0; i < row.columns.size(); ++i) {
         if (read.contains(UpperCase(row.columns[i])) && !SameText(row.columns[i], code))
@@ -4539,7 +4594,6 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       }
       return Join(shown, ", ");
     };
-    const auto primary = catalog.primaryKey(table);
     // The codes that the rows under free codes take here, in their order.
     const auto taken = takenCodes.find(table);
     std::vector<const drops::RowInserted*> underCodes;
@@ -4581,42 +4635,37 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
             key.push_back(Format("%s = %s", UpperCase(shownName(part)),
                                  row.values[static_cast<std::size_t>(at - row.columns.begin())]));
         }
-        connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA");
-        try {
-          connection.ExecuteDirect(Format("insert into %s (%s) values (%s)", dialect.reachable(connection, table),
-                                          Join(reached, ", "), Join(row.values, ", ")));
-          connection.ExecuteDirect("release savepoint DBMIG_PROVA_UNICA");
+        const TriedUnderUniques tried =
+            triedUnderUniques(connection, editor, table,
+                              Format("insert into %s (%s) values (%s)", dialect.reachable(connection, table),
+                                     Join(reached, ", "), Join(row.values, ", ")),
+                              stops);
+        if (tried.held) return;
+        if (!tried.refused) {
           ownKeys.insert(Join(key, ", "));
           continue;
-        } catch (const EDatabaseError& refused) {
-          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA");
-          if (refused.Kind() == neLockConflict) {
-            stops.push_back(heldByAnotherSession(refused, table));
-            return;
-          }
-          // What else refuses the row is told by the checks of its kind, or met at the step.
-          const auto unique =
-              refused.Kind() == neKeyViolation ? editor.customersUniqueRefusing(refused, table) : std::nullopt;
-          if (!unique || !toldOf.insert(unique->name).second) continue;
-          // The row by the values that the key reads, and the rows there that it meets.
-          const std::string shown = readBy(*unique, row, field);
-          std::vector<std::string> there;
-          if (const auto found = rowsThereUnder(connection, catalog, table, *unique, row, /*refused=*/true)) {
-            for (const RowThere& one : *found)
-              there.push_back(ownKeys.contains(one.key) ? Format("the row that it writes there before it (%s)", one.key)
-                              : one.key.empty()         ? std::string("a row")
-                                                        : Format("the row %s", one.key));
-          }
-          meets(*unique, table,
-                Format("the row that it writes under the first free code of %s.%s%s%s%s%s", table, UpperCase(field),
-                       taken->second.condition.empty() ? std::string() : " where " + taken->second.condition,
-                       key.empty() ? std::string() : Format(" (%s here)", Join(key, ", ")),
-                       shown.empty() ? std::string() : ", with " + shown,
-                       there.empty() ? Format(", which a row of this database holds there already (%s)",
-                                              repeatedValues(refused.what()).empty() ? serversWords(refused.what())
-                                                                                     : repeatedValues(refused.what()))
-                                     : Format(", which this database holds in %s", Join(there, " and "))));
         }
+        const auto& unique = tried.unique;
+        if (!unique || !toldOf.insert(unique->name).second) continue;
+        // The row by the values that the key reads, and the rows there that it meets.
+        const std::size_t at = askedOf(unique->name);
+        if (at == keys.size()) continue;
+        const std::string shown = readBy(at, row, field);
+        std::vector<std::string> there;
+        if (const auto found = rowsThereUnder(connection, table, keys[at], row, /*refused=*/true)) {
+          for (const RowThere& one : *found)
+            there.push_back(ownKeys.contains(one.key) ? Format("the row that it writes there before it (%s)", one.key)
+                            : one.key.empty()         ? std::string("a row")
+                                                      : Format("the row %s", one.key));
+        }
+        meets(*unique, table,
+              Format("the row that it writes under the first free code of %s.%s%s%s%s%s", table, UpperCase(field),
+                     taken->second.condition.empty() ? std::string() : " where " + taken->second.condition,
+                     key.empty() ? std::string() : Format(" (%s here)", Join(key, ", ")),
+                     shown.empty() ? std::string() : ", with " + shown,
+                     there.empty() ? Format(", which a row of this database holds there already (%s)",
+                                            heldAlready(*tried.refused))
+                                   : Format(", which this database holds in %s", Join(there, " and "))));
       }
     }
     // The other rows, asked of the rows there.
@@ -4626,7 +4675,8 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       if (std::ranges::find(underCodes, inserted) != underCodes.end()) continue;
       const RowAsWritten row = asWrittenHere(*inserted, columns);
       if (row.columns.empty()) continue;
-      for (const SchemaEditor::CustomersUnique& unique : uniques) {
+      for (std::size_t at = 0; at < keys.size(); ++at) {
+        const SchemaEditor::CustomersUnique& unique = keys[at].unique;
         // A key over the primary key's columns meets the row under its key, which the release does not write where a
         // row is there.
         if (toldOf.contains(unique.name) || (primary && std::ranges::any_of(unique.fields, [&](const Name& part) {
@@ -4634,11 +4684,11 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
                                                       row.computed.contains(UpperCase(part));
                                              })))
           continue;
-        const auto found = rowsThereUnder(connection, catalog, table, unique, row, /*refused=*/false);
+        const auto found = rowsThereUnder(connection, table, keys[at], row, /*refused=*/false);
         if (!found) continue;
         const auto differing = std::ranges::find_if(*found, [](const RowThere& one) { return !one.alike; });
         if (differing == found->end()) continue;
-        const std::string shown = readBy(unique, row, {});
+        const std::string shown = readBy(at, row, {});
         meets(unique, table,
               Format("%s, which this database holds in %s", shown.empty() ? std::string("its values") : shown,
                      differing->key.empty() ? std::string("a row") : "the row " + differing->key));
@@ -4651,6 +4701,113 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
         "after its first changes: %s. Drop it (%s) and make it again after the upgrade if so wished, or give the rows "
         "there other values",
         what, Join(one.rows, "; "), one.drop));
+  }
+}
+
+/// 21.5.1 gives each risk factor of the published list the list's text, one factor after another in the list's order:
+/// a factor that the database holds is updated under its code, one that it lacks is inserted, and the factors that the
+/// list lacks are deleted before. A unique key or index of the customer's over the texts meets each row as it is
+/// written, while the factors after it still hold the customer's texts, and would refuse one midway even where the
+/// list's texts repeat nowhere once all are written. The factors are written so here, in a transaction that is undone:
+/// one that the customer's key refuses stops the release before its first change, naming the key, the factor, the
+/// factor of this database that holds its text at that moment, and what to do.
+void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                              std::vector<std::string>& stops) {
+  static const Name table = "FATORRISCO";
+  if (!firstRun || connection.InTransaction() || drops::running() != "21.5.1") return;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, table)) return;
+  const SchemaEditor editor(connection);
+  const std::vector<SchemaEditor::CustomersUnique> uniques = editor.customersUniquesOn(table);
+  if (uniques.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table)) return;
+  std::vector<std::string> codes;
+  std::vector<std::string> texts;
+  try {
+    codes = TnFatorRiscoEnum::GetNames();
+    texts = TnFatorRiscoEnum::GetValues();
+  } catch (const std::exception&) {
+    // Without the list the release stops at its step, in its own words.
+    return;
+  }
+  if (codes.empty() || codes.size() != texts.size()) return;
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, table);
+  const std::vector<Column> columns = catalog.columns(table);
+  const auto primary = catalog.primaryKey(table);
+  const SendingAtOnce answered;
+  const Transaction asked(connection);
+  checkedAsEachStatementEnds(connection, editor, table);
+  // The factors there, by the code of the list that each is found under.
+  std::map<std::string, std::vector<std::string>> there;
+  const std::set<std::string> listed(codes.begin(), codes.end());
+  for (const Registro& factor : drops::asked(connection, Format("select CODIGOFATORRISCO from %s", reached))) {
+    const std::string own = factor["CODIGOFATORRISCO"].AsString();
+    if (listed.contains(Trim(own))) {
+      there[Trim(own)].push_back(own);
+      continue;
+    }
+    // A factor that the list lacks goes before the list's are written; one that another row refers to is left to
+    // the step, which drops what refers to it first.
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_FATOR");
+    try {
+      connection.ExecuteDirect(FormatSQL(Format("delete from %s where CODIGOFATORRISCO = %%s", reached), own));
+      connection.ExecuteDirect("release savepoint DBMIG_PROVA_FATOR");
+    } catch (const EDatabaseError& refused) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_FATOR");
+      if (refused.Kind() == neLockConflict) {
+        stops.push_back(heldByAnotherSession(refused, table));
+        return;
+      }
+    }
+  }
+  std::set<Name> toldOf;
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const auto own = there.find(codes[i]);
+    std::vector<std::pair<std::string, std::string>> statements;
+    if (own == there.end()) {
+      statements.emplace_back(
+          codes[i], FormatSQL(Format("insert into %s (CODIGOFATORRISCO, DESCRFATORRISCO) values (%%s, %%s)", reached),
+                              codes[i], texts[i]));
+    } else {
+      for (const std::string& code : own->second)
+        statements.emplace_back(
+            code, FormatSQL(Format("update %s set DESCRFATORRISCO = %%s where CODIGOFATORRISCO = %%s", reached),
+                            texts[i], code));
+    }
+    for (const auto& [code, statement] : statements) {
+      const TriedUnderUniques tried = triedUnderUniques(connection, editor, table, statement, stops);
+      if (tried.held) return;
+      if (!tried.refused) {
+        written.push_back(Trim(code));
+        continue;
+      }
+      const auto& unique = tried.unique;
+      if (!unique || !toldOf.insert(unique->name).second) continue;
+      // The factors that hold the text under the key now: the customer's, or one that the list wrote before it.
+      std::vector<std::string> holding;
+      try {
+        const RowAsWritten row{{"CODIGOFATORRISCO", "DESCRFATORRISCO"},
+                               {FormatSQL("%s", code), FormatSQL("%s", texts[i])}};
+        const UniqueAsked key{*unique, columns, primary, dialect.indexCondition(connection, table, unique->name)};
+        if (const auto found = rowsThereUnder(connection, table, key, row, /*refused=*/true)) {
+          for (const RowThere& one : *found) holding.push_back(one.key);
+        }
+      } catch (const EDatabaseError&) {
+        // The server's words name the values that repeat.
+      }
+      stops.push_back(Format(
+          "the %s %s of %s (%s) is the customer's, not this release's, and would refuse the text of the risk "
+          "factor %s that this release writes from the published list at its step, after its first changes: "
+          "DESCRFATORRISCO = %s, which %s, as the release writes the factors one after another in the list's "
+          "order%s. Drop it (%s) and make it again after the upgrade if so wished, or give %s another text",
+          unique->what, unique->shown, table, Join(unique->fields, ", "), Trim(code), FormatSQL("%s", texts[i]),
+          holding.empty() ? Format("a row of this database holds there then (%s)", heldAlready(*tried.refused))
+                          : Format("this database holds then in %s", Join(holding, " and ")),
+          written.empty() ? std::string()
+                          : Format(" (after %d factor(s) of the list before it)", static_cast<int>(written.size())),
+          unique->drop, holding.empty() ? std::string("the rows there") : Join(holding, " and ")));
+    }
   }
 }
 

@@ -176,14 +176,7 @@ TEST_P(CustomerDatabaseTrials29, AReplacedMessageUnderACustomersLoggingTriggerIs
 // 01.01.002 holds the text that 01.01.001 is given, and the customer holds the factors' texts unique, or unique over
 // their capitals. The release stops before its first change naming the index, or goes through with both factors'
 // published texts, or tells the index.
-// Disabled: on both servers 21.5.1 fails midway, exit 1, "release 21.5.1 failed" at "Inserindo Registros na Tabela
-// FATORRISCO..." ("the unique index CLI_UNFATOR of FATORRISCO (DESCRFATORRISCO) is the customer's, not this
-// release's, and refuses rows that this release writes there: they repeat in it ... what the release did before the
-// step stays", at `UPDATE FATORRISCO SET DESCRFATORRISCO = 'Arsênio' ... WHERE CODIGOFATORRISCO = '01.01.001'`; the
-// same for CLI_UNFATORMAIUSC over the capitals), though the texts that the release gives repeat in neither index once
-// written: the published texts written over the customer's are not tried against the customer's unique keys before
-// the release, and are written one code after another.
-TEST_P(CustomerDatabaseTrials29, DISABLED_APublishedTextThatAnotherFactorHoldsUnderTheCustomersUniqueIsNotLostUntold) {
+TEST_P(CustomerDatabaseTrials29, APublishedTextThatAnotherFactorHoldsUnderTheCustomersUniqueIsNotLostUntold) {
   const PublishedTables factors(
       {{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tArsênio\n01.01.002\tChumbo\n"}});
   struct Case {
@@ -211,6 +204,16 @@ TEST_P(CustomerDatabaseTrials29, DISABLED_APublishedTextThatAnotherFactorHoldsUn
     if (held == std::vector<std::string>{"01.01.001|Arsênio", "01.01.002|Chumbo"}) continue;
     EXPECT_THAT(UpperCase(*output), HasSubstr(one.name)) << testing::PrintToString(held) << "\n" << ending(*output);
   }
+  // A factor that the list lacks, which the release deletes before it writes the list's, holds the text: the release
+  // goes through.
+  startAt("21.5.0");
+  execute("delete from FATORRISCO where CODIGOFATORRISCO in ('01.01.001', '01.01.002', '01.01.099')");
+  execute("insert into FATORRISCO (CODIGOFATORRISCO, DESCRFATORRISCO) values ('01.01.099', 'Arsênio')");
+  execute("create unique index CLI_UNFATOR on FATORRISCO (DESCRFATORRISCO)");
+  const std::string output = succeeds("upgrade", "--to 21.5.1 --without-tables --tables " + factors.folder().string());
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
+            (std::vector<std::string>{"01.01.001|Arsênio", "01.01.002|Chumbo"}))
+      << ending(output);
 }
 
 // The customer's pay items hold every code from 1 to 4999 but ten, the last among them: 21.5.0 writes its ten pay
