@@ -97,29 +97,33 @@ std::string keyOf(const Registro& row, const std::vector<std::string>& columns) 
   return values.size() == 1 ? values.front() : "(" + Join(values, ", ") + ")";
 }
 
-/// The application's own rows among those meant, by their key, with the end that it gave each.
-std::map<std::string, TDate> applicationsRows(const RegistrosDatados& rows, const FimDeRegistros& end,
-                                              const std::vector<std::string>& columns) {
-  std::map<std::string, TDate> own;
-  for (const RegistrosDaAplicacao& application : end.application) {
-    std::string select = Format("select %s from %s where ", Join(columns, ", "), rows.table);
-    if (!rows.condition.empty()) select += Format("(%s) and ", rows.condition);
-    select += Format("(%s)", application.condition);
-    for (const Registro& each : ExecutarSQL(select)) own.emplace(keyOf(each, columns), application.end);
+/// The ends that the running release found rows with, kept by a run of it that was cut off, of the rows under these
+/// keys: a few hundred keys to a question, since a server limits how long one may be. By key as the server compares
+/// it: Firebird's texts without their trailing blanks.
+std::map<std::string, TDate> endsFoundBefore(std::string_view release, std::string_view table,
+                                             const std::vector<std::string>& keys) {
+  const bool padded = PegarTipoCon() == TTipoCon::Firebird;
+  const auto compared = [&](std::string key) {
+    if (padded) key.erase(key.find_last_not_of(' ') + 1);
+    return key;
+  };
+  std::map<std::string, TDate> ends;
+  constexpr std::size_t atOnce = 200;
+  for (std::size_t first = 0; first < keys.size(); first += atOnce) {
+    std::vector<std::string> some;
+    for (std::size_t i = first; i < std::min(first + atOnce, keys.size()); ++i)
+      some.push_back(ValorParaSQL(Variant(keys[i])));
+    for (const Registro& record : ExecutarSQL(FormatSQL(Format("select CHAVE, DATAFINAL from %s where VERSAO = %%s and "
+                                                               "TABELA = %%s and CHAVE in (%s)",
+                                                               before, Join(some, ", ")),
+                                                        release, table)))
+      ends.emplace(compared(record["CHAVE"].AsString()), record["DATAFINAL"].AsDate());
   }
-  return own;
-}
-
-/// The keys of the rows meant that are under codes of the customer's own.
-std::set<std::string> customersRows(const RegistrosDatados& rows, const FimDeRegistros& end,
-                                    const std::vector<std::string>& columns) {
-  std::set<std::string> theirs;
-  if (end.customers.empty()) return theirs;
-  std::string select = Format("select %s from %s where ", Join(columns, ", "), rows.table);
-  if (!rows.condition.empty()) select += Format("(%s) and ", rows.condition);
-  select += Format("(%s)", end.customers);
-  for (const Registro& each : ExecutarSQL(select)) theirs.insert(keyOf(each, columns));
-  return theirs;
+  std::map<std::string, TDate> byKey;
+  for (const std::string& key : keys) {
+    if (const auto found = ends.find(compared(key)); found != ends.end()) byKey.emplace(key, found->second);
+  }
+  return byKey;
 }
 
 /// "(CODIGOOPERACAOFIS, SEQ: (15045, 1), (15045, 2))", with the count of the others beyond the first few.
@@ -507,6 +511,14 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       select += Format(", %s as DBMIG_CODIGO%d", rows.code[i], static_cast<int>(i));
     select += Format(", case when %s then 1 else 0 end as DBMIG_DATADO", rows.condition);
   }
+  // Which of the rows meant are the application's own, and which are under codes of the customer's, come with them.
+  if (end.tellEnded) {
+    for (std::size_t i = 0; i < end.application.size(); ++i)
+      select += Format(", case when (%s) then 1 else 0 end as DBMIG_APLICACAO%d", end.application[i].condition,
+                       static_cast<int>(i));
+    if (!end.customers.empty())
+      select += Format(", case when (%s) then 1 else 0 end as DBMIG_DOCLIENTE", end.customers);
+  }
   select += Format(" from %s", rows.table);
   // The rows of the same codes that are valid after the day, asked apart: in one question with the rows meant, as
   // `(meant) or (later and exists ...)`, no index of the table could serve it, and each read was a scan of the table.
@@ -534,9 +546,6 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   const std::string inKeyOrder = " order by " + Join(columns, ", ");
   select += inKeyOrder;
 
-  const std::map<std::string, TDate> applications =
-      end.tellEnded ? applicationsRows(rows, end, columns) : std::map<std::string, TDate>{};
-  const std::set<std::string> customers = end.tellEnded ? customersRows(rows, end, columns) : std::set<std::string>{};
   std::vector<Row> found;
   std::vector<Row> others;  ///< Of the codes of those found, valid after the day.
   std::vector<std::vector<Variant>> codesFound;
@@ -546,8 +555,16 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     for (const std::string& column : columns)
       conditions.push_back(Format("%s = %s", column, ValorParaSQL(each[column])));
     row.key = keyOf(each, columns);
-    if (const auto own = applications.find(row.key); own != applications.end()) row.applications = own->second;
-    row.customers = customers.contains(row.key);
+    const bool meant = !closing || each["DBMIG_DATADO"].AsInteger() != 0;
+    if (meant && end.tellEnded) {
+      // The first of the application's conditions that the row meets gives its end.
+      for (std::size_t i = 0; i < end.application.size(); ++i) {
+        if (each[Format("DBMIG_APLICACAO%d", static_cast<int>(i))].AsInteger() == 0) continue;
+        row.applications = end.application[i].end;
+        break;
+      }
+      row.customers = !end.customers.empty() && each["DBMIG_DOCLIENTE"].AsInteger() != 0;
+    }
     row.condition = Join(conditions, " and ");
     std::vector<std::string> code;
     for (std::size_t i = 0; closing && i < rows.code.size(); ++i) {
@@ -556,7 +573,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     row.code = Join(code, " and ");
     row.current = endOf(each["DBMIG_FIM"]);
     row.originalHeld = heldOtherwise(each["DBMIG_FIM"]);
-    if (closing && each["DBMIG_DATADO"].AsInteger() == 0) {
+    if (!meant) {
       others.push_back(std::move(row));
       return;
     }
@@ -568,28 +585,34 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
     if (row.hasStart) row.start = dayOf(each["DBMIG_INICIO"]);
     row.original = row.current;
-    if (kept) {
-      const std::string key = FormatSQL("VERSAO = %s and TABELA = %s and CHAVE = %s", release, rows.table, row.key);
-      const auto earlier = ExecutarSQL(Format("select DATAFINAL from %s where %s", before, key));
-      if (earlier.IsEmpty()) {
-        dm.ExecutarSQL(MontarInsert(before, "VERSAO, TABELA, CHAVE, DATAFINAL",
-                                    {release, std::string(rows.table), row.key, row.current}));
-        // The end kept for the runner is a day: one that the customer made a moment keeps its time of day beside the
-        // moments that the release's other steps write days into, for a run again to tell it.
-        if (!row.originalHeld.empty()) {
-          if (const auto keeping = host::momentsMoved::keepingTheMomentOf(nDMConexao.Conexao(), host::Name(rows.table),
-                                                                          host::Name(rows.end), row.condition))
-            dm.ExecutarSQL(*keeping);
-        }
-      } else {
-        row.original = earlier.First()["DATAFINAL"].AsDate();
-        // The end kept for the runner is a day: the one held now is the original only where they are the same.
-        if (row.original != row.current) row.originalHeld.clear();
-      }
-    }
     found.push_back(std::move(row));
   };
   for (const Registro& each : ExecutarSQL(select)) take(each);
+  // The end that each row had before the release: the one that a run of it that was cut off kept, or the one it has
+  // now, which is kept for a run again.
+  if (kept && !found.empty()) {
+    std::vector<std::string> keys;
+    for (const Row& row : found) keys.push_back(row.key);
+    std::map<std::string, TDate> earlier = endsFoundBefore(release, rows.table, keys);
+    for (Row& row : found) {
+      if (const auto known = earlier.find(row.key); known != earlier.end()) {
+        row.original = known->second;
+        // The end kept for the runner is a day: the one held now is the original only where they are the same.
+        if (row.original != row.current) row.originalHeld.clear();
+        continue;
+      }
+      dm.ExecutarSQL(MontarInsert(before, "VERSAO, TABELA, CHAVE, DATAFINAL",
+                                  {release, std::string(rows.table), row.key, row.current}));
+      earlier.emplace(row.key, row.current);
+      // The end kept for the runner is a day: one that the customer made a moment keeps its time of day beside the
+      // moments that the release's other steps write days into, for a run again to tell it.
+      if (!row.originalHeld.empty()) {
+        if (const auto keeping = host::momentsMoved::keepingTheMomentOf(nDMConexao.Conexao(), host::Name(rows.table),
+                                                                        host::Name(rows.end), row.condition))
+          dm.ExecutarSQL(*keeping);
+      }
+    }
+  }
   if (closing && !found.empty()) {
     const std::string looked = ofTheCodes(rows, codesFound);
     for (const Registro& each : ExecutarSQL(

@@ -66,12 +66,19 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   const std::string where = condition.empty() ? std::string() : Format(" where %s", condition);
   const std::optional<host::Key> key = host::Catalog(connection).primaryKey(name);
   RegistrosNomeados registros;
-  const std::int64_t count =
-      ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger();
-  if (count == 0) return registros;
+  const auto counted = [&] {
+    return ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger();
+  };
+  const bool keyed = key && !key->fields.empty();
+  // The rows of a table with a key are named first: where fewer come than a notice names, they are all, and the count
+  // needs no question of its own.
+  std::optional<std::int64_t> count;
+  if (!keyed) {
+    count = counted();
+    if (*count == 0) return registros;
+  }
   // A table without a key has its rows named by all their columns but those that hold documents, which no server
   // orders by.
-  const bool keyed = key && !key->fields.empty();
   host::Names named;
   if (keyed) {
     named = key->fields;
@@ -81,7 +88,7 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
     }
   }
   if (named.empty()) {
-    registros.linhas.Contar(count);
+    registros.linhas.Contar(*count);
     return registros;
   }
   // Only the first are read: a table of many rows is not read whole to name a few.
@@ -91,7 +98,11 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   registros.linhas = NomearLinhas(Format("select %0:s from %1:s%2:s order by %0:s {LIMIT(%3:d)}", Join(fields, ", "),
                                          reach(), where, Nomeados::primeiros),
                                   keyed && umCampo == ChaveDeUmCampo::Nua, !keyed);
-  registros.linhas.Contar(count - registros.linhas.Quantidade());
+  const std::int64_t read = registros.linhas.Quantidade();
+  if (!count) count = read < static_cast<std::int64_t>(Nomeados::primeiros) ? read : counted();
+  // No row, nothing named.
+  if (*count == 0) registros.campos.clear();
+  registros.linhas.Contar(*count - read);
   return registros;
 }
 
