@@ -3471,35 +3471,200 @@ void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor&
   connection.ExecuteDirect("set constraints all immediate");
 }
 
-/// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
-/// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
-/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
-/// every row there is deleted, in the same transaction.
-std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
-                                            const SchemaEditor* atOnce = nullptr, bool overTheTableEmptied = false) {
+/// A try of a statement, sent at once in a transaction of its own and undone: whether it could be made, and the
+/// server's refusal, if it refused it otherwise than for rows that another session holds.
+struct Try {
+  bool made = true;
   std::optional<EDatabaseError> refused;
+};
+
+/// `statement` tried so. With `atOnce`, also what the server checks only as a transaction commits.
+/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
+/// every row there is deleted, in the same transaction; where they cannot be deleted so, the try is not made.
+Try aTry(TnSQLConnection& connection, const std::string& statement, const SchemaEditor* atOnce = nullptr,
+         bool overTheTableEmptied = false) {
+  Try one;
   {
     // Answered as it is sent: one held back would be undone unanswered.
     const SendingAtOnce answered;
     const Transaction asked(connection);
     const Name table = StatementScan(statement).changedTable();
     if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, table);
-    // None where the rows there cannot be deleted so.
     if (overTheTableEmptied) {
       try {
         connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
       } catch (const EDatabaseError&) {
-        return std::nullopt;
+        return Try{false, {}};
       }
     }
     try {
       connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
-      refused = error;
+      one.refused = error;
     }
   }
-  if (refused && refused->Kind() == neLockConflict) return std::nullopt;
-  return refused;
+  if (one.refused && one.refused->Kind() == neLockConflict) one.refused.reset();
+  return one;
+}
+
+/// The server's refusal of `statement`, tried as `aTry` makes it.
+std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
+                                            const SchemaEditor* atOnce = nullptr) {
+  return aTry(connection, statement, atOnce).refused;
+}
+
+/// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
+std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, bool onPostgreSQL, const Name& domain,
+                                                   const EDatabaseError& error) {
+  if (const auto refusal = editor.refusalOfARow(error)) return {refusal->what, refusal->mend};
+  // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
+  static const std::regex named(R"re(check constraint "([^"]+)")re");
+  std::smatch found;
+  const std::string words = error.what();
+  const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
+  // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name would not
+  // reach.
+  static const std::regex bare("^[a-z_][a-z0-9_$]*$");
+  const std::string written = check.empty()                   ? std::string("...")
+                              : std::regex_match(check, bare) ? check
+                                                              : '"' + StringReplace(check, "\"", "\"\"") + '"';
+  // The check may be that of a domain under the column's, which alone drops it.
+  return {Format("the check %sof the domain %s", check.empty() ? "" : check + " ", domain),
+          Format("alter domain %s drop constraint%s", check.empty() ? domain : editor.domainHolding(domain, written),
+                 onPostgreSQL ? " " + written : "")};
+}
+
+/// The customer's checks on `table`, each with its name as a statement writes it and its condition as the server
+/// keeps it.
+std::vector<std::pair<std::string, std::string>> checkConditionsOf(TnSQLConnection& connection, const Name& table) {
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::string question =
+      onPostgreSQL
+          ? Format(
+                "select k.conname as NAME, pg_get_constraintdef(k.oid) as DEF from pg_constraint k where "
+                "k.contype = 'c' and k.conrelid = %s::regclass order by 1",
+                dialect.textLiteral(dialect.reachable(connection, table)))
+          // Each check is kept as the triggers that check it as a row is inserted and as it is updated.
+          : Format(
+                "select trim(c.rdb$constraint_name) as NAME, t.rdb$trigger_source as DEF from "
+                "rdb$relation_constraints c join rdb$check_constraints k on k.rdb$constraint_name = "
+                "c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = k.rdb$trigger_name where "
+                "c.rdb$constraint_type = 'CHECK' and t.rdb$trigger_type = 1 and c.rdb$relation_name = %s order by 1",
+                dialect.textLiteral(table));
+  // The definition is "CHECK (condition)", on PostgreSQL with NOT VALID after it where the rows there were not asked.
+  static const std::regex definition(R"(^\s*check\s*(\([\s\S]*\))(\s+not\s+valid)?\s*$)", std::regex::icase);
+  std::vector<std::pair<std::string, std::string>> checks;
+  for (const Registro& row : drops::asked(connection, question)) {
+    std::smatch parts;
+    const std::string text = row["DEF"].AsString();
+    checks.emplace_back(dialect.reachableObject(connection, table, Trim(row["NAME"].AsString())),
+                        std::regex_match(text, parts, definition) ? parts[1].str() : text);
+  }
+  return checks;
+}
+
+/// The rows that `copy`, an insert of what a select reads into a table that the release empties before it, writes
+/// there, asked of each check of the customer's on the table (its condition over the rows, each column under its name)
+/// and of the domain of each column in `domains` (each value cast to it), where they cannot be tried over the table
+/// emptied: what refuses rows, each with the rows that it refuses by the table's key. A check or domain that cannot be
+/// asked so is no pass: `stops` names it.
+std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnection& connection,
+                                                                   const SchemaEditor& editor, const Catalog& catalog,
+                                                                   const drops::WrittenFromReads& copy,
+                                                                   const std::map<Name, Name>& domains,
+                                                                   std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::string table = dialect.reachable(connection, copy.table);
+  std::vector<std::string> columns;
+  for (const Name& column : copy.columns) columns.push_back(dialect.reachable(connection, copy.table, Trim(column)));
+  // Under the table's own name, so that a check that names its columns through it reads them there.
+  const std::string rows = Format("(%s) %s (%s)", copy.select, table, Join(columns, ", "));
+  // The rows are named by the table's key where the copy writes it, or by the columns that it writes first.
+  Names shown;
+  if (const auto key = catalog.primaryKey(copy.table);
+      key && std::ranges::all_of(key->fields, [&](const Name& field) { return contains(copy.columns, field); }))
+    shown = key->fields;
+  for (std::size_t i = 0; shown.empty() && i < copy.columns.size() && i < 2; ++i)
+    shown.push_back(Trim(copy.columns[i]));
+  std::vector<std::string> selected;
+  for (const Name& field : shown) selected.push_back(dialect.reachable(connection, copy.table, field));
+  // The select reads its own table, whose rows the release deletes before it: the rows that it gives now are not
+  // those of the step.
+  bool readsItsTable = false;
+  StatementScan(copy.select).forEachWord([&](const std::string& word) {
+    readsItsTable = readsItsTable || SameText(word, copy.table);
+  });
+  std::vector<SchemaEditor::RowRefusal> refusals;
+  std::vector<std::string> unasked;
+  std::vector<std::string> mends;
+  const auto refusedRows = [&](const std::string& picks) {
+    constexpr std::size_t named = 5;
+    const auto counted = drops::asked(connection, Format("select count(*) as N from %s where %s", rows, picks));
+    const std::int64_t count = counted.IsEmpty() ? 0 : counted.First()["N"].AsInteger();
+    if (count == 0) return std::string();
+    std::vector<std::string> keys;
+    for (const Registro& one : drops::asked(
+             connection, dialect.limitRows(Format("select %s from %s where %s", Join(selected, ", "), rows, picks),
+                                           std::to_string(named)))) {
+      std::vector<std::string> parts;
+      for (std::size_t at = 0; at < shown.size(); ++at) {
+        const Variant& value = one.Fields()[at];
+        parts.push_back(
+            Format("%s = %s", UpperCase(shown[at]), value.IsNull() ? std::string("null") : value.AsString()));
+      }
+      keys.push_back(Format("(%s)", Join(parts, ", ")));
+    }
+    return Format(": %s%s (%d of the rows that it writes)", Join(keys, ", "), count > std::ssize(keys) ? ", ..." : "",
+                  static_cast<int>(count));
+  };
+  const SendingAtOnce answered;
+  const Transaction asked(connection);
+  const auto ask = [&](const std::string& what, const std::string& mend, const std::string& picks) {
+    if (readsItsTable) {
+      unasked.push_back(Format("%s (the rows that it copies read %s, which it empties first)", what, copy.table));
+      mends.push_back(mend);
+      return;
+    }
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_CONDICAO");
+    try {
+      if (std::string refused = refusedRows(picks); !refused.empty())
+        refusals.push_back({what, std::move(refused), mend});
+    } catch (const EDatabaseError& error) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_CONDICAO");
+      unasked.push_back(Format("%s (%s)", what, serversWords(error.what())));
+      mends.push_back(mend);
+    }
+  };
+  for (const auto& [check, condition] : checkConditionsOf(connection, copy.table)) {
+    // A null where the check reads it is taken as the server takes it: only a condition that fails refuses the row.
+    ask(Format("the check %s of %s", shownName(check), shownName(table)),
+        Format("alter table %s drop constraint %s", table, check), Format("not (%s)", condition));
+  }
+  for (const auto& [column, domain] : domains) {
+    const std::string reached = dialect.reachable(connection, copy.table, column);
+    const std::string cast = Format("cast(%s.%s as %s)", table, reached, domain);
+    // The cast of a value that the domain's check refuses is refused: the first such is the domain's refusal.
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_CONDICAO");
+    try {
+      drops::asked(connection, Format("select count(%s) as N from %s", cast, rows));
+    } catch (const EDatabaseError& error) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_CONDICAO");
+      auto [what, mend] = domainsRefusal(editor, onPostgreSQL, domain, error);
+      refusals.push_back({Format("%s, the type of %s.%s,", what, UpperCase(copy.table), column),
+                          Format(" (%s)", serversWords(error.what())), mend});
+    }
+  }
+  if (!unasked.empty()) {
+    stops.push_back(Format(
+        "the rows that this release copies into %s at its step, after its first changes, could not be asked before "
+        "it of what of the customer's may refuse them: %s. Drop %s for the upgrade (%s), and make %s again after it "
+        "if so wished",
+        UpperCase(copy.table), Join(unasked, "; "), unasked.size() == 1 ? "it" : "them", Join(mends, "; "),
+        unasked.size() == 1 ? "it" : "them"));
+  }
+  return refusals;
 }
 
 /// A column that the customer made the server work out from the row's others, and store.
@@ -3714,19 +3879,55 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
+  // The stop for what refused rows of a copy, with the columns that the copy writes under it: those of the domain, or
+  // those that the check reads. The refusal names them as the customer wrote them, a name that only quotes make
+  // without its quotes. `words`: the server's, where the refusal names no rows.
+  const auto tell = [&](const drops::WrittenFromReads& copy, const std::set<Name>& checks,
+                        const std::map<Name, Name>& domains, const SchemaEditor::RowRefusal& refusal,
+                        const std::string& words) {
+    const Name table = UpperCase(copy.table);
+    const std::string what = UpperCase(refusal.what);
+    const auto names = [&](const Name& name, const std::string& after) {
+      return std::ranges::any_of(
+          std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
+          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
+    };
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < copy.columns.size(); ++i) {
+      const Name column = UpperCase(copy.columns[i]);
+      bool under = false;
+      if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
+      for (const Name& check : checks) {
+        if (under || !names(check, " ")) continue;
+        const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
+        if (users.empty()) continue;
+        for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
+          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
+        }
+      }
+      if (!under) continue;
+      columns.push_back(i < copy.values.size() && !copy.values[i].empty()
+                            ? Format("%s.%s (from %s)", table, column, Trim(copy.values[i]))
+                            : Format("%s.%s", table, column));
+    }
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
+        "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
+        "reads them, and upgrade again",
+        refusal.what, columns.empty() ? table : Join(columns, ", "), refusal.rows,
+        refusal.rows.empty() && !words.empty() ? Format(" (%s)", words) : std::string(), refusal.mend));
+  };
   const auto changed = drops::rowsChangedByRunning();
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
     const Name table = UpperCase(copy.table);
-    // An insert into a table whose rows the release deletes before it, of which no key of another table holds rows,
-    // is tried over the table emptied: a check of a row's own values meets the rows as the step writes them, and no
-    // row there under their key hides it.
+    // An insert into a table whose rows the release deletes before it is tried over the table emptied: a check of a
+    // row's own values meets the rows as the step writes them, and no row there under their key hides it.
     const auto changes = changed.find(table);
     const bool emptiedFirst = drops::copiedAfterChangingItsTableByRunning(copy.statement);
     if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.statement.empty() || copy.columns.empty() ||
         dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
-        (emptiedFirst &&
-         (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
-          changes->second.find_first_of("*w") == std::string::npos || !catalog.referringKeys(copy.table).empty())) ||
+        (emptiedFirst && (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
+                          changes->second.find_first_of("*w") == std::string::npos)) ||
         drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
       continue;
     auto [checks, first] = checksOf.try_emplace(table);
@@ -3758,8 +3959,21 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
-    const std::optional<EDatabaseError> refused =
-        refusalOfATry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/emptiedFirst);
+    // The rows there are not deleted for the try where a key of another table refers to them: the delete would meet
+    // the rows that refer to them, or set off what the keys cascade to. There, and where they cannot be deleted, the
+    // checks and domains are asked of the rows that the copy writes.
+    const Try one = emptiedFirst && catalog.referringKeys(copy.table).empty()
+                        ? aTry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/true)
+                    : emptiedFirst ? Try{false, {}}
+                                   : aTry(connection, copy.statement);
+    if (!one.made) {
+      for (const SchemaEditor::RowRefusal& refusal :
+           refusalsAskedOfTheRowsCopied(connection, editor, catalog, copy, domains, stops)) {
+        if (told.insert(refusal.what).second) tell(copy, checks->second, domains, refusal, {});
+      }
+      continue;
+    }
+    const std::optional<EDatabaseError>& refused = one.refused;
     if (!refused) continue;
     // Named now that the try is undone: the rows refused are each tried alone, over the table as it is; those of a
     // table emptied first would meet the rows there, and the server's words name them instead.
@@ -3799,38 +4013,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       continue;
     }
     if (!refusal || !told.insert(refusal->what).second) continue;
-    // The columns that the copy writes under what refused it: those of the domain, or those that the check reads.
-    // The refusal names them as the customer wrote them, a name that only quotes make without its quotes.
-    const std::string what = UpperCase(refusal->what);
-    const auto names = [&](const Name& name, const std::string& after) {
-      return std::ranges::any_of(
-          std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
-          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
-    };
-    std::vector<std::string> columns;
-    for (std::size_t i = 0; i < copy.columns.size(); ++i) {
-      const Name column = UpperCase(copy.columns[i]);
-      bool under = false;
-      if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
-      for (const Name& check : checks->second) {
-        if (under || !names(check, " ")) continue;
-        const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
-        if (users.empty()) continue;
-        for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
-          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
-        }
-      }
-      if (!under) continue;
-      columns.push_back(i < copy.values.size() && !copy.values[i].empty()
-                            ? Format("%s.%s (from %s)", table, column, Trim(copy.values[i]))
-                            : Format("%s.%s", table, column));
-    }
-    stops.push_back(Format(
-        "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
-        "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
-        "reads them, and upgrade again",
-        refusal->what, columns.empty() ? table : Join(columns, ", "), refusal->rows,
-        refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), refusal->mend));
+    tell(copy, checks->second, domains, *refusal, serversWords(refused->what()));
   }
 }
 
@@ -4779,27 +4962,6 @@ std::string firstFive(const std::vector<std::string>& named) {
   const std::vector<std::string> first(named.begin(),
                                        named.begin() + static_cast<std::ptrdiff_t>(std::min(shown, named.size())));
   return Join(first, "; ") + (named.size() > shown ? "; ..." : "");
-}
-
-/// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
-std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, bool onPostgreSQL, const Name& domain,
-                                                   const EDatabaseError& error) {
-  if (const auto refusal = editor.refusalOfARow(error)) return {refusal->what, refusal->mend};
-  // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
-  static const std::regex named(R"re(check constraint "([^"]+)")re");
-  std::smatch found;
-  const std::string words = error.what();
-  const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
-  // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name would not
-  // reach.
-  static const std::regex bare("^[a-z_][a-z0-9_$]*$");
-  const std::string written = check.empty()                   ? std::string("...")
-                              : std::regex_match(check, bare) ? check
-                                                              : '"' + StringReplace(check, "\"", "\"\"") + '"';
-  // The check may be that of a domain under the column's, which alone drops it.
-  return {Format("the check %sof the domain %s", check.empty() ? "" : check + " ", domain),
-          Format("alter domain %s drop constraint%s", check.empty() ? domain : editor.domainHolding(domain, written),
-                 onPostgreSQL ? " " + written : "")};
 }
 
 /// The rows that the running release inserts with their values written out, whatever their key: where a domain of the
