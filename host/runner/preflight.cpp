@@ -2380,6 +2380,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   const Catalog catalog(connection);
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::vector<std::string> stops;
+  // The stop for want of free codes and the tries of the rows under them read one walk of each column's codes.
+  const FreeCodesWalkedOnce walkedOnce;
   // The checks after these read and try the release's rows as the upgrading role: where it may not, or row security
   // hides rows from it, the server would refuse them in its own words.
   rightsTheReleaseLacks(connection, stops);
@@ -3696,17 +3698,25 @@ std::vector<WorkedOutColumn> workedOutColumnsOf(TnSQLConnection& connection, con
   return columns;
 }
 
+/// The temporary table into which the tries of the columns that the server works out copy the rows that they meet.
+constexpr std::string_view rowsWorkedOut = "DBMIG_PROVA_CALCULADAS";
+/// The rows that a stop tries alone to name those refused, the first that the statement picks.
+constexpr std::size_t mostRowsTriedAlone = 1000;
+
 /// Of `columns`, those that the customer made the server work out on `table` (with what lets the release give each),
 /// the ones that it could not work out from the values that an update gives its columns (`values`, each column with its
 /// value as the update writes it) over the rows that `condition` picks: each worked out alone over those rows as the
-/// update would leave them and stored into its column, and undone. `workedOut` holds the table's such columns. None
-/// where the rows cannot be read so.
-std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
-    TnSQLConnection& connection, const Catalog& catalog, const Name& table,
-    const std::vector<WorkedOutColumn>& workedOut, const std::vector<std::pair<Name, std::string>>& columns,
-    const std::vector<std::pair<Name, std::string>>& values, const std::string& condition) {
+/// update would leave them and stored into its column, and undone. `workedOut` holds the table's such columns. Only
+/// the first rows are copied for it, as many as a stop tries alone: where those cannot be copied, or none of the
+/// columns refuses them while more rows are picked, every one of `columns` is given, as the stop then names them all.
+std::vector<std::pair<Name, std::string>> workedOutRefusing(TnSQLConnection& connection, const Catalog& catalog,
+                                                            const Name& table,
+                                                            const std::vector<WorkedOutColumn>& workedOut,
+                                                            const std::vector<std::pair<Name, std::string>>& columns,
+                                                            const std::vector<std::pair<Name, std::string>>& values,
+                                                            const std::string& condition) {
   const Dialect& dialect = connection.Dialect();
-  if (workedOut.empty()) return std::nullopt;
+  if (workedOut.empty()) return columns;
   std::map<Name, std::string> expressions;
   for (const WorkedOutColumn& column : workedOut) expressions[column.name] = column.expression;
   // The rows as the update leaves them, each column under its own name, written into a temporary table like the
@@ -3720,18 +3730,22 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
     fields.push_back(field);
     row.push_back(set == values.end() ? field : Format("%s as %s", Trim(set->second), field));
   }
-  if (row.empty()) return std::nullopt;
-  constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
+  if (row.empty()) return columns;
+  const std::string rows(rowsWorkedOut);
   std::vector<std::pair<Name, std::string>> refusing;
   const SendingAtOnce answered;
   const Transaction tried(connection);
+  bool more = false;
   try {
     const std::string reached = dialect.reachable(connection, table);
     connection.ExecuteDirect(Format("create temporary table %s (like %s) on commit drop", rows, reached));
-    connection.ExecuteDirect(Format("insert into %s (%s) select %s from %s where %s", rows, Join(fields, ", "),
-                                    Join(row, ", "), reached, condition));
+    const std::string picked = Format("select %s from %s where %s", Join(row, ", "), reached, condition);
+    connection.ExecuteDirect(Format("insert into %s (%s) %s", rows, Join(fields, ", "),
+                                    dialect.limitRows(picked, std::to_string(mostRowsTriedAlone))));
+    const auto counted = drops::asked(connection, Format("select count(*) as N from %s", rows));
+    more = !counted.IsEmpty() && counted.First()["N"].AsInteger() >= static_cast<std::int64_t>(mostRowsTriedAlone);
   } catch (const EDatabaseError&) {
-    return std::nullopt;
+    return columns;
   }
   for (const auto& [column, mend] : columns) {
     const auto expression = expressions.find(column);
@@ -3742,11 +3756,12 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
       connection.ExecuteDirect(
           Format("update %s set %s = (%s)", rows, dialect.reachable(connection, table, column), expression->second));
     } catch (const EDatabaseError& refused) {
-      if (refused.Kind() == neLockConflict) return std::nullopt;
+      if (refused.Kind() == neLockConflict) return columns;
       refusing.emplace_back(column, mend);
     }
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
   }
+  if (refusing.empty() && more) return columns;
   return refusing;
 }
 
@@ -3832,10 +3847,10 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       // Of those, the ones that the values refuse, where each can be worked out alone.
       const auto condition = StatementScan(update.statement).updateCondition(table);
       if (condition) {
-        if (const auto refusing = workedOutRefusing(connection, catalog, table, expressions->second, met,
-                                                    drops::valuesSetBy(update.statement), *condition);
-            refusing && !refusing->empty())
-          met = *refusing;
+        if (auto refusing = workedOutRefusing(connection, catalog, table, expressions->second, met,
+                                              drops::valuesSetBy(update.statement), *condition);
+            !refusing.empty())
+          met = std::move(refusing);
       }
       std::vector<std::string> named;
       std::vector<std::string> mends;
@@ -3987,10 +4002,10 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
         values.emplace_back(Trim(copy.columns[i]), copy.values[i]);
       const std::string condition = copy.condition.empty() ? std::string("1 = 1") : copy.condition;
       auto refusing = workedOutRefusing(connection, catalog, table, workedOut, generated, values, condition);
-      if (!refusing || refusing->empty()) refusing = generated;
+      if (refusing.empty()) refusing = generated;
       std::vector<std::string> named;
       std::vector<std::string> mends;
-      for (const auto& [column, mend] : *refusing) {
+      for (const auto& [column, mend] : refusing) {
         named.push_back(Format("%s.%s", table, column));
         mends.push_back(mend);
       }
@@ -4365,7 +4380,7 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
     if (first) known->second = workedOutColumnsOf(connection, copy.table);
     if (known->second.empty()) continue;
     const std::string reached = dialect.reachable(connection, copy.table);
-    constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
+    const std::string rows(rowsWorkedOut);
     std::vector<std::string> given;
     for (const Name& column : copy.columns) given.push_back(Trim(column));
     struct Refusing {
@@ -4597,6 +4612,90 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
   return there;
 }
 
+/// The code that each of `rows` (of one table, in the order that the step writes them) takes here where the step
+/// gives it the first free code of a column under a condition of its own, of `checks` (the release's takings of free
+/// codes on the table): the row's condition is the one that its values meet, as the model wrote them, and the rows of
+/// one condition take its free codes one after another. A code that a row of another condition took before is held
+/// outside the condition there, where the taking stops; a row beyond the codes free, or of no condition, takes none.
+/// Each code with the condition that it was taken under.
+struct CodeTaken {
+  std::int64_t code;
+  std::string condition;
+};
+std::vector<std::optional<CodeTaken>> codesOfTheRowsUnderFreeCodes(TnSQLConnection& connection,
+                                                                   const std::vector<const drops::RowInserted*>& rows,
+                                                                   const std::vector<drops::CodesChecked>& checks) {
+  std::vector<std::optional<CodeTaken>> codes(rows.size());
+  if (checks.empty()) return codes;
+  const Name& field = checks.front().field;
+  // Which condition each row meets: the one of the table where it has one alone.
+  std::vector<std::optional<std::size_t>> conditionOf(rows.size());
+  const std::string source = connection.Dialect().oneRowSource();
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    const drops::RowInserted& row = *rows[place];
+    if (!contains(row.columns, field)) continue;
+    if (checks.size() == 1) {
+      conditionOf[place] = 0;
+      continue;
+    }
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i) {
+      if (!row.values[i].empty() && row.values[i] != drops::computedValue)
+        values.push_back(Format("%s as %s", row.values[i], row.columns[i]));
+    }
+    for (std::size_t one = 0; one < checks.size() && !conditionOf[place]; ++one) {
+      try {
+        if (!drops::asked(connection, Format("select 1 as ONE from (select %s%s) %s where %s", Join(values, ", "),
+                                             source.empty() ? "" : " from " + source, row.table,
+                                             Trim(checks[one].condition).empty() ? "1 = 1" : checks[one].condition))
+                 .IsEmpty())
+          conditionOf[place] = one;
+      } catch (const EDatabaseError&) {
+        // A condition that reads what the row does not give is not the row's.
+      }
+    }
+  }
+  // The codes free under each condition, as many as its rows.
+  std::vector<std::vector<std::int64_t>> free(checks.size());
+  std::vector<std::size_t> given(checks.size(), 0);
+  for (std::size_t one = 0; one < checks.size(); ++one) {
+    const auto wanted = std::ranges::count(conditionOf, std::optional<std::size_t>(one));
+    if (wanted > 0) free[one] = CodigosVagos(checks[one].table, field, checks[one].condition, wanted);
+  }
+  std::set<std::int64_t> taken;
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    if (!conditionOf[place]) continue;
+    const std::size_t one = *conditionOf[place];
+    if (given[one] >= free[one].size()) continue;
+    const std::int64_t code = free[one][given[one]];
+    if (!taken.insert(code).second) {
+      given[one] = free[one].size();
+      continue;
+    }
+    ++given[one];
+    codes[place] = CodeTaken{code, checks[one].condition};
+  }
+  return codes;
+}
+
+/// The release's takings of free codes on each table, by table, of the column that the first of them takes.
+std::map<Name, std::vector<drops::CodesChecked>> freeCodesTakenByTable(TnSQLConnection& connection) {
+  std::map<Name, std::vector<drops::CodesChecked>> taken;
+  for (drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
+    if (!codes.freeCodes) continue;
+    std::vector<drops::CodesChecked>& ofTable = taken[UpperCase(codes.table)];
+    if (!ofTable.empty() && !SameText(ofTable.front().field, codes.field)) continue;
+    // Several takings under one condition are one walk of its codes.
+    const auto same = std::ranges::find(ofTable, codes.condition, &drops::CodesChecked::condition);
+    if (same != ofTable.end()) {
+      same->count += codes.count;
+      continue;
+    }
+    ofTable.push_back(std::move(codes));
+  }
+  return taken;
+}
+
 /// The rows that the running release inserts with their values written out, but those under a key known before it,
 /// which the tries of its other inserts write, held to each unique key and index of the customer's on their table, of
 /// whatever form the server allows: over expressions, over some of the rows, its NULLs not distinct, in a collation of
@@ -4632,11 +4731,8 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
     for (const drops::RowInserted& row : rows) triedElsewhere.insert(valuesOf(row));
   }
-  // The column of each table whose first free codes the step takes here, and under what condition.
-  std::map<Name, drops::CodesChecked> takenCodes;
-  for (drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
-    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), std::move(codes));
-  }
+  // The column of each table whose first free codes the step takes here, and under what conditions.
+  const std::map<Name, std::vector<drops::CodesChecked>> takenCodes = freeCodesTakenByTable(connection);
   std::map<Name, std::vector<const drops::RowInserted*>> rowsOf;
   for (const drops::RowInserted& row : written) {
     const Name table = UpperCase(row.table);
@@ -4678,24 +4774,26 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     // The codes that the rows under free codes take here, in their order.
     const auto taken = takenCodes.find(table);
     std::vector<const drops::RowInserted*> underCodes;
+    std::vector<CodeTaken> codes;
     if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(catalog, editor, table) &&
         dialect.rulesOn(connection, table, 'i').empty()) {
-      for (const drops::RowInserted* row : rows) {
-        if (contains(row->columns, taken->second.field)) underCodes.push_back(row);
+      try {
+        const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, taken->second);
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+          if (!given[place]) continue;
+          underCodes.push_back(rows[place]);
+          codes.push_back(*given[place]);
+        }
+      } catch (const EDatabaseError&) {
+        // A condition that this database does not take is met at the step; the rows are asked below.
+        underCodes.clear();
+        codes.clear();
       }
     }
-    std::vector<std::int64_t> codes;
-    try {
-      if (!underCodes.empty())
-        codes = CodigosVagos(table, taken->second.field, taken->second.condition, std::ssize(underCodes));
-    } catch (const EDatabaseError&) {
-      // A condition that this database does not take is met at the step; the rows are asked below.
-    }
     // Those beyond the codes free here are named by the stop for want of codes.
-    underCodes.resize(std::min(underCodes.size(), codes.size()));
     std::set<Name> toldOf;
     if (!underCodes.empty()) {
-      const Name& field = taken->second.field;
+      const Name& field = taken->second.front().field;
       const SendingAtOnce answered;
       const Transaction asked(connection);
       checkedAsEachStatementEnds(connection, editor, table);
@@ -4704,7 +4802,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       for (std::size_t place = 0; place < underCodes.size(); ++place) {
         drops::RowInserted coded = *underCodes[place];
         for (std::size_t i = 0; i < coded.columns.size(); ++i) {
-          if (SameText(coded.columns[i], field)) coded.values[i] = std::to_string(codes[place]);
+          if (SameText(coded.columns[i], field)) coded.values[i] = std::to_string(codes[place].code);
         }
         const RowAsWritten row = asWrittenHere(coded, columns);
         std::vector<std::string> reached;
@@ -4744,7 +4842,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
           }
           meets(*unique, table,
                 Format("the row that it writes under the first free code of %s.%s%s%s%s%s", table, UpperCase(field),
-                       taken->second.condition.empty() ? std::string() : " where " + taken->second.condition,
+                       codes[place].condition.empty() ? std::string() : " where " + codes[place].condition,
                        key.empty() ? std::string() : Format(" (%s here)", Join(key, ", ")),
                        shown.empty() ? std::string() : ", with " + shown,
                        there.empty() ? Format(", which a row of this database holds there already (%s)",
@@ -4804,21 +4902,8 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
   const auto changed = drops::rowsChangedByRunning();
-  // The codes that the step takes here on each table whose codes it takes, in the order that it writes its rows.
-  struct Taken {
-    Name field;
-    std::vector<std::int64_t> codes;
-    std::size_t given = 0;
-  };
-  std::map<Name, Taken> takenCodes;
-  for (const drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
-    if (!codes.freeCodes) continue;
-    Taken& taken = takenCodes.try_emplace(UpperCase(codes.table), Taken{UpperCase(codes.field), {}, 0}).first->second;
-    if (taken.field != UpperCase(codes.field)) continue;
-    for (const std::int64_t code : CodigosVagos(codes.table, codes.field, codes.condition,
-                                                static_cast<std::int64_t>(taken.codes.size()) + codes.count))
-      if (std::ranges::find(taken.codes, code) == taken.codes.end()) taken.codes.push_back(code);
-  }
+  // The column of each table whose first free codes the step takes here, and under what conditions.
+  const std::map<Name, std::vector<drops::CodesChecked>> takenCodes = freeCodesTakenByTable(connection);
   const auto writtenAnew = [&](const Name& table) {
     const auto changes = changed.find(table);
     return changes != changed.end() && changes->second.find_first_of("*w") != std::string::npos;
@@ -4843,20 +4928,45 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     std::string statement;
   };
   std::map<Name, std::vector<Tried>> triedOf;
-  for (drops::RowInserted row : written) {
+  const auto underATakenCode = [&](const drops::RowInserted& row) {
+    const auto taken = takenCodes.find(UpperCase(row.table));
+    return taken != takenCodes.end() && contains(row.columns, taken->second.front().field);
+  };
+  const auto triable = [&](const drops::RowInserted& row) {
     const Name table = UpperCase(row.table);
-    const auto taken = takenCodes.find(table);
-    const bool underATakenCode = taken != takenCodes.end() && contains(row.columns, taken->second.field);
-    if ((!underATakenCode && !writtenAnew(table)) || dropped.contains(table) ||
-        row.columns.size() != row.values.size() || triedElsewhere.contains(lineOf(row)) ||
-        !catalog.exists(ObjectKind::Table, row.table))
-      continue;
-    if (underATakenCode) {
-      // The row takes the next of the codes free here; one that finds none is the free codes' stop.
-      Taken& codes = taken->second;
-      if (codes.given >= codes.codes.size()) continue;
-      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, codes.field); });
-      row.values[static_cast<std::size_t>(at - row.columns.begin())] = std::to_string(codes.codes[codes.given++]);
+    return (underATakenCode(row) || writtenAnew(table)) && !dropped.contains(table) &&
+           row.columns.size() == row.values.size() && !triedElsewhere.contains(lineOf(row)) &&
+           catalog.exists(ObjectKind::Table, row.table);
+  };
+  // The code that each row under a taken code takes here; one that finds none is the free codes' stop.
+  std::map<const drops::RowInserted*, std::int64_t> codeOf;
+  {
+    std::map<Name, std::vector<const drops::RowInserted*>> underCodes;
+    for (const drops::RowInserted& row : written) {
+      if (underATakenCode(row) && triable(row)) underCodes[UpperCase(row.table)].push_back(&row);
+    }
+    for (const auto& [table, rows] : underCodes) {
+      try {
+        const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, takenCodes.at(table));
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+          if (given[place]) codeOf.emplace(rows[place], given[place]->code);
+        }
+      } catch (const EDatabaseError&) {
+        // A condition that this database does not take is met at the step.
+      }
+    }
+  }
+  for (const drops::RowInserted& each : written) {
+    if (!triable(each)) continue;
+    const Name table = UpperCase(each.table);
+    drops::RowInserted row = each;
+    const bool coded = underATakenCode(row);
+    if (coded) {
+      const auto code = codeOf.find(&each);
+      if (code == codeOf.end()) continue;
+      const Name& field = takenCodes.at(table).front().field;
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      row.values[static_cast<std::size_t>(at - row.columns.begin())] = std::to_string(code->second);
     }
     auto [hasChecks, first] = checked.try_emplace(table, false);
     if (first) {
@@ -4882,7 +4992,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     }
     std::string statement = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
                                    Join(given, ", "), Join(values, ", "));
-    triedOf[table].push_back({std::move(row), underATakenCode, std::move(statement)});
+    triedOf[table].push_back({std::move(row), coded, std::move(statement)});
   }
   // What each check refuses, with the rows that it refuses.
   struct Refusing {
@@ -4910,6 +5020,9 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
         connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
       }
     }
+    // The table's key, and the checks that read each column, asked once for all the rows that they refuse.
+    std::optional<std::optional<Key>> primary;
+    std::map<Name, std::set<Name>> checksReading;
     for (const auto& [one, error] : refused) {
       if (error.Kind() == neLockConflict) continue;
       const auto refusal = editor.refusalOfARow(error);
@@ -4921,17 +5034,21 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
       const drops::RowInserted& row = one->row;
       const auto refuser = dialect.refuserOf(connection, error.what(), row.table);
       const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
-      const auto primary = catalog.primaryKey(row.table);
+      if (!primary) primary = catalog.primaryKey(row.table);
       std::vector<std::string> shown;
       for (std::size_t i = 0; i < row.columns.size(); ++i) {
         if (row.values[i].empty() || row.values[i] == drops::computedValue) continue;
-        const bool keyed = one->underATakenCode ? SameText(row.columns[i], takenCodes.at(table).field)
-                                                : primary && contains(primary->fields, row.columns[i]);
+        const bool keyed = one->underATakenCode ? SameText(row.columns[i], takenCodes.at(table).front().field)
+                                                : *primary && contains((*primary)->fields, row.columns[i]);
         bool read = false;
-        if (const std::string users = dialect.usersQuery(row.table, row.columns[i]); !keyed && !users.empty()) {
-          read = std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& user) {
-            return user["KIND"].AsString() == "H" && SameText(Trim(user["NAME"].AsString()), check);
-          });
+        if (!keyed) {
+          auto [reading, first] = checksReading.try_emplace(UpperCase(row.columns[i]));
+          if (const std::string users = dialect.usersQuery(row.table, row.columns[i]); first && !users.empty()) {
+            for (const Registro& user : drops::askedOfTheCatalogue(connection, users)) {
+              if (user["KIND"].AsString() == "H") reading->second.insert(UpperCase(Trim(user["NAME"].AsString())));
+            }
+          }
+          read = reading->second.contains(check);
         }
         if (keyed || read) shown.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
       }
