@@ -3581,8 +3581,26 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
   const std::string table = dialect.reachable(connection, copy.table);
   std::vector<std::string> columns;
   for (const Name& column : copy.columns) columns.push_back(dialect.reachable(connection, copy.table, Trim(column)));
+  // A column that the copy leaves out takes its default at the step: one without a default, and of no domain that may
+  // give it one, is null there. One with a default is left out of the rows asked, so that a check that reads it cannot
+  // be asked, rather than be asked of a null.
+  std::set<Name> defaulted;
+  if (const std::string query = dialect.columnDefaultsQuery(copy.table); !query.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection, query))
+      defaulted.insert(UpperCase(Trim(row["NAME"].AsString())));
+  }
+  std::vector<std::string> nulls;
+  for (const Column& column : catalog.columns(copy.table)) {
+    if (std::ranges::any_of(copy.columns, [&](const Name& one) { return SameText(Trim(one), column.name); }) ||
+        defaulted.contains(UpperCase(column.name)) || dialect.domainOf(connection, copy.table, column.name))
+      continue;
+    nulls.push_back(Format("cast(null as %s) as %s", dialect.typeName(column.type),
+                           dialect.reachable(connection, copy.table, column.name)));
+  }
   // Under the table's own name, so that a check that names its columns through it reads them there.
-  const std::string rows = Format("(%s) %s (%s)", copy.select, table, Join(columns, ", "));
+  const std::string rows = nulls.empty() ? Format("(%s) %s (%s)", copy.select, table, Join(columns, ", "))
+                                         : Format("(select DBMIG_COPIADAS.*, %s from (%s) DBMIG_COPIADAS (%s)) %s",
+                                                  Join(nulls, ", "), copy.select, Join(columns, ", "), table);
   // The rows are named by the table's key where the copy writes it, or by the columns that it writes first.
   Names shown;
   if (const auto key = catalog.primaryKey(copy.table);
