@@ -4,9 +4,11 @@
 #include <cctype>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -115,10 +117,9 @@ std::int64_t TnDMSQLDataSet::PegarProximoCodigoSomente(Text table, Text field, T
 
 namespace {
 
-/// Whether `code` meets `condition`, where the condition reads the field alone ("CODIGOEVENTO < 5000"): asked of a row
-/// that holds the code under the field's name. One that reads other columns, which such a row lacks, is taken as met.
-bool meets(Text field, Text condition, std::int64_t code) {
-  if (Trim(condition).empty()) return true;
+/// Whether `condition` reads the field alone ("CODIGOEVENTO < 5000"), so that a row that holds a code under the
+/// field's name alone can be asked whether the code meets it.
+bool readsTheFieldAlone(Text field, Text condition) {
   const std::string name = UpperCase(std::string(field));
   bool fieldAlone = true;
   host::StatementScan(condition).forEachWord([&](const std::string& word) {
@@ -126,19 +127,62 @@ bool meets(Text field, Text condition, std::int64_t code) {
     fieldAlone = fieldAlone && (word == name || joining.contains(word) ||
                                 std::isdigit(static_cast<unsigned char>(word.front())) != 0);
   });
-  if (!fieldAlone) return true;
-  const std::string source = nDMConexao.Conexao().Dialect().oneRowSource();
-  // Asked for a row where the condition fails, so that only a server's plain no keeps the code out.
-  return ExecutarSQL(Format("select 1 as VALOR from (select %d as %s%s) CODIGO where not (%s)", code, field,
-                            source.empty() ? "" : " from " + source, condition))
-      .IsEmpty();
+  return fieldAlone;
 }
 
-}  // namespace
+/// The codes asked of the server in one question.
+constexpr std::size_t codesAsked = 100;
 
-FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) {
-  FreeCodes found;
-  std::vector<std::int64_t>& free = found.codes;
+/// Of `codes`, the place of the first that lies outside `condition`, each asked of a row that holds it under the
+/// field's name, a batch of them in one question; none where every one meets it. A condition that reads other columns,
+/// which such a row lacks, is taken as met.
+std::optional<std::size_t> firstOutside(Text field, Text condition, const std::vector<std::int64_t>& codes) {
+  if (Trim(condition).empty() || !readsTheFieldAlone(field, condition)) return std::nullopt;
+  const std::string source = nDMConexao.Conexao().Dialect().oneRowSource();
+  const std::string from = source.empty() ? std::string() : " from " + source;
+  for (std::size_t first = 0; first < codes.size(); first += codesAsked) {
+    const std::size_t end = std::min(codes.size(), first + codesAsked);
+    std::vector<std::string> rows;
+    for (std::size_t one = first; one < end; ++one)
+      rows.push_back(one == first ? Format("select %d as %s%s", codes[one], field, from)
+                                  : Format("select %d%s", codes[one], from));
+    // Asked for the rows where the condition fails, so that only a server's plain no keeps a code out.
+    std::set<std::int64_t> outside;
+    for (const Registro& row : ExecutarSQL(
+             Format("select %s as VALOR from (%s) CODIGO where not (%s)", field, Join(rows, " union all "), condition)))
+      outside.insert(row["VALOR"].AsInteger());
+    for (std::size_t one = first; one < end; ++one) {
+      if (outside.contains(codes[one])) return one;
+    }
+  }
+  return std::nullopt;
+}
+
+/// Of `codes`, those that a row of `table` holds in `field`, a batch of them in one question.
+std::set<std::int64_t> heldAmong(Text table, Text field, const std::vector<std::int64_t>& codes) {
+  std::set<std::int64_t> held;
+  for (std::size_t first = 0; first < codes.size(); first += codesAsked) {
+    std::vector<std::string> asked;
+    for (std::size_t one = first; one < std::min(codes.size(), first + codesAsked); ++one)
+      asked.push_back(std::to_string(codes[one]));
+    for (const Registro& row : ExecutarSQL(select(field, table, Format("%s in (%s)", field, Join(asked, ", ")))))
+      held.insert(row["VALOR"].AsInteger());
+  }
+  return held;
+}
+
+/// The walk of a column's free codes under a condition, as far as a number of codes: those that no row under the
+/// condition holds, from 1 up; the place of the first of them that lies outside the condition; and of those before
+/// it, the ones that rows outside the condition hold.
+struct Walk {
+  std::vector<std::int64_t> free;
+  std::optional<std::size_t> outside;
+  std::set<std::int64_t> heldOutside;
+};
+
+Walk walked(Text table, Text field, Text condition, std::int64_t count) {
+  Walk walk;
+  std::vector<std::int64_t>& free = walk.free;
   std::int64_t code = 1;
   const auto takeBelow = [&](std::int64_t end) {
     for (; code < end && std::ssize(free) < count; ++code) free.push_back(code);
@@ -151,27 +195,62 @@ FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) 
     code = held + 1;
   }
   takeBelow(std::numeric_limits<std::int64_t>::max());
+  walk.outside = firstOutside(field, condition, free);
+  // Without a condition, no row lies outside it.
+  if (!Trim(condition).empty()) {
+    walk.heldOutside =
+        heldAmong(table, field,
+                  std::vector<std::int64_t>(
+                      free.begin(), free.begin() + static_cast<std::ptrdiff_t>(walk.outside.value_or(free.size()))));
+  }
+  return walk;
+}
+
+/// The walks kept while a `FreeCodesWalkedOnce` lives, by table, field and condition.
+std::optional<std::map<std::tuple<std::string, std::string, std::string>, Walk>> walksKept;
+
+}  // namespace
+
+FreeCodesWalkedOnce::FreeCodesWalkedOnce() : owns_(!walksKept) {
+  if (owns_) walksKept.emplace();
+}
+
+FreeCodesWalkedOnce::~FreeCodesWalkedOnce() {
+  if (owns_) walksKept.reset();
+}
+
+FreeCodes freeCodes(Text table, Text field, Text condition, std::int64_t count) {
+  Walk made;
+  const Walk* walk = &made;
+  if (walksKept) {
+    auto [kept, first] = walksKept->try_emplace({UpperCase(table), UpperCase(field), std::string(Trim(condition))});
+    if (first || std::ssize(kept->second.free) < count) kept->second = walked(table, field, condition, count);
+    walk = &kept->second;
+  } else {
+    made = walked(table, field, condition, count);
+  }
   // Each code is taken as the one before it was: where one lies outside the condition (5000, past every code below
   // 5000 held), or a row outside it holds it, the taking stops there. The codes after it that rows outside the
   // condition hold are those that the rows wanted would meet besides.
+  FreeCodes found;
+  const std::size_t wanted = std::min(walk->free.size(), static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
   std::optional<std::size_t> stopped;
-  for (std::size_t one = 0; one < free.size(); ++one) {
-    if (!meets(field, condition, free[one])) {
+  for (std::size_t one = 0; one < wanted; ++one) {
+    if (walk->outside == one) {
       if (!stopped) {
         found.outsideTheCondition = true;
         stopped = one;
       }
       break;
     }
-    if (TnDMSQLDataSet::PegarTemRegistro(table, field, Format("%s = %d", field, free[one]))) {
-      found.heldOutside.push_back(free[one]);
+    if (walk->heldOutside.contains(walk->free[one])) {
+      found.heldOutside.push_back(walk->free[one]);
       if (!stopped) stopped = one;
     }
   }
-  if (stopped) {
-    found.refused = free[*stopped];
-    free.erase(free.begin() + static_cast<std::ptrdiff_t>(*stopped), free.end());
-  }
+  const std::size_t taken = stopped.value_or(wanted);
+  found.codes.assign(walk->free.begin(), walk->free.begin() + static_cast<std::ptrdiff_t>(taken));
+  if (stopped) found.refused = walk->free[*stopped];
   return found;
 }
 

@@ -2382,6 +2382,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   const Catalog catalog(connection);
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::vector<std::string> stops;
+  // The stop for want of free codes and the tries of the rows under them read one walk of each column's codes.
+  const FreeCodesWalkedOnce walkedOnce;
   // The checks after these read and try the release's rows as the upgrading role: where it may not, or row security
   // hides rows from it, the server would refuse them in its own words.
   rightsTheReleaseLacks(connection, stops);
@@ -3474,35 +3476,218 @@ void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor&
   connection.ExecuteDirect("set constraints all immediate");
 }
 
-/// `statement` sent at once in a transaction of its own, and undone: the server's refusal, if it refused it otherwise
-/// than for rows that another session holds. With `atOnce`, also what the server checks only as a transaction commits.
-/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
-/// every row there is deleted, in the same transaction.
-std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
-                                            const SchemaEditor* atOnce = nullptr, bool overTheTableEmptied = false) {
+/// A try of a statement, sent at once in a transaction of its own and undone: whether it could be made, and the
+/// server's refusal, if it refused it otherwise than for rows that another session holds.
+struct Try {
+  bool made = true;
   std::optional<EDatabaseError> refused;
+};
+
+/// `statement` tried so. With `atOnce`, also what the server checks only as a transaction commits.
+/// `overTheTableEmptied`: the statement, an insert into a table that the release empties before it, is sent after
+/// every row there is deleted, in the same transaction; where they cannot be deleted so, the try is not made.
+Try aTry(TnSQLConnection& connection, const std::string& statement, const SchemaEditor* atOnce = nullptr,
+         bool overTheTableEmptied = false) {
+  Try one;
   {
     // Answered as it is sent: one held back would be undone unanswered.
     const SendingAtOnce answered;
     const Transaction asked(connection);
     const Name table = StatementScan(statement).changedTable();
     if (atOnce) checkedAsEachStatementEnds(connection, *atOnce, table);
-    // None where the rows there cannot be deleted so.
     if (overTheTableEmptied) {
       try {
         connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
       } catch (const EDatabaseError&) {
-        return std::nullopt;
+        return Try{false, {}};
       }
     }
     try {
       connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
-      refused = error;
+      one.refused = error;
     }
   }
-  if (refused && refused->Kind() == neLockConflict) return std::nullopt;
-  return refused;
+  if (one.refused && one.refused->Kind() == neLockConflict) one.refused.reset();
+  return one;
+}
+
+/// The server's refusal of `statement`, tried as `aTry` makes it.
+std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
+                                            const SchemaEditor* atOnce = nullptr) {
+  return aTry(connection, statement, atOnce).refused;
+}
+
+/// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
+std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, bool onPostgreSQL, const Name& domain,
+                                                   const EDatabaseError& error) {
+  if (const auto refusal = editor.refusalOfARow(error)) return {refusal->what, refusal->mend};
+  // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
+  static const std::regex named(R"re(check constraint "([^"]+)")re");
+  std::smatch found;
+  const std::string words = error.what();
+  const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
+  // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name would not
+  // reach.
+  static const std::regex bare("^[a-z_][a-z0-9_$]*$");
+  const std::string written = check.empty()                   ? std::string("...")
+                              : std::regex_match(check, bare) ? check
+                                                              : '"' + StringReplace(check, "\"", "\"\"") + '"';
+  // The check may be that of a domain under the column's, which alone drops it.
+  return {Format("the check %sof the domain %s", check.empty() ? "" : check + " ", domain),
+          Format("alter domain %s drop constraint%s", check.empty() ? domain : editor.domainHolding(domain, written),
+                 onPostgreSQL ? " " + written : "")};
+}
+
+/// The customer's checks on `table`, each with its name as a statement writes it and its condition as the server
+/// keeps it.
+std::vector<std::pair<std::string, std::string>> checkConditionsOf(TnSQLConnection& connection, const Name& table) {
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::string question =
+      onPostgreSQL
+          ? Format(
+                "select k.conname as NAME, pg_get_constraintdef(k.oid) as DEF from pg_constraint k where "
+                "k.contype = 'c' and k.conrelid = %s::regclass order by 1",
+                dialect.textLiteral(dialect.reachable(connection, table)))
+          // Each check is kept as the triggers that check it as a row is inserted and as it is updated.
+          : Format(
+                "select trim(c.rdb$constraint_name) as NAME, t.rdb$trigger_source as DEF from "
+                "rdb$relation_constraints c join rdb$check_constraints k on k.rdb$constraint_name = "
+                "c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = k.rdb$trigger_name where "
+                "c.rdb$constraint_type = 'CHECK' and t.rdb$trigger_type = 1 and c.rdb$relation_name = %s order by 1",
+                dialect.textLiteral(table));
+  // The definition is "CHECK (condition)", on PostgreSQL with NOT VALID after it where the rows there were not asked.
+  static const std::regex definition(R"(^\s*check\s*(\([\s\S]*\))(\s+not\s+valid)?\s*$)", std::regex::icase);
+  std::vector<std::pair<std::string, std::string>> checks;
+  for (const Registro& row : drops::asked(connection, question)) {
+    std::smatch parts;
+    const std::string text = row["DEF"].AsString();
+    checks.emplace_back(dialect.reachableObject(connection, table, Trim(row["NAME"].AsString())),
+                        std::regex_match(text, parts, definition) ? parts[1].str() : text);
+  }
+  return checks;
+}
+
+/// The rows that `copy`, an insert of what a select reads into a table that the release empties before it, writes
+/// there, asked of each check of the customer's on the table (its condition over the rows, each column under its name)
+/// and of the domain of each column in `domains` (each value cast to it), where they cannot be tried over the table
+/// emptied: what refuses rows, each with the rows that it refuses by the table's key. A check or domain that cannot be
+/// asked so is no pass: `stops` names it.
+std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnection& connection,
+                                                                   const SchemaEditor& editor, const Catalog& catalog,
+                                                                   const drops::WrittenFromReads& copy,
+                                                                   const std::map<Name, Name>& domains,
+                                                                   std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::string table = dialect.reachable(connection, copy.table);
+  std::vector<std::string> columns;
+  for (const Name& column : copy.columns) columns.push_back(dialect.reachable(connection, copy.table, Trim(column)));
+  // A column that the copy leaves out takes its default at the step: one without a default, and of no domain that may
+  // give it one, is null there. One with a default is left out of the rows asked, so that a check that reads it cannot
+  // be asked, rather than be asked of a null.
+  std::set<Name> defaulted;
+  if (const std::string query = dialect.columnDefaultsQuery(copy.table); !query.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection, query))
+      defaulted.insert(UpperCase(Trim(row["NAME"].AsString())));
+  }
+  std::vector<std::string> nulls;
+  for (const Column& column : catalog.columns(copy.table)) {
+    if (std::ranges::any_of(copy.columns, [&](const Name& one) { return SameText(Trim(one), column.name); }) ||
+        defaulted.contains(UpperCase(column.name)) || dialect.domainOf(connection, copy.table, column.name))
+      continue;
+    nulls.push_back(Format("cast(null as %s) as %s", dialect.typeName(column.type),
+                           dialect.reachable(connection, copy.table, column.name)));
+  }
+  // Under the table's own name, so that a check that names its columns through it reads them there.
+  const std::string rows = nulls.empty() ? Format("(%s) %s (%s)", copy.select, table, Join(columns, ", "))
+                                         : Format("(select DBMIG_COPIADAS.*, %s from (%s) DBMIG_COPIADAS (%s)) %s",
+                                                  Join(nulls, ", "), copy.select, Join(columns, ", "), table);
+  // The rows are named by the table's key where the copy writes it, or by the columns that it writes first.
+  Names shown;
+  if (const auto key = catalog.primaryKey(copy.table);
+      key && std::ranges::all_of(key->fields, [&](const Name& field) { return contains(copy.columns, field); }))
+    shown = key->fields;
+  for (std::size_t i = 0; shown.empty() && i < copy.columns.size() && i < 2; ++i)
+    shown.push_back(Trim(copy.columns[i]));
+  std::vector<std::string> selected;
+  for (const Name& field : shown) selected.push_back(dialect.reachable(connection, copy.table, field));
+  // The select reads its own table, whose rows the release deletes before it: the rows that it gives now are not
+  // those of the step.
+  bool readsItsTable = false;
+  StatementScan(copy.select).forEachWord([&](const std::string& word) {
+    readsItsTable = readsItsTable || SameText(word, copy.table);
+  });
+  std::vector<SchemaEditor::RowRefusal> refusals;
+  std::vector<std::string> unasked;
+  std::vector<std::string> mends;
+  const auto refusedRows = [&](const std::string& picks) {
+    constexpr std::size_t named = 5;
+    const auto counted = drops::asked(connection, Format("select count(*) as N from %s where %s", rows, picks));
+    const std::int64_t count = counted.IsEmpty() ? 0 : counted.First()["N"].AsInteger();
+    if (count == 0) return std::string();
+    std::vector<std::string> keys;
+    for (const Registro& one : drops::asked(
+             connection, dialect.limitRows(Format("select %s from %s where %s", Join(selected, ", "), rows, picks),
+                                           std::to_string(named)))) {
+      std::vector<std::string> parts;
+      for (std::size_t at = 0; at < shown.size(); ++at) {
+        const Variant& value = one.Fields()[at];
+        parts.push_back(
+            Format("%s = %s", UpperCase(shown[at]), value.IsNull() ? std::string("null") : value.AsString()));
+      }
+      keys.push_back(Format("(%s)", Join(parts, ", ")));
+    }
+    return Format(": %s%s (%d of the rows that it writes)", Join(keys, ", "), count > std::ssize(keys) ? ", ..." : "",
+                  static_cast<int>(count));
+  };
+  const SendingAtOnce answered;
+  const Transaction asked(connection);
+  const auto ask = [&](const std::string& what, const std::string& mend, const std::string& picks) {
+    if (readsItsTable) {
+      unasked.push_back(Format("%s (the rows that it copies read %s, which it empties first)", what, copy.table));
+      mends.push_back(mend);
+      return;
+    }
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_CONDICAO");
+    try {
+      if (std::string refused = refusedRows(picks); !refused.empty())
+        refusals.push_back({what, std::move(refused), mend});
+    } catch (const EDatabaseError& error) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_CONDICAO");
+      unasked.push_back(Format("%s (%s)", what, serversWords(error.what())));
+      mends.push_back(mend);
+    }
+  };
+  for (const auto& [check, condition] : checkConditionsOf(connection, copy.table)) {
+    // A null where the check reads it is taken as the server takes it: only a condition that fails refuses the row.
+    ask(Format("the check %s of %s", shownName(check), shownName(table)),
+        Format("alter table %s drop constraint %s", table, check), Format("not (%s)", condition));
+  }
+  for (const auto& [column, domain] : domains) {
+    const std::string reached = dialect.reachable(connection, copy.table, column);
+    const std::string cast = Format("cast(%s.%s as %s)", table, reached, domain);
+    // The cast of a value that the domain's check refuses is refused: the first such is the domain's refusal.
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_CONDICAO");
+    try {
+      drops::asked(connection, Format("select count(%s) as N from %s", cast, rows));
+    } catch (const EDatabaseError& error) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_CONDICAO");
+      auto [what, mend] = domainsRefusal(editor, onPostgreSQL, domain, error);
+      refusals.push_back({Format("%s, the type of %s.%s,", what, UpperCase(copy.table), column),
+                          Format(" (%s)", serversWords(error.what())), mend});
+    }
+  }
+  if (!unasked.empty()) {
+    stops.push_back(Format(
+        "the rows that this release copies into %s at its step, after its first changes, could not be asked before "
+        "it of what of the customer's may refuse them: %s. Drop %s for the upgrade (%s), and make %s again after it "
+        "if so wished",
+        UpperCase(copy.table), Join(unasked, "; "), unasked.size() == 1 ? "it" : "them", Join(mends, "; "),
+        unasked.size() == 1 ? "it" : "them"));
+  }
+  return refusals;
 }
 
 /// A column that the customer made the server work out from the row's others, and store.
@@ -3534,17 +3719,25 @@ std::vector<WorkedOutColumn> workedOutColumnsOf(TnSQLConnection& connection, con
   return columns;
 }
 
+/// The temporary table into which the tries of the columns that the server works out copy the rows that they meet.
+constexpr std::string_view rowsWorkedOut = "DBMIG_PROVA_CALCULADAS";
+/// The rows that a stop tries alone to name those refused, the first that the statement picks.
+constexpr std::size_t mostRowsTriedAlone = 1000;
+
 /// Of `columns`, those that the customer made the server work out on `table` (with what lets the release give each),
 /// the ones that it could not work out from the values that an update gives its columns (`values`, each column with its
 /// value as the update writes it) over the rows that `condition` picks: each worked out alone over those rows as the
-/// update would leave them and stored into its column, and undone. `workedOut` holds the table's such columns. None
-/// where the rows cannot be read so.
-std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
-    TnSQLConnection& connection, const Catalog& catalog, const Name& table,
-    const std::vector<WorkedOutColumn>& workedOut, const std::vector<std::pair<Name, std::string>>& columns,
-    const std::vector<std::pair<Name, std::string>>& values, const std::string& condition) {
+/// update would leave them and stored into its column, and undone. `workedOut` holds the table's such columns. Only
+/// the first rows are copied for it, as many as a stop tries alone: where those cannot be copied, or none of the
+/// columns refuses them while more rows are picked, every one of `columns` is given, as the stop then names them all.
+std::vector<std::pair<Name, std::string>> workedOutRefusing(TnSQLConnection& connection, const Catalog& catalog,
+                                                            const Name& table,
+                                                            const std::vector<WorkedOutColumn>& workedOut,
+                                                            const std::vector<std::pair<Name, std::string>>& columns,
+                                                            const std::vector<std::pair<Name, std::string>>& values,
+                                                            const std::string& condition) {
   const Dialect& dialect = connection.Dialect();
-  if (workedOut.empty()) return std::nullopt;
+  if (workedOut.empty()) return columns;
   std::map<Name, std::string> expressions;
   for (const WorkedOutColumn& column : workedOut) expressions[column.name] = column.expression;
   // The rows as the update leaves them, each column under its own name, written into a temporary table like the
@@ -3558,18 +3751,22 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
     fields.push_back(field);
     row.push_back(set == values.end() ? field : Format("%s as %s", Trim(set->second), field));
   }
-  if (row.empty()) return std::nullopt;
-  constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
+  if (row.empty()) return columns;
+  const std::string rows(rowsWorkedOut);
   std::vector<std::pair<Name, std::string>> refusing;
   const SendingAtOnce answered;
   const Transaction tried(connection);
+  bool more = false;
   try {
     const std::string reached = dialect.reachable(connection, table);
     connection.ExecuteDirect(Format("create temporary table %s (like %s) on commit drop", rows, reached));
-    connection.ExecuteDirect(Format("insert into %s (%s) select %s from %s where %s", rows, Join(fields, ", "),
-                                    Join(row, ", "), reached, condition));
+    const std::string picked = Format("select %s from %s where %s", Join(row, ", "), reached, condition);
+    connection.ExecuteDirect(Format("insert into %s (%s) %s", rows, Join(fields, ", "),
+                                    dialect.limitRows(picked, std::to_string(mostRowsTriedAlone))));
+    const auto counted = drops::asked(connection, Format("select count(*) as N from %s", rows));
+    more = !counted.IsEmpty() && counted.First()["N"].AsInteger() >= static_cast<std::int64_t>(mostRowsTriedAlone);
   } catch (const EDatabaseError&) {
-    return std::nullopt;
+    return columns;
   }
   for (const auto& [column, mend] : columns) {
     const auto expression = expressions.find(column);
@@ -3580,11 +3777,12 @@ std::optional<std::vector<std::pair<Name, std::string>>> workedOutRefusing(
       connection.ExecuteDirect(
           Format("update %s set %s = (%s)", rows, dialect.reachable(connection, table, column), expression->second));
     } catch (const EDatabaseError& refused) {
-      if (refused.Kind() == neLockConflict) return std::nullopt;
+      if (refused.Kind() == neLockConflict) return columns;
       refusing.emplace_back(column, mend);
     }
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_COLUNA");
   }
+  if (refusing.empty() && more) return columns;
   return refusing;
 }
 
@@ -3670,10 +3868,10 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       // Of those, the ones that the values refuse, where each can be worked out alone.
       const auto condition = StatementScan(update.statement).updateCondition(table);
       if (condition) {
-        if (const auto refusing = workedOutRefusing(connection, catalog, table, expressions->second, met,
-                                                    drops::valuesSetBy(update.statement), *condition);
-            refusing && !refusing->empty())
-          met = *refusing;
+        if (auto refusing = workedOutRefusing(connection, catalog, table, expressions->second, met,
+                                              drops::valuesSetBy(update.statement), *condition);
+            !refusing.empty())
+          met = std::move(refusing);
       }
       std::vector<std::string> named;
       std::vector<std::string> mends;
@@ -3717,19 +3915,55 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
+  // The stop for what refused rows of a copy, with the columns that the copy writes under it: those of the domain, or
+  // those that the check reads. The refusal names them as the customer wrote them, a name that only quotes make
+  // without its quotes. `words`: the server's, where the refusal names no rows.
+  const auto tell = [&](const drops::WrittenFromReads& copy, const std::set<Name>& checks,
+                        const std::map<Name, Name>& domains, const SchemaEditor::RowRefusal& refusal,
+                        const std::string& words) {
+    const Name table = UpperCase(copy.table);
+    const std::string what = UpperCase(refusal.what);
+    const auto names = [&](const Name& name, const std::string& after) {
+      return std::ranges::any_of(
+          std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
+          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
+    };
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < copy.columns.size(); ++i) {
+      const Name column = UpperCase(copy.columns[i]);
+      bool under = false;
+      if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
+      for (const Name& check : checks) {
+        if (under || !names(check, " ")) continue;
+        const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
+        if (users.empty()) continue;
+        for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
+          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
+        }
+      }
+      if (!under) continue;
+      columns.push_back(i < copy.values.size() && !copy.values[i].empty()
+                            ? Format("%s.%s (from %s)", table, column, Trim(copy.values[i]))
+                            : Format("%s.%s", table, column));
+    }
+    stops.push_back(Format(
+        "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
+        "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
+        "reads them",
+        refusal.what, columns.empty() ? table : Join(columns, ", "), refusal.rows,
+        refusal.rows.empty() && !words.empty() ? Format(" (%s)", words) : std::string(), refusal.mend));
+  };
   const auto changed = drops::rowsChangedByRunning();
   for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
     const Name table = UpperCase(copy.table);
-    // An insert into a table whose rows the release deletes before it, of which no key of another table holds rows,
-    // is tried over the table emptied: a check of a row's own values meets the rows as the step writes them, and no
-    // row there under their key hides it.
+    // An insert into a table whose rows the release deletes before it is tried over the table emptied: a check of a
+    // row's own values meets the rows as the step writes them, and no row there under their key hides it.
     const auto changes = changed.find(table);
     const bool emptiedFirst = drops::copiedAfterChangingItsTableByRunning(copy.statement);
     if ((!copy.askable && !copy.askableOverTheRowsThere) || copy.statement.empty() || copy.columns.empty() ||
         dropped.contains(table) || !catalog.exists(ObjectKind::Table, copy.table) ||
-        (emptiedFirst &&
-         (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
-          changes->second.find_first_of("*w") == std::string::npos || !catalog.referringKeys(copy.table).empty())) ||
+        (emptiedFirst && (copy.leavesTheOthers || copy.select.empty() || changes == changed.end() ||
+                          changes->second.find_first_of("*w") == std::string::npos)) ||
         drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
       continue;
     auto [checks, first] = checksOf.try_emplace(table);
@@ -3761,8 +3995,21 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
-    const std::optional<EDatabaseError> refused =
-        refusalOfATry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/emptiedFirst);
+    // The rows there are not deleted for the try where a key of another table refers to them: the delete would meet
+    // the rows that refer to them, or set off what the keys cascade to. There, and where they cannot be deleted, the
+    // checks and domains are asked of the rows that the copy writes.
+    const Try one = emptiedFirst && catalog.referringKeys(copy.table).empty()
+                        ? aTry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/true)
+                    : emptiedFirst ? Try{false, {}}
+                                   : aTry(connection, copy.statement);
+    if (!one.made) {
+      for (const SchemaEditor::RowRefusal& refusal :
+           refusalsAskedOfTheRowsCopied(connection, editor, catalog, copy, domains, stops)) {
+        if (told.insert(refusal.what).second) tell(copy, checks->second, domains, refusal, {});
+      }
+      continue;
+    }
+    const std::optional<EDatabaseError>& refused = one.refused;
     if (!refused) continue;
     // Named now that the try is undone: the rows refused are each tried alone, over the table as it is; those of a
     // table emptied first would meet the rows there, and the server's words name them instead.
@@ -3776,10 +4023,10 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
         values.emplace_back(Trim(copy.columns[i]), copy.values[i]);
       const std::string condition = copy.condition.empty() ? std::string("1 = 1") : copy.condition;
       auto refusing = workedOutRefusing(connection, catalog, table, workedOut, generated, values, condition);
-      if (!refusing || refusing->empty()) refusing = generated;
+      if (refusing.empty()) refusing = generated;
       std::vector<std::string> named;
       std::vector<std::string> mends;
-      for (const auto& [column, mend] : *refusing) {
+      for (const auto& [column, mend] : refusing) {
         named.push_back(Format("%s.%s", table, column));
         mends.push_back(mend);
       }
@@ -3802,38 +4049,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       continue;
     }
     if (!refusal || !told.insert(refusal->what).second) continue;
-    // The columns that the copy writes under what refused it: those of the domain, or those that the check reads.
-    // The refusal names them as the customer wrote them, a name that only quotes make without its quotes.
-    const std::string what = UpperCase(refusal->what);
-    const auto names = [&](const Name& name, const std::string& after) {
-      return std::ranges::any_of(
-          std::vector<std::string>{UpperCase(name), UpperCase(shownName(name))},
-          [&](const std::string& one) { return what.find(Format(" %s%s", one, after)) != std::string::npos; });
-    };
-    std::vector<std::string> columns;
-    for (std::size_t i = 0; i < copy.columns.size(); ++i) {
-      const Name column = UpperCase(copy.columns[i]);
-      bool under = false;
-      if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
-      for (const Name& check : checks->second) {
-        if (under || !names(check, " ")) continue;
-        const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
-        if (users.empty()) continue;
-        for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
-          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
-        }
-      }
-      if (!under) continue;
-      columns.push_back(i < copy.values.size() && !copy.values[i].empty()
-                            ? Format("%s.%s (from %s)", table, column, Trim(copy.values[i]))
-                            : Format("%s.%s", table, column));
-    }
-    stops.push_back(Format(
-        "%s is the customer's, not this release's, and would refuse rows that this release copies into %s at its "
-        "step, after its first changes%s%s. Drop it (%s), or give those rows values that it takes where the release "
-        "reads them",
-        refusal->what, columns.empty() ? table : Join(columns, ", "), refusal->rows,
-        refusal->rows.empty() ? Format(" (%s)", serversWords(refused->what())) : std::string(), refusal->mend));
+    tell(copy, checks->second, domains, *refusal, serversWords(refused->what()));
   }
 }
 
@@ -4234,7 +4450,7 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
     if (first) known->second = workedOutColumnsOf(connection, copy.table);
     if (known->second.empty()) continue;
     const std::string reached = dialect.reachable(connection, copy.table);
-    constexpr const char* rows = "DBMIG_PROVA_CALCULADAS";
+    const std::string rows(rowsWorkedOut);
     std::vector<std::string> given;
     for (const Name& column : copy.columns) given.push_back(Trim(column));
     struct Refusing {
@@ -4506,6 +4722,90 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
   return there;
 }
 
+/// The code that each of `rows` (of one table, in the order that the step writes them) takes here where the step
+/// gives it the first free code of a column under a condition of its own, of `checks` (the release's takings of free
+/// codes on the table): the row's condition is the one that its values meet, as the model wrote them, and the rows of
+/// one condition take its free codes one after another. A code that a row of another condition took before is held
+/// outside the condition there, where the taking stops; a row beyond the codes free, or of no condition, takes none.
+/// Each code with the condition that it was taken under.
+struct CodeTaken {
+  std::int64_t code;
+  std::string condition;
+};
+std::vector<std::optional<CodeTaken>> codesOfTheRowsUnderFreeCodes(TnSQLConnection& connection,
+                                                                   const std::vector<const drops::RowInserted*>& rows,
+                                                                   const std::vector<drops::CodesChecked>& checks) {
+  std::vector<std::optional<CodeTaken>> codes(rows.size());
+  if (checks.empty()) return codes;
+  const Name& field = checks.front().field;
+  // Which condition each row meets: the one of the table where it has one alone.
+  std::vector<std::optional<std::size_t>> conditionOf(rows.size());
+  const std::string source = connection.Dialect().oneRowSource();
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    const drops::RowInserted& row = *rows[place];
+    if (!contains(row.columns, field)) continue;
+    if (checks.size() == 1) {
+      conditionOf[place] = 0;
+      continue;
+    }
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i) {
+      if (!row.values[i].empty() && row.values[i] != drops::computedValue)
+        values.push_back(Format("%s as %s", row.values[i], row.columns[i]));
+    }
+    for (std::size_t one = 0; one < checks.size() && !conditionOf[place]; ++one) {
+      try {
+        if (!drops::asked(connection, Format("select 1 as ONE from (select %s%s) %s where %s", Join(values, ", "),
+                                             source.empty() ? "" : " from " + source, row.table,
+                                             Trim(checks[one].condition).empty() ? "1 = 1" : checks[one].condition))
+                 .IsEmpty())
+          conditionOf[place] = one;
+      } catch (const EDatabaseError&) {
+        // A condition that reads what the row does not give is not the row's.
+      }
+    }
+  }
+  // The codes free under each condition, as many as its rows.
+  std::vector<std::vector<std::int64_t>> free(checks.size());
+  std::vector<std::size_t> given(checks.size(), 0);
+  for (std::size_t one = 0; one < checks.size(); ++one) {
+    const auto wanted = std::ranges::count(conditionOf, std::optional<std::size_t>(one));
+    if (wanted > 0) free[one] = CodigosVagos(checks[one].table, field, checks[one].condition, wanted);
+  }
+  std::set<std::int64_t> taken;
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    if (!conditionOf[place]) continue;
+    const std::size_t one = *conditionOf[place];
+    if (given[one] >= free[one].size()) continue;
+    const std::int64_t code = free[one][given[one]];
+    if (!taken.insert(code).second) {
+      given[one] = free[one].size();
+      continue;
+    }
+    ++given[one];
+    codes[place] = CodeTaken{code, checks[one].condition};
+  }
+  return codes;
+}
+
+/// The release's takings of free codes on each table, by table, of the column that the first of them takes.
+std::map<Name, std::vector<drops::CodesChecked>> freeCodesTakenByTable(TnSQLConnection& connection) {
+  std::map<Name, std::vector<drops::CodesChecked>> taken;
+  for (drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
+    if (!codes.freeCodes) continue;
+    std::vector<drops::CodesChecked>& ofTable = taken[UpperCase(codes.table)];
+    if (!ofTable.empty() && !SameText(ofTable.front().field, codes.field)) continue;
+    // Several takings under one condition are one walk of its codes.
+    const auto same = std::ranges::find(ofTable, codes.condition, &drops::CodesChecked::condition);
+    if (same != ofTable.end()) {
+      same->count += codes.count;
+      continue;
+    }
+    ofTable.push_back(std::move(codes));
+  }
+  return taken;
+}
+
 /// The rows that the running release inserts with their values written out, but those under a key known before it,
 /// which the tries of its other inserts write, held to each unique key and index of the customer's on their table, of
 /// whatever form the server allows: over expressions, over some of the rows, its NULLs not distinct, in a collation of
@@ -4541,11 +4841,8 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
     for (const drops::RowInserted& row : rows) triedElsewhere.insert(valuesOf(row));
   }
-  // The column of each table whose first free codes the step takes here, and under what condition.
-  std::map<Name, drops::CodesChecked> takenCodes;
-  for (drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
-    if (codes.freeCodes) takenCodes.try_emplace(UpperCase(codes.table), std::move(codes));
-  }
+  // The column of each table whose first free codes the step takes here, and under what conditions.
+  const std::map<Name, std::vector<drops::CodesChecked>> takenCodes = freeCodesTakenByTable(connection);
   std::map<Name, std::vector<const drops::RowInserted*>> rowsOf;
   for (const drops::RowInserted& row : written) {
     const Name table = UpperCase(row.table);
@@ -4597,24 +4894,26 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     // The codes that the rows under free codes take here, in their order.
     const auto taken = takenCodes.find(table);
     std::vector<const drops::RowInserted*> underCodes;
+    std::vector<CodeTaken> codes;
     if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(catalog, editor, table) &&
         dialect.rulesOn(connection, table, 'i').empty()) {
-      for (const drops::RowInserted* row : rows) {
-        if (contains(row->columns, taken->second.field)) underCodes.push_back(row);
+      try {
+        const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, taken->second);
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+          if (!given[place]) continue;
+          underCodes.push_back(rows[place]);
+          codes.push_back(*given[place]);
+        }
+      } catch (const EDatabaseError&) {
+        // A condition that this database does not take is met at the step; the rows are asked below.
+        underCodes.clear();
+        codes.clear();
       }
     }
-    std::vector<std::int64_t> codes;
-    try {
-      if (!underCodes.empty())
-        codes = CodigosVagos(table, taken->second.field, taken->second.condition, std::ssize(underCodes));
-    } catch (const EDatabaseError&) {
-      // A condition that this database does not take is met at the step; the rows are asked below.
-    }
     // Those beyond the codes free here are named by the stop for want of codes.
-    underCodes.resize(std::min(underCodes.size(), codes.size()));
     std::set<Name> toldOf;
     if (!underCodes.empty()) {
-      const Name& field = taken->second.field;
+      const Name& field = taken->second.front().field;
       const SendingAtOnce answered;
       const Transaction asked(connection);
       checkedAsEachStatementEnds(connection, editor, table);
@@ -4623,7 +4922,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
       for (std::size_t place = 0; place < underCodes.size(); ++place) {
         drops::RowInserted coded = *underCodes[place];
         for (std::size_t i = 0; i < coded.columns.size(); ++i) {
-          if (SameText(coded.columns[i], field)) coded.values[i] = std::to_string(codes[place]);
+          if (SameText(coded.columns[i], field)) coded.values[i] = std::to_string(codes[place].code);
         }
         const RowAsWritten row = asWrittenHere(coded, columns);
         std::vector<std::string> reached;
@@ -4660,7 +4959,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
         }
         meets(*unique, table,
               Format("the row that it writes under the first free code of %s.%s%s%s%s%s", table, UpperCase(field),
-                     taken->second.condition.empty() ? std::string() : " where " + taken->second.condition,
+                     codes[place].condition.empty() ? std::string() : " where " + codes[place].condition,
                      key.empty() ? std::string() : Format(" (%s here)", Join(key, ", ")),
                      shown.empty() ? std::string() : ", with " + shown,
                      there.empty() ? Format(", which a row of this database holds there already (%s)",
@@ -4826,21 +5125,8 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
   const Catalog catalog(connection);
   const auto dropped = drops::droppedByRunning();
   const auto changed = drops::rowsChangedByRunning();
-  // The codes that the step takes here on each table whose codes it takes, in the order that it writes its rows.
-  struct Taken {
-    Name field;
-    std::vector<std::int64_t> codes;
-    std::size_t given = 0;
-  };
-  std::map<Name, Taken> takenCodes;
-  for (const drops::CodesChecked& codes : drops::codesCheckedByRunning(connection)) {
-    if (!codes.freeCodes) continue;
-    Taken& taken = takenCodes.try_emplace(UpperCase(codes.table), Taken{UpperCase(codes.field), {}, 0}).first->second;
-    if (taken.field != UpperCase(codes.field)) continue;
-    for (const std::int64_t code : CodigosVagos(codes.table, codes.field, codes.condition,
-                                                static_cast<std::int64_t>(taken.codes.size()) + codes.count))
-      if (std::ranges::find(taken.codes, code) == taken.codes.end()) taken.codes.push_back(code);
-  }
+  // The column of each table whose first free codes the step takes here, and under what conditions.
+  const std::map<Name, std::vector<drops::CodesChecked>> takenCodes = freeCodesTakenByTable(connection);
   const auto writtenAnew = [&](const Name& table) {
     const auto changes = changed.find(table);
     return changes != changed.end() && changes->second.find_first_of("*w") != std::string::npos;
@@ -4865,20 +5151,45 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     std::string statement;
   };
   std::map<Name, std::vector<Tried>> triedOf;
-  for (drops::RowInserted row : written) {
+  const auto underATakenCode = [&](const drops::RowInserted& row) {
+    const auto taken = takenCodes.find(UpperCase(row.table));
+    return taken != takenCodes.end() && contains(row.columns, taken->second.front().field);
+  };
+  const auto triable = [&](const drops::RowInserted& row) {
     const Name table = UpperCase(row.table);
-    const auto taken = takenCodes.find(table);
-    const bool underATakenCode = taken != takenCodes.end() && contains(row.columns, taken->second.field);
-    if ((!underATakenCode && !writtenAnew(table)) || dropped.contains(table) ||
-        row.columns.size() != row.values.size() || triedElsewhere.contains(lineOf(row)) ||
-        !catalog.exists(ObjectKind::Table, row.table))
-      continue;
-    if (underATakenCode) {
-      // The row takes the next of the codes free here; one that finds none is the free codes' stop.
-      Taken& codes = taken->second;
-      if (codes.given >= codes.codes.size()) continue;
-      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, codes.field); });
-      row.values[static_cast<std::size_t>(at - row.columns.begin())] = std::to_string(codes.codes[codes.given++]);
+    return (underATakenCode(row) || writtenAnew(table)) && !dropped.contains(table) &&
+           row.columns.size() == row.values.size() && !triedElsewhere.contains(lineOf(row)) &&
+           catalog.exists(ObjectKind::Table, row.table);
+  };
+  // The code that each row under a taken code takes here; one that finds none is the free codes' stop.
+  std::map<const drops::RowInserted*, std::int64_t> codeOf;
+  {
+    std::map<Name, std::vector<const drops::RowInserted*>> underCodes;
+    for (const drops::RowInserted& row : written) {
+      if (underATakenCode(row) && triable(row)) underCodes[UpperCase(row.table)].push_back(&row);
+    }
+    for (const auto& [table, rows] : underCodes) {
+      try {
+        const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, takenCodes.at(table));
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+          if (given[place]) codeOf.emplace(rows[place], given[place]->code);
+        }
+      } catch (const EDatabaseError&) {
+        // A condition that this database does not take is met at the step.
+      }
+    }
+  }
+  for (const drops::RowInserted& each : written) {
+    if (!triable(each)) continue;
+    const Name table = UpperCase(each.table);
+    drops::RowInserted row = each;
+    const bool coded = underATakenCode(row);
+    if (coded) {
+      const auto code = codeOf.find(&each);
+      if (code == codeOf.end()) continue;
+      const Name& field = takenCodes.at(table).front().field;
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      row.values[static_cast<std::size_t>(at - row.columns.begin())] = std::to_string(code->second);
     }
     auto [hasChecks, first] = checked.try_emplace(table, false);
     if (first) {
@@ -4904,7 +5215,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
     }
     std::string statement = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
                                    Join(given, ", "), Join(values, ", "));
-    triedOf[table].push_back({std::move(row), underATakenCode, std::move(statement)});
+    triedOf[table].push_back({std::move(row), coded, std::move(statement)});
   }
   // What each check refuses, with the rows that it refuses.
   struct Refusing {
@@ -4932,6 +5243,9 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
         connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
       }
     }
+    // The table's key, and the checks that read each column, asked once for all the rows that they refuse.
+    std::optional<std::optional<Key>> primary;
+    std::map<Name, std::set<Name>> checksReading;
     for (const auto& [one, error] : refused) {
       if (error.Kind() == neLockConflict) continue;
       const auto refusal = editor.refusalOfARow(error);
@@ -4943,17 +5257,21 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
       const drops::RowInserted& row = one->row;
       const auto refuser = dialect.refuserOf(connection, error.what(), row.table);
       const std::string check = refuser ? UpperCase(Trim(refuser->name)) : std::string();
-      const auto primary = catalog.primaryKey(row.table);
+      if (!primary) primary = catalog.primaryKey(row.table);
       std::vector<std::string> shown;
       for (std::size_t i = 0; i < row.columns.size(); ++i) {
         if (row.values[i].empty() || row.values[i] == drops::computedValue) continue;
-        const bool keyed = one->underATakenCode ? SameText(row.columns[i], takenCodes.at(table).field)
-                                                : primary && contains(primary->fields, row.columns[i]);
+        const bool keyed = one->underATakenCode ? SameText(row.columns[i], takenCodes.at(table).front().field)
+                                                : *primary && contains((*primary)->fields, row.columns[i]);
         bool read = false;
-        if (const std::string users = dialect.usersQuery(row.table, row.columns[i]); !keyed && !users.empty()) {
-          read = std::ranges::any_of(drops::askedOfTheCatalogue(connection, users), [&](const Registro& user) {
-            return user["KIND"].AsString() == "H" && SameText(Trim(user["NAME"].AsString()), check);
-          });
+        if (!keyed) {
+          auto [reading, first] = checksReading.try_emplace(UpperCase(row.columns[i]));
+          if (const std::string users = dialect.usersQuery(row.table, row.columns[i]); first && !users.empty()) {
+            for (const Registro& user : drops::askedOfTheCatalogue(connection, users)) {
+              if (user["KIND"].AsString() == "H") reading->second.insert(UpperCase(Trim(user["NAME"].AsString())));
+            }
+          }
+          read = reading->second.contains(check);
         }
         if (keyed || read) shown.push_back(Format("%s = %s", UpperCase(row.columns[i]), row.values[i]));
       }
@@ -4984,27 +5302,6 @@ std::string firstFive(const std::vector<std::string>& named) {
   const std::vector<std::string> first(named.begin(),
                                        named.begin() + static_cast<std::ptrdiff_t>(std::min(shown, named.size())));
   return Join(first, "; ") + (named.size() > shown ? "; ..." : "");
-}
-
-/// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
-std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, bool onPostgreSQL, const Name& domain,
-                                                   const EDatabaseError& error) {
-  if (const auto refusal = editor.refusalOfARow(error)) return {refusal->what, refusal->mend};
-  // PostgreSQL names the domain's check that refused the value; Firebird holds one check to a domain.
-  static const std::regex named(R"re(check constraint "([^"]+)")re");
-  std::smatch found;
-  const std::string words = error.what();
-  const std::string check = std::regex_search(words, found, named) ? found[1].str() : std::string();
-  // The server's words give the name as its catalogue holds it: a statement quotes one that a bare name would not
-  // reach.
-  static const std::regex bare("^[a-z_][a-z0-9_$]*$");
-  const std::string written = check.empty()                   ? std::string("...")
-                              : std::regex_match(check, bare) ? check
-                                                              : '"' + StringReplace(check, "\"", "\"\"") + '"';
-  // The check may be that of a domain under the column's, which alone drops it.
-  return {Format("the check %sof the domain %s", check.empty() ? "" : check + " ", domain),
-          Format("alter domain %s drop constraint%s", check.empty() ? domain : editor.domainHolding(domain, written),
-                 onPostgreSQL ? " " + written : "")};
 }
 
 /// The rows that the running release inserts with their values written out, whatever their key: where a domain of the

@@ -345,7 +345,7 @@ TEST_P(CustomerDatabaseTrials29, ATableThatAReleaseEmptiesReferredToByTheCustome
 // refused a row that this release writes to EVENTOHISTORICO: (CODIGOEVENTO = 1, DATAINICIAL = 1900-01-01, SEQUENCIA =
 // 1), ... what the release did before the step stays"), the history's tax columns already dropped: the copy into the
 // emptied table is not tried where a key of another table refers to it, though that table holds no row.
-TEST_P(CustomerDatabaseTrials29, DISABLED_ACheckOverAHistoryWrittenAgainIsMetFirstThoughAnEmptyTableRefersToIt) {
+TEST_P(CustomerDatabaseTrials29, ACheckOverAHistoryWrittenAgainIsMetFirstThoughAnEmptyTableRefersToIt) {
   startAt("21.9.1");
   execute(
       "create table CLI_NOTA (CODIGOEVENTO integer, DATAINICIAL date, SEQUENCIA integer, foreign key "

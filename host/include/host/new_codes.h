@@ -44,6 +44,19 @@ struct FreeCodes {
   std::vector<std::int64_t> heldOutside;
 };
 FreeCodes freeCodes(std::string_view table, std::string_view field, std::string_view condition, std::int64_t count);
+/// While one lives, each walk of `freeCodes` over a table's column under a condition is made once, as far as the most
+/// codes asked, and read again by the later ones: for the checks before a release, over rows that nothing changes in
+/// between. One made while another lives leaves the walks to it.
+class FreeCodesWalkedOnce {
+ public:
+  FreeCodesWalkedOnce();
+  ~FreeCodesWalkedOnce();
+  FreeCodesWalkedOnce(const FreeCodesWalkedOnce&) = delete;
+  FreeCodesWalkedOnce& operator=(const FreeCodesWalkedOnce&) = delete;
+
+ private:
+  bool owns_;
+};
 /// The runner's stop, before anything is written, where `count` new rows of `table` take the first free codes of
 /// `field` under `condition` (which may be empty) and fewer are free there: how many are free, which, and how many of
 /// the customer's rows to give other codes; none where they have room.
