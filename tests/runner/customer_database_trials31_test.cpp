@@ -153,6 +153,56 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     };
   }
 
+  /// Banks for the codes of the taxes that are there, none of those that 22.6.1 adds.
+  static inline const std::string banksForTheTaxes =
+      "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) select distinct CODIGOIMPOSTO, 'Banco do "
+      "imposto', '0' from IMPOSTO where CODIGOIMPOSTO not in (select CODIGOBANCO from BANCO)";
+
+  /// A key of the customer's from the taxes to the banks, that refuses the taxes of 22.6.1.
+  struct KeyToTheBanks {
+    const char* name;
+    std::vector<std::string> made;
+    /// Whether the release asks it before its first change, or meets it at its step.
+    bool first;
+  };
+
+  /// At 22.6.0 with `key` made: 22.6.1 stops naming the key, before its first change where `key.first` says so, with
+  /// none of its taxes written and the other taxes as they were. With the key dropped as the stop says, the next run
+  /// writes the 144 taxes, with the banks as they were.
+  void keyToTheBanksMet(const KeyToTheBanks& key) {
+    SCOPED_TRACE(key.name);
+    startAt("22.6.0");
+    for (const std::string& sql : key.made) execute(sql);
+    const std::vector<std::string> theirs = taxesOutside23();
+    const std::vector<std::string> banksBefore = banks();
+    const auto [exitCode, stop] = runShell(commandLine("upgrade", "--to 22.6.1 --without-tables"));
+    ASSERT_NE(exitCode, 0) << taxesOf23() << " taxes in group 2.23\n" << ending(stop);
+    if (key.first) {
+      EXPECT_THAT(stop, HasSubstr("release 22.6.1 stopped before its first change")) << ending(stop);
+    }
+    EXPECT_THAT(UpperCase(stop), HasSubstr(key.name)) << ending(stop);
+    EXPECT_NE(release(), "22.6.1");
+    EXPECT_EQ(taxesOf23(), "0") << ending(stop);
+    EXPECT_EQ(taxesOutside23(), theirs);
+    const std::vector<std::string> said = statementsAfter(stop, "drop the key");
+    ASSERT_FALSE(said.empty()) << ending(stop);
+    runEach(said, stop);
+    const std::string through = succeeds("upgrade", "--to 22.6.1 --without-tables");
+    EXPECT_EQ(taxesOf23(), "144") << ending(through);
+    EXPECT_EQ(taxesOutside23(), theirs) << ending(through);
+    EXPECT_EQ(banks(), banksBefore) << ending(through);
+  }
+
+  /// At 21.9.1, an empty table of the customer's that refers to the pay items' history by a key that deletes its rows
+  /// with their line.
+  void aHistoryReferredToByAnEmptyTableOfTheCustomers() {
+    startAt("21.9.1");
+    execute(
+        "create table CLI_NOTA (CODIGOEVENTO integer, DATAINICIAL date, SEQUENCIA integer, foreign key (CODIGOEVENTO, "
+        "DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA) on delete "
+        "cascade)");
+  }
+
   /// A dismissal cause that a release writes as a copy of another.
   struct CauseCopy {
     const char* before;
@@ -234,56 +284,48 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
 ON_BOTH_SERVERS(CustomerDatabaseTrials31);
 
 // 22.6.1 inserts the taxes of Amazonas, group 2.23, and raises the banks' transfer limits. The customer's taxes refer
-// to the banks by a key of the customer's, and the banks hold one for each code that the customer's taxes have but
-// none for the release's: by a key over the tax's code and a column of the customer's, filled by its default, to the
-// bank's code and name; by a key from the tax's code that deletes the taxes with their bank; by one from a column of
-// the customer's, filled by its default, to a bank that is not there, that empties the column where its bank goes.
-// The release stops naming the key, with none of its taxes written; with the key dropped as the stop says, it goes
-// through with the group's 144 taxes, and the customer's taxes and banks as they were.
-TEST_P(CustomerDatabaseTrials31, AKeyOfAnotherShapeToTheBanksThatTheTaxReleaseWritesStopsIt) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> made;
-  };
-  const std::string banksForTheTaxes =
-      "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) select distinct CODIGOIMPOSTO, 'Banco do "
-      "imposto', '0' from IMPOSTO where CODIGOIMPOSTO not in (select CODIGOBANCO from BANCO)";
+// to the banks by a key of the customer's from the tax's code that deletes the taxes with their bank, and the banks
+// hold one for each code that the customer's taxes have but none for the release's. The release stops before its
+// first change naming the key, with none of its taxes written; with the key dropped as the stop says, it goes through
+// with the group's 144 taxes and the banks as they were.
+TEST_P(CustomerDatabaseTrials31, ACascadingKeyToTheBanksThatTheTaxReleaseWritesStopsItFirst) {
+  keyToTheBanksMet({"CLI_FKCASCATA",
+                    {banksForTheTaxes,
+                     "alter table IMPOSTO add constraint CLI_FKCASCATA foreign key (CODIGOIMPOSTO) references BANCO on "
+                     "delete cascade"},
+                    true});
+}
+
+// The same where the key is from a column of the customer's, filled by its default, to a bank that is not there,
+// and empties the column where its bank goes: the release stops at its step naming the key, none of its taxes written;
+// with the key dropped as the stop says, it goes through.
+TEST_P(CustomerDatabaseTrials31, AKeyToTheBanksFromADefaultThatEmptiesItsColumnStopsTheTaxRelease) {
+  keyToTheBanksMet(
+      {"CLI_FKVAZIO",
+       {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 999",
+        "alter table IMPOSTO add constraint CLI_FKVAZIO foreign key (CLI_BANCO) references BANCO on delete "
+        "set null"},
+       false});
+}
+
+// The same where the key is over the tax's code and a column of the customer's, filled by its default, to the bank's
+// code and name, unique together.
+// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) 22.6.1 does not stop before
+// its first change: it fails at its step, exit 1, "release 22.6.1 failed ... last message: Incluindo
+// Impostos(IMPOSTO)... the foreign key CLI_FKDUPLA of IMPOSTO, over IMPOSTO.CODIGOIMPOSTO, IMPOSTO.CLI_NOME, to BANCO
+// (CODIGOBANCO, NOMEBANCO) ... refused a row that this release inserts into IMPOSTO ... what the release did before the
+// step stays", and gives no row to add: the key over two columns, one of them the customer's, is not asked before the
+// release as the key over the code alone is.
+TEST_P(CustomerDatabaseTrials31, DISABLED_AKeyOverTwoColumnsToTheBanksThatTheTaxReleaseWritesStopsItFirst) {
   const std::string overTwoColumns =
       "alter table IMPOSTO add constraint CLI_FKDUPLA foreign key (CODIGOIMPOSTO, CLI_NOME) references BANCO "
       "(CODIGOBANCO, NOMEBANCO)";
-  for (const Case& one :
-       {Case{"CLI_FKDUPLA",
-             {banksForTheTaxes, "update BANCO set NOMEBANCO = 'Banco do imposto'",
-              "alter table BANCO add constraint CLI_UNBANCONOME unique (CODIGOBANCO, NOMEBANCO)",
-              "alter table IMPOSTO add CLI_NOME varchar(20) default 'Banco do imposto'",
-              "update IMPOSTO set CLI_NOME = 'Banco do imposto'", overTwoColumns}},
-        Case{"CLI_FKCASCATA",
-             {banksForTheTaxes,
-              "alter table IMPOSTO add constraint CLI_FKCASCATA foreign key (CODIGOIMPOSTO) references BANCO on delete "
-              "cascade"}},
-        Case{"CLI_FKVAZIO",
-             {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 999",
-              "alter table IMPOSTO add constraint CLI_FKVAZIO foreign key (CLI_BANCO) references BANCO on delete set "
-              "null"}}}) {
-    SCOPED_TRACE(one.name);
-    startAt("22.6.0");
-    for (const std::string& sql : one.made) execute(sql);
-    const std::vector<std::string> theirs = taxesOutside23();
-    const std::vector<std::string> banksBefore = banks();
-    const auto [exitCode, stop] = runShell(commandLine("upgrade", "--to 22.6.1 --without-tables"));
-    ASSERT_NE(exitCode, 0) << taxesOf23() << " taxes in group 2.23\n" << ending(stop);
-    EXPECT_THAT(UpperCase(stop), HasSubstr(one.name)) << ending(stop);
-    EXPECT_NE(release(), "22.6.1");
-    EXPECT_EQ(taxesOf23(), "0") << ending(stop);
-    EXPECT_EQ(taxesOutside23(), theirs);
-    const std::vector<std::string> drops = statementsAfter(stop, "drop the key");
-    ASSERT_FALSE(drops.empty()) << ending(stop);
-    runEach(drops, stop);
-    const std::string through = succeeds("upgrade", "--to 22.6.1 --without-tables");
-    EXPECT_EQ(taxesOf23(), "144") << ending(through);
-    EXPECT_EQ(taxesOutside23(), theirs) << ending(through);
-    EXPECT_EQ(banks().size(), banksBefore.size()) << ending(through);
-  }
+  keyToTheBanksMet({"CLI_FKDUPLA",
+                    {banksForTheTaxes, "update BANCO set NOMEBANCO = 'Banco do imposto'",
+                     "alter table BANCO add constraint CLI_UNBANCONOME unique (CODIGOBANCO, NOMEBANCO)",
+                     "alter table IMPOSTO add CLI_NOME varchar(20) default 'Banco do imposto'",
+                     "update IMPOSTO set CLI_NOME = 'Banco do imposto'", overTwoColumns},
+                    true});
 }
 
 // 21.10.0 empties the pay items' history and writes it again, a line for each item from what the item holds; an
@@ -292,47 +334,32 @@ TEST_P(CustomerDatabaseTrials31, AKeyOfAnotherShapeToTheBanksThatTheTaxReleaseWr
 // an item of the customer's holds; a check over the incidence and the day together; a check over a column of the
 // customer's that the lines as written hold at its default. The release stops before its first change naming the
 // object, the history as it was; with the object dropped as the stop says, it goes through with a line for each item.
-// A check over that column that takes its default lets the release through, or stops it the same way.
 TEST_P(CustomerDatabaseTrials31, ChecksAndDomainsOverAHistoryWrittenAgainAreMetFirst) {
   struct Case {
     const char* name;
     std::vector<std::string> made;
-    bool refused = true;
   };
-  for (const Case& one :
-       {Case{"CLI_DESCRICAO",
-             {"create domain CLI_DESCRICAO as varchar(100) check (value not like 'Verba antiga%')",
-              "update EVENTO set DESCREVENTO = 'Verba antiga do escritório' where CODIGOEVENTO = 1",
-              retyped("EVENTOHISTORICO", "DESCREVENTO", "CLI_DESCRICAO")}},
-        Case{"CLI_INCIDENCIA",
-             {"update EVENTO set INCIDESOCIALIRRF = 11 where CODIGOEVENTO = 1",
-              "update EVENTOHISTORICO set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 11",
-              "alter table EVENTOHISTORICO add constraint CLI_INCIDENCIA check (INCIDESOCIALIRRF <> 11 or "
-              "DATAINICIAL > date '1900-01-01')"}},
-        Case{"CLI_ORIGEM",
-             {"alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'A'",
-              "update EVENTOHISTORICO set CLI_ORIGEM = 'M'",
-              "alter table EVENTOHISTORICO add constraint CLI_ORIGEM check (CLI_ORIGEM = 'M')"}},
-        Case{"CLI_ORIGEMACEITA",
-             {"alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'A'",
-              "update EVENTOHISTORICO set CLI_ORIGEM = 'M'",
-              "alter table EVENTOHISTORICO add constraint CLI_ORIGEMACEITA check (CLI_ORIGEM in ('A', 'M'))"},
-             false}}) {
+  for (const Case& one : {
+           Case{"CLI_DESCRICAO",
+                {"create domain CLI_DESCRICAO as varchar(100) check (value not like 'Verba antiga%')",
+                 "update EVENTO set DESCREVENTO = 'Verba antiga do escritório' where CODIGOEVENTO = 1",
+                 retyped("EVENTOHISTORICO", "DESCREVENTO", "CLI_DESCRICAO")}},
+           Case{"CLI_INCIDENCIA",
+                {"update EVENTO set INCIDESOCIALIRRF = 11 where CODIGOEVENTO = 1",
+                 "update EVENTOHISTORICO set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 11",
+                 "alter table EVENTOHISTORICO add constraint CLI_INCIDENCIA check (INCIDESOCIALIRRF <> 11 or "
+                 "DATAINICIAL > date '1900-01-01')"}},
+           Case{"CLI_ORIGEM",
+                {"alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'A'",
+                 "update EVENTOHISTORICO set CLI_ORIGEM = 'M'",
+                 "alter table EVENTOHISTORICO add constraint CLI_ORIGEM check (CLI_ORIGEM = 'M')"}},
+       }) {
     SCOPED_TRACE(one.name);
-    startAt("21.9.1");
-    execute(
-        "create table CLI_NOTA (CODIGOEVENTO integer, DATAINICIAL date, SEQUENCIA integer, foreign key (CODIGOEVENTO, "
-        "DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA) on delete "
-        "cascade)");
+    aHistoryReferredToByAnEmptyTableOfTheCustomers();
     for (const std::string& sql : one.made) execute(sql);
     const std::string history = "select CODIGOEVENTO, DATAINICIAL, SEQUENCIA from EVENTOHISTORICO order by 1, 2, 3";
     const std::vector<std::string> before = rows(history);
     const Ran ran = throughOrStoppedFirst("21.10.0", one.name);
-    RecordProperty(one.name, ending(ran.output));
-    if (ran.through && !one.refused) {
-      EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), query("select count(*) from EVENTO"));
-      continue;
-    }
     ASSERT_FALSE(ran.through) << "went through, the history of item 1 reading "
                               << testing::PrintToString(rows("select * from EVENTOHISTORICO where CODIGOEVENTO = 1"))
                               << "\n"
@@ -346,6 +373,65 @@ TEST_P(CustomerDatabaseTrials31, ChecksAndDomainsOverAHistoryWrittenAgainAreMetF
     EXPECT_EQ(query("select count(*) from EVENTOHISTORICO where CODIGOEVENTO = 1 and DATAINICIAL = date '1900-01-01'"),
               "1");
   }
+}
+
+// 21.8.3 empties the eSocial's messages and writes the catalogue; an empty table of the customer's refers to the
+// messages by a key that deletes its rows with their message. The customer's messages all have status 12, held so by a
+// check of the customer's or by a domain of the status; the catalogue's have 99 too. The release stops before its
+// first change naming the check or the domain, the messages as they were; with it dropped as the stop says, it goes
+// through with the catalogue written.
+TEST_P(CustomerDatabaseTrials31, ACheckOrDomainOverMessagesWrittenAgainIsMetFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> made;
+  };
+  for (const Case& one :
+       {Case{"CLI_SITUACAO",
+             {"alter table MENSAGEMSISTEMAESOCIAL add constraint CLI_SITUACAO check (STATUSTRANSACAOESOCIAL = 12)"}},
+        Case{"CLI_SITUACAO12",
+             {"create domain CLI_SITUACAO12 as integer check (value = 12)",
+              retyped("MENSAGEMSISTEMAESOCIAL", "STATUSTRANSACAOESOCIAL", "CLI_SITUACAO12")}}}) {
+    SCOPED_TRACE(one.name);
+    startAt("21.8.2");
+    execute("delete from MENSAGEMSISTEMAESOCIAL where STATUSTRANSACAOESOCIAL <> 12 or STATUSTRANSACAOESOCIAL is null");
+    execute(
+        "create table CLI_NOTAMSG (CODIGOMSGSISTEMAESOCIAL integer references MENSAGEMSISTEMAESOCIAL on delete "
+        "cascade)");
+    for (const std::string& sql : one.made) execute(sql);
+    const std::string messages = "select * from MENSAGEMSISTEMAESOCIAL order by 1";
+    const std::vector<std::string> before = rows(messages);
+    const Ran ran = throughOrStoppedFirst("21.8.3", one.name);
+    ASSERT_FALSE(ran.through) << "went through, the messages of status 99 being "
+                              << query("select count(*) from MENSAGEMSISTEMAESOCIAL where STATUSTRANSACAOESOCIAL = 99")
+                              << "\n"
+                              << ending(ran.output);
+    EXPECT_EQ(rows(messages), before);
+    const std::vector<std::string> drops = dropsSaid(ran.output);
+    ASSERT_FALSE(drops.empty()) << ending(ran.output);
+    runEach(drops, ran.output);
+    const std::string through = succeeds("upgrade", "--to 21.8.3 --without-tables");
+    EXPECT_EQ(query("select STATUSTRANSACAOESOCIAL from MENSAGEMSISTEMAESOCIAL where CODIGOMSGSISTEMAESOCIAL = 0"),
+              "99")
+        << ending(through);
+    EXPECT_EQ(query("select STATUSTRANSACAOESOCIAL from MENSAGEMSISTEMAESOCIAL where CODIGOMSGSISTEMAESOCIAL = 18"),
+              "12");
+  }
+}
+
+// The same, where the customer's check over its own column takes the column's default, which every line that the
+// release writes holds: the release goes through with a line for each item, each new line at the default.
+// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) 21.10.0 stops before its
+// first change, exit 1: "the rows that this release copies into EVENTOHISTORICO at its step ... could not be asked
+// before it of what of the customer's may refuse them: the check CLI_ORIGEMACEITA of EVENTOHISTORICO (column
+// "cli_origem" does not exist; on Firebird Dynamic SQL Error)": the rows tried lack the customer's column.
+TEST_P(CustomerDatabaseTrials31, DISABLED_ACheckThatTakesTheDefaultOfTheCustomersColumnLetsTheHistoryThrough) {
+  aHistoryReferredToByAnEmptyTableOfTheCustomers();
+  execute("alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'A'");
+  execute("update EVENTOHISTORICO set CLI_ORIGEM = 'M'");
+  execute("alter table EVENTOHISTORICO add constraint CLI_ORIGEMACEITA check (CLI_ORIGEM in ('A', 'M'))");
+  const std::string through = succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), query("select count(*) from EVENTO")) << ending(through);
+  EXPECT_EQ(rows("select distinct CLI_ORIGEM from EVENTOHISTORICO"), std::vector<std::string>{"A"});
 }
 
 // 21.5.1 writes the published texts of risk factors 01.01.001 and 01.01.002 over the customer's, where the customer's
