@@ -19,55 +19,6 @@ using testing::HasSubstr;
 
 class CustomerDatabaseTrials30 : public CustomersTriggersFixture {
  protected:
-  /// How an upgrade ended, and what it printed.
-  struct Ran {
-    bool through;
-    std::string output;
-  };
-
-  /// Upgrades to `to`. Where the run stops, it must stop before the release's first change, naming `named`, with the
-  /// database at the release before.
-  Ran throughOrStoppedFirst(const std::string& to, const std::string& named) {
-    const std::string before = release();
-    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", to)));
-    if (exitCode == 0) return {true, output};
-    EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", to))) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(named))) << ending(output);
-    EXPECT_EQ(release(), before) << ending(output);
-    return {false, output};
-  }
-
-  /// The statements that a stop gives between the parentheses after `words`, themselves holding some; none where it
-  /// does not say them.
-  static std::vector<std::string> statementsAfter(const std::string& stop, const std::string& words) {
-    const std::size_t from = stop.find(words + " (");
-    if (from == std::string::npos) return {};
-    const std::size_t first = from + words.size() + 2;
-    std::size_t to = first;
-    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
-    std::vector<std::string> statements;
-    for (const std::string& sql : Split(stop.substr(first, to - first - 1), ';')) {
-      if (!Trim(sql).empty()) statements.push_back(Trim(sql));
-    }
-    return statements;
-  }
-
-  /// The statements by which a stop says to drop what stopped it.
-  static std::vector<std::string> dropsSaid(const std::string& stop) {
-    for (const char* words : {"Drop it", "drop it", "drop them"}) {
-      if (auto statements = statementsAfter(stop, words); !statements.empty()) return statements;
-    }
-    return {};
-  }
-
-  /// Runs each of `statements` as the customer would paste them.
-  void runEach(const std::vector<std::string>& statements, const std::string& stop) const {
-    for (const std::string& sql : statements) {
-      SCOPED_TRACE(sql);
-      EXPECT_NO_THROW(execute(sql)) << ending(stop);
-    }
-  }
-
   /// Pay item 1 of the structure whose items 22.10.1 gives the income-tax incidence 9, at incidence 11, with no
   /// version in its history.
   void anItemOfTheIncomeTaxStructure() const {

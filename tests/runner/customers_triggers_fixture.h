@@ -224,6 +224,56 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     return output;
   }
 
+  /// How an upgrade ended, and what it printed.
+  struct Ran {
+    bool through;
+    std::string output;
+  };
+
+  /// Upgrades to `to` with `options` beside the target. Where the run stops, it must stop before the release's first
+  /// change, naming `named`, with the database at the release before.
+  Ran throughOrStoppedFirst(const std::string& to, const std::string& named,
+                            const std::string& options = "--without-tables") {
+    const std::string before = release();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s %s", to, options)));
+    if (exitCode == 0) return {true, output};
+    EXPECT_THAT(output, testing::HasSubstr(Format("release %s stopped before its first change", to))) << ending(output);
+    EXPECT_THAT(UpperCase(output), testing::HasSubstr(UpperCase(named))) << ending(output);
+    EXPECT_EQ(release(), before) << ending(output);
+    return {false, output};
+  }
+
+  /// The statements that a stop gives between the parentheses after `words`, themselves holding some; none where it
+  /// does not say them.
+  static std::vector<std::string> statementsAfter(const std::string& stop, const std::string& words) {
+    const std::size_t from = stop.find(words + " (");
+    if (from == std::string::npos) return {};
+    const std::size_t first = from + words.size() + 2;
+    std::size_t to = first;
+    for (int depth = 1; to < stop.size() && depth > 0; ++to) depth += stop[to] == '(' ? 1 : stop[to] == ')' ? -1 : 0;
+    std::vector<std::string> statements;
+    for (const std::string& sql : Split(stop.substr(first, to - first - 1), ';')) {
+      if (!Trim(sql).empty()) statements.push_back(Trim(sql));
+    }
+    return statements;
+  }
+
+  /// The statements by which a stop says to drop what stopped it.
+  static std::vector<std::string> dropsSaid(const std::string& stop) {
+    for (const char* words : {"Drop it for the upgrade", "Drop it", "drop it", "drop them", "drop the key"}) {
+      if (auto statements = statementsAfter(stop, words); !statements.empty()) return statements;
+    }
+    return {};
+  }
+
+  /// Runs each of `statements` as the customer would paste them.
+  void runEach(const std::vector<std::string>& statements, const std::string& stop) const {
+    for (const std::string& sql : statements) {
+      SCOPED_TRACE(sql);
+      EXPECT_NO_THROW(execute(sql)) << ending(stop);
+    }
+  }
+
   /// An object of the customer's that reads a column: its name, and the statements that make it and take it away (none
   /// for what is only given, as a description or a right).
   struct Reader {
