@@ -316,27 +316,7 @@ TEST_P(CustomerDatabaseTrials30, AnotherSessionBesideTheLaterReleasesLeavesTheTa
     EXPECT_EQ(difference(before, applicationsContents()), "");
     embeddedAgain();
   });
-  for (const bool inATransaction : {false, true}) {
-    SCOPED_TRACE(inATransaction ? "in a transaction" : "idle");
-    onACopy([&] {
-      overServer();
-      MetASession met = upgradeMeetingASession(options, "22.12.0: ", [&](TnSQLConnection& other) {
-        if (inATransaction) readsInATransaction(other);
-      });
-      ASSERT_TRUE(met.other);
-      ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-      if (WEXITSTATUS(met.status) != 0) {
-        EXPECT_THAT(met.output, HasSubstr("stopped before its first change")) << ending(met.output);
-        EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+")) << ending(met.output);
-      }
-      if (inATransaction) met.other->RollBack();
-      met.other.reset();
-      if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", options);
-      EXPECT_EQ(release(), "22.12.1") << ending(met.output);
-      EXPECT_EQ(difference(alone, applicationsContents()), "") << ending(met.output);
-      embeddedAgain();
-    });
-  }
+  eachSessionMetAsItRuns("22.12.1", "22.12.0: ", alone);
 }
 
 class CustomerDatabaseTrials30Temporary : public CustomerDatabaseTrials30 {};

@@ -488,27 +488,7 @@ TEST_P(CustomerDatabaseTrials31, AnotherSessionAsATaxOrHistoryReleaseBeginsLeave
       succeeds("upgrade", options);
       alone = applicationsContents();
     });
-    for (const bool inATransaction : {false, true}) {
-      SCOPED_TRACE(Format("%s, %s", one.to, inATransaction ? "in a transaction" : "idle"));
-      onACopy([&] {
-        overServer();
-        MetASession met = upgradeMeetingASession(options, Format("%s: ", one.to), [&](TnSQLConnection& other) {
-          if (inATransaction) readsInATransaction(other);
-        });
-        ASSERT_TRUE(met.other);
-        ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
-        if (WEXITSTATUS(met.status) != 0) {
-          EXPECT_THAT(met.output, HasSubstr("stopped before its first change")) << ending(met.output);
-          EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+")) << ending(met.output);
-        }
-        if (inATransaction) met.other->RollBack();
-        met.other.reset();
-        if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", options);
-        EXPECT_EQ(release(), one.to) << ending(met.output);
-        EXPECT_EQ(difference(alone, applicationsContents()), "") << ending(met.output);
-        embeddedAgain();
-      });
-    }
+    eachSessionMetAsItRuns(one.to, Format("%s: ", one.to), alone);
   }
 }
 

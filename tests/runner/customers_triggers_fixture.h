@@ -274,6 +274,35 @@ class CustomersTriggersFixture : public CustomerObjectsFixture {
     }
   }
 
+  /// On a copy of the database each time, reached through a server, upgrades to `to` while another client's session,
+  /// which connects as the upgrade prints a line that begins with `cue`, stays idle or holds a transaction open that
+  /// reads. The upgrade goes through with the application's tables as `alone`, or stops before a release's first
+  /// change naming the session's process; once the session has ended, the next run finishes as alone.
+  void eachSessionMetAsItRuns(const std::string& to, const std::string& cue, const std::vector<std::string>& alone) {
+    const std::string options = Format("--to %s --without-tables", to);
+    for (const bool inATransaction : {false, true}) {
+      SCOPED_TRACE(Format("%s, %s", to, inATransaction ? "in a transaction" : "idle"));
+      onACopy([&] {
+        overServer();
+        MetASession met = upgradeMeetingASession(options, cue, [&](TnSQLConnection& other) {
+          if (inATransaction) readsInATransaction(other);
+        });
+        ASSERT_TRUE(met.other);
+        ASSERT_TRUE(WIFEXITED(met.status)) << met.status;
+        if (WEXITSTATUS(met.status) != 0) {
+          EXPECT_THAT(met.output, testing::HasSubstr("stopped before its first change")) << ending(met.output);
+          EXPECT_THAT(met.output, testing::ContainsRegex("process [0-9]+")) << ending(met.output);
+        }
+        if (inATransaction) met.other->RollBack();
+        met.other.reset();
+        if (WEXITSTATUS(met.status) != 0) succeeds("upgrade", options);
+        EXPECT_EQ(release(), to) << ending(met.output);
+        EXPECT_EQ(difference(alone, applicationsContents()), "") << ending(met.output);
+        embeddedAgain();
+      });
+    }
+  }
+
   /// An object of the customer's that reads a column: its name, and the statements that make it and take it away (none
   /// for what is only given, as a description or a right).
   struct Reader {
