@@ -198,6 +198,11 @@ TEST_P(CustomerKeysMet, AKeyToRowsThatTheReleaseInsertsFirstLetsItThrough) {
 // release's own lines would then be left out). With the key dropped, it goes through with both.
 TEST_P(CustomerKeysMet, AKeyToARowThatTheReleaseInsertsOnlyAfterStopsItBeforeItsFirstChange) {
   startAt("23.2.0");
+  // The sample holds orders of operations outside the ECF, which the key would not take.
+  execute(
+      "delete from OPERACAOFISORDEM where not exists (select 1 from ECFOPERACAOFIS E where E.CODIGOOPERACAOFIS = "
+      "OPERACAOFISORDEM.CODIGOOPERACAOFIS and E.COMPETENCIA = OPERACAOFISORDEM.COMPETENCIA and E.VERSAOVALIDADOR = "
+      "OPERACAOFISORDEM.VERSAOVALIDADOR)");
   execute(
       "alter table OPERACAOFISORDEM add constraint CLI_FKORDEMECF foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
       "VERSAOVALIDADOR) references ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR)");
