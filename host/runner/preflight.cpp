@@ -4099,8 +4099,7 @@ bool mayWriteReferredRowsUnseen(const Key& key) {
   return drops::insertedIntoByRunning().contains(table) && !seen;
 }
 
-/// Whether the running release inserts into the table that `key` refers to a row of `values`, the key's columns'
-/// values as a statement writes them.
+/// Whether the running release inserts the row that a row of its own needs under a foreign key, and when.
 enum class Referred {
   NotInserted,
   /// Before the insert of the row that needs it, or where the model does not tell which comes first.
@@ -4108,6 +4107,10 @@ enum class Referred {
   /// Only after the row that needs it: that one goes in before there is a row to refer to.
   InsertedAfter,
 };
+
+/// Whether the running release inserts into the table that `key` refers to a row of `values`, the key's columns'
+/// values as a statement writes them, and whether before its insert at `before` (its place among the release's
+/// inserts, 0 where the model does not tell).
 Referred referredRowInsertedByRunning(const Key& key, const std::vector<std::string>& values, std::size_t before) {
   const auto holds = [&](const drops::RowInserted& row) {
     if (!SameText(row.table, key.refTable) || row.columns.size() != row.values.size()) return false;
@@ -4218,7 +4221,9 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
 /// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
 /// from going in), the release stops before its first change naming the key, the rows and what to do, in place of the
 /// refusal midway at the step. A key to a table that the release writes too is asked where the release adds there no
-/// row of the values: it does not write the row that the key needs, whatever else it writes there.
+/// row of the values: it does not write the row that the key needs, whatever else it writes there. Nor does it where
+/// it adds that row only after the row that needs it: the stop then has the key dropped for the upgrade, since a row
+/// added there first would take the place of the release's own.
 void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
                                                     std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
