@@ -66,7 +66,7 @@ void RecusarColunaComOutrosValores(TnDMConvBase& /*dm*/, const ValoresLevados& l
   throw Exception(Format(
       "the column %s.%s of the customer's, which this release takes as its own with its values, holds in %d rows a "
       "value other than the one that the release carries into it from %s, which goes (%s: %s).\nThis step changed "
-      "nothing%s. Give the column another name (%s), and upgrade again: the release then makes its own",
+      "nothing%s. Give the column another name (%s): the release then makes its own",
       table, host::objectName(levados.column), rows.Quantidade(), levados.source, Join(named, ", "), rows.Texto(", "),
       host::whatTheReleaseDidBefore(),
       connection.Dialect().renameColumn(reached, *column, host::objectName(levados.column) + "_CLIENTE")));

@@ -210,6 +210,9 @@ bool sentOnFirebirdAloneByRunning(const StatementScan& scan) {
 /// one that it drew from the rows that it found differs.
 std::string insertsOf;
 std::map<std::string, int> runsOf;
+/// The release whose inserts are being counted, and how many it has sent so far in this run.
+std::string placesOf;
+std::size_t insertsSoFar = 0;
 std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
 std::set<Name> deletedSoFar;
 std::map<Name, bool> emptyWhenRead;
@@ -335,6 +338,14 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
                "and triggers from its own. Nothing was changed: install dbmig again with that file, and run again",
                file.string()));
   }
+  // Where each row of the lines '&' and '?' stands among its release's inserts, by the release, the table, the kind and
+  // the line's text; and the rows that those lines gave, to be placed once every line is read.
+  std::map<std::string, std::size_t> placeOf;
+  std::map<std::string, std::vector<std::string>> writtenOutLines;
+  std::map<std::string, std::vector<std::string>> insertedUnlessLines;
+  const auto placed = [](const std::string& release, const Name& table, char kind, const std::string& line) {
+    return Format("%s\t%s\t%s\t%s", release, table, std::string(1, kind), line);
+  };
   for (std::string text; std::getline(in, text);) {
     auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -429,6 +440,19 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
                       {},        {}};
       if (row.columns.size() != row.values.size()) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownWrittenOut[fields[0]].push_back(std::move(row));
+      writtenOutLines[fields[0]].push_back(placed(fields[0], fields[1], kind, fields[3]));
+      continue;
+    } else if (kind == placeOfAnInsert) {
+      // The place, then the line of the row.
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos || space == 0 || fields[3].size() < space + 3 || fields[3][space + 2] != ' ' ||
+          !std::ranges::all_of(fields[3].substr(0, space),
+                               [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      const std::size_t place = std::stoul(fields[3].substr(0, space));
+      const auto [earliest, first] =
+          placeOf.try_emplace(placed(fields[0], fields[1], fields[3][space + 1], fields[3].substr(space + 3)), place);
+      if (!first) earliest->second = std::min(earliest->second, place);
       continue;
     } else if (kind == '!') {
       const char how = fields[3].size() > 2 && fields[3][1] == ' ' ? fields[3][0] : '\0';
@@ -460,7 +484,10 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
         return other.table == row->table && other.columns == row->columns && other.values == row->values &&
                other.foundNothing == row->foundNothing;
       };
-      if (std::ranges::none_of(rows, same)) rows.push_back(std::move(*row));
+      if (std::ranges::none_of(rows, same)) {
+        rows.push_back(std::move(*row));
+        insertedUnlessLines[fields[0]].push_back(placed(fields[0], fields[1], kind, fields[3]));
+      }
       continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
@@ -618,6 +645,15 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     }
     if (member == nullptr) throw Exception(Format("%s is damaged: %s", file.string(), text));
     member->insert(fields[3]);
+  }
+  for (auto* rows : {&knownWrittenOut, &knownInsertedUnless}) {
+    const auto& lines = rows == &knownWrittenOut ? writtenOutLines : insertedUnlessLines;
+    for (auto& [release, inserted] : *rows) {
+      const std::vector<std::string>& of = lines.at(release);
+      for (std::size_t i = 0; i < inserted.size() && i < of.size(); ++i) {
+        if (const auto place = placeOf.find(of[i]); place != placeOf.end()) inserted[i].place = place->second;
+      }
+    }
   }
   modelLoaded = true;
 }
@@ -965,6 +1001,30 @@ Expected theApplicationsOn(const Name& table) {
     }
   }
   return has;
+}
+
+bool repeatsAKeyOfTheApplications(const Name& table, const Key& key, const std::vector<Key>& keys) {
+  const auto same = [&](const Key& other) {
+    if (other.kind != Key::Kind::Foreign || SameText(other.name, key.name) || !SameText(other.refTable, key.refTable) ||
+        other.fields.size() != key.fields.size() || other.refFields.size() != key.refFields.size())
+      return false;
+    // Column by column, in whatever order each key lists them.
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      const auto at =
+          std::ranges::find_if(other.fields, [&](const Name& field) { return SameText(field, key.fields[i]); });
+      if (at == other.fields.end() || i >= key.refFields.size() ||
+          !SameText(other.refFields[static_cast<std::size_t>(at - other.fields.begin())], key.refFields[i]))
+        return false;
+    }
+    return true;
+  };
+  const Expected referred = theApplicationsOn(key.refTable);
+  if (std::ranges::any_of(
+          keys, [&](const Key& other) { return referred.referring.contains(UpperCase(other.name)) && same(other); }))
+    return true;
+  const std::map<Name, Parts> parts = partsDroppedByRunning();
+  const auto made = parts.find(UpperCase(table));
+  return made != parts.end() && std::ranges::any_of(made->second.keysMade, same);
 }
 
 bool askingFirst() { return rowsAskedFirst > 0; }
@@ -2650,6 +2710,18 @@ std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql) {
 void recordInsertWrittenOut(std::string_view sql) {
   const StatementScan scan(sql);
   if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  // Each insert's place among the release's, told of the run on the sample alone, as what it reads is.
+  if (placesOf != runningRelease) {
+    placesOf = runningRelease;
+    insertsSoFar = 0;
+  }
+  ++insertsSoFar;
+  const auto record = [&](const Name& table, char kind, const std::string& line) {
+    lossRecorder(table, kind, line);
+    if (runsOf[runningRelease] == 2)
+      lossRecorder(table, placeOfAnInsert,
+                   Format("%d %s %s", static_cast<std::int64_t>(insertsSoFar), std::string(1, kind), line));
+  };
   if (auto unless = rowInsertedUnlessFound(sql)) {
     // One after the release deleted rows of its table may meet a row that it deleted, which the select finds before
     // it.
@@ -2661,7 +2733,7 @@ void recordInsertWrittenOut(std::string_view sql) {
     std::string line(sql);
     std::ranges::replace_if(
         line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    lossRecorder(unless->table, '?', Trim(line));
+    record(unless->table, '?', Trim(line));
     return;
   }
   auto row = literalInsert(sql);
@@ -2675,7 +2747,7 @@ void recordInsertWrittenOut(std::string_view sql) {
   for (std::string& value : row->values) {
     if (value.empty()) value = std::string(computedValue);
   }
-  lossRecorder(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
+  record(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
 }
 
 std::vector<RowInserted> insertsWrittenOutByRunning() {

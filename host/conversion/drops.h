@@ -119,6 +119,8 @@ struct RowInserted {
   /// The columns beside the key that the release's own later statements gave other values, as the model found the
   /// row when the release ended: only those may differ in the row that a run cut off left.
   std::set<Name> changedByTheRelease;
+  /// Where the release sends its insert among its inserts, 1 for the first; 0 where the model does not tell.
+  std::size_t place = 0;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
 /// Whether the running release inserts a row of the model on this database, each question asked once: where a table
@@ -286,6 +288,11 @@ std::optional<std::map<Name, std::string>> equalitiesOf(const std::string& condi
 std::vector<std::string> deleteConditionsOfRunning(const Name& table);
 /// The application's triggers on the table and its keys that refer to it, as any release of the model found them.
 Expected theApplicationsOn(const Name& table);
+/// Whether `key`, a foreign key on `table` that is not the application's, repeats one of the application's there: among
+/// `keys` (the table's keys as the catalogue holds them) or those that the running release makes, one over the same
+/// columns to the same columns of the same table. The application's refuses what the customer's would, and a release
+/// that tolerates that refusal leaves those rows out on purpose.
+bool repeatsAKeyOfTheApplications(const Name& table, const Key& key, const std::vector<Key>& keys);
 /// Whether the deletes that run now were first asked to have nothing that refers to their rows.
 bool askingFirst();
 /// The conditions of the running release's updates of the table, where each of them has one that can be asked as a
@@ -510,6 +517,9 @@ bool updatesEveryRow(std::string_view update);
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
 /// alone.
 void recordInsertWrittenOut(std::string_view sql);
+/// While a model is built, where an insert of a line & or ? stands among the running release's inserts: a line of this
+/// kind holds the place (1 for the first), a blank, the kind of the row's line, a blank and that line's text.
+inline constexpr char placeOfAnInsert = '1';
 /// How a line & writes a value that the statement computes rather than writes out; read back, it is empty.
 inline constexpr std::string_view computedValue = "?";
 /// The inserts of one row with their values written out that the running release sends, as the model saw them on the

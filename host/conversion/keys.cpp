@@ -165,9 +165,8 @@ std::string SchemaEditor::withNullsRead(std::string question, const Names& field
 
 void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
   if (!refused) return;
-  throw Exception(
-      Format("%s. This step changed nothing%s, and the next upgrade goes on from here. %s, and upgrade again",
-             refused->what, whatTheReleaseDidBefore(), refused->todo));
+  throw Exception(Format("%s. This step changed nothing%s, and the next upgrade goes on from here. %s", refused->what,
+                         whatTheReleaseDidBefore(), refused->todo));
 }
 
 void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
@@ -592,8 +591,8 @@ std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const
   if (!transaction) return std::nullopt;
   const Name table = StatementScan(error.Sql()).changedTable();
   return Format(
-      "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Once "
-      "that session commits or rolls back (or is ended), upgrade again: %s",
+      "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Let "
+      "that session commit or roll back (or end it): %s",
       transaction->empty() ? std::string() : Format(" (%s)", *transaction),
       table.empty() ? std::string() : " in " + table, keptOfTheStep(error), whatTheReleaseThenDoes("goes on"));
 }
@@ -650,7 +649,7 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
   const std::string values = repeatedValues(error.what());
   return Format(
       "the %s %s of %s%s is the customer's, not this release's, and refuses rows that this release writes there: "
-      "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: %s",
+      "they repeat in it%s.\n%s Drop it (%s) or make it not unique: %s",
       refusing->what, refusing->shown, table, overFields(refusing->fields), values.empty() ? "" : " " + values, kept,
       refusing->drop, whatTheReleaseThenDoes("finishes"));
 }
@@ -891,7 +890,7 @@ std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseE
   const std::string kept = keptOfTheStep(error);
   return Format(
       "%s is the customer's, not this release's, and refused a row that this release writes to %s%s.\n%s Drop it "
-      "(%s), or change it to take the release's values, and upgrade again: %s",
+      "(%s), or change it to take the release's values: %s",
       refusal->what, StatementScan(error.Sql()).changedTable(), refusal->rows, kept, refusal->mend,
       whatTheReleaseThenDoes("finishes"));
 }

@@ -163,7 +163,7 @@ void stopAtTriggersOnTheStartOfChanges(TnSQLConnection& connection,
       "session (its search path, its order of dates, its role): within the release's statement, where the upgrade "
       "cannot put the session back before the server chooses where the statement makes what it makes, so that the "
       "release's next statements would not find it. %s: for the upgrade, switch it off (%s), and after it switch it "
-      "on again (%s), and upgrade again",
+      "on again (%s)",
       Join(found, ", "), nothingWasChanged(), Join(off, "; "), Join(on, "; ")));
 }
 
@@ -439,7 +439,7 @@ void stopAtTemporaryTablesOverOurs(TnSQLConnection& connection,
   }
   throw Exception(Format(
       "this release sets off code of the customer's that turns its session aside: %s. %s. %s: for the upgrade, take "
-      "that code away (%s) and put it back after the upgrade, or have it %s, and upgrade again",
+      "that code away (%s) and put it back after the upgrade, or have it %s",
       Join(found, "; "), Join(why, ". "), nothingWasChanged(), Join(undo, "; "), Join(otherwise, " and ")));
 }
 
@@ -479,7 +479,7 @@ TakenByRunning& takenColumns() {
 std::string stepUnchanged(const Statements& mend) {
   return Format(
       "\nThis step changed nothing%s, and the next upgrade goes on from here. Change them to leave the release's values "
-      "as they are, or drop them (%s), and upgrade again",
+      "as they are, or drop them (%s)",
       whatTheReleaseDidBefore(), Join(mend, "; "));
 }
 
@@ -764,7 +764,7 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
   if (theirs.empty()) return;
   throw Exception(Format(
       "the table %s goes in this release, with what the customer added to it: %s. Nothing of the table was changed: "
-      "keep elsewhere what you need of them, drop them (%s), and upgrade again",
+      "keep elsewhere what you need of them, drop them (%s)",
       table, Join(theirs, ", "), Join(mend, "; ")));
 }
 
@@ -835,7 +835,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         throw Exception(Format(
             "%s.%s is %s, which this release would narrow to %s: the server holds no exact number of more than %d "
             "digits, and the column would need %d with the release's places.\n%s: make it %s or "
-            "narrower, with values that fit, and upgrade again",
+            "narrower, with values that fit",
             table, old->name, dialect_.typeName(old->type), dialect_.typeName(*target), dialect_.largestDecimal(),
             wider->size, nothingWasChanged(), dialect_.typeName(Numeric(dialect_.largestDecimal(), places))));
       }
@@ -852,8 +852,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         try {
           checkValuesFit(table, *old, *target);
         } catch (const Exception& error) {
-          throw Exception(
-              Format("%s.\n%s: give those rows values that fit, and upgrade again", error.what(), nothingWasChanged()));
+          throw Exception(Format("%s.\n%s: give those rows values that fit", error.what(), nothingWasChanged()));
         }
       }
     }
@@ -946,8 +945,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     }
   }
   if (!sameNames.empty()) {
-    throw Exception(Format("%s.\n%s: give it another name (%s), and upgrade again", Join(sameNames, ".\n"),
-                           nothingWasChanged(), Join(renames, "; ")));
+    throw Exception(
+        Format("%s.\n%s: give it another name (%s)", Join(sameNames, ".\n"), nothingWasChanged(), Join(renames, "; ")));
   }
   // The release's inserts name none of the customer's columns: one that takes no null and gets no value of its own
   // would refuse them midway.
@@ -964,7 +963,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     }
     const char* each = columns.size() == 1 ? "it" : "each";
     throw Exception(Format(
-        "%s.\n%s: %slet %s take null (%s), and upgrade again", Join(told, ".\n"), nothingWasChanged(),
+        "%s.\n%s: %slet %s take null (%s)", Join(told, ".\n"), nothingWasChanged(),
         defaults.empty() ? std::string() : Format("give %s a default of yours (%s), or ", each, Join(defaults, "; ")),
         each, Join(nullable, "; ")));
   }
@@ -1051,7 +1050,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                            ? std::string()
                            : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));
     if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
-    throw Exception(Format("%s.\n%s: %s, and upgrade again", Join(told, ".\n"), nothingWasChanged(), todo));
+    throw Exception(Format("%s.\n%s: %s", Join(told, ".\n"), nothingWasChanged(), todo));
   }
   if (firstRun) {
     recordTakenColumns(drops::running(), takenColumns().columns);
@@ -1409,8 +1408,7 @@ std::optional<std::string> SchemaEditor::customersNotNullRefusal(const EDatabase
   const auto [what, withDefault] = customersNotNullTold(table, column);
   const std::string nullable = dialect_.setNotNull(dialect_.reachable(connection_, table),
                                                    {dialect_.reachable(connection_, table, column), {}}, false);
-  return Format("%s.\nThe statement wrote nothing%s. %slet it take null (%s), and upgrade again: %s", what,
-                whatTheReleaseDidBefore(),
+  return Format("%s.\nThe statement wrote nothing%s. %slet it take null (%s): %s", what, whatTheReleaseDidBefore(),
                 withDefault.empty() ? std::string() : Format("Give it a default of yours (%s), or ", withDefault),
                 nullable, whatTheReleaseThenDoes("finishes"));
 }
@@ -1978,7 +1976,7 @@ void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan, std::s
   });
   if (met.empty()) return;
   throw Exception(
-      Format("%s.\nThis step changed nothing%s. Give the column another name (%s), and upgrade again: the release then "
+      Format("%s.\nThis step changed nothing%s. Give the column another name (%s): the release then "
              "makes its own",
              Join(met, ".\n"), whatTheReleaseDidBefore(), Join(renames, "; ")));
 }
@@ -2010,7 +2008,7 @@ void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool re
   if (met.empty()) return;
   throw Exception(
       Format("%s.\nThis step changed nothing%s, and the next upgrade goes on from here. Keep elsewhere what you need "
-             "of them, drop them (%s), and upgrade again",
+             "of them, drop them (%s)",
              Join(met, ".\n"), whatTheReleaseDidBefore(), Join(mend, "; ")));
 }
 
@@ -3656,7 +3654,7 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   const auto rows = rowsNotFitting(error.Sql(), false);
   if (!rows) return std::nullopt;
   return Format(
-      "%s.\nGive those rows values that fit where the release reads them (or keep them elsewhere), and upgrade again: "
+      "%s.\nGive those rows values that fit where the release reads them (or keep them elsewhere): "
       "%s",
       *rows, whatTheReleaseThenDoes("goes on"));
 }
@@ -3684,7 +3682,7 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
   if (!rows) return;
   throw Exception(Format(
       "%s. This statement was not sent%s. Give those rows values that fit where the release reads them (or keep them "
-      "elsewhere), and upgrade again: %s",
+      "elsewhere): %s",
       *rows, whatTheReleaseDidBefore(), whatTheReleaseThenDoes("goes on")));
 }
 
@@ -5015,7 +5013,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     if (rows)
       refused.push_back({*rows,
                          "Give those rows values that the release's column holds as they are where the release "
-                         "reads them (or keep them elsewhere), and upgrade again"});
+                         "reads them (or keep them elsewhere)"});
   }
   return refused;
 }

@@ -255,7 +255,7 @@ std::optional<TriggerRefusal> databaseTriggerRefusal(const std::exception& error
           Format("the %s %s is the customer's: it runs %s, and refused this change of the upgrade's",
                  function != functions.end() ? "event trigger" : "trigger", shownName(trigger.name), trigger.when),
           Format("unless it lets the upgrade's changes through, switch it off for the upgrade (%s) and on again after "
-                 "it (%s), and upgrade again",
+                 "it (%s)",
                  trigger.off, trigger.on)};
     }
   } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the explanation never hides the failure itself
@@ -290,15 +290,17 @@ const Key* refusingForeignKeyOfTheCustomers(const EDatabaseError& error, const s
 }
 
 /// The foreign keys of the customer's on each table that the running release inserts into, by the table's name in
-/// capitals.
+/// capitals. One that repeats a key of the application's is left out: the application's refusal is the one that counts.
 std::map<Name, std::vector<Key>> customersForeignKeysOnTheTablesInserted(TnSQLConnection& connection) {
   const Catalog catalog(connection);
   std::map<Name, std::vector<Key>> keys;
   for (const Name& table : drops::insertedIntoByRunning()) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;
-    for (const Key& key : catalog.keys(table)) {
+    const std::vector<Key> onTheTable = catalog.keys(table);
+    for (const Key& key : onTheTable) {
       if (key.kind == Key::Kind::Foreign &&
-          !drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
+          !drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)) &&
+          !drops::repeatsAKeyOfTheApplications(table, key, onTheTable))
         keys[UpperCase(table)].push_back(key);
     }
   }
@@ -306,9 +308,12 @@ std::map<Name, std::vector<Key>> customersForeignKeysOnTheTablesInserted(TnSQLCo
 }
 
 /// Where the error is a row of the release's that a foreign key of the customer's refused, what the stop says of it.
-std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connection, const EDatabaseError& error) {
-  const auto keys = customersForeignKeysOnTheTablesInserted(connection);
-  const Key* key = refusingForeignKeyOfTheCustomers(error, keys);
+/// `keys` are those that the guard at the steps held; where it was never set up, they are read now.
+std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connection, const EDatabaseError& error,
+                                                      const std::optional<std::map<Name, std::vector<Key>>>& keys) {
+  std::map<Name, std::vector<Key>> read;
+  if (!keys) read = customersForeignKeysOnTheTablesInserted(connection);
+  const Key* key = refusingForeignKeyOfTheCustomers(error, keys ? *keys : read);
   if (key == nullptr) return std::nullopt;
   const Name table = UpperCase(StatementScan(error.Sql()).changedTable());
   const Dialect& dialect = connection.Dialect();
@@ -319,7 +324,7 @@ std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connectio
   return Format(
       "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and refused a row that "
       "this release inserts into %s: %s holds none of its values there (%s).\n%s Add that row to %s, or drop the key "
-      "(alter table %s drop constraint %s) and make it again after the upgrade if so wished, and upgrade again: %s",
+      "(alter table %s drop constraint %s) and make it again after the upgrade if so wished: %s",
       shownName(written), table, Join(over, ", "), UpperCase(key->refTable), Join(key->refFields, ", "), table,
       UpperCase(key->refTable), first, keptOfTheStep(error), UpperCase(key->refTable),
       dialect.reachable(connection, table), written, whatTheReleaseThenDoes("finishes"));
@@ -328,7 +333,8 @@ std::optional<std::string> customersForeignKeyRefusal(TnSQLConnection& connectio
 /// Where the error is a duplicate that a unique index or key of the customer's refused, a row that a foreign key of the
 /// customer's refused, or a row that a check, a domain or a trigger of the customer's refused, what the stop says of
 /// it. One that failed unseen and was met as the transaction was undone ran in it.
-std::optional<std::string> customersRefusal(const std::exception& error, bool metAtRollBack) {
+std::optional<std::string> customersRefusal(const std::exception& error, bool metAtRollBack,
+                                            const std::optional<std::map<Name, std::vector<Key>>>& foreignKeys) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) {
     if (metAtRollBack) noteRefused(*refusal, true);
     // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
@@ -337,7 +343,7 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
     try {
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
-      if (auto key = customersForeignKeyRefusal(nDMConexao.Conexao(), *refusal)) return key;
+      if (auto key = customersForeignKeyRefusal(nDMConexao.Conexao(), *refusal, foreignKeys)) return key;
       if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
       if (auto row = editor.customersRefusalOfARow(*refusal)) return row;
       if (auto fit = editor.rowsNotFittingWhereWritten(*refusal)) return fit;
@@ -349,7 +355,7 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
   try {
     std::rethrow_if_nested(error);
   } catch (const std::exception& cause) {
-    return customersRefusal(cause, metAtRollBack);
+    return customersRefusal(cause, metAtRollBack, foreignKeys);
   }
   return std::nullopt;
 }
@@ -846,7 +852,7 @@ class ReleaseWatch {
         "another session wrote rows under codes that this release gives rows of its own while the release ran, after "
         "its checks had found none there: %s. The release would take them for its own and hang its rows under them; "
         "this step's changes were undone. Give the customer's rows other codes, keep other sessions out of the "
-        "database until the upgrade is over, and upgrade again",
+        "database until the upgrade is over",
         Join(met, "; ")));
   }
 
@@ -946,8 +952,10 @@ class ReleaseWatch {
 /// as any update refused whole.
 class CustomersKeysRefused {
  public:
-  explicit CustomersKeysRefused(TnSQLConnection& connection)
-      : connection_(connection), foreignKeys_(customersForeignKeysOnTheTablesInserted(connection)) {
+  /// `foreignKeys` takes the customer's foreign keys that it reads, for the stop to name the one that refused.
+  CustomersKeysRefused(TnSQLConnection& connection, std::optional<std::map<Name, std::vector<Key>>>& foreignKeys)
+      : connection_(connection),
+        foreignKeys_(foreignKeys.emplace(customersForeignKeysOnTheTablesInserted(connection))) {
     const SchemaEditor editor(connection_);
     for (const Name& table : drops::insertedIntoByRunning()) {
       for (const SchemaEditor::CustomersUnique& unique : editor.customersUniquesOn(table))
@@ -966,7 +974,7 @@ class CustomersKeysRefused {
  private:
   TnSQLConnection& connection_;
   std::map<Name, Names> uniques_;
-  std::map<Name, std::vector<Key>> foreignKeys_;
+  const std::map<Name, std::vector<Key>>& foreignKeys_;
 };
 
 /// Runs the release; `afterEarlier` where the same run did earlier releases first.
@@ -997,6 +1005,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   bool checked = false;
   bool changed = false;
   running.watchChanges(changed);
+  // The customer's foreign keys on the tables that the release inserts into, as the guard at the steps read them.
+  std::optional<std::map<Name, std::vector<Key>>> customersForeignKeys;
   try {
     const bool firstRun = running.firstRun();
     checkNoOtherTransactionBeforeARelease();
@@ -1041,7 +1051,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       recordBegun(release);
     }
     const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release, firstRun);
-    const CustomersKeysRefused customersKeys(nDMConexao.Conexao());
+    const CustomersKeysRefused customersKeys(nDMConexao.Conexao(), customersForeignKeys);
     std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun, notesInserts,
                                       std::move(rerun), changed);
     const auto viewOwners = ownersOfTheViewsThatTheReleaseDrops();
@@ -1092,7 +1102,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         }
       }
       const std::string statement = statementOf(error);
-      std::optional<std::string> customers = customersRefusal(error, metAny);
+      std::optional<std::string> customers = customersRefusal(error, metAny, customersForeignKeys);
       if (const auto trigger = customers ? std::nullopt : databaseTriggerRefusal(error))
         customers = Format("%s. To finish the release, %s", trigger->what, trigger->todo);
       const std::string origin = published::originOf(statement);

@@ -4057,13 +4057,16 @@ namespace {
 
 /// The foreign keys on `table` that are the customer's, not the application's, to a table of the customer's own or of
 /// the application's. A key for which `leftToTheStep` holds is left out: at the step it may find rows that the release
-/// writes first, which a try before the release would not.
+/// writes first, which a try before the release would not. So is one that repeats a key of the application's: what it
+/// refuses, the application's refuses as well, and the release means what follows from that.
 std::vector<Key> customersForeignKeysOn(const Catalog& catalog, const Name& table,
                                         const std::function<bool(const Key&)>& leftToTheStep) {
   std::vector<Key> keys;
-  for (const Key& key : catalog.keys(table)) {
+  const std::vector<Key> onTheTable = catalog.keys(table);
+  for (const Key& key : onTheTable) {
     if (key.kind != Key::Kind::Foreign || leftToTheStep(key) ||
-        drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)))
+        drops::theApplicationsOn(key.refTable).referring.contains(UpperCase(key.name)) ||
+        drops::repeatsAKeyOfTheApplications(table, key, onTheTable))
       continue;
     keys.push_back(key);
   }
@@ -4096,9 +4099,19 @@ bool mayWriteReferredRowsUnseen(const Key& key) {
   return drops::insertedIntoByRunning().contains(table) && !seen;
 }
 
+/// Whether the running release inserts the row that a row of its own needs under a foreign key, and when.
+enum class Referred {
+  NotInserted,
+  /// Before the insert of the row that needs it, or where the model does not tell which comes first.
+  Inserted,
+  /// Only after the row that needs it: that one goes in before there is a row to refer to.
+  InsertedAfter,
+};
+
 /// Whether the running release inserts into the table that `key` refers to a row of `values`, the key's columns'
-/// values as a statement writes them.
-bool referredRowInsertedByRunning(const Key& key, const std::vector<std::string>& values) {
+/// values as a statement writes them, and whether before its insert at `before` (its place among the release's
+/// inserts, 0 where the model does not tell).
+Referred referredRowInsertedByRunning(const Key& key, const std::vector<std::string>& values, std::size_t before) {
   const auto holds = [&](const drops::RowInserted& row) {
     if (!SameText(row.table, key.refTable) || row.columns.size() != row.values.size()) return false;
     for (std::size_t i = 0; i < key.refFields.size() && i < values.size(); ++i) {
@@ -4110,9 +4123,21 @@ bool referredRowInsertedByRunning(const Key& key, const std::vector<std::string>
     }
     return true;
   };
+  // Where the model tells where the release sends the inserts of the row and of the one that needs it, they are read
+  // in that order.
+  std::vector<std::size_t> places;
+  for (const auto& rows : {drops::insertsWrittenOutByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) {
+      if (row.place != 0 && holds(row)) places.push_back(row.place);
+    }
+  }
+  if (before != 0 && !places.empty())
+    return std::ranges::min(places) < before ? Referred::Inserted : Referred::InsertedAfter;
   return std::ranges::any_of(drops::rowsInsertedByRunning(), holds) ||
-         std::ranges::any_of(drops::insertsWrittenOutByRunning(), holds) ||
-         std::ranges::any_of(drops::rowsInsertedUnlessFoundByRunning(), holds);
+                 std::ranges::any_of(drops::insertsWrittenOutByRunning(), holds) ||
+                 std::ranges::any_of(drops::rowsInsertedUnlessFoundByRunning(), holds)
+             ? Referred::Inserted
+             : Referred::NotInserted;
 }
 
 /// The statements that add to the table that `key` refers to a row of each of `values` (the key's columns' values as a
@@ -4196,7 +4221,9 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
 /// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
 /// from going in), the release stops before its first change naming the key, the rows and what to do, in place of the
 /// refusal midway at the step. A key to a table that the release writes too is asked where the release adds there no
-/// row of the values: it does not write the row that the key needs, whatever else it writes there.
+/// row of the values: it does not write the row that the key needs, whatever else it writes there. Nor does it where
+/// it adds that row only after the row that needs it: the stop then has the key dropped for the upgrade, since a row
+/// added there first would take the place of the release's own.
 void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
                                                     std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
@@ -4207,6 +4234,8 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     std::vector<std::string> rows;
     /// The values of the key's columns that the table referred to lacks, each as the insert writes it.
     std::set<std::vector<std::string>> values;
+    /// Whether the release adds some of them there itself, only after the rows that need them.
+    bool addedAfter = false;
   };
   std::map<std::string, Refusing> refusing;
   std::map<Name, std::vector<Key>> keysOf;
@@ -4304,13 +4333,15 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       // meets the key at the step with the values written out.
       const bool taken = whole && there.value_or(true);
       if (taken && !insertedAnyway(row)) break;
-      if (referredRowInsertedByRunning(key, values) ||
+      const Referred referred = referredRowInsertedByRunning(key, values, row.place);
+      if (referred == Referred::Inserted ||
           finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
               .value_or(true))
         continue;
       Refusing& one = refusing[table + '\t' + UpperCase(key.name)];
       one.key = &key;
       one.table = row.table;
+      one.addedAfter = one.addedAfter || referred == Referred::InsertedAfter;
       one.values.insert(std::move(values));
       one.rows.push_back(shownKey.empty() ? Join(shown, ", ")
                          : taken          ? Format("%s in the row that it writes for %s, a code that a row here holds",
@@ -4329,6 +4360,17 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     if (rows.size() > 5) {
       rows.resize(5);
       rows.emplace_back("...");
+    }
+    if (one.addedAfter) {
+      // A row added there ahead of the release would stand in the place of the release's own: the key waits.
+      stops.push_back(Format(
+          "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse "
+          "rows that this release inserts into %s at its step, after its first changes: %s holds none of their values "
+          "when they go in, for the release adds there the rows that they need only after them (%s). Drop the key "
+          "(alter table %s drop constraint %s) and make it again after the upgrade if so wished",
+          shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
+          UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), owner, written));
+      continue;
     }
     const std::string added = rowsAddedUnder(connection, key, one.values);
     stops.push_back(Format(

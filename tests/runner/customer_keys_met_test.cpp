@@ -13,7 +13,24 @@ namespace {
 
 using testing::HasSubstr;
 
-class CustomerKeysMet : public CustomersTriggersFixture {};
+class CustomerKeysMet : public CustomersTriggersFixture {
+ protected:
+  /// At 23.2.0, with each order of an operation in the ECF matched by the operation's line there and the other way
+  /// round: the sample holds some of either alone, which a key between them would not take.
+  void atTheOrdersAndLinesOfTheECF() {
+    startAt("23.2.0");
+    const std::string same =
+        "E.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS and E.COMPETENCIA = O.COMPETENCIA and E.VERSAOVALIDADOR = "
+        "O.VERSAOVALIDADOR";
+    execute("delete from OPERACAOFISORDEM O where not exists (select 1 from ECFOPERACAOFIS E where " + same + ")");
+    execute("delete from ECFOPERACAOFIS E where not exists (select 1 from OPERACAOFISORDEM O where " + same + ")");
+  }
+
+  static constexpr const char* ordersAndLines =
+      "select O.CODIGOOPERACAOFIS, O.ORDEM, E.CODIGOLANCAMENTO from OPERACAOFISORDEM O join ECFOPERACAOFIS E on "
+      "E.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS and E.COMPETENCIA = O.COMPETENCIA and E.VERSAOVALIDADOR = "
+      "O.VERSAOVALIDADOR where O.CODIGOOPERACAOFIS between 170035 and 170038 order by 1";
+};
 ON_BOTH_SERVERS(CustomerKeysMet);
 
 // 21.3.0 inserts bank 85 with its STR code 85. The customer's keys have a bank's STR code be one of a list of its own,
@@ -178,8 +195,8 @@ TEST_P(CustomerKeysMet, ARowThatTheReleaseInsertsUnderAnotherCodeMeetsTheCustome
 }
 
 // 21.3.3 inserts annex 502/158 and then its fiscal operation 74683 under it. A key of the customer's over the same
-// columns as the application's, to the annexes, meets the annex that the release inserted first: the release goes
-// through with both rows.
+// columns as the application's, to the annexes, is the application's over again: the release goes through with both
+// rows.
 TEST_P(CustomerKeysMet, AKeyToRowsThatTheReleaseInsertsFirstLetsItThrough) {
   startAt("21.3.2");
   execute(
@@ -190,6 +207,49 @@ TEST_P(CustomerKeysMet, AKeyToRowsThatTheReleaseInsertsFirstLetsItThrough) {
   EXPECT_EQ(rows("select TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS from ANEXORSOPERACAOFIS where TIPOANEXO = 502 and "
                  "CODIGOANEXO = 158"),
             std::vector<std::string>{"502|158|74683"});
+}
+
+// 23.2.1 inserts each new operation's order in the ECF before the operation's line there. A key of the customer's from
+// the orders to the lines would refuse the first order, with no line yet, after the release's first changes: the
+// release stops before them naming the key and the orders, and has the key dropped rather than the lines added (the
+// release's own lines would then be left out). With the key dropped, it goes through with both. A key the other way,
+// from the lines to the orders, meets the orders that the release inserted first, and lets it through.
+TEST_P(CustomerKeysMet, AKeyToARowThatTheReleaseInsertsOnlyAfterStopsItBeforeItsFirstChange) {
+  atTheOrdersAndLinesOfTheECF();
+  onACopy([&] {
+    execute(
+        "alter table OPERACAOFISORDEM add constraint CLI_FKORDEMECF foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+        "VERSAOVALIDADOR) references ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR)");
+    const std::string stop = stopsBeforeItsFirstChange(
+        "23.2.1", {"CLI_FKORDEMECF", "OPERACAOFISORDEM.CODIGOOPERACAOFIS = 170035", "only after them",
+                   "alter table OPERACAOFISORDEM drop constraint CLI_FKORDEMECF"});
+    EXPECT_THAT(stop, testing::Not(HasSubstr("Add those values"))) << ending(stop);
+    execute("alter table OPERACAOFISORDEM drop constraint CLI_FKORDEMECF");
+    const std::string through = succeeds("upgrade", "--to 23.2.1 --without-tables");
+    EXPECT_EQ(release(), "23.2.1") << ending(through);
+    EXPECT_EQ(rows(ordersAndLines).size(), 4U) << ending(through);
+  });
+  execute(
+      "alter table ECFOPERACAOFIS add constraint CLI_FKECFORDEM foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+      "VERSAOVALIDADOR) references OPERACAOFISORDEM (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR)");
+  const std::string other = succeeds("upgrade", "--to 23.2.1 --without-tables");
+  EXPECT_EQ(release(), "23.2.1") << ending(other);
+  EXPECT_EQ(rows(ordersAndLines).size(), 4U) << ending(other);
+}
+
+// 21.9.1 inserts version 86 of ISS system 7 tolerating the refusal of the application's key to the systems: a
+// database without system 7 goes on without the version. A copy of that key of the customer's refuses the same rows
+// and no more; the release goes through as without it, version 86 left out and version 87 of its own system 47 in.
+TEST_P(CustomerKeysMet, ACopyOfTheApplicationsKeyLeavesOutWhatTheApplicationsKeyDoes) {
+  startAt("21.9.0");
+  execute("delete from SISTEMAISS where CODIGOSISTEMA = 7");
+  execute(
+      "alter table VERSAOISS add constraint CLI_FKSISTEMA foreign key (CODIGOSISTEMA) references SISTEMAISS "
+      "(CODIGOSISTEMA)");
+  const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.1") << ending(output);
+  EXPECT_EQ(rows("select CODIGOVERSAO, CODIGOSISTEMA from VERSAOISS order by 1"), std::vector<std::string>{"87|47"})
+      << ending(output);
 }
 
 }  // namespace

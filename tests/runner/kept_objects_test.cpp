@@ -16,7 +16,7 @@ class KeptObjects : public CustomerObjectsFixture {
   static std::string renameOf(const std::string& output) {
     const std::string opening = "Give the column another name (";
     const auto from = output.find(opening);
-    const auto to = from == std::string::npos ? from : output.find("), and upgrade again", from);
+    const auto to = from == std::string::npos ? from : output.find(')', from + opening.size());
     return to == std::string::npos ? std::string() : output.substr(from + opening.size(), to - from - opening.size());
   }
 

@@ -245,7 +245,7 @@ TEST_P(KillsAndSessions, AnotherSessionsLockMetMidwayStopsTheReleaseNamingItAndT
   EXPECT_THAT(output, testing::ContainsRegex("another session \\((process|its transaction number) [0-9]+\\) has "
                                              "changed a row that this statement writes in ESOCIALPRECED"))
       << ending(output);
-  EXPECT_THAT(output, HasSubstr("Once that session commits or rolls back (or is ended), upgrade again"))
+  EXPECT_THAT(output, HasSubstr("Let that session commit or roll back (or end it): the release then goes on"))
       << ending(output);
   EXPECT_THAT(output, testing::ContainsRegex("process [0-9]+, user")) << ending(output);
 

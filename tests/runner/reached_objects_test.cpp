@@ -77,7 +77,7 @@ TEST_P(ReachedObjects, TheReleasesUpdatesOfATakenColumnStopItBeforeTheyWriteOver
     // The rename that the stop gives, run as given.
     const std::string opening = "give it another name (";
     const auto from = output.find(opening);
-    const auto to = output.find("), and upgrade again", from);
+    const auto to = output.find(')', from + opening.size());
     ASSERT_NE(to, std::string::npos) << ending(output);
     execute(output.substr(from + opening.size(), to - from - opening.size()));
     succeeds("upgrade", options);
@@ -107,7 +107,7 @@ TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWrit
   EXPECT_EQ(query(customers + "REGIMEPREV = 2"), "1");
   const std::string opening = "Give the column another name (";
   const auto from = output.find(opening);
-  const auto to = output.find("), and upgrade again", from);
+  const auto to = output.find(')', from + opening.size());
   ASSERT_NE(to, std::string::npos) << ending(output);
   execute(output.substr(from + opening.size(), to - from - opening.size()));
   succeeds("upgrade", "--to 22.2.1 --without-tables");
