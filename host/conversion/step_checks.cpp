@@ -951,6 +951,15 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           for (const std::optional<std::string>& body : routine->second) {
             if (body) codes.push_back(*body);
           }
+          // What its inputs take where a call leaves them out runs in it too.
+          if (!routinesInputs_) routinesInputs_ = dialect_.routinesInputs(connection_);
+          if (const auto inputs = routinesInputs_->find(word); inputs != routinesInputs_->end()) {
+            for (const auto& [body, places] : inputs->second) {
+              for (const Dialect::RoutineInput& place : places) {
+                if (place.byDefault) codes.push_back(*place.byDefault);
+              }
+            }
+          }
         }
         if (word != UpperCase(table) && withTriggers(word)) {
           const std::set<Name> theirs = drops::theApplicationsOn(word).triggers;

@@ -771,27 +771,69 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
   return calls;
 }
 
-/// The code of a routine with the texts that a call gives its input parameters in their places, where that reads
-/// it as it runs: `parameters` are their names by place (as code writes them without quotes, in capitals; empty for
-/// one that is not given so), `arguments` the call's. A parameter is put in place only where the code reads it
-/// alone: it is never declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or
-/// qualified, so that it holds the text given wherever it stands. One given by its name goes to the place of that
-/// name. None where no parameter is put in place.
-std::optional<std::string> withTextsInPlace(const std::string& code, const std::vector<std::string>& parameters,
-                                            const CallArguments& arguments) {
+/// The text that a parameter's default gives it: a text alone, or one cast to a type (`'x'::text`); none for any other.
+std::optional<std::string> textOfDefault(const std::optional<std::string>& byDefault) {
+  if (!byDefault) return std::nullopt;
+  const std::vector<CodeToken> pieces = codeTokensOf(*byDefault);
+  if (pieces.empty() || pieces[0].kind != CodeToken::Kind::Text) return std::nullopt;
+  const bool cast = pieces.size() >= 3 && isMarkAt(pieces, 1, ":") && isMarkAt(pieces, 2, ":") &&
+                    std::all_of(pieces.begin() + 3, pieces.end(), [](const CodeToken& piece) {
+                      return piece.kind == CodeToken::Kind::Word ||
+                             (piece.kind == CodeToken::Kind::Mark &&
+                              std::string_view("()").find(piece.text) != std::string_view::npos);
+                    });
+  if (pieces.size() != 1 && !cast) return std::nullopt;
+  return pieces[0].text;
+}
+
+/// What the routine of `parameters` is given by a call, by place alone: each place given by its place, by its name, or
+/// left to its default. A place left out takes its default only where every argument given by a name is placed.
+std::vector<std::optional<std::string>> givenByPlace(const std::vector<Dialect::RoutineInput>& parameters,
+                                                     const CallArguments& arguments) {
+  std::vector<std::optional<std::string>> given(parameters.size());
+  std::vector<bool> left(parameters.size(), true);
+  for (std::size_t place = 0; place < parameters.size() && place < arguments.byPlace.size(); ++place) {
+    given[place] = arguments.byPlace[place];
+    left[place] = false;
+  }
+  bool placed = true;
+  for (const auto& [name, argument] : arguments.byName) {
+    const auto place = std::ranges::find(parameters, name, &Dialect::RoutineInput::name);
+    if (place == parameters.end()) {
+      placed = false;
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(place - parameters.begin());
+    given[at] = argument;
+    left[at] = false;
+  }
+  for (std::size_t place = arguments.byPlace.size(); placed && place < parameters.size(); ++place) {
+    if (left[place]) given[place] = textOfDefault(parameters[place].byDefault);
+  }
+  return given;
+}
+
+/// The code of a routine with the texts that it is `given` in their places, where that reads it as it runs:
+/// `parameters` are its inputs by place. A parameter is put in place only where the code reads it alone: it is never
+/// declared again, given a value (`:=`, `=`, after INTO, as a loop's variable), compared or qualified, so that it holds
+/// the text given wherever it stands. One whose name only quotes write is put in place where the code writes it so.
+/// None where no parameter is put in place.
+std::optional<std::string> withTextsInPlace(const std::string& code,
+                                            const std::vector<Dialect::RoutineInput>& parameters,
+                                            const std::vector<std::optional<std::string>>& texts) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
   std::map<std::string, std::string> given;
-  const auto give = [&](std::size_t place, const std::optional<std::string>& argument) {
-    if (!argument) return;
-    if (!parameters[place].empty()) given.emplace(parameters[place], *argument);
-    given.emplace("$" + std::to_string(place + 1), *argument);
-  };
-  for (std::size_t place = 0; place < parameters.size() && place < arguments.byPlace.size(); ++place)
-    give(place, arguments.byPlace[place]);
-  for (const auto& [name, argument] : arguments.byName) {
-    const auto place = std::ranges::find(parameters, name);
-    if (place != parameters.end()) give(static_cast<std::size_t>(place - parameters.begin()), argument);
+  for (std::size_t place = 0; place < parameters.size() && place < texts.size(); ++place) {
+    if (!texts[place]) continue;
+    if (!parameters[place].name.empty()) given.emplace(parameters[place].name, *texts[place]);
+    given.emplace("$" + std::to_string(place + 1), *texts[place]);
   }
+  // What a piece names where it may be a parameter: a word, or a name in quotes that one is written as.
+  const auto named = [&](const CodeToken& piece) -> const std::string* {
+    if (piece.kind == CodeToken::Kind::Word || (piece.kind == CodeToken::Kind::Quoted && given.contains(piece.text)))
+      return &piece.text;
+    return nullptr;
+  };
   // Where the code declares one again, gives it a value or reads it otherwise than alone, it is left as it is.
   std::set<std::string> kept;
   bool declaring = true;  // before its first BEGIN, and after each DECLARE up to the next
@@ -802,11 +844,13 @@ std::optional<std::string> withTextsInPlace(const std::string& code, const std::
     if (isWordAt(pieces, at, "DECLARE")) declaring = true;
     if (isWordAt(pieces, at, "INTO")) into = true;
     if (isMarkAt(pieces, at, ";")) into = false;
-    if (piece.kind == CodeToken::Kind::Quoted) {
+    const std::string* name = named(piece);
+    if (name == nullptr && piece.kind == CodeToken::Kind::Quoted) {
+      // A name in quotes that may be a parameter's written without them keeps that one as it is.
       kept.insert(UpperCase(StringReplace(piece.text.substr(1, piece.text.size() - 2), "\"\"", "\"")));
       continue;
     }
-    if (piece.kind != CodeToken::Kind::Word || !given.contains(piece.text)) continue;
+    if (name == nullptr || !given.contains(*name)) continue;
     const bool qualified = isMarkAt(pieces, at - 1, ".") || isMarkAt(pieces, at + 1, ".") ||
                            isMarkAt(pieces, at + 1, "[") || isMarkAt(pieces, at + 1, "%");
     const bool valued =
@@ -814,14 +858,15 @@ std::optional<std::string> withTextsInPlace(const std::string& code, const std::
         isMarkAt(pieces, at + 1, ">") || isMarkAt(pieces, at + 1, "!") || isMarkAt(pieces, at - 1, "=") ||
         isMarkAt(pieces, at - 1, "<") || isMarkAt(pieces, at - 1, ">") || isWordAt(pieces, at - 1, "FOR") ||
         isWordAt(pieces, at + 1, "IS") || isWordAt(pieces, at + 1, "IN") || isWordAt(pieces, at - 1, "AS");
-    if (declaring || into || qualified || valued) kept.insert(piece.text);
+    if (declaring || into || qualified || valued) kept.insert(*name);
   }
   std::string placed;
   std::size_t from = 0;
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     const CodeToken& piece = pieces[at];
-    if (piece.kind != CodeToken::Kind::Word || kept.contains(piece.text)) continue;
-    const auto found = given.find(piece.text);
+    const std::string* name = named(piece);
+    if (name == nullptr || kept.contains(*name)) continue;
+    const auto found = given.find(*name);
     if (found == given.end()) continue;
     // Firebird writes a variable within a statement after a colon.
     const std::size_t begin = isMarkAt(pieces, at - 1, ":") ? pieces[at - 1].at : piece.at;
@@ -845,23 +890,21 @@ struct RunWithArguments {
 /// setting or by that of what calls it (`writtenAsItRuns`), is given each text as it receives it, written so that
 /// every reading reads it alike, and runs what it is given so, each way that it runs.
 std::optional<RunWithArguments> withArgumentsInPlace(const std::string& code,
-                                                     const std::vector<std::string>& parameters,
+                                                     const std::vector<Dialect::RoutineInput>& parameters,
                                                      const CallArguments& arguments) {
+  std::vector<std::optional<std::string>> received = givenByPlace(parameters, arguments);
   if (writtenAsItRuns(code) == nullptr) {
-    std::optional<std::string> placed = withTextsInPlace(code, parameters, arguments);
+    std::optional<std::string> placed = withTextsInPlace(code, parameters, received);
     if (!placed) return std::nullopt;
     return RunWithArguments{std::move(*placed), codeReading()};
   }
   // What the routine receives: a text that holds a backslash is written with escapes, each backslash doubled.
-  CallArguments received = arguments;
-  const auto asReceived = [](std::optional<std::string>& text) {
-    if (!text || text->find('\\') == std::string::npos) return;
+  for (std::optional<std::string>& text : received) {
+    if (!text || text->find('\\') == std::string::npos) continue;
     std::string held;
     readPlainText(*text, 0, held);
     text = "E" + plainText(StringReplace(held, "\\", "\\\\"));
-  };
-  std::ranges::for_each(received.byPlace, asReceived);
-  for (auto& [name, text] : received.byName) asReceived(text);
+  }
   std::optional<std::string> placed = withTextsInPlace(code, parameters, received);
   if (!placed) return std::nullopt;
   WaysRun ways;
@@ -1174,7 +1217,7 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
       if (found == routines.end()) continue;
       // A routine given texts is read with them in place, once for each call's; one named otherwise than in a call
       // that can be read so is read as it is written too.
-      const std::map<std::string, std::vector<std::string>>* parameters = nullptr;
+      const std::map<std::string, std::vector<Dialect::RoutineInput>>* parameters = nullptr;
       if (inputs_) {
         const auto held = inputs_().find(name);
         if (held != inputs_().end()) parameters = &held->second;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/statement.h"
+#include "servers/dialect.h"
 #include "servers/schema.h"
 
 namespace host {
@@ -47,10 +48,11 @@ class TriggerCode {
   /// under it.
   using PathInEffect = std::function<std::optional<std::string>()>;
 
-  /// The names of each routine's input parameters by their places, by the routine's name in capitals and then by its
-  /// code as `Routines` holds it: a parameter that a call gives a text is read as that text where the routine only
-  /// reads it. A name is empty for a place whose argument is not read so.
-  using Inputs = std::map<Name, std::map<std::string, std::vector<std::string>>>;
+  /// Each routine's input parameters by their places, by the routine's name in capitals and then by its code as
+  /// `Routines` holds it: a parameter that a call gives a text, or that takes a text by default where the call leaves
+  /// it out, is read as that text where the routine only reads it. A name is empty for a place whose argument is not
+  /// read so.
+  using Inputs = std::map<Name, std::map<std::string, std::vector<Dialect::RoutineInput>>>;
 
   /// Without `argumentsWritten`, every procedure may write every argument; without `pathInEffect`, every code runs
   /// under the same path; without `inputs`, a routine is read without what a call gives it.

@@ -581,11 +581,19 @@ class Dialect {
   virtual std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& /*connection*/) const {
     return {};
   }
-  /// The names of the input parameters of each routine that `routinesCode` reads, by the places of a call's arguments
-  /// (from 0), by the routine's name in capitals and then by its code as `routinesCode` gives it: each as code writes
-  /// it without quotes, in capitals; empty for a place that is no input, or whose name only quotes write. A routine
-  /// missing here, or two of one name and code with other names, is read without them.
-  virtual std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+  /// An input parameter of a routine at its place in a call.
+  struct RoutineInput {
+    /// As code writes it: in capitals where it is written without quotes, in its quotes as written where only quotes
+    /// write it (doubled within); empty for a place that is no input.
+    std::string name;
+    /// The expression that it takes where a call leaves it out, as the catalogue writes it; none without one.
+    std::optional<std::string> byDefault;
+    bool operator==(const RoutineInput&) const = default;
+  };
+  /// The input parameters of each routine that `routinesCode` reads, by the places of a call's arguments (from 0), by
+  /// the routine's name in capitals and then by its code as `routinesCode` gives it. A routine missing here, or two of
+  /// one name and code with other inputs, is read without them.
+  virtual std::map<Name, std::map<std::string, std::vector<RoutineInput>>> routinesInputs(
       TnSQLConnection& /*connection*/) const {
     return {};
   }

@@ -269,5 +269,106 @@ TEST_P(ProceduresCalledByTriggers, AStatementGivenToAProcedureIsReadAsTheProcedu
   eachAsWithoutOrStopped(escapesRun(), trials);
 }
 
+// What a procedure of the customer's runs, where the trigger's call leaves its statement to the parameter's default,
+// or names the parameter in quotes as the procedure reads it, or calls it in a Firebird package beside routines that
+// it never runs. A count in ESOCIALCFG stops the release before its first change naming the trigger; a line in the
+// customer's own log goes through with the rows of a run without it.
+// (Each stopped the release, the customer's log among them: the default's text was not read, a quoted name was given
+// nothing, and a packaged procedure was read as its whole package.)
+TEST_P(ProceduresCalledByTriggers, WhatAProcedureTakesByDefaultByAQuotedNameOrInAPackageIsReadAsItRuns) {
+  at("21.7.0");
+  const std::string counted = "'update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1'";
+  const std::string logged = "'insert into CLI_LOG values (''x'')'";
+  // The customer's log, the procedure `procedure` and a trigger of ESOCIALEVENTO that runs `call`.
+  const auto calling = [this](const std::vector<std::string>& procedure, const std::string& call) {
+    std::vector<std::string> made{"create table CLI_LOG (LINHA varchar(60))"};
+    made.insert(made.end(), procedure.begin(), procedure.end());
+    if (onFirebird()) {
+      made.push_back("create trigger CLI_CONTA for ESOCIALEVENTO after update as begin " + call + "; end");
+      return made;
+    }
+    return pgOnEachUpdate(call, made);
+  };
+  const auto byDefault = [&](const std::string& statement, const std::string& call) {
+    return calling({onFirebird() ? "create procedure CLI_ENVIA (ALVO varchar(10), SQL varchar(300) = " + statement +
+                                       ") as begin execute statement SQL; end"
+                                 : "create procedure cli_envia(alvo text, sql text default " + statement +
+                                       ") language plpgsql as $f$ begin execute sql; end $f$"},
+                   call);
+  };
+  const auto quoted = [&](const std::string& call) {
+    return calling({onFirebird() ? "create procedure CLI_ENVIA (\"Sql\" varchar(300)) as begin execute statement "
+                                   "\"Sql\"; end"
+                                 : "create procedure cli_envia(\"Sql\" text) language plpgsql as $f$ begin execute "
+                                   "\"Sql\"; end $f$"},
+                   call);
+  };
+  // A package whose procedure ENVIA runs what it is given, then OUTRA, which runs `other`; NUNCA, which nothing
+  // calls, counts.
+  const auto packaged = [&](const std::string& other, const std::string& call) {
+    return calling({"create package CLI_PAC as begin procedure ENVIA (SQL varchar(300)); procedure OUTRA; procedure "
+                    "NUNCA; end",
+                    "create package body CLI_PAC as begin procedure ENVIA (SQL varchar(300)) as declare procedure "
+                    "CLI_NADA as begin end begin execute statement SQL; execute procedure OUTRA; end procedure OUTRA "
+                    "as begin " +
+                        other +
+                        "; end procedure NUNCA as begin update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + "
+                        "1; end end"},
+                   call);
+  };
+  const std::string inserted = "insert into CLI_LOG values ('y')";
+  const auto trials =
+      onFirebird()
+          ? std::vector<ObjectsTrial>{{"counted by default", false, "CLI_CONTA",
+                                       byDefault(counted, "execute procedure CLI_ENVIA 'b'")},
+                                      {"logged by default", true, "CLI_CONTA",
+                                       byDefault(logged, "execute procedure CLI_ENVIA 'b'")},
+                                      {"counted by a quoted name", false, "CLI_CONTA",
+                                       quoted("execute procedure CLI_ENVIA " + counted)},
+                                      {"logged by a quoted name", true, "CLI_CONTA",
+                                       quoted("execute procedure CLI_ENVIA " + logged)},
+                                      {"counted in a package", false, "CLI_CONTA",
+                                       packaged(inserted, "execute procedure CLI_PAC.ENVIA " + counted)},
+                                      {"logged in a package", true, "CLI_CONTA",
+                                       packaged(inserted, "execute procedure CLI_PAC.ENVIA " + logged)},
+                                      {"counted by the package's other procedure", false, "CLI_CONTA",
+                                       packaged("update ESOCIALCFG set FASEAMENTO = 1",
+                                                "execute procedure CLI_PAC.ENVIA " + logged)}}
+          : std::vector<ObjectsTrial>{
+                {"counted by default", false, "cli_conta", byDefault(counted, "call cli_envia('b')")},
+                {"logged by default", true, "cli_conta", byDefault(logged, "call cli_envia('b')")},
+                {"logged by default, the other by its name", true, "cli_conta",
+                 byDefault(logged, "call cli_envia(alvo => 'b')")},
+                {"counted by a quoted name", false, "cli_conta", quoted("call cli_envia(\"Sql\" => " + counted + ")")},
+                {"logged by a quoted name", true, "cli_conta", quoted("call cli_envia(\"Sql\" => " + logged + ")")},
+                {"logged by its place, read in quotes", true, "cli_conta", quoted("call cli_envia(" + logged + ")")}};
+  eachAsWithoutOrStopped(escapesRun(), trials);
+}
+
+// On PostgreSQL, a procedure of the customer's that takes backslash escapes by its own setting runs a statement that
+// a trigger written as standard gives it: what the statement does is what it does read with escapes. Read as
+// standard, each of those below would be one text, or write only the application's ESOCIALCFG.
+// A write of ESOCIALCFG, of the trigger's own ESOCIALEVENTO or a raise stops the release before its first change
+// naming the trigger; a line in the customer's log goes through with the rows of a run without it.
+TEST_P(EscapesTurnedOnByCode, AStatementGivenToAProcedureThatTakesEscapesIsReadWithThem) {
+  at("21.7.0");
+  // The statement as the procedure receives it: the trigger gives it as a plain text.
+  const auto calling = [](const std::string& statement) {
+    return onEachUpdate("call cli_envia('" + StringReplace(statement, "'", "''") + "')", {},
+                        {"create procedure cli_envia(sql text) language plpgsql set standard_conforming_strings = "
+                         "off as $f$ begin execute sql; end $f$"});
+  };
+  const std::string hidden = "select 'a\\'' where false; ";
+  eachAsWithoutOrStopped(
+      escapesRun(),
+      {{"counted", false, "cli_conta",
+        calling(hidden + "update ESOCIALCFG set FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; --")},
+       {"the trigger's own table written", false, "cli_conta",
+        calling(hidden + "update ESOCIALEVENTO set DESCRICAO = DESCRICAO || 'x'; --")},
+       {"raised", false, "cli_conta", calling(hidden + "do $d$ begin raise exception 'recusado'; end $d$; --")},
+       {"logged", true, "cli_conta",
+        calling("insert into CLI_LOG values ('a\\'); update ESOCIALCFG set FASEAMENTO = 1; --')")}});
+}
+
 }  // namespace
 }  // namespace tests

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "data/reserved_words.h"
+#include "data/statement.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
@@ -872,28 +873,14 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return rows.First()["C"].AsString();
   }
 
-  // A procedure's or function's code is its source; one of a package runs in the package's body, and one without a
-  // source runs outside the server: an external function of a library, or one of another engine.
+  // A procedure's or function's code is its source, one of a package its own part of the package's body; one without
+  // a source runs outside the server: an external function of a library, or one of another engine.
   std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
-    std::map<Name, std::optional<std::string>> bodies;
-    for (const Registro& row :
-         connection.Query("select trim(rdb$package_name) as NAME, rdb$package_body_source as C from rdb$packages where "
-                          "coalesce(rdb$system_flag, 0) = 0")) {
-      bodies.emplace(row["NAME"].AsString(),
-                     row["C"].IsNull() ? std::nullopt : std::optional<std::string>(row["C"].AsString()));
-    }
+    const std::map<Name, std::optional<std::string>> bodies = packagesBodies(connection);
     std::map<Name, std::vector<std::optional<std::string>>> routines;
     const auto take = [&](const TnClientDataSet& rows) {
-      for (const Registro& row : rows) {
-        std::optional<std::string> code;
-        if (!row["P"].IsNull()) {
-          const auto body = bodies.find(row["P"].AsString());
-          if (body != bodies.end()) code = body->second;
-        } else if (row["E"].IsNull() && !row["C"].IsNull()) {
-          code = row["C"].AsString();
-        }
-        routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
-      }
+      for (const Registro& row : rows)
+        routines[UpperCase(row["NAME"].AsString())].push_back(routineCodeOf(row, bodies));
     };
     take(
         connection.Query("select trim(rdb$procedure_name) as NAME, rdb$procedure_source as C, rdb$engine_name as E, "
@@ -905,44 +892,144 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return routines;
   }
 
+  /// The body of each package of the database's, by its name; none for one without a body.
+  static std::map<Name, std::optional<std::string>> packagesBodies(TnSQLConnection& connection) {
+    std::map<Name, std::optional<std::string>> bodies;
+    for (const Registro& row :
+         connection.Query("select trim(rdb$package_name) as NAME, rdb$package_body_source as C from rdb$packages where "
+                          "coalesce(rdb$system_flag, 0) = 0")) {
+      bodies.emplace(row["NAME"].AsString(),
+                     row["C"].IsNull() ? std::nullopt : std::optional<std::string>(row["C"].AsString()));
+    }
+    return bodies;
+  }
+
+  /// The code of the routine of the row (NAME, its source C, its engine E, its package P) as it runs: its source, or
+  /// its part of its package's body, the whole body where that cannot be told; none where it runs outside the server.
+  static std::optional<std::string> routineCodeOf(const Registro& row,
+                                                  const std::map<Name, std::optional<std::string>>& bodies) {
+    if (!row["P"].IsNull()) {
+      const auto body = bodies.find(row["P"].AsString());
+      if (body == bodies.end() || !body->second) return std::nullopt;
+      return packagedRoutine(*body->second, row["NAME"].AsString()).value_or(*body->second);
+    }
+    if (!row["E"].IsNull() || row["C"].IsNull()) return std::nullopt;
+    return row["C"].AsString();
+  }
+
+  /// The part of a package's body, `begin procedure A (...) as ... end function B ... end`, that is the code of its
+  /// routine `name` (as held, without quotes), as the source of a routine of its own holds it: what follows its AS, up
+  /// to the package's next routine or the body's end. A routine that one declares within itself is part of its code.
+  /// None where the body does not show it so.
+  static std::optional<std::string> packagedRoutine(const std::string& body, const std::string& name) {
+    struct Word {
+      std::string text;  // in capitals, or a name in its quotes as held
+      std::size_t at;
+      std::size_t end;
+      std::size_t parentheses;
+    };
+    std::vector<Word> words;
+    std::size_t parentheses = 0;
+    StatementScan(body).forEachPiece([&](std::string_view piece, bool plain) {
+      const std::size_t start = static_cast<std::size_t>(piece.data() - body.data());
+      if (!plain) {
+        if (piece.size() > 1 && piece.starts_with("\"") && piece.ends_with("\""))
+          words.push_back({"\"" + StringReplace(std::string(piece.substr(1, piece.size() - 2)), "\"\"", "\""), start,
+                           start + piece.size(), parentheses});
+        return;
+      }
+      for (std::size_t at = 0; at < piece.size();) {
+        const char c = piece[at];
+        if (c == '(') ++parentheses;
+        if (c == ')' && parentheses > 0) --parentheses;
+        std::size_t end = at + 1;
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$') {
+          while (end < piece.size() &&
+                 (std::isalnum(static_cast<unsigned char>(piece[end])) != 0 || piece[end] == '_' || piece[end] == '$'))
+            ++end;
+          words.push_back({UpperCase(std::string(piece.substr(at, end - at))), start + at, start + end, parentheses});
+        }
+        at = end;
+      }
+    });
+    // Blocks opened by BEGIN or CASE, each closed by END: the package's routines stand in the body's own.
+    std::size_t depth = 0;
+    std::optional<std::size_t> from;
+    for (std::size_t at = 0; at < words.size(); ++at) {
+      const std::string& word = words[at].text;
+      const bool routine =
+          depth == 1 && (word == "PROCEDURE" || word == "FUNCTION") && (at == 0 || words[at - 1].text != "DECLARE");
+      if (from && (routine || (depth == 1 && word == "END"))) return body.substr(*from, words[at].at - *from);
+      if (routine && at + 1 < words.size() &&
+          (words[at + 1].text == UpperCase(name) || words[at + 1].text == "\"" + name)) {
+        std::size_t as = at + 2;
+        while (as < words.size() && !(words[as].text == "AS" && words[as].parentheses == 0)) ++as;
+        if (as == words.size()) return std::nullopt;
+        from = words[as].end;
+        at = as;
+        continue;
+      }
+      if (word == "BEGIN" || word == "CASE") ++depth;
+      if (word == "END" && depth > 0) --depth;
+    }
+    return std::nullopt;
+  }
+
   // A procedure's inputs are its parameters of type 0, a function's its arguments (but the value that it gives
-  // back, without a name), each by its place. One of a package, or without a source of its own, is not among them.
-  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+  // back, without a name), each by its place, with the source of its default; one of a package is read with its part
+  // of the body, and one that runs outside the server is not among them. A name without quotes is held in capitals.
+  // The default of a packaged one is in the package's header.
+  std::map<Name, std::map<std::string, std::vector<RoutineInput>>> routinesInputs(
       TnSQLConnection& connection) const override {
-    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    const std::map<Name, std::optional<std::string>> bodies = packagesBodies(connection);
+    std::map<Name, std::map<std::string, std::vector<RoutineInput>>> inputs;
     const auto take = [&](const TnClientDataSet& rows) {
-      // A row for each input, in the order of their places, or one without a name for a routine without any.
-      std::map<Name, std::pair<std::string, std::vector<std::string>>> routines;
+      // A row for each input, in the order of their places, or one without a name for a routine without any; a
+      // routine by its package too.
+      std::map<std::pair<std::string, Name>, std::pair<std::string, std::vector<RoutineInput>>> routines;
       for (const Registro& row : rows) {
-        auto& [code, names] = routines[UpperCase(row["NAME"].AsString())];
-        code = row["C"].AsString();
+        const std::optional<std::string> code = routineCodeOf(row, bodies);
+        if (!code) continue;
+        auto& [held, places] =
+            routines[{row["P"].IsNull() ? std::string() : row["P"].AsString(), UpperCase(row["NAME"].AsString())}];
+        held = *code;
         if (row["A"].IsNull()) continue;
         const std::string name = row["A"].AsString();
         const bool plain = !name.empty() && std::isupper(static_cast<unsigned char>(name[0])) != 0 &&
                            std::ranges::all_of(name, [](char c) {
                              return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
                            });
-        names.push_back(plain ? name : std::string());
+        RoutineInput input{plain ? name : "\"" + StringReplace(name, "\"", "\"\"") + "\"", std::nullopt};
+        if (!row["D"].IsNull()) input.byDefault = withoutDefaultsWord(row["D"].AsString());
+        places.push_back(std::move(input));
       }
-      // Two of one name and code with other names are read without them.
+      // Two of one name and code with other inputs are read without them.
       for (auto& [routine, held] : routines) {
-        const auto [kept, first] = inputs[routine].emplace(held.first, held.second);
-        if (!first && kept->second != held.second) kept->second.assign(kept->second.size(), std::string());
+        const auto [kept, first] = inputs[routine.second].emplace(held.first, held.second);
+        if (!first && kept->second != held.second) kept->second.assign(kept->second.size(), RoutineInput());
       }
     };
     take(connection.Query(
-        "select trim(p.rdb$procedure_name) as NAME, p.rdb$procedure_source as C, trim(q.rdb$parameter_name) as A from "
+        "select trim(p.rdb$procedure_name) as NAME, p.rdb$procedure_source as C, p.rdb$engine_name as E, "
+        "trim(p.rdb$package_name) as P, trim(q.rdb$parameter_name) as A, q.rdb$default_source as D from "
         "rdb$procedures p left join rdb$procedure_parameters q on q.rdb$procedure_name = p.rdb$procedure_name and "
-        "q.rdb$package_name is null and q.rdb$parameter_type = 0 where coalesce(p.rdb$system_flag, 0) = 0 and "
-        "p.rdb$package_name is null and p.rdb$engine_name is null and p.rdb$procedure_source is not null order by "
-        "p.rdb$procedure_name, q.rdb$parameter_number"));
+        "q.rdb$package_name is not distinct from p.rdb$package_name and q.rdb$parameter_type = 0 where "
+        "coalesce(p.rdb$system_flag, 0) = 0 order by p.rdb$package_name, p.rdb$procedure_name, "
+        "q.rdb$parameter_number"));
     take(connection.Query(
-        "select trim(f.rdb$function_name) as NAME, f.rdb$function_source as C, trim(q.rdb$argument_name) as A from "
-        "rdb$functions f left join rdb$function_arguments q on q.rdb$function_name = f.rdb$function_name and "
-        "q.rdb$package_name is null and q.rdb$argument_name is not null where coalesce(f.rdb$system_flag, 0) = 0 "
-        "and f.rdb$package_name is null and f.rdb$engine_name is null and f.rdb$module_name is null and "
-        "f.rdb$function_source is not null order by f.rdb$function_name, q.rdb$argument_position"));
+        "select trim(f.rdb$function_name) as NAME, f.rdb$function_source as C, coalesce(f.rdb$engine_name, "
+        "f.rdb$module_name) as E, trim(f.rdb$package_name) as P, trim(q.rdb$argument_name) as A, "
+        "q.rdb$default_source as D from rdb$functions f left join rdb$function_arguments q on q.rdb$function_name = "
+        "f.rdb$function_name and q.rdb$package_name is not distinct from f.rdb$package_name and "
+        "q.rdb$argument_name is not null where coalesce(f.rdb$system_flag, 0) = 0 order by f.rdb$package_name, "
+        "f.rdb$function_name, q.rdb$argument_position"));
     return inputs;
+  }
+
+  /// A parameter's default as its source holds it, `= x` or `default x`: the expression alone.
+  static std::string withoutDefaultsWord(const std::string& source) {
+    static const std::regex word(R"re(^\s*(=|default\b)\s*)re", std::regex::icase);
+    return std::regex_replace(source, word, "", std::regex_constants::format_first_only);
   }
 
   // A name without quotes is held in capitals; one in quotes as it is written.

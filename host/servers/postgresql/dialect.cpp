@@ -1863,43 +1863,52 @@ order by 1, f.place)",
   }
 
   // Without modes every argument is IN; a function's OUT arguments take no place in a call, a procedure's do. A name
-  // without quotes is held in lower case.
-  std::map<Name, std::map<std::string, std::vector<std::string>>> routinesInputs(
+  // without quotes is held in lower case; a default is read by the argument's place among all of them.
+  std::map<Name, std::map<std::string, std::vector<RoutineInput>>> routinesInputs(
       TnSQLConnection& connection) const override {
-    std::map<Name, std::map<std::string, std::vector<std::string>>> inputs;
+    // A row for each argument of each routine, in the order of their places, or one without a place for a routine
+    // without any.
+    struct Read {
+      Name name;
+      std::string code;
+      std::vector<RoutineInput> places;
+    };
+    std::map<std::int64_t, Read> routines;
     for (
         const Registro& row : connection.Query(Format(
-            "select upper(p.proname) as NAME, case when l.lanname = 'sql' and coalesce(p.prosrc, '') ~ '^\\s*$' "
-            "then pg_get_functiondef(p.oid) else p.prosrc end as C, p.prokind as K, p.pronargs as N, "
-            "coalesce(array_to_string(p.proargmodes, ','), '') as M, coalesce(array_to_string(array(select case "
-            "when u.x ~ '^[a-z_][a-z0-9_]*$' then u.x else '' end from unnest(p.proargnames) with ordinality u(x, "
-            "o) order by u.o), ','), '') as A from pg_proc p join pg_language l on l.oid = p.prolang join pg_namespace n on n.oid "
-            "= p.pronamespace where n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not "
-            "exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and "
-            "d.deptype = 'e') and not starts_with(upper(p.proname), '%s')",
+            "select p.oid::bigint as O, g.n as PLACE, upper(p.proname) as NAME, case when l.lanname = 'sql' and coalesce(p.prosrc, '') ~ "
+            "'^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C, p.prokind as K, p.proargmodes[g.n] as "
+            "M, p.proargnames[g.n] as A, pg_get_function_arg_default(p.oid, g.n) as D from pg_proc p join "
+            "pg_language l on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace left join lateral "
+            "generate_series(1, coalesce(array_length(p.proargmodes, 1), p.pronargs)) g(n) on true where "
+            "n.nspname <> 'information_schema' and n.nspname not like 'pg\\_%%' and not exists (select 1 from "
+            "pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e') and not "
+            "starts_with(upper(p.proname), '%s') order by p.oid, g.n",
             UpperCase(keeperRoutine)))) {
       if (row["C"].IsNull()) continue;
-      const std::string given = row["M"].AsString();
-      const std::vector<std::string> modes = given.empty() ? std::vector<std::string>() : Split(given, ',');
-      const std::string held = row["A"].AsString();
-      const std::vector<std::string> names = held.empty() ? std::vector<std::string>() : Split(held, ',');
-      const bool procedure = row["K"].AsString() == "p";
-      const std::size_t count = modes.empty() ? static_cast<std::size_t>(row["N"].AsInteger()) : modes.size();
-      std::vector<std::string> places;
-      for (std::size_t at = 0; at < count; ++at) {
-        const std::string mode = modes.empty() ? "i" : modes[at];
-        if (!procedure && (mode == "o" || mode == "t")) continue;
-        const std::string name = at < names.size() ? names[at] : std::string();
-        const bool plain = !name.empty() && std::ranges::all_of(name, [](char c) {
-          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        }) && !(name[0] >= '0' && name[0] <= '9');
-        places.push_back(mode == "i" && plain ? UpperCase(name) : std::string());
+      Read& read = routines[row["O"].AsInteger()];
+      read.name = UpperCase(row["NAME"].AsString());
+      read.code = row["C"].AsString();
+      if (row["PLACE"].IsNull()) continue;
+      const std::string mode = row["M"].IsNull() ? "i" : row["M"].AsString();
+      if (row["K"].AsString() != "p" && (mode == "o" || mode == "t")) continue;
+      RoutineInput input;
+      if (mode == "i" && !row["A"].IsNull() && !row["A"].AsString().empty()) {
+        const std::string name = row["A"].AsString();
+        const bool plain =
+            std::ranges::all_of(name,
+                                [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }) &&
+            !(name[0] >= '0' && name[0] <= '9');
+        input.name = plain ? UpperCase(name) : "\"" + StringReplace(name, "\"", "\"\"") + "\"";
       }
-      const Name routine = UpperCase(row["NAME"].AsString());
-      const std::string code = row["C"].AsString();
-      // Two of one name and code with other names are read without them.
-      const auto [kept, first] = inputs[routine].emplace(code, places);
-      if (!first && kept->second != places) kept->second.assign(kept->second.size(), std::string());
+      if (mode == "i" && !row["D"].IsNull()) input.byDefault = row["D"].AsString();
+      read.places.push_back(std::move(input));
+    }
+    std::map<Name, std::map<std::string, std::vector<RoutineInput>>> inputs;
+    for (auto& [oid, read] : routines) {
+      // Two of one name and code with other inputs are read without them.
+      const auto [kept, first] = inputs[read.name].emplace(read.code, read.places);
+      if (!first && kept->second != read.places) kept->second.assign(kept->second.size(), RoutineInput());
     }
     return inputs;
   }
