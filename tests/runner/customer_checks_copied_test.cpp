@@ -1,7 +1,9 @@
 // A check of the customer's on a table that a release empties and fills again from another's rows, where the rows there
 // cannot be deleted for a try before the release (a key of the customer's refers to them): the check is asked of the
 // rows that the copy writes. A check that takes them lets the release through; one that refuses them stops it before
-// its first change, naming the check and the rows.
+// its first change, naming the check and the rows. And a row that a release writes under the first free code of its
+// column, where this database leaves it none, is named for want of a code alone: not asked of the customer's keys
+// under a code that it would never take here.
 
 #include <string>
 #include <vector>
@@ -42,6 +44,27 @@ class CustomerChecksCopied : public CustomersTriggersFixture {
   }
 };
 ON_BOTH_SERVERS(CustomerChecksCopied);
+
+// 21.5.0 writes ten pay items under the first free codes below 5000, where the customer left nine: the tenth is named
+// for want of a code, and the customer's unique index over the code, which the nine meet under their free codes, is
+// not.
+TEST_P(CustomerChecksCopied, APayItemThatFindsNoFreeCodeIsNotAskedOfTheCustomersUniqueUnderAnotherCode) {
+  startAt("21.4.1");
+  const std::string free = "4991, 4992, 4993, 4994, 4995, 4996, 4997, 4998, 4999";
+  execute(onFirebird() ? Format("execute block as declare c integer = 1; begin while (c < 5000) do begin if (c not in "
+                                "(%s) and not exists (select 1 from EVENTO where CODIGOEVENTO = :c)) then insert "
+                                "into EVENTO (CODIGOEVENTO, DESCREVENTO) values (:c, 'Verba ' || :c); c = c + 1; "
+                                "end end",
+                                free)
+                       : Format("insert into EVENTO (CODIGOEVENTO, DESCREVENTO) select g, 'Verba ' || g from "
+                                "generate_series(1, 4999) g where g not in (%s) and g not in (select CODIGOEVENTO "
+                                "from EVENTO)",
+                                free));
+  execute(onFirebird() ? "create unique index CLI_UQCODIGO on EVENTO computed by (CODIGOEVENTO + 0)"
+                       : "create unique index CLI_UQCODIGO on EVENTO ((CODIGOEVENTO + 0))");
+  const std::string output = stopsBeforeItsFirstChange("21.5.0", {});
+  EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_UQCODIGO"))) << ending(output);
+}
 
 TEST_P(CustomerChecksCopied, ACheckThatTakesTheRowsCopiedLetsTheReleaseThrough) {
   advanceItemUnderTheCustomersCheck("TIPOEVENTO in (1, 2)");
