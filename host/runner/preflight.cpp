@@ -3518,12 +3518,19 @@ Try aTry(TnSQLConnection& connection, const std::string& statement, const Schema
   return one;
 }
 
+/// The stop for rows of `table` that another session holds, where a try of `held` waited on them: once, however many
+/// tries met them.
+void heldOnce(std::vector<std::string>& stops, const EDatabaseError& held, const Name& table) {
+  std::string stop = heldByAnotherSession(held, table);
+  if (std::ranges::find(stops, stop) == stops.end()) stops.push_back(std::move(stop));
+}
+
 /// The server's refusal of `statement`, tried as `aTry` makes it; where it waited on rows that another session holds,
 /// none, and `stops` names them.
 std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
                                             std::vector<std::string>& stops, const SchemaEditor* atOnce = nullptr) {
   Try one = aTry(connection, statement, atOnce);
-  if (one.held) stops.push_back(heldByAnotherSession(*one.held, StatementScan(statement).changedTable()));
+  if (one.held) heldOnce(stops, *one.held, StatementScan(statement).changedTable());
   return std::move(one.refused);
 }
 
@@ -4018,7 +4025,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
                     : emptiedFirst ? Try{false, {}}
                                    : aTry(connection, copy.statement);
     if (one.held) {
-      stops.push_back(heldByAnotherSession(*one.held, copy.table));
+      heldOnce(stops, *one.held, copy.table);
       continue;
     }
     if (!one.made) {
