@@ -14,6 +14,7 @@
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
 #include "conversion/moments_moved.h"
+#include "conversion/rows_shown.h"
 #include "conversion/stop_words.h"
 #include "conversion/trigger_code.h"
 #include "host/notices.h"
@@ -4470,12 +4471,7 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
         for (const Registro& one : drops::asked(
                  connection, dialect.limitRows(Format("select %s from %s%s", Join(selected, ", "), from, condition),
                                                std::to_string(named)))) {
-          std::vector<std::string> parts;
-          for (std::size_t at = 0; at < shown.size(); ++at) {
-            const Variant& value = one.Fields()[at];
-            parts.push_back(Format("%s = %s", shown[at], value.IsNull() ? std::string("null") : value.AsString()));
-          }
-          column.rows.push_back(Format("(%s)", Join(parts, ", ")));
+          column.rows.push_back(shownRow(one, shown));
           ++told;
         }
       }

@@ -15,12 +15,14 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
 #include "conversion/moments_moved.h"
+#include "conversion/rows_shown.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -3477,10 +3479,13 @@ void checkedAsEachStatementEnds(TnSQLConnection& connection, const SchemaEditor&
 }
 
 /// A try of a statement, sent at once in a transaction of its own and undone: whether it could be made, and the
-/// server's refusal, if it refused it otherwise than for rows that another session holds.
+/// server's refusal, if it refused it otherwise than for rows that another session holds. Those it waited on are
+/// `held`: the step would wait on them too and fail after the release's first changes, so, as with every try before
+/// the release, they stop it.
 struct Try {
   bool made = true;
   std::optional<EDatabaseError> refused;
+  std::optional<EDatabaseError> held;
 };
 
 /// `statement` tried so. With `atOnce`, also what the server checks only as a transaction commits.
@@ -3498,7 +3503,8 @@ Try aTry(TnSQLConnection& connection, const std::string& statement, const Schema
     if (overTheTableEmptied) {
       try {
         connection.ExecuteDirect(Format("delete from %s", connection.Dialect().reachable(connection, table)));
-      } catch (const EDatabaseError&) {
+      } catch (const EDatabaseError& error) {
+        if (error.Kind() == neLockConflict) return Try{false, {}, error};
         return Try{false, {}};
       }
     }
@@ -3508,14 +3514,24 @@ Try aTry(TnSQLConnection& connection, const std::string& statement, const Schema
       one.refused = error;
     }
   }
-  if (one.refused && one.refused->Kind() == neLockConflict) one.refused.reset();
+  if (one.refused && one.refused->Kind() == neLockConflict) one.held = std::exchange(one.refused, std::nullopt);
   return one;
 }
 
-/// The server's refusal of `statement`, tried as `aTry` makes it.
+/// The stop for rows of `table` that another session holds, where a try of `held` waited on them: once, however many
+/// tries met them.
+void heldOnce(std::vector<std::string>& stops, const EDatabaseError& held, const Name& table) {
+  std::string stop = heldByAnotherSession(held, table);
+  if (std::ranges::find(stops, stop) == stops.end()) stops.push_back(std::move(stop));
+}
+
+/// The server's refusal of `statement`, tried as `aTry` makes it; where it waited on rows that another session holds,
+/// none, and `stops` names them.
 std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
-                                            const SchemaEditor* atOnce = nullptr) {
-  return aTry(connection, statement, atOnce).refused;
+                                            std::vector<std::string>& stops, const SchemaEditor* atOnce = nullptr) {
+  Try one = aTry(connection, statement, atOnce);
+  if (one.held) heldOnce(stops, *one.held, StatementScan(statement).changedTable());
+  return std::move(one.refused);
 }
 
 /// What refused a value cast to the customer's `domain`, in the words of a stop, and the statement that drops it.
@@ -3539,9 +3555,15 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
                  onPostgreSQL ? " " + written : "")};
 }
 
-/// The customer's checks on `table`, each with its name as a statement writes it and its condition as the server
-/// keeps it.
-std::vector<std::pair<std::string, std::string>> checkConditionsOf(TnSQLConnection& connection, const Name& table) {
+/// A check of the customer's on a table.
+struct CheckOnATable {
+  Name name;            ///< As the catalogue holds it.
+  std::string written;  ///< The name as a statement writes it.
+  std::string condition;
+};
+
+/// The customer's checks on `table`, each with its condition as the server keeps it.
+std::vector<CheckOnATable> checkConditionsOf(TnSQLConnection& connection, const Name& table) {
   const Dialect& dialect = connection.Dialect();
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   const std::string question =
@@ -3557,26 +3579,30 @@ std::vector<std::pair<std::string, std::string>> checkConditionsOf(TnSQLConnecti
                 "c.rdb$constraint_name join rdb$triggers t on t.rdb$trigger_name = k.rdb$trigger_name where "
                 "c.rdb$constraint_type = 'CHECK' and t.rdb$trigger_type = 1 and c.rdb$relation_name = %s order by 1",
                 dialect.textLiteral(table));
-  // The definition is "CHECK (condition)", on PostgreSQL with NOT VALID after it where the rows there were not asked.
-  static const std::regex definition(R"(^\s*check\s*(\([\s\S]*\))(\s+not\s+valid)?\s*$)", std::regex::icase);
-  std::vector<std::pair<std::string, std::string>> checks;
+  // The definition is "CHECK (condition)", on PostgreSQL with NO INHERIT after it where the tables that inherit the
+  // table do not take it, and NOT VALID where the rows there were not asked.
+  static const std::regex definition(R"(^\s*check\s*(\([\s\S]*\))(\s+no\s+inherit|\s+not\s+valid)*\s*$)",
+                                     std::regex::icase);
+  std::vector<CheckOnATable> checks;
   for (const Registro& row : drops::asked(connection, question)) {
     std::smatch parts;
     const std::string text = row["DEF"].AsString();
-    checks.emplace_back(dialect.reachableObject(connection, table, Trim(row["NAME"].AsString())),
-                        std::regex_match(text, parts, definition) ? parts[1].str() : text);
+    const Name name = Trim(row["NAME"].AsString());
+    checks.push_back({name, dialect.reachableObject(connection, table, name),
+                      std::regex_match(text, parts, definition) ? parts[1].str() : text});
   }
   return checks;
 }
 
 /// The rows that `copy`, an insert of what a select reads into a table that the release empties before it, writes
-/// there, asked of each check of the customer's on the table (its condition over the rows, each column under its name)
-/// and of the domain of each column in `domains` (each value cast to it), where they cannot be tried over the table
-/// emptied: what refuses rows, each with the rows that it refuses by the table's key. A check or domain that cannot be
-/// asked so is no pass: `stops` names it.
+/// there, asked of each of the customer's `checks` on the table (its condition over the rows, each column under its
+/// name) and of the domain of each column in `domains` (each value cast to it), where they cannot be tried over the
+/// table emptied: what refuses rows, each with the rows that it refuses by the table's key. A check or domain that
+/// cannot be asked so is no pass: `stops` names it.
 std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnection& connection,
                                                                    const SchemaEditor& editor, const Catalog& catalog,
                                                                    const drops::WrittenFromReads& copy,
+                                                                   const std::vector<CheckOnATable>& checks,
                                                                    const std::map<Name, Name>& domains,
                                                                    std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
@@ -3614,7 +3640,7 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
   std::vector<std::string> selected;
   for (const Name& field : shown) selected.push_back(dialect.reachable(connection, copy.table, field));
   // The select reads its own table, whose rows the release deletes before it: the rows that it gives now are not
-  // those of the step.
+  // those of the step, and neither a check nor a domain can be asked of them.
   bool readsItsTable = false;
   StatementScan(copy.select).forEachWord([&](const std::string& word) {
     readsItsTable = readsItsTable || SameText(word, copy.table);
@@ -3623,22 +3649,17 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
   std::vector<std::string> unasked;
   std::vector<std::string> mends;
   const auto refusedRows = [&](const std::string& picks) {
-    constexpr std::size_t named = 5;
+    constexpr std::size_t most = 5;
     const auto counted = drops::asked(connection, Format("select count(*) as N from %s where %s", rows, picks));
     const std::int64_t count = counted.IsEmpty() ? 0 : counted.First()["N"].AsInteger();
     if (count == 0) return std::string();
+    Names named;
+    for (const Name& field : shown) named.push_back(UpperCase(field));
     std::vector<std::string> keys;
     for (const Registro& one : drops::asked(
              connection, dialect.limitRows(Format("select %s from %s where %s", Join(selected, ", "), rows, picks),
-                                           std::to_string(named)))) {
-      std::vector<std::string> parts;
-      for (std::size_t at = 0; at < shown.size(); ++at) {
-        const Variant& value = one.Fields()[at];
-        parts.push_back(
-            Format("%s = %s", UpperCase(shown[at]), value.IsNull() ? std::string("null") : value.AsString()));
-      }
-      keys.push_back(Format("(%s)", Join(parts, ", ")));
-    }
+                                           std::to_string(most))))
+      keys.push_back(shownRow(one, named));
     return Format(": %s%s (%d of the rows that it writes)", Join(keys, ", "), count > std::ssize(keys) ? ", ..." : "",
                   static_cast<int>(count));
   };
@@ -3660,14 +3681,22 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
       mends.push_back(mend);
     }
   };
-  for (const auto& [check, condition] : checkConditionsOf(connection, copy.table)) {
+  for (const CheckOnATable& check : checks) {
     // A null where the check reads it is taken as the server takes it: only a condition that fails refuses the row.
-    ask(Format("the check %s of %s", shownName(check), shownName(table)),
-        Format("alter table %s drop constraint %s", table, check), Format("not (%s)", condition));
+    ask(Format("the check %s of %s", shownName(check.written), shownName(table)),
+        Format("alter table %s drop constraint %s", table, check.written), Format("not (%s)", check.condition));
   }
   for (const auto& [column, domain] : domains) {
     const std::string reached = dialect.reachable(connection, copy.table, column);
     const std::string cast = Format("cast(%s.%s as %s)", table, reached, domain);
+    if (readsItsTable) {
+      unasked.push_back(
+          Format("the checks of the domain %s, the type of %s.%s (the rows that it copies read %s, "
+                 "which it empties first)",
+                 domain, UpperCase(copy.table), column, copy.table));
+      mends.push_back(Format("alter domain %s drop constraint%s", domain, onPostgreSQL ? " ..." : ""));
+      continue;
+    }
     // The cast of a value that the domain's check refuses is refused: the first such is the domain's refusal.
     connection.ExecuteDirect("savepoint DBMIG_PROVA_CONDICAO");
     try {
@@ -3828,7 +3857,7 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
       continue;
     for (const drops::UpdateAtItsStep& update : updates) {
       if (!update.rowsAsNow) continue;
-      const std::optional<EDatabaseError> refused = refusalOfATry(connection, update.statement);
+      const std::optional<EDatabaseError> refused = refusalOfATry(connection, update.statement, stops);
       if (!refused) continue;
       std::vector<std::string> values;
       for (const auto& [column, value] : drops::valuesSetBy(update.statement))
@@ -3911,14 +3940,14 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
   const SchemaEditor editor(connection);
   const auto dropped = drops::droppedByRunning();
   // Each table's checks, and the domain of each column that the copies write there, asked once.
-  std::map<Name, std::set<Name>> checksOf;
+  std::map<Name, std::vector<CheckOnATable>> checksOf;
   std::map<std::pair<Name, Name>, std::optional<Name>> domainOf;
   std::set<std::string> tried;
   std::set<std::string> told;
   // The stop for what refused rows of a copy, with the columns that the copy writes under it: those of the domain, or
   // those that the check reads. The refusal names them as the customer wrote them, a name that only quotes make
   // without its quotes. `words`: the server's, where the refusal names no rows.
-  const auto tell = [&](const drops::WrittenFromReads& copy, const std::set<Name>& checks,
+  const auto tell = [&](const drops::WrittenFromReads& copy, const std::vector<CheckOnATable>& checks,
                         const std::map<Name, Name>& domains, const SchemaEditor::RowRefusal& refusal,
                         const std::string& words) {
     const Name table = UpperCase(copy.table);
@@ -3933,12 +3962,12 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       const Name column = UpperCase(copy.columns[i]);
       bool under = false;
       if (const auto domain = domains.find(column); domain != domains.end()) under = names(domain->second, "");
-      for (const Name& check : checks) {
-        if (under || !names(check, " ")) continue;
+      for (const CheckOnATable& check : checks) {
+        if (under || !names(check.name, " ")) continue;
         const std::string users = dialect.usersQuery(copy.table, copy.columns[i]);
         if (users.empty()) continue;
         for (const Registro& row : drops::askedOfTheCatalogue(connection, users)) {
-          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check));
+          under = under || (row["KIND"].AsString() == "H" && SameText(Trim(row["NAME"].AsString()), check.name));
         }
       }
       if (!under) continue;
@@ -3967,14 +3996,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
         drops::rowInsertedUnlessFound(copy.statement).has_value() || !tried.insert(copy.statement).second)
       continue;
     auto [checks, first] = checksOf.try_emplace(table);
-    if (first) {
-      if (const std::string query = dialect.viewsAndChecksQuery(copy.table); !query.empty()) {
-        for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
-          if (row["KIND"].AsString() == "H" && SameText(row["TABLE_NAME"].AsString(), copy.table))
-            checks->second.insert(UpperCase(Trim(row["NAME"].AsString())));
-        }
-      }
-    }
+    if (first) checks->second = checkConditionsOf(connection, copy.table);
     std::map<Name, Name> domains;
     for (const Name& column : copy.columns) {
       const auto [known, asked] = domainOf.try_emplace({table, UpperCase(Trim(column))});
@@ -4002,9 +4024,13 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
                         ? aTry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/true)
                     : emptiedFirst ? Try{false, {}}
                                    : aTry(connection, copy.statement);
+    if (one.held) {
+      heldOnce(stops, *one.held, copy.table);
+      continue;
+    }
     if (!one.made) {
       for (const SchemaEditor::RowRefusal& refusal :
-           refusalsAskedOfTheRowsCopied(connection, editor, catalog, copy, domains, stops)) {
+           refusalsAskedOfTheRowsCopied(connection, editor, catalog, copy, checks->second, domains, stops)) {
         if (told.insert(refusal.what).second) tell(copy, checks->second, domains, refusal, {});
       }
       continue;
@@ -4413,7 +4439,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
       if (std::ranges::any_of(key.fields, writes)) keyed.push_back(&key);
     }
     if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
-    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, &editor);
+    const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, stops, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
     // The server quotes the key's name as its catalogue holds it, which the runner holds in quotes where a bare name
     // would not reach it ("Chave do contrato").
@@ -4937,12 +4963,17 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     const auto taken = takenCodes.find(table);
     std::vector<const drops::RowInserted*> underCodes;
     std::vector<CodeTaken> codes;
+    // Those that find no free code here, which the stop for want of codes names.
+    std::set<const drops::RowInserted*> codeless;
     if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(catalog, editor, table) &&
         dialect.rulesOn(connection, table, 'i').empty()) {
       try {
         const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, taken->second);
         for (std::size_t place = 0; place < rows.size(); ++place) {
-          if (!given[place]) continue;
+          if (!given[place]) {
+            if (contains(rows[place]->columns, taken->second.front().field)) codeless.insert(rows[place]);
+            continue;
+          }
           underCodes.push_back(rows[place]);
           codes.push_back(*given[place]);
         }
@@ -4950,6 +4981,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
         // A condition that this database does not take is met at the step; the rows are asked below.
         underCodes.clear();
         codes.clear();
+        codeless.clear();
       }
     }
     // Those beyond the codes free here are named by the stop for want of codes.
@@ -5013,7 +5045,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     const SendingAtOnce answered;
     const Transaction asked(connection);
     for (const drops::RowInserted* inserted : rows) {
-      if (std::ranges::find(underCodes, inserted) != underCodes.end()) continue;
+      if (std::ranges::find(underCodes, inserted) != underCodes.end() || codeless.contains(inserted)) continue;
       const RowAsWritten row = asWrittenHere(*inserted, columns);
       if (row.columns.empty()) continue;
       for (std::size_t at = 0; at < keys.size(); ++at) {
