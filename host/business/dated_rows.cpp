@@ -8,6 +8,7 @@
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
 #include "conversion/moments_moved.h"
+#include "data/batches.h"
 #include "data/catalog.h"
 #include "host/error.h"
 #include "host/fiscal_operations.h"
@@ -108,10 +109,9 @@ std::map<std::string, TDate> endsFoundBefore(std::string_view release, std::stri
     return key;
   };
   std::map<std::string, TDate> ends;
-  constexpr std::size_t atOnce = 200;
-  for (std::size_t first = 0; first < keys.size(); first += atOnce) {
+  for (std::size_t first = 0; first < keys.size(); first += host::valuesInOneList) {
     std::vector<std::string> some;
-    for (std::size_t i = first; i < std::min(first + atOnce, keys.size()); ++i)
+    for (std::size_t i = first; i < std::min(first + host::valuesInOneList, keys.size()); ++i)
       some.push_back(ValorParaSQL(Variant(keys[i])));
     for (const Registro& record : ExecutarSQL(FormatSQL(Format("select CHAVE, DATAFINAL from %s where VERSAO = %%s and "
                                                                "TABELA = %%s and CHAVE in (%s)",

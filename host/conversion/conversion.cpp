@@ -112,11 +112,12 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   host::SchemaEditor& editor = state_->finishCutOffChange();
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
   editor.checkStep(sql, refusalsTolerated);
-  host::tellACopyOfARowNotThere(editor.connection(), editor.catalog(), sql);
+  const host::CopyOfARowWatched copy(editor.connection(), editor.catalog(), sql);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated, tolerated.Contains(neKeyViolation));
   try {
     editor.sendWatchingTheRest(
-        sql, [&] { editor.connection().ExecuteDirect(sql, tolerated); }, tolerated.IsEmpty());
+        sql, [&] { editor.connection().ExecuteCounting(sql, tolerated, copy.written()); }, tolerated.IsEmpty());
+    copy.sent();
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, editor.connection().InTransaction());
     throw;

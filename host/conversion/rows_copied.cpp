@@ -69,21 +69,55 @@ std::optional<CopyOfARow> copyOfARow(const Catalog& catalog, std::string_view sq
   return copy;
 }
 
+/// The notice of a copy that wrote nothing, where the statement ran and that is so.
+void tellWhereNotWritten(const CopyOfARow& copy, std::optional<std::int64_t> written) {
+  if (written != 0) return;
+  Avisar(
+      Format("%s: a linha (%s) não foi gravada, pois a versão a copia da linha de %s (%s), que não está no banco. Se a "
+             "usar, inclua-a pela aplicação.",
+             copy.into, Join(copy.written, ", "), copy.source, Join(copy.key, ", ")));
+}
+
 }  // namespace
 
-void tellACopyOfARowNotThere(TnSQLConnection& connection, const Catalog& catalog, std::string_view sql) {
+/// The copy, and what became of it: the rows that it wrote, where they are told yet (-1 where the server does not say).
+struct CopyOfARowWatched::Watched {
+  CopyOfARow copy;
+  bool inTransaction = false;
+  std::optional<std::int64_t> written;
+};
+
+CopyOfARowWatched::CopyOfARowWatched(TnSQLConnection& connection, const Catalog& catalog, std::string_view sql)
+    : connection_(connection) {
   // A model of the chain is built on databases that hold the application's rows, or none at all.
   if (drops::recording()) return;
-  const std::optional<CopyOfARow> copy = copyOfARow(catalog, sql);
+  std::optional<CopyOfARow> copy = copyOfARow(catalog, sql);
   if (!copy) return;
-  const TnClientDataSet found =
-      drops::asked(connection, Format("select count(*) as N from %s where %s", copy->from, copy->condition));
-  if (found.IsEmpty() || found.First()["N"].AsInteger() != 0) return;
-  const std::string notice = Format(
-      "%s: a linha (%s) não foi gravada, pois a versão a copia da linha de %s (%s), que não está no banco. Se a "
-      "usar, inclua-a pela aplicação.",
-      copy->into, Join(copy->written, ", "), copy->source, Join(copy->key, ", "));
-  connection.BeforeCommit([notice] { Avisar(notice); });
+  watched_ = std::make_shared<Watched>(Watched{std::move(*copy), connection.InTransaction(), std::nullopt});
+  if (!watched_->inTransaction) return;
+  // Told as the transaction commits, in the place of the statement among what else is told then.
+  connection.BeforeCommit([&connection, watched = watched_] {
+    // A statement still held back has not been answered yet.
+    if (!watched->written) connection.SendHeld();
+    tellWhereNotWritten(watched->copy, watched->written);
+  });
+}
+
+std::function<void(std::int64_t)> CopyOfARowWatched::written() const {
+  if (!watched_) return {};
+  return [watched = watched_](std::int64_t rows) { watched->written = rows; };
+}
+
+void CopyOfARowWatched::sent() const {
+  if (!watched_) return;
+  // Where the server does not count what the statement wrote, the copied row is looked for now, while the release
+  // has changed nothing else since: the copy itself writes no row under the key that it reads.
+  if (watched_->written == -1) {
+    const TnClientDataSet found = drops::asked(
+        connection_, Format("select count(*) as N from %s where %s", watched_->copy.from, watched_->copy.condition));
+    watched_->written = found.IsEmpty() || found.First()["N"].AsInteger() != 0 ? 1 : 0;
+  }
+  if (!watched_->inTransaction) tellWhereNotWritten(watched_->copy, watched_->written);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "data/batches.h"
 #include "data/catalog.h"
 #include "data/escapes.h"
 #include "data/statement.h"
@@ -20,6 +21,8 @@ struct HeldStatement {
   std::string sql;
   ErrosTolerados tolerated;
   std::string onlyKey;
+  /// Told how many rows the statement wrote, where it ran.
+  std::function<void(std::int64_t)> written;
 };
 
 }  // namespace host
@@ -60,9 +63,6 @@ thread_local Asking* asking = nullptr;
 /// catalogue answers: what was read ahead is good only while this stays as it was.
 thread_local std::uint64_t usesOfTheThread = 0;
 
-/// At most this many wait: a pipeline of the server takes no more at once.
-constexpr std::size_t heldAtMost = 100;
-
 // The clients take C strings, and would run a statement cut short.
 void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
@@ -101,14 +101,19 @@ using Sending =
 TnClientDataSet sendEach(host::Driver& driver, std::span<const Tolerant> statements, const EachAnswered& told,
                          const Sending& send = {}) {
   std::vector<host::Driver::Step> steps;
+  std::vector<std::int64_t> written(statements.size(), -1);
   for (const Tolerant& statement : statements) {
     if (statement.sql.find('\0') != std::string::npos) break;
-    steps.push_back({statement.sql, !statement.tolerated.IsEmpty()});
+    steps.push_back(
+        {statement.sql, !statement.tolerated.IsEmpty(), statement.written ? &written[steps.size()] : nullptr});
   }
   const host::Driver::Answered answered = [&](std::size_t place, const EDatabaseError* failure) {
     const Tolerant& statement = statements[place];
     told.announce(statement.sql);
-    if (failure == nullptr) return true;
+    if (failure == nullptr) {
+      if (statement.written) statement.written(written[place]);
+      return true;
+    }
     if (!isTolerated(*failure, statement.tolerated, statement.onlyKey, told.neverTolerated)) return false;
     if (told.tolerated) told.tolerated(*failure);
     return true;
@@ -289,26 +294,36 @@ void TnSQLConnection::WithWorkBefore(std::string_view sql, const std::function<v
 
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
   std::string translated = host::translateEscapes(sql, Dialect());
-  WithWorkBefore(translated, [&] { Execute(std::move(translated), tolerated, onlyKey); });
+  WithWorkBefore(translated, [&] { Execute({std::move(translated), tolerated, std::string(onlyKey)}); });
 }
 
-void TnSQLConnection::Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey) {
+void TnSQLConnection::ExecuteCounting(std::string_view sql, ErrosTolerados tolerated,
+                                      std::function<void(std::int64_t)> written) {
+  std::string translated = host::translateEscapes(sql, Dialect());
+  WithWorkBefore(translated, [&] { Execute({std::move(translated), tolerated, {}, std::move(written)}); });
+}
+
+void TnSQLConnection::Execute(host::HeldStatement statement) {
+  const std::string& translated = statement.sql;
   if (Holds() && !sentAtOnce(translated)) {
     refuseNul(translated);
     knownSchema_->forget(translated);
-    return Hold({std::move(translated), tolerated, std::string(onlyKey)});
+    return Hold(std::move(statement));
   }
   // One sent at once goes out in the round trip of what is held before it.
   if (!held_.empty() && !heldFailure_) {
     refuseNul(translated);
     knownSchema_->forget(translated);
-    return SendAfterHeld({{std::move(translated), tolerated, std::string(onlyKey)}});
+    return SendAfterHeld({std::move(statement)});
   }
   SendHeld();
   Announce(translated);
   knownSchema_->forget(translated);
+  const ErrosTolerados tolerated = statement.tolerated;
+  const std::string_view onlyKey = statement.onlyKey;
   try {
-    Send(translated, !tolerated.IsEmpty());
+    const std::int64_t rows = Send(translated, !tolerated.IsEmpty());
+    if (statement.written) statement.written(rows);
   } catch (const EDatabaseError& error) {
     if (!isTolerated(error, tolerated, onlyKey, NeverTolerated)) throw;
     if (OnToleratedError) OnToleratedError(error);
@@ -553,18 +568,19 @@ void TnSQLConnection::Hold(host::HeldStatement statement) {
   SendHeldOfOthers();
   held_.push_back(std::move(statement));
   holding = this;
-  if (held_.size() >= heldAtMost) SendHeld();
+  if (held_.size() >= host::statementsInOneRoundTrip) SendHeld();
 }
 
 void TnSQLConnection::SendHeldOfOthers() const {
   if (holding != nullptr && holding != this) holding->SendHeld();
 }
 
-void TnSQLConnection::Send(const std::string& sql, bool recoverable) {
-  if (inTransaction_ || !DefaultTransaction.ReadOnly) return OpenDriver().execute(sql, recoverable);
+std::int64_t TnSQLConnection::Send(const std::string& sql, bool recoverable) {
+  if (inTransaction_ || !DefaultTransaction.ReadOnly) return OpenDriver().executeCounting(sql, recoverable);
   host::Transaction readOnly(*this);
-  OpenDriver().execute(sql, recoverable);
+  const std::int64_t rows = OpenDriver().executeCounting(sql, recoverable);
   readOnly.commit();
+  return rows;
 }
 
 std::optional<std::string> TnSQLConnection::ChangesRefused() { return OpenDriver().changesRefused(); }

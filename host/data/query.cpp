@@ -14,6 +14,7 @@
 
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
+#include "data/batches.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/connection.h"
@@ -130,9 +131,6 @@ bool readsTheFieldAlone(Text field, Text condition) {
   return fieldAlone;
 }
 
-/// The codes asked of the server in one question.
-constexpr std::size_t codesAsked = 100;
-
 /// Of `codes`, the place of the first that lies outside `condition`, each asked of a row that holds it under the
 /// field's name, a batch of them in one question; none where every one meets it. A condition that reads other columns,
 /// which such a row lacks, is taken as met.
@@ -140,8 +138,8 @@ std::optional<std::size_t> firstOutside(Text field, Text condition, const std::v
   if (Trim(condition).empty() || !readsTheFieldAlone(field, condition)) return std::nullopt;
   const std::string source = nDMConexao.Conexao().Dialect().oneRowSource();
   const std::string from = source.empty() ? std::string() : " from " + source;
-  for (std::size_t first = 0; first < codes.size(); first += codesAsked) {
-    const std::size_t end = std::min(codes.size(), first + codesAsked);
+  for (std::size_t first = 0; first < codes.size(); first += host::rowsInOneUnion) {
+    const std::size_t end = std::min(codes.size(), first + host::rowsInOneUnion);
     std::vector<std::string> rows;
     for (std::size_t one = first; one < end; ++one)
       rows.push_back(one == first ? Format("select %d as %s%s", codes[one], field, from)
@@ -161,9 +159,9 @@ std::optional<std::size_t> firstOutside(Text field, Text condition, const std::v
 /// Of `codes`, those that a row of `table` holds in `field`, a batch of them in one question.
 std::set<std::int64_t> heldAmong(Text table, Text field, const std::vector<std::int64_t>& codes) {
   std::set<std::int64_t> held;
-  for (std::size_t first = 0; first < codes.size(); first += codesAsked) {
+  for (std::size_t first = 0; first < codes.size(); first += host::valuesInOneList) {
     std::vector<std::string> asked;
-    for (std::size_t one = first; one < std::min(codes.size(), first + codesAsked); ++one)
+    for (std::size_t one = first; one < std::min(codes.size(), first + host::valuesInOneList); ++one)
       asked.push_back(std::to_string(codes[one]));
     for (const Registro& row : ExecutarSQL(select(field, table, Format("%s in (%s)", field, Join(asked, ", ")))))
       held.insert(row["VALOR"].AsInteger());

@@ -1,8 +1,10 @@
 #include "runner/release_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "conversion/drops.h"
 #include "conversion/kept_out.h"
@@ -39,6 +41,15 @@ bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists
 /// run records a release, which empties the table, and from then on only this run writes it.
 std::optional<std::set<std::string, std::less<>>> keptKindsHeld;
 
+/// The newest release recorded, as this run read it last or wrote it, and the connection that read it: only the runner
+/// writes the record, so that it is asked once a connection. A record whose commit failed may have been kept or not,
+/// the link lost as it went: it is read again, by the same connection opened anew or by another.
+struct RecordRead {
+  std::uint64_t connection = 0;
+  Release newest = 0;
+};
+std::optional<RecordRead> recordRead;
+
 /// Makes the record `name` where it is missing, every field taking no null.
 void makeRecord(std::string_view name, std::initializer_list<std::pair<const char*, TipoCampo>> fields,
                 const char* key) {
@@ -61,13 +72,21 @@ void createReleaseRecord(Release first) {
   recordRelease(first);
 }
 
-bool hasRecordedRelease() { return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty(); }
+bool hasRecordedRelease() {
+  if (recordRead && recordRead->connection == nDMConexao.Conexao().Serial()) return true;
+  return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty();
+}
 
 void recordRelease(Release release) {
   // Together: a run killed between the two would leave the mark of a release begun, which no later run clears when
   // nothing is left to upgrade.
-  Transaction transaction(nDMConexao.Conexao());
-  sentAsIs(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const std::optional<RecordRead> read = std::exchange(recordRead, std::nullopt);
+  Transaction transaction(connection);
+  // Where a trigger of the customer's kept the row out, the record is as it was, and is read again.
+  std::int64_t recorded = 0;
+  connection.ExecuteCounting(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}), {},
+                             [&](std::int64_t rows) { recorded = rows; });
   if (exists(runTable)) sentAsIs(Format("delete from %s", runTable));
   // The ends that rows had before a release serve only a run of it that was cut off, and none of a recorded release
   // comes: no later release has run yet.
@@ -76,6 +95,8 @@ void recordRelease(Release release) {
   keptout::letInWithTheRecord(nDMConexao.Conexao());
   transaction.commit();
   keptKindsHeld.emplace();
+  if (recorded == 1 && read && read->connection == connection.Serial())
+    recordRead = RecordRead{read->connection, std::max(read->newest, release)};
 }
 
 void clearFinishedRun() {
@@ -119,12 +140,15 @@ std::optional<BegunRelease> unfinishedRelease() {
 }
 
 Release currentRelease() {
+  const std::uint64_t connection = nDMConexao.Conexao().Serial();
+  if (recordRead && recordRead->connection == connection) return recordRead->newest;
   Release newest = 0;
   if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(table))) {
     for (const Registro& row : ExecutarSQL(Format("select VERSAO from %s", table))) {
       newest = std::max(newest, parseRelease(row["VERSAO"].AsString()));
     }
   }
+  if (newest != 0) recordRead = RecordRead{connection, newest};
   if (newest == 0 && exists(table)) {
     throw Exception(
         "the database has no recorded release: init --existing was cut off before it recorded one; run it again");

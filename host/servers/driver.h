@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -20,11 +21,19 @@ class Driver {
 
   /// With `recoverable`, a failure leaves the open transaction as it was before the statement.
   virtual void execute(const std::string& sql, bool recoverable) = 0;
+  /// As `execute`, giving how many rows the statement wrote, or -1 where the server does not tell.
+  virtual std::int64_t executeCounting(const std::string& sql, bool recoverable) {
+    execute(sql, recoverable);
+    return -1;
+  }
   /// One of a series of statements. One that is `recoverable` runs as `execute` runs it: a failure of a known kind
   /// leaves the open transaction as it was before it.
   struct Step {
     std::string_view sql;
     bool recoverable = false;
+    /// Where not null, given how many rows the statement wrote as its answer comes, before `answered` is told of it,
+    /// or -1 where the server does not tell.
+    std::int64_t* written = nullptr;
   };
   /// Told of each statement in order, as its answer comes: `failure` is null where it succeeded. Where it failed, the
   /// answer says whether to go on with the next, which only a recoverable statement's failure of a known kind allows.
@@ -34,7 +43,8 @@ class Driver {
   virtual void executeEach(std::span<const Step> steps, const Answered& answered) {
     for (std::size_t place = 0; place < steps.size(); ++place) {
       try {
-        execute(std::string(steps[place].sql), steps[place].recoverable);
+        const std::int64_t rows = executeCounting(std::string(steps[place].sql), steps[place].recoverable);
+        if (steps[place].written != nullptr) *steps[place].written = rows;
       } catch (const EDatabaseError& error) {
         if (!answered(place, &error)) throw;
         continue;

@@ -18,6 +18,7 @@ namespace tests {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class CustomerDatabaseTrials29 : public CustomersTriggersFixture {
  protected:
@@ -458,7 +459,8 @@ TEST_P(CustomerDatabaseTrials29, ABankThatTheCustomersKeyWrittenOtherwiseRefuses
 
 // 22.7.0 writes the dismissal cause of reason 43 as a copy of cause 99, and 22.10.0 that of reason 44 as a copy of
 // cause 103, which the customer took away (its dismissals under a cause of its own). The release writes the cause, or
-// says that it did not, naming the cause that it would have copied.
+// says that it did not, naming the cause that it would have copied. Where the cause is there, the copy is written and
+// nothing is told of it.
 TEST_P(CustomerDatabaseTrials29, ADismissalCauseCopiedFromACauseThatTheCustomerTookAwayIsWrittenOrTold) {
   struct Copy {
     const char* before;
@@ -467,16 +469,26 @@ TEST_P(CustomerDatabaseTrials29, ADismissalCauseCopiedFromACauseThatTheCustomerT
     int reason;
   };
   for (const Copy& copy : {Copy{"22.6.1", "22.7.0", 99, 43}, Copy{"22.9.1", "22.10.0", 103, 44}}) {
-    SCOPED_TRACE(copy.release);
-    startAt(copy.before);
-    execute(Format("delete from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied));
-    ASSERT_EQ(query(Format("select count(*) from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied)), "0");
-    const auto output = throughOrStoppedFirst(copy.release, "CAUSADEMISSAO");
-    if (!output) continue;
-    if (query(Format("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = %d", copy.reason)) == "1") continue;
-    EXPECT_THAT(*output, HasSubstr(Format("CODIGOMOTIVODESLIG = %d", copy.reason))) << ending(*output);
-    EXPECT_THAT(*output, HasSubstr(Format("da linha de CAUSADEMISSAO (CODIGOCAUSA = %d)", copy.copied)))
-        << ending(*output);
+    for (const bool takenAway : {true, false}) {
+      SCOPED_TRACE(Format("%s, the cause %s", copy.release, takenAway ? "taken away" : "there"));
+      startAt(copy.before);
+      if (takenAway) execute(Format("delete from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied));
+      ASSERT_EQ(query(Format("select count(*) from CAUSADEMISSAO where CODIGOCAUSA = %d", copy.copied)),
+                takenAway ? "0" : "1");
+      const auto output = throughOrStoppedFirst(copy.release, "CAUSADEMISSAO");
+      if (!output) continue;
+      const std::string told = Format("da linha de CAUSADEMISSAO (CODIGOCAUSA = %d)", copy.copied);
+      const bool written =
+          query(Format("select count(*) from CAUSADEMISSAO where CODIGOMOTIVODESLIG = %d", copy.reason)) == "1";
+      if (!takenAway) {
+        EXPECT_TRUE(written) << ending(*output);
+        EXPECT_THAT(*output, Not(HasSubstr(told))) << ending(*output);
+        continue;
+      }
+      if (written) continue;
+      EXPECT_THAT(*output, HasSubstr(Format("CODIGOMOTIVODESLIG = %d", copy.reason))) << ending(*output);
+      EXPECT_THAT(*output, HasSubstr(told)) << ending(*output);
+    }
   }
 }
 

@@ -101,6 +101,9 @@ class TnSQLConnection {
   /// fails, where it does, from the call that sends it.
   void ExecuteDirect(std::string_view sql, ErrosTolerados tolerated = {}, std::string_view onlyKey = {});
   void ExecuteDirect(const VerbatimSQL& statement);
+  /// As `ExecuteDirect`, and tells `written` how many rows the statement wrote as its answer comes, or -1 where the
+  /// server does not say: never where it failed, nor where its failure was tolerated.
+  void ExecuteCounting(std::string_view sql, ErrosTolerados tolerated, std::function<void(std::int64_t)> written);
   /// Runs statements in order, tolerating nothing; inside a transaction, in as few round trips as the server allows.
   void ExecuteAll(std::vector<std::string> statements);
   /// Runs a statement that gives no rows in the round trip of whatever this connection sends next, before it, inside a
@@ -177,8 +180,9 @@ class TnSQLConnection {
   host::Driver& OpenDriver();
   /// Runs `statement`, which sends `sql`, with what `BeforeSending` gives for it.
   void WithWorkBefore(std::string_view sql, const std::function<void()>& statement);
-  void Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey);
-  void Send(const std::string& sql, bool recoverable);
+  void Execute(host::HeldStatement statement);
+  /// Gives how many rows the statement wrote, or -1 where the server does not say.
+  std::int64_t Send(const std::string& sql, bool recoverable);
   /// Sends the statements after what is held, together where the server takes that: a failure of a held one is raised
   /// as a held statement's, and nothing after it runs.
   void SendAfterHeld(std::vector<host::HeldStatement> statements);

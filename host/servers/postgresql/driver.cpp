@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/batches.h"
 #include "data/statement.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -272,16 +274,20 @@ class PostgreSQLDriver final : public Driver {
 
   std::optional<std::string> changesRefused() const override { return changesRefused_; }
 
-  void execute(const std::string& sql, bool recoverable) override {
+  void execute(const std::string& sql, bool recoverable) override { executeCounting(sql, recoverable); }
+
+  std::int64_t executeCounting(const std::string& sql, bool recoverable) override {
     refuseChanges();
     noteChangeSent();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
     if (!recoverable || (begun_.empty() && status() != PQTRANS_INTRANS)) {
-      check(sendOpening(sql), sql);
-      return;
+      const Result result = sendOpening(sql);
+      check(result, sql);
+      return rowsWritten(result.get());
     }
-    const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated", Trip::Tolerated);
-    if (succeeded(result)) return;
+    std::int64_t written = -1;
+    const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated", Trip::Tolerated, &written);
+    if (succeeded(result)) return written;
     if (errorOf(result, sql).Kind()) backLater(sql);
     throw errorOf(result, sql);
   }
@@ -303,7 +309,9 @@ class PostgreSQLDriver final : public Driver {
         continue;
       }
       std::size_t end = next;
-      while (end < steps.size() && end - next < atOnce && !StatementScan(steps[end].sql).mayHoldSeveral()) ++end;
+      while (end < steps.size() && end - next < statementsInOneRoundTrip &&
+             !StatementScan(steps[end].sql).mayHoldSeveral())
+        ++end;
       next = pipelined(steps.subspan(next, end - next), next, answered);
     }
   }
@@ -324,7 +332,8 @@ class PostgreSQLDriver final : public Driver {
     const auto plainly = [&] { return Driver::readAfter(steps, answered, sql, catalog, announce); };
     const auto several = [](std::string_view text) { return StatementScan(text).mayHoldSeveral(); };
     if (!steps.empty()) noteChangeSent();
-    if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
+    if (steps.empty() || steps.size() > statementsInOneRoundTrip || several(sql) ||
+        std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
     if (!inTransaction()) return plainly();
     TrailingRead read{sql, Trip::Question, true, sendingOne(sql)};
@@ -408,8 +417,8 @@ class PostgreSQLDriver final : public Driver {
   std::vector<Answer> catalogQueryEach(std::span<const std::string> questions) override {
     const auto several = [](const std::string& sql) { return StatementScan(sql).mayHoldSeveral(); };
     const PGTransactionStatusType now = status();
-    if (questions.size() < 2 || questions.size() > atOnce || std::ranges::any_of(questions, several) ||
-        (now != PQTRANS_IDLE && now != PQTRANS_INTRANS))
+    if (questions.size() < 2 || questions.size() > statementsInOneRoundTrip ||
+        std::ranges::any_of(questions, several) || (now != PQTRANS_IDLE && now != PQTRANS_INTRANS))
       return Driver::catalogQueryEach(questions);
     struct Asked {
       Question question;
@@ -819,9 +828,6 @@ class PostgreSQLDriver final : public Driver {
 
   using Clock = std::chrono::steady_clock;
 
-  /// The answers of a pipeline wait in the link's buffers until they are read; a few hundred fit there.
-  static constexpr std::size_t atOnce = 100;
-
   /// A catalogue question with the texts of its names, its patterns and the texts it casts as parameters.
   static Question questionOf(const std::string& sql) {
     return host::questionOf(sql, {"to_regclass(", "cast(", "~*"},
@@ -871,14 +877,15 @@ class PostgreSQLDriver final : public Driver {
   /// Sends the statement after the begin of a transaction that waits for it. The server parses the whole text before it
   /// runs any of it, so where it cannot parse the statement nothing has begun: the two then go one after the other, and
   /// the transaction is spoilt as it would have been.
-  Result sendOpening(const std::string& sql, std::optional<Trip> kind = std::nullopt) {
+  Result sendOpening(const std::string& sql, std::optional<Trip> kind = std::nullopt,
+                     std::int64_t* writtenBeforeLast = nullptr) {
     const Trip trip = kind.value_or(tripOf(sql));
-    if (begun_.empty()) return send(sql, trip);
+    if (begun_.empty()) return send(sql, trip, writtenBeforeLast);
     const std::string begin = std::exchange(begun_, {});
-    Result result = send(begin + sql, trip);
+    Result result = send(begin + sql, trip, writtenBeforeLast);
     if (succeeded(result) || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return result;
     check(send(begin), begin);
-    return send(sql, trip);
+    return send(sql, trip, writtenBeforeLast);
   }
 
   /// Sends the steps, the first of which is the `first` of the whole series, in one pipeline, and reads their answers.
@@ -953,6 +960,8 @@ class PostgreSQLDriver final : public Driver {
           failedPart = part;
         } else if (part == Part::Read) {
           append(readRows, result.get());
+        } else if (part == Part::Statement && steps[step].written != nullptr) {
+          *steps[step].written = rowsWritten(result.get());
         }
       }
       if (failure || part == Part::Read || part == Part::Plan || part == Part::Begin || part == Part::Setting) continue;
@@ -1026,16 +1035,35 @@ class PostgreSQLDriver final : public Driver {
 
   Result send(const std::string& sql) { return send(sql, tripOf(sql)); }
 
-  Result send(const std::string& sql, Trip kind) {
+  /// Gives the answer of the text's last statement, as `PQexec` does, or that of the first that failed. With
+  /// `writtenBeforeLast`, also how many rows the statement before the last wrote, where all of them ran (-1 otherwise),
+  /// as that of a statement between a savepoint and its release.
+  Result send(const std::string& sql, Trip kind, std::int64_t* writtenBeforeLast = nullptr) {
     // The way back after a tolerated failure goes in the same text: where it could not be taken, nothing after it
     // runs, and the failure is the statement's.
     if (wayBack_ && sql.empty()) sendBegun();
     const std::string text = wayBack_ ? std::string(wayBack) + ";" + sql : sql;
     wayBack_.reset();
     noteRoundTrip(kind);
-    Result result{PQexec(connection_.get(), text.c_str()), PQclear};
+    Result result{nullptr, PQclear};
+    if (writtenBeforeLast == nullptr) {
+      result.reset(PQexec(connection_.get(), text.c_str()));
+    } else if (PQsendQuery(connection_.get(), text.c_str()) != 0) {
+      Result before{nullptr, PQclear};
+      while (Result next{PQgetResult(connection_.get()), PQclear}) {
+        if (result && !succeeded(result)) continue;
+        before = std::exchange(result, std::move(next));
+      }
+      *writtenBeforeLast = before && succeeded(result) ? rowsWritten(before.get()) : -1;
+    }
     noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
     return result;
+  }
+
+  /// How many rows a statement wrote, as its answer tells: -1 for one that tells none.
+  static std::int64_t rowsWritten(PGresult* result) {
+    const std::string count = PQcmdTuples(result);
+    return count.empty() ? -1 : std::stoll(count);
   }
 
   void noteAnswer(bool good) {
