@@ -106,9 +106,10 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
   return Join(observacoes, "; ");
 }
 
-// Calls `fazer` with the lines of each payment, its workers in order. Each takes its payment's key from the payments
-// the server tells apart: it compares texts by its own rule.
-void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& fazer) {
+// Calls `fazer` with the lines of each payment of which a line has an observation, its workers in order: the others'
+// observations join to none. Each takes its payment's key from the payments the server tells apart: it compares texts
+// by its own rule.
+void ParaCadaPagamentoComObservacao(const std::function<void(std::span<const Registro>)>& fazer) {
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   // Firebird sorts a text at its declared width, four bytes a character: the observation is read by the row's key
   // after the sort, so that the sort holds only the keys.
@@ -123,7 +124,8 @@ void ParaCadaPagamento(const std::function<void(std::span<const Registro>)>& faz
   };
   for (
       const Registro& trabalhador : ExecutarSQL(Format(
-          "select %0:s, %1:s, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
+          "select %0:s, %1:s, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB "
+          "where OBS is not null) P "
           "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
           "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
           pagamento, observacao))) {
@@ -142,7 +144,7 @@ void RecusarObservacoesQueNaoCabem(TnDMConvBase& dm) {
   const std::size_t largura = LarguraDaObservacao(
       dm, dm.TabelaCampoExiste("TMPPROCESSOTRABTRIB") ? "TMPPROCESSOTRABTRIB" : "FUNCPROCESSOTRABTRIB");
   Nomeados longas;
-  ParaCadaPagamento([&](std::span<const Registro> trabalhadores) {
+  ParaCadaPagamentoComObservacao([&](std::span<const Registro> trabalhadores) {
     if (CharLength(JuntarObservacoes(trabalhadores)) <= largura) return;
     const Registro& pagamento = trabalhadores.front();
     longas.Incluir(Format("do processo %s da empresa %s, pago em %s", pagamento["NRPROCTRAB"],
@@ -156,10 +158,16 @@ void RecusarObservacoesQueNaoCabem(TnDMConvBase& dm) {
 }
 
 void GuardarPagamentos(TnDMConvBase& dm) {
+  // A payment none of whose lines has an observation has none, and goes over with the others in one statement.
+  dm.ExecutarSQL(
+      Format("insert into TMPPROCESSOTRABTRIB (NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO) "
+             "select %d, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB "
+             "group by CODIGOEMPRESA, NRPROCTRAB, DATAPGTO having max(case when OBS is null then 0 else 1 end) = 0",
+             int{Pagamento}));
   // The payments whose lines' observations became one, of several workers or of one worker's several lines: each
   // line's own is now the payment's.
   Nomeados juntadas;
-  ParaCadaPagamento([&](std::span<const Registro> trabalhadores) {
+  ParaCadaPagamentoComObservacao([&](std::span<const Registro> trabalhadores) {
     const Registro& primeiro = trabalhadores.front();
     std::vector<std::string> comObservacao;
     std::vector<std::string> observacoes;

@@ -183,6 +183,28 @@ TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
   EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB like 'Q%'"), 3 * 1201);
 }
 
+// Payments without an observation go over together, beside those of which a line has one, blank or not.
+TEST_P(Release_22_12_0, APaymentWithoutAnObservationHasNoneBesideThoseThatHaveOne) {
+  insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS",
+         {{1, "R1", "Ana", 1, 2022y / 11 / 7, Null},
+          {1, "R1", "Beto", 1, 2022y / 11 / 7, Null},
+          {1, "R1", "Ana", 2, 2022y / 12 / 7, Null},
+          {1, "R1", "Beto", 2, 2022y / 12 / 7, "Acordo"},
+          {1, "R2", "Ana", 1, 2022y / 11 / 7, "  "},
+          {1, "R2", "Beto", 1, 2022y / 11 / 7, Null},
+          {2, "R1", "Ana", 1, 2022y / 11 / 7, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB "
+                 "where NRPROCTRAB like 'R%' order by 1, 2, 3"),
+            (Rows{"1|R1|2022-11-07|NULL", "1|R1|2022-12-07|Acordo", "1|R2|2022-11-07|NULL", "2|R1|2022-11-07|NULL"}));
+  EXPECT_EQ(rows("select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB from FUNCPROCESSOTRABTRIBCPF "
+                 "where NRPROCTRAB like 'R%' order by 1, 2, 3, 4"),
+            (Rows{"1|R1|2022-11-07|Ana", "1|R1|2022-11-07|Beto", "1|R1|2022-12-07|Ana", "1|R1|2022-12-07|Beto",
+                  "1|R2|2022-11-07|Ana", "1|R2|2022-11-07|Beto", "2|R1|2022-11-07|Ana"}));
+}
+
 TEST_P(Release_22_12_0, ALawsuitNumberThatDiffersOnlyInTrailingBlanksIsOnePaymentWhereTheServerSaysSo) {
   insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS",
          {{1, "P7", "Ana", 1, 2022y / 11 / 7, "Acordo"}, {1, "P7 ", "Beto", 1, 2022y / 11 / 7, "Sentença"}});
