@@ -3462,17 +3462,21 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
 
 namespace {
 
+/// Whether a trigger of the customer's is active on `table`.
+bool customersTriggerOn(const Catalog& catalog, const Name& table) {
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
+    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name);
+  });
+}
+
 /// Whether a statement of the release's into `table` can be tried before the release and undone, its refusal telling
 /// the release's rows alone: a trigger of the customer's that writes outside the transaction would keep what the try
 /// wrote; one that writes the table as the statement writes it has rows of its own refused with the statement's, which
 /// the rows tried alone would not tell apart. There the step's own check names the rows, and undoes the step.
 bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEditor& editor, const Name& table) {
-  if (editor.customersTriggersWriteOutsideTheTransaction(table)) return false;
-  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-  return std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
-    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !keptout::isTheRunnersOwnTrigger(trigger.name);
-  });
+  return !editor.customersTriggersWriteOutsideTheTransaction(table) && !customersTriggerOn(catalog, table);
 }
 
 /// Within a try that is undone and never commits, on PostgreSQL: the keys and the customer's triggers that the server
@@ -3548,8 +3552,8 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
 
 /// The defaults that the customer's columns give a row that leaves them out, each as a statement writes it in the
 /// column's place, worked out by the server itself, one table's asked once. A default that the server cannot work out
-/// alone (one that draws from a sequence, or calls a routine that may change something) is none: what reads the column
-/// is met at the step.
+/// alone (one that draws from a sequence, or calls a routine that may change something) is none, and so is each of a
+/// table where a trigger of the customer's may give the row another value: what reads the column is met at the step.
 class DefaultsTaken {
  public:
   DefaultsTaken(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
@@ -3573,7 +3577,8 @@ class DefaultsTaken {
   std::map<Name, std::string> workedOut(const Name& table) const {
     std::map<Name, std::string> values;
     const std::string query = connection_.Dialect().defaultsTakenQuery(table);
-    if (query.empty() || !catalog_.exists(ObjectKind::Table, table)) return values;
+    if (query.empty() || !catalog_.exists(ObjectKind::Table, table) || customersTriggerOn(catalog_, table))
+      return values;
     const std::vector<Column> columns = catalog_.columns(table);
     // Firebird keeps the default with its word.
     static const std::regex word(R"re(^default\s+)re", std::regex::icase);

@@ -67,6 +67,22 @@ TEST_P(CustomerDefaultsTaken, AKeyOverAColumnThatADefaultFillsIsMetBeforeTheRele
   }
 }
 
+// A trigger of the customer's that gives the same column a bank that is there, as each tax goes in, stands over the
+// default: the key is met at the step, and the release goes through with the trigger's bank in each tax.
+TEST_P(CustomerDefaultsTaken, AColumnThatATriggerOfTheCustomersFillsIsNotTakenForItsDefault) {
+  startAt("22.6.0");
+  execute("alter table IMPOSTO add CLI_BANCO integer");
+  execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
+  execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
+  make({"create function cli_banco() returns trigger language plpgsql as $$ begin new.cli_banco := 237; return new; "
+        "end $$",
+        "create trigger cli_banco before insert on IMPOSTO for each row execute function cli_banco()"},
+       {"create trigger CLI_BANCO for IMPOSTO before insert as begin new.CLI_BANCO = 237; end"});
+  const std::string through = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_EQ(release(), "22.6.1") << ending(through);
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CLI_BANCO = 237"), "144");
+}
+
 // 21.10.0 empties the pay items' history and writes it again without the customer's column CLI_ORIGEM, where a table
 // of the customer's refers to the history by a key. A check of the customer's over the column is asked with the
 // column's default: one that the default meets lets the release through, each line with the default; one that it
