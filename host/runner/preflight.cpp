@@ -2107,20 +2107,27 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   return holders;
 }
 
-/// Whether the server works out `expression`, a column's default, as a value of `type` now: a day written as one, or
-/// one worked out; a text that is no day, or a name of the session's, it refuses.
-bool workedOutAs(TnSQLConnection& connection, const std::string& expression, const std::string& type) {
+/// Whether the server works out `expression`, a column's default, as a value of `type` now, and whether to a null:
+/// none where it refuses it.
+std::optional<bool> workedOutNullAs(TnSQLConnection& connection, const std::string& expression,
+                                    const std::string& type) {
   const std::string sql = Format("select cast((%s) as %s) as D%s", expression, type,
                                  connection.TipoCon() == TTipoCon::Firebird ? " from rdb$database" : "");
-  const auto ask = [&] { return !drops::asked(connection, sql).IsEmpty(); };
-  if (connection.InTransaction()) return readApart(connection, ask).value_or(false);
-  // A default that calls a routine or draws from a sequence does so in a transaction undone.
+  const auto ask = [&] { return drops::asked(connection, sql).First()["D"].IsNull(); };
+  if (connection.InTransaction()) return readApart(connection, ask);
+  // A default that calls a routine does so in a transaction undone.
   try {
     const Transaction undone(connection);
     return ask();
   } catch (const EDatabaseError&) {
-    return false;
+    return std::nullopt;
   }
+}
+
+/// Whether the server works out `expression`, a column's default, as a value of `type` now: a day written as one, or
+/// one worked out; a text that is no day, or a name of the session's, it refuses.
+bool workedOutAs(TnSQLConnection& connection, const std::string& expression, const std::string& type) {
+  return workedOutNullAs(connection, expression, type).has_value();
 }
 
 /// The default of the customer's that `table`'s `column` has, as a default of the column made a day or a moment
@@ -3457,17 +3464,21 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
 
 namespace {
 
+/// Whether a trigger of the customer's is active on `table`.
+bool customersTriggerOn(const Catalog& catalog, const Name& table) {
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
+    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+           !keptout::isTheRunnersOwnTrigger(trigger.name);
+  });
+}
+
 /// Whether a statement of the release's into `table` can be tried before the release and undone, its refusal telling
 /// the release's rows alone: a trigger of the customer's that writes outside the transaction would keep what the try
 /// wrote; one that writes the table as the statement writes it has rows of its own refused with the statement's, which
 /// the rows tried alone would not tell apart. There the step's own check names the rows, and undoes the step.
 bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEditor& editor, const Name& table) {
-  if (editor.customersTriggersWriteOutsideTheTransaction(table)) return false;
-  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-  return std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
-    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !keptout::isTheRunnersOwnTrigger(trigger.name);
-  });
+  return !editor.customersTriggersWriteOutsideTheTransaction(table) && !customersTriggerOn(catalog, table);
 }
 
 /// Within a try that is undone and never commits, on PostgreSQL: the keys and the customer's triggers that the server
@@ -3555,6 +3566,56 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
                  onPostgreSQL ? " " + written : "")};
 }
 
+/// The defaults that the customer's columns give a row that leaves them out, each as a statement writes it in the
+/// column's place, worked out by the server itself, one table's asked once. A default that the server cannot work out
+/// alone (one that draws from a sequence, or calls a routine that may change something) is none, and so is each of a
+/// table where a trigger of the customer's may give the row another value: what reads the column is met at the step.
+class DefaultsTaken {
+ public:
+  DefaultsTaken(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
+
+  /// The value that `column` of `table` takes: its default's expression, or "null" for a default of null.
+  std::optional<std::string> of(const Name& table, const Name& column) {
+    auto [known, first] = taken_.try_emplace(UpperCase(table));
+    if (first) known->second = workedOut(table);
+    const auto found = known->second.find(UpperCase(Trim(column)));
+    if (found == known->second.end()) return std::nullopt;
+    return found->second;
+  }
+
+  /// The same, none for a default of null: a value that a key or a comparison meets.
+  std::optional<std::string> givenOf(const Name& table, const Name& column) {
+    auto value = of(table, column);
+    return value == "null" ? std::nullopt : value;
+  }
+
+ private:
+  std::map<Name, std::string> workedOut(const Name& table) const {
+    std::map<Name, std::string> values;
+    const std::string query = connection_.Dialect().defaultsTakenQuery(table);
+    if (query.empty() || !catalog_.exists(ObjectKind::Table, table) || customersTriggerOn(catalog_, table))
+      return values;
+    const std::vector<Column> columns = catalog_.columns(table);
+    // Firebird keeps the default with its word.
+    static const std::regex word(R"re(^default\s+)re", std::regex::icase);
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
+      const Name name = Trim(row["NAME"].AsString());
+      const auto column = std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, name); });
+      if (row["ALONE"].AsInteger() == 0 || column == columns.end()) continue;
+      const std::string expression = std::regex_replace(Trim(row["SOURCE"].AsString()), word, "");
+      // Asked as the column takes it: one that the server does not work out as the column's type is none.
+      const std::optional<bool> null =
+          workedOutNullAs(connection_, expression, connection_.Dialect().typeName(column->type));
+      if (null) values.emplace(UpperCase(name), *null ? std::string("null") : expression);
+    }
+    return values;
+  }
+
+  TnSQLConnection& connection_;
+  const Catalog& catalog_;
+  std::map<Name, std::map<Name, std::string>> taken_;
+};
+
 /// A check of the customer's on a table.
 struct CheckOnATable {
   Name name;            ///< As the catalogue holds it.
@@ -3611,8 +3672,10 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
   std::vector<std::string> columns;
   for (const Name& column : copy.columns) columns.push_back(dialect.reachable(connection, copy.table, Trim(column)));
   // A column that the copy leaves out takes its default at the step: one without a default, and of no domain that may
-  // give it one, is null there. One with a default is left out of the rows asked, so that a check that reads it cannot
-  // be asked, rather than be asked of a null.
+  // give it one, is null there. One with a default that the server works out alone is asked with that value; one with
+  // another default is left out of the rows asked, so that a check that reads it cannot be asked, rather than be asked
+  // of a null.
+  DefaultsTaken taken(connection, catalog);
   std::set<Name> defaulted;
   if (const std::string query = dialect.columnDefaultsQuery(copy.table); !query.empty()) {
     for (const Registro& row : drops::askedOfTheCatalogue(connection, query))
@@ -3620,10 +3683,11 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
   }
   std::vector<std::string> nulls;
   for (const Column& column : catalog.columns(copy.table)) {
-    if (std::ranges::any_of(copy.columns, [&](const Name& one) { return SameText(Trim(one), column.name); }) ||
-        defaulted.contains(UpperCase(column.name)) || dialect.domainOf(connection, copy.table, column.name))
+    if (std::ranges::any_of(copy.columns, [&](const Name& one) { return SameText(Trim(one), column.name); })) continue;
+    const auto value = taken.of(copy.table, column.name);
+    if (!value && (defaulted.contains(UpperCase(column.name)) || dialect.domainOf(connection, copy.table, column.name)))
       continue;
-    nulls.push_back(Format("cast(null as %s) as %s", dialect.typeName(column.type),
+    nulls.push_back(Format("cast((%s) as %s) as %s", value.value_or("null"), dialect.typeName(column.type),
                            dialect.reachable(connection, copy.table, column.name)));
   }
   // Under the table's own name, so that a check that names its columns through it reads them there.
@@ -4281,6 +4345,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
   for (drops::RowInserted& row : drops::insertsWrittenOutByRunning()) inserted.emplace_back(std::move(row), false);
   for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) inserted.emplace_back(std::move(row), true);
   drops::InsertedHere insertedHere(connection, catalog);
+  DefaultsTaken defaults(connection, catalog);
   // Whether the release inserts a row of `row`'s values where a row here holds its code: all but where the model saw
   // it look first, under that whole key, for a row that it did not find there and finds here. A table that it found
   // empty there tells nothing of the code.
@@ -4320,7 +4385,8 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     if (known->second.empty() || (unlessFound && !insertedHere(row))) continue;
     const auto valueOf = [&](const Name& field) -> std::optional<std::string> {
       const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
-      if (at == row.columns.end()) return std::nullopt;
+      // A column that the row leaves out takes its default.
+      if (at == row.columns.end()) return defaults.givenOf(row.table, field);
       const std::string& value = row.values[static_cast<std::size_t>(at - row.columns.begin())];
       if (value.empty() || value == drops::computedValue || UpperCase(Trim(value)) == "NULL") return std::nullopt;
       return Trim(value);

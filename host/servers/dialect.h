@@ -326,6 +326,11 @@ class Dialect {
   /// A query of SOURCE, the default of the column `column` of `table` as the catalogue keeps it (on PostgreSQL the
   /// expression, on Firebird with its word `default`): no row where it has none of its own.
   virtual std::string columnDefaultQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
+  /// A query of NAME, SOURCE and ALONE: the columns of `table` that a row leaving them out takes a default for, of the
+  /// column's own or of its domain's, each with the default as the catalogue keeps it (on Firebird with its word
+  /// `default`), and ALONE 1 where the server works it out by itself without a change of anything (no sequence drawn
+  /// from, no routine called that may write), 0 otherwise. Empty where it is not to be read that way.
+  virtual std::string defaultsTakenQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME, PLACES and TYPE_NAME: the columns of `table` that hold moments to fewer places of a second than
   /// the server's most (a domain's places, where the column is of one), each with those places and the name of its
   /// type with the most. Empty where the server

@@ -384,6 +384,16 @@ class FirebirdDialect final : public Dialect {
         quoted(table), quoted(column));
   }
 
+  // A default is a value written out, null or a context variable: the server works each out by itself.
+  std::string defaultsTakenQuery(const Name& table) const override {
+    return Format(
+        "select trim(c.rdb$field_name) as NAME, coalesce(c.rdb$default_source, f.rdb$default_source) as SOURCE, 1 "
+        "as ALONE from rdb$relation_fields c join rdb$fields f on f.rdb$field_name = c.rdb$field_source where "
+        "c.rdb$relation_name = %s and f.rdb$computed_blr is null and (c.rdb$default_source is not null or "
+        "f.rdb$default_source is not null)",
+        quoted(table));
+  }
+
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return rightsAndComments("table", table, written);

@@ -531,6 +531,22 @@ where k.conrelid = %0:s order by 2)",
         relation(table), attributeNumber(table, column));
   }
 
+  // A domain's default is taken where the column has none of its own. Neither reads another column; one that calls a
+  // volatile function (nextval among them) may change something as it is worked out, so that it is not worked out
+  // alone.
+  std::string defaultsTakenQuery(const Name& table) const override {
+    return Format(
+        "select " + held("a.attname") +
+            " as NAME, coalesce(pg_get_expr(d.adbin, d.adrelid), pg_get_expr(t.typdefaultbin, 0)) as SOURCE, case "
+            "when exists (select 1 from regexp_matches(coalesce(d.adbin, t.typdefaultbin)::text, "
+            "':(?:funcid|opfuncid) (\\d+)', 'g') f(m) join pg_proc p on p.oid = f.m[1]::oid where p.provolatile = "
+            "'v') then 0 else 1 end as ALONE from pg_attribute a left join pg_attrdef d on d.adrelid = a.attrelid and "
+            "d.adnum = a.attnum left join pg_type t on t.oid = a.atttypid and t.typtype = 'd' where a.attrelid = %s "
+            "and a.attnum > 0 and not a.attisdropped and a.attgenerated = '' and a.attidentity = '' and (d.adbin is "
+            "not null or t.typdefaultbin is not null)",
+        relation(table));
+  }
+
   // A moment's modifier is its places of a second, none (-1) for the most, six; a domain's are the domain's, and a
   // domain over a domain takes those of the first under it that gives any, down to the base type.
   std::string momentsPlacesQuery(const Name& table) const override {
