@@ -2376,6 +2376,8 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
                                               std::vector<std::string>& stops);
 void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                    std::vector<std::string>& stops);
+void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                      std::vector<std::string>& stops);
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -2415,6 +2417,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   writtenOutRowsRefusedByTheCustomersUniques(connection, firstRun, stops);
   factorsTextsRefusedByTheCustomersUniques(connection, firstRun, stops);
   competencePeriodsRefusedByTheCustomersUniques(connection, firstRun, stops);
+  literalUpdatesRefusedInTurnByTheCustomersUniques(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -5214,6 +5217,82 @@ void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, 
       {"the competence period (PPERIDOCOMPETENCIA) of the e-CAC job's configuration", "",
        "the daily configurations monthly one after another", "configuration", "configurations", "value"},
       stops);
+}
+
+/// The running release's updates of values written out, as the model holds them for each table in their order: one
+/// that updates a row by its key tried alone meets the rows as they are, but two that give two rows the same value meet
+/// each other only in turn, as the step sends them. The updates of each table that a unique key or index of the
+/// customer's is on are sent here one after another, in a transaction that is undone, but those that the server
+/// refuses alone (the tries of the release's values tell them) and those that the release sends tolerating a
+/// duplicate (its end tells what they kept): one that the customer's key refuses then stops the release before its
+/// first change. A table whose rows the release deletes meets its updates between the deletes, and is left to them.
+void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                      std::vector<std::string>& stops) {
+  if (!firstRun || connection.InTransaction() || drops::recording()) return;
+  const auto updates = drops::literalUpdatesOfRunning();
+  if (updates.empty()) return;
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto changed = drops::rowsChangedByRunning();
+  const auto dropped = drops::droppedByRunning();
+  for (const auto& [updated, statements] : updates) {
+    const Name table = UpperCase(updated);
+    if (statements.size() < 2 || dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    if (const auto changes = changed.find(table);
+        changes != changed.end() && changes->second.find_first_of("*wa") != std::string::npos)
+      continue;
+    if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table))
+      continue;
+    const auto primary = catalog.primaryKey(table);
+    const SendingAtOnce answered;
+    const Transaction asked(connection);
+    checkedAsEachStatementEnds(connection, editor, table);
+    std::vector<WrittenInTurn> rows;
+    for (const std::string& statement : statements) {
+      if (drops::duplicatesToleratedByRunning(statement)) continue;
+      connection.ExecuteDirect("savepoint DBMIG_PROVA_SO");
+      try {
+        connection.ExecuteDirect(statement);
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+      } catch (const EDatabaseError& refused) {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+        if (refused.Kind() == neLockConflict) {
+          stops.push_back(heldByAnotherSession(refused, table));
+          return;
+        }
+        continue;
+      }
+      // The row by its key where the condition picks it so, and the values that the update gives it.
+      RowAsWritten row;
+      std::vector<std::string> shown;
+      for (const auto& [column, value] : drops::valuesSetBy(statement)) {
+        row.columns.push_back(column);
+        row.values.push_back(value);
+        shown.push_back(Format("%s = %s", UpperCase(column), value));
+      }
+      std::vector<std::string> key;
+      const auto condition = StatementScan(statement).updateCondition(table);
+      const auto equal = condition ? drops::equalitiesOf(*condition) : std::nullopt;
+      for (const Name& field : primary ? primary->fields : Names{}) {
+        const auto value =
+            !equal ? std::map<Name, std::string>::const_iterator{}
+                   : std::ranges::find_if(*equal, [&](const auto& one) { return SameText(one.first, field); });
+        if (!equal || value == equal->end()) {
+          key.clear();
+          break;
+        }
+        key.push_back(Format("%s = %s", UpperCase(shownName(field)), value->second));
+      }
+      if (row.columns.empty()) continue;
+      rows.push_back({key.empty() ? Format("where %s", condition ? LeftChars(*condition, 120) : std::string("it picks"))
+                                  : Join(key, ", "),
+                      Join(shown, ", "), statement, std::move(row)});
+    }
+    if (rows.size() < 2) continue;
+    writtenInTurnUnderTheCustomersUniques(
+        connection, editor, table, rows,
+        {"the row", "", Format("its updates of %s one after another", table), "update", "updates", "value"}, stops);
+  }
 }
 
 /// The rows that the running release inserts with their values written out, under codes that it takes as it runs (the

@@ -97,5 +97,35 @@ TEST_P(TextsUnderTheCustomersUniques, CompetencePeriodsMadeAlikeUnderTheCustomer
   EXPECT_EQ(rows(values), (std::vector<std::string>{"3|2", "908|2"})) << ending(output);
 }
 
+// 21.3.0 gives fiscal operations 43076 and 43932 one published text, one operation after another. The customer holds
+// the operations' texts unique (over their first 120 characters), and both operations hold texts of their own: the
+// second written would repeat the first. The release stops before its first change naming the index and operation
+// 43932, with the texts as they were; once the index is dropped as the stop says, it goes through with both texts
+// written.
+TEST_P(TextsUnderTheCustomersUniques, TwoOperationsGivenOneTextUnderTheCustomersUniqueStopTheReleaseFirst) {
+  startAt("21.2.1");
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = DESCROPERACAOFIS || ' ' || CODIGOOPERACAOFIS");
+  for (const char* sql :
+       {"insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS) values (43076, "
+        "'Arrendamento do escritório', 16)",
+        "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS) values (43932, "
+        "'Arrendamento da filial', 16)"})
+    execute(sql);
+  execute(onFirebird() ? "create unique index CLI_UNOPER on OPERACAOFIS computed by (substring(DESCROPERACAOFIS from "
+                         "1 for 120))"
+                       : "create unique index CLI_UNOPER on OPERACAOFIS (substring(DESCROPERACAOFIS from 1 for 120))");
+  const std::string texts =
+      "select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (43076, 43932) order by 1";
+  const std::vector<std::string> before = rows(texts);
+  const std::string stop = stopsBeforeItsFirstChange("21.3.0", {"CLI_UNOPER", "CODIGOOPERACAOFIS = 43932"});
+  EXPECT_EQ(rows(texts), before);
+  EXPECT_THAT(stop, HasSubstr("drop index CLI_UNOPER")) << ending(stop);
+  execute("drop index CLI_UNOPER");
+  const std::string output = succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_EQ(rows(texts), (std::vector<std::string>{"43076|Arrendamento mercantil - PJ arrendadora",
+                                                   "43932|Arrendamento mercantil - PJ arrendadora"}))
+      << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
