@@ -2383,6 +2383,10 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
                                                 std::vector<std::string>& stops);
 void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                               std::vector<std::string>& stops);
+void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                   std::vector<std::string>& stops);
+void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                      std::vector<std::string>& stops);
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -2421,6 +2425,8 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   domainsRefusingTheReleasesValues(connection, stops);
   writtenOutRowsRefusedByTheCustomersUniques(connection, firstRun, stops);
   factorsTextsRefusedByTheCustomersUniques(connection, firstRun, stops);
+  competencePeriodsRefusedByTheCustomersUniques(connection, firstRun, stops);
+  literalUpdatesRefusedInTurnByTheCustomersUniques(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -5143,8 +5149,77 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
   }
 }
 
+/// A row that a release writes over the customer's rows, one after another as it writes them: the row as a stop names
+/// it, the values that it writes as the stop shows them, the statement, and the row as `rowsThereUnder` asks it.
+struct WrittenInTurn {
+  std::string named;
+  std::string shown;
+  std::string statement;
+  RowAsWritten row;
+};
+/// How a stop tells such rows: "the text of the risk factor" (before the row's name), what follows it (" from the
+/// published list"), how the release writes them, a row and several, and what the customer may give the row there.
+struct TurnTold {
+  std::string what;
+  std::string from;
+  std::string order;
+  std::string one;
+  std::string several;
+  std::string given;
+};
+
+/// Writes `rows` into `table` in their order, within the open transaction, each kept where the server takes it, as the
+/// step writes them: a unique key or index of the customer's meets each row as it is written, while the rows after it
+/// still hold what they held, and may refuse one midway even where nothing repeats once all are written; two rows
+/// that the release makes alike, it refuses in any case. The first row that each such key refuses stops the release
+/// before its first change, naming the key, the row, the rows of this database that hold its values at that moment,
+/// and what to do. Another session that holds a row stops it too.
+void writtenInTurnUnderTheCustomersUniques(TnSQLConnection& connection, const SchemaEditor& editor, const Name& table,
+                                           const std::vector<WrittenInTurn>& rows, const TurnTold& told,
+                                           std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  const std::vector<Column> columns = catalog.columns(table);
+  const auto primary = catalog.primaryKey(table);
+  std::set<Name> toldOf;
+  std::size_t written = 0;
+  for (const WrittenInTurn& each : rows) {
+    const TriedUnderUniques tried = triedUnderUniques(connection, editor, table, each.statement, stops);
+    if (tried.held) return;
+    if (!tried.refused) {
+      ++written;
+      continue;
+    }
+    const auto& unique = tried.unique;
+    if (!unique || !toldOf.insert(unique->name).second) continue;
+    // The rows that hold its values under the key now: the customer's, or one that the release wrote before it.
+    std::vector<std::string> holding;
+    try {
+      const UniqueAsked key{*unique, columns, primary, dialect.indexCondition(connection, table, unique->name)};
+      if (const auto found = rowsThereUnder(connection, table, key, each.row, /*refused=*/true)) {
+        for (const RowThere& one : *found) holding.push_back(one.key.empty() ? std::string("a row") : one.key);
+      }
+    } catch (const EDatabaseError&) {
+      // The server's words name the values that repeat.
+    }
+    stops.push_back(Format(
+        "the %s %s of %s (%s) is the customer's, not this release's, and would refuse %s %s that this release "
+        "writes%s at its step, after its first changes: %s, which %s, as the release writes %s%s. Drop it (%s) and "
+        "make it again after the upgrade if so wished, or give %s another %s",
+        unique->what, unique->shown, table, Join(unique->fields, ", "), told.what, each.named, told.from, each.shown,
+        holding.empty() ? Format("a row of this database holds there then (%s)", heldAlready(*tried.refused))
+                        : Format("this database holds then in %s", Join(holding, " and ")),
+        told.order,
+        written == 0
+            ? std::string()
+            : Format(" (after %d %s before it)", static_cast<int>(written), written == 1 ? told.one : told.several),
+        unique->drop, holding.empty() ? std::string("the rows there") : Join(holding, " and "), told.given));
+  }
+}
+
 /// 21.5.1 gives each risk factor of the published list the list's text, one factor after another in the list's order:
-/// a factor that the database holds is updated under its code, one that it lacks is inserted, and the factors that the
+/// a factor that the database holds is updated under its code, its start with it (the list's, or the earliest of its
+/// code's rows where that comes before), one that it lacks is inserted at the list's start, and the factors that the
 /// list lacks are deleted before. A unique key or index of the customer's over the texts meets each row as it is
 /// written, while the factors after it still hold the customer's texts, and would refuse one midway even where the
 /// list's texts repeat nowhere once all are written. The factors are written so here, in a transaction that is undone:
@@ -5171,8 +5246,6 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
   if (codes.empty() || codes.size() != texts.size()) return;
   const Dialect& dialect = connection.Dialect();
   const std::string reached = dialect.reachable(connection, table);
-  const std::vector<Column> columns = catalog.columns(table);
-  const auto primary = catalog.primaryKey(table);
   const SendingAtOnce answered;
   const Transaction asked(connection);
   checkedAsEachStatementEnds(connection, editor, table);
@@ -5199,54 +5272,166 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
       }
     }
   }
-  std::set<Name> toldOf;
-  std::vector<std::string> written;
+  // The list's start, which a factor there keeps where its own, or that of another row under its code, is earlier.
+  const std::string listsStart = "date '2021-01-01'";
+  std::vector<WrittenInTurn> rows;
   for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::string text = FormatSQL("%s", texts[i]);
+    const std::string shown = "DESCRFATORRISCO = " + text;
     const auto own = there.find(codes[i]);
-    std::vector<std::pair<std::string, std::string>> statements;
     if (own == there.end()) {
-      statements.emplace_back(
-          codes[i], FormatSQL(Format("insert into %s (CODIGOFATORRISCO, DESCRFATORRISCO) values (%%s, %%s)", reached),
-                              codes[i], texts[i]));
-    } else {
-      for (const std::string& code : own->second)
-        statements.emplace_back(
-            code, FormatSQL(Format("update %s set DESCRFATORRISCO = %%s where CODIGOFATORRISCO = %%s", reached),
-                            texts[i], code));
+      rows.push_back(
+          {codes[i],
+           shown,
+           FormatSQL(Format("insert into %s (CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL) values "
+                            "(%%s, %%s, %s)",
+                            reached, listsStart),
+                     codes[i], texts[i]),
+           {{"CODIGOFATORRISCO", "DESCRFATORRISCO", "DATAINICIAL"}, {FormatSQL("%s", codes[i]), text, listsStart}}});
+      continue;
     }
-    for (const auto& [code, statement] : statements) {
-      const TriedUnderUniques tried = triedUnderUniques(connection, editor, table, statement, stops);
-      if (tried.held) return;
-      if (!tried.refused) {
-        written.push_back(Trim(code));
+    const std::string start =
+        FormatSQL(Format("(select case when min(F.DATAINICIAL) < %s then min(F.DATAINICIAL) else %s end from %s F "
+                         "where trim(F.CODIGOFATORRISCO) = %%s)",
+                         listsStart, listsStart, reached),
+                  codes[i]);
+    for (const std::string& code : own->second) {
+      rows.push_back(
+          {Trim(code),
+           shown,
+           FormatSQL(Format("update %s set DESCRFATORRISCO = %%s, DATAINICIAL = %s where CODIGOFATORRISCO = %%s",
+                            reached, start),
+                     texts[i], code),
+           {{"CODIGOFATORRISCO", "DESCRFATORRISCO", "DATAINICIAL"}, {FormatSQL("%s", code), text, start}}});
+    }
+  }
+  writtenInTurnUnderTheCustomersUniques(
+      connection, editor, table, rows,
+      {"the text of the risk factor", " from the published list", "the factors one after another in the list's order",
+       "factor", "factors", "text"},
+      stops);
+}
+
+/// 22.12.1 makes the e-CAC job's daily configurations monthly, one configuration after another in the order of their
+/// job, schedule and code, and gives each the monthly competence period ('2') in its value of that parameter: a unique
+/// key or index of the customer's over the values refuses the second of two configurations so made alike, midway.
+/// Those values are written so here, in a transaction that is undone: one that the customer's key refuses stops the
+/// release before its first change, naming the key, the configuration and what to do.
+void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                   std::vector<std::string>& stops) {
+  static const Name table = "JOBCONFIGURACAODETPARAM";
+  if (!firstRun || connection.InTransaction() || drops::running() != "22.12.1") return;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, table) || !catalog.exists(ObjectKind::Table, "JOBPARAMETRO")) return;
+  const auto columns = catalog.columns(table);
+  if (!findNamed(columns, "CODIGOJOBPARAMETRO") || !findNamed(columns, "VALOR")) return;
+  const SchemaEditor editor(connection);
+  if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table)) return;
+  const Dialect& dialect = connection.Dialect();
+  const std::string reached = dialect.reachable(connection, table);
+  const SendingAtOnce answered;
+  const Transaction asked(connection);
+  checkedAsEachStatementEnds(connection, editor, table);
+  const TnClientDataSet parameter =
+      drops::asked(connection, "select CODIGOJOBPARAMETRO from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'");
+  if (parameter.IsEmpty() || parameter.First()["CODIGOJOBPARAMETRO"].IsNull()) return;
+  const std::string code = parameter.First()["CODIGOJOBPARAMETRO"].AsString();
+  if (std::stoll(code) <= 0) return;
+  std::vector<WrittenInTurn> rows;
+  for (const Registro& configuration :
+       drops::asked(connection,
+                    "select JC.CODIGOJOBCFG from JOBAGENDA JA join JOBCONFIGURACAO JC on JC.CODIGOJOB = "
+                    "JA.CODIGOJOB and JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA where JA.CODIGOJOB = 13 and "
+                    "JA.PERIODICIDADE = 0 order by JA.CODIGOJOB, JA.CODIGOJOBAGENDA, JC.CODIGOJOBCFG")) {
+    const std::string cfg = configuration["CODIGOJOBCFG"].AsString();
+    rows.push_back({cfg,
+                    "VALOR = '2'",
+                    Format("update %s set VALOR = '2' where CODIGOJOB = 13 and CODIGOJOBCFG = %s and "
+                           "CODIGOJOBOBJETO = 1 and CODIGOJOBPARAMETRO = %s",
+                           reached, cfg, code),
+                    {{"CODIGOJOB", "CODIGOJOBCFG", "CODIGOJOBOBJETO", "CODIGOJOBPARAMETRO", "VALOR"},
+                     {"13", cfg, "1", code, "'2'"}}});
+  }
+  writtenInTurnUnderTheCustomersUniques(
+      connection, editor, table, rows,
+      {"the competence period (PPERIDOCOMPETENCIA) of the e-CAC job's configuration", "",
+       "the daily configurations monthly one after another", "configuration", "configurations", "value"},
+      stops);
+}
+
+/// The running release's updates of values written out, as the model holds them for each table in their order: one
+/// that updates a row by its key tried alone meets the rows as they are, but two that give two rows the same value meet
+/// each other only in turn, as the step sends them. The updates of each table that a unique key or index of the
+/// customer's is on are sent here one after another, in a transaction that is undone, but those that the server
+/// refuses alone (the tries of the release's values tell them) and those that the release sends tolerating a
+/// duplicate (its end tells what they kept): one that the customer's key refuses then stops the release before its
+/// first change. A table whose rows the release deletes meets its updates between the deletes, and is left to them.
+void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                      std::vector<std::string>& stops) {
+  if (!firstRun || connection.InTransaction() || drops::recording()) return;
+  const auto updates = drops::literalUpdatesOfRunning();
+  if (updates.empty()) return;
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  const auto changed = drops::rowsChangedByRunning();
+  const auto dropped = drops::droppedByRunning();
+  for (const auto& [updated, statements] : updates) {
+    const Name table = UpperCase(updated);
+    if (statements.size() < 2 || dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    if (const auto changes = changed.find(table);
+        changes != changed.end() && changes->second.find_first_of("*wa") != std::string::npos)
+      continue;
+    if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table))
+      continue;
+    const auto primary = catalog.primaryKey(table);
+    const SendingAtOnce answered;
+    const Transaction asked(connection);
+    checkedAsEachStatementEnds(connection, editor, table);
+    std::vector<WrittenInTurn> rows;
+    for (const std::string& statement : statements) {
+      if (drops::duplicatesToleratedByRunning(statement)) continue;
+      connection.ExecuteDirect("savepoint DBMIG_PROVA_SO");
+      try {
+        connection.ExecuteDirect(statement);
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+      } catch (const EDatabaseError& refused) {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+        if (refused.Kind() == neLockConflict) {
+          stops.push_back(heldByAnotherSession(refused, table));
+          return;
+        }
         continue;
       }
-      const auto& unique = tried.unique;
-      if (!unique || !toldOf.insert(unique->name).second) continue;
-      // The factors that hold the text under the key now: the customer's, or one that the list wrote before it.
-      std::vector<std::string> holding;
-      try {
-        const RowAsWritten row{{"CODIGOFATORRISCO", "DESCRFATORRISCO"},
-                               {FormatSQL("%s", code), FormatSQL("%s", texts[i])}};
-        const UniqueAsked key{*unique, columns, primary, dialect.indexCondition(connection, table, unique->name)};
-        if (const auto found = rowsThereUnder(connection, table, key, row, /*refused=*/true)) {
-          for (const RowThere& one : *found) holding.push_back(one.key);
-        }
-      } catch (const EDatabaseError&) {
-        // The server's words name the values that repeat.
+      // The row by its key where the condition picks it so, and the values that the update gives it.
+      RowAsWritten row;
+      std::vector<std::string> shown;
+      for (const auto& [column, value] : drops::valuesSetBy(statement)) {
+        row.columns.push_back(column);
+        row.values.push_back(value);
+        shown.push_back(Format("%s = %s", UpperCase(column), value));
       }
-      stops.push_back(Format(
-          "the %s %s of %s (%s) is the customer's, not this release's, and would refuse the text of the risk "
-          "factor %s that this release writes from the published list at its step, after its first changes: "
-          "DESCRFATORRISCO = %s, which %s, as the release writes the factors one after another in the list's "
-          "order%s. Drop it (%s) and make it again after the upgrade if so wished, or give %s another text",
-          unique->what, unique->shown, table, Join(unique->fields, ", "), Trim(code), FormatSQL("%s", texts[i]),
-          holding.empty() ? Format("a row of this database holds there then (%s)", heldAlready(*tried.refused))
-                          : Format("this database holds then in %s", Join(holding, " and ")),
-          written.empty() ? std::string()
-                          : Format(" (after %d factor(s) of the list before it)", static_cast<int>(written.size())),
-          unique->drop, holding.empty() ? std::string("the rows there") : Join(holding, " and ")));
+      std::vector<std::string> key;
+      const auto condition = StatementScan(statement).updateCondition(table);
+      const auto equal = condition ? drops::equalitiesOf(*condition) : std::nullopt;
+      for (const Name& field : primary ? primary->fields : Names{}) {
+        const auto value =
+            !equal ? std::map<Name, std::string>::const_iterator{}
+                   : std::ranges::find_if(*equal, [&](const auto& one) { return SameText(one.first, field); });
+        if (!equal || value == equal->end()) {
+          key.clear();
+          break;
+        }
+        key.push_back(Format("%s = %s", UpperCase(shownName(field)), value->second));
+      }
+      if (row.columns.empty()) continue;
+      rows.push_back({key.empty() ? Format("where %s", condition ? LeftChars(*condition, 120) : std::string("it picks"))
+                                  : Join(key, ", "),
+                      Join(shown, ", "), statement, std::move(row)});
     }
+    if (rows.size() < 2) continue;
+    writtenInTurnUnderTheCustomersUniques(
+        connection, editor, table, rows,
+        {"the row", "", Format("its updates of %s one after another", table), "update", "updates", "value"}, stops);
   }
 }
 
