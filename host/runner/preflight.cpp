@@ -1052,6 +1052,13 @@ std::string heldByAnotherSession(const EDatabaseError& refused, const Name& tabl
       others.empty() ? std::string() : ". The sessions connected are:" + listed(others));
 }
 
+/// The stop for rows of `table` that another session holds, where a try of `held` waited on them: once, however many
+/// tries met them.
+void heldOnce(std::vector<std::string>& stops, const EDatabaseError& held, const Name& table) {
+  std::string stop = heldByAnotherSession(held, table);
+  if (std::ranges::find(stops, stop) == stops.end()) stops.push_back(std::move(stop));
+}
+
 /// Tries the statements in order inside the open transaction, each in a savepoint of its own, which an `undone` one
 /// goes back to after it. They go out together where the server takes that: the first refused ends them, and is told
 /// by its text, which is why a series holds no text twice. `refused` gets the place of each statement refused, once its
@@ -1351,7 +1358,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   const auto judged = [&](const EDatabaseError& refused, const Name& table, std::string rows, Refused* how) {
     if (refused.Kind() == neLockConflict) {
       if (how) *how = Refused::Otherwise;
-      if (!held) stops.push_back(heldByAnotherSession(refused, table));
+      if (!held) heldOnce(stops, refused, table);
       held = true;
       return;
     }
@@ -1655,7 +1662,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
     } catch (const EDatabaseError& refused) {
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
       if (refused.Kind() == neLockConflict) {
-        stops.push_back(heldByAnotherSession(refused, table));
+        heldOnce(stops, refused, table);
         held = true;
       }
       return;
@@ -3535,13 +3542,6 @@ Try aTry(TnSQLConnection& connection, const std::string& statement, const Schema
   return one;
 }
 
-/// The stop for rows of `table` that another session holds, where a try of `held` waited on them: once, however many
-/// tries met them.
-void heldOnce(std::vector<std::string>& stops, const EDatabaseError& held, const Name& table) {
-  std::string stop = heldByAnotherSession(held, table);
-  if (std::ranges::find(stops, stop) == stops.end()) stops.push_back(std::move(stop));
-}
-
 /// The server's refusal of `statement`, tried as `aTry` makes it; where it waited on rows that another session holds,
 /// none, and `stops` names them.
 std::optional<EDatabaseError> refusalOfATry(TnSQLConnection& connection, const std::string& statement,
@@ -4663,7 +4663,7 @@ void insertsRefusedByTheCustomersWorkedOutColumns(TnSQLConnection& connection, s
     } catch (const EDatabaseError& refused) {
       // Rows that another session holds stop the release; rows that this server does not take so, or a table that
       // this user may not copy, are met at the step.
-      if (refused.Kind() == neLockConflict) stops.push_back(heldByAnotherSession(refused, copy.table));
+      if (refused.Kind() == neLockConflict) heldOnce(stops, refused, copy.table);
       continue;
     }
     for (const Refusing& one : refusing) {
@@ -4743,7 +4743,7 @@ TriedUnderUniques triedUnderUniques(TnSQLConnection& connection, const SchemaEdi
   } catch (const EDatabaseError& refused) {
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA");
     if (refused.Kind() == neLockConflict) {
-      stops.push_back(heldByAnotherSession(refused, table));
+      heldOnce(stops, refused, table);
       return {refused, std::nullopt, true};
     }
     // What else refuses the row is told by the checks of its kind, or met at the step.
@@ -5267,7 +5267,7 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
     } catch (const EDatabaseError& refused) {
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_FATOR");
       if (refused.Kind() == neLockConflict) {
-        stops.push_back(heldByAnotherSession(refused, table));
+        heldOnce(stops, refused, table);
         return;
       }
     }
@@ -5397,7 +5397,7 @@ void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connectio
       } catch (const EDatabaseError& refused) {
         connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
         if (refused.Kind() == neLockConflict) {
-          stops.push_back(heldByAnotherSession(refused, table));
+          heldOnce(stops, refused, table);
           return;
         }
         continue;
