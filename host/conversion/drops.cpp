@@ -1022,6 +1022,9 @@ bool repeatsAKeyOfTheApplications(const Name& table, const Key& key, const std::
   if (std::ranges::any_of(
           keys, [&](const Key& other) { return referred.referring.contains(UpperCase(other.name)) && same(other); }))
     return true;
+  // A key that the running release makes is among `keysMade` only where it is made before any statement of the
+  // release's names the table, or changes the rows that it refers to (one made after is among `madeAfterChanges`):
+  // until then the customer's stands alone over no row of the release's, and from then on the two refuse the same.
   const std::map<Name, Parts> parts = partsDroppedByRunning();
   const auto made = parts.find(UpperCase(table));
   return made != parts.end() && std::ranges::any_of(made->second.keysMade, same);

@@ -9,9 +9,11 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
+#include "conversion/kept_out.h"
 #include "data/catalog.h"
 #include "host/notices.h"
 #include "host/text.h"
+#include "servers/dialect.h"
 
 namespace host {
 namespace {
@@ -69,22 +71,68 @@ std::optional<CopyOfARow> copyOfARow(const Catalog& catalog, std::string_view sq
   return copy;
 }
 
-/// The notice of a copy that wrote nothing, where the statement ran and that is so.
-void tellWhereNotWritten(const CopyOfARow& copy, std::optional<std::int64_t> written) {
+/// Whether the row that the copy reads is there, asked once.
+bool copiedRowThere(TnSQLConnection& connection, const CopyOfARow& copy) {
+  const TnClientDataSet found =
+      drops::asked(connection, Format("select count(*) as N from %s where %s", copy.from, copy.condition));
+  return found.IsEmpty() || found.First()["N"].AsInteger() != 0;
+}
+
+/// What of the customer's may keep a row that an insert writes out of the table: the triggers that run before each
+/// row inserted and are neither the application's nor the runner's, and the rules that rewrite an insert, each named.
+std::vector<std::string> keepingRowsOut(TnSQLConnection& connection, const Name& table) {
+  std::vector<std::string> named;
+  connection.AskUnannounced([&] {
+    const Dialect& dialect = connection.Dialect();
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    for (const Trigger& trigger : Catalog(connection).triggers(table)) {
+      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
+          keptout::isTheRunnersOwnTrigger(trigger.name) ||
+          !dialect.triggerRunsAt(connection, table, trigger.name, 'i') ||
+          !dialect.triggerRunsBeforeInsert(connection, table, trigger.name))
+        continue;
+      named.push_back(Format("o gatilho %s", shownName(dialect.reachableObject(connection, table, trigger.name))));
+    }
+    for (const Obstacle& rule : dialect.rulesOn(connection, table, 'i'))
+      named.push_back(Format("a regra %s", shownName(rule.name)));
+  });
+  return named;
+}
+
+/// The notice of a copy that wrote nothing, where the statement ran and that is so: that the row copied is not there,
+/// where it is not (`there`, asked now where not known yet), or else what of the customer's kept the copy out.
+void tellWhereNotWritten(TnSQLConnection& connection, const CopyOfARow& copy, std::optional<std::int64_t> written,
+                         std::optional<bool> there) {
   if (written != 0) return;
+  if (!there) there = copiedRowThere(connection, copy);
+  const std::string row = Format("%s: a linha (%s) não foi gravada", copy.into, Join(copy.written, ", "));
+  if (!*there) {
+    Avisar(
+        Format("%s, pois a versão a copia da linha de %s (%s), que não está no banco. Se a usar, inclua-a pela "
+               "aplicação.",
+               row, copy.source, Join(copy.key, ", ")));
+    return;
+  }
+  const std::vector<std::string> keeping = keepingRowsOut(connection, UpperCase(copy.into));
   Avisar(
-      Format("%s: a linha (%s) não foi gravada, pois a versão a copia da linha de %s (%s), que não está no banco. Se a "
-             "usar, inclua-a pela aplicação.",
-             copy.into, Join(copy.written, ", "), copy.source, Join(copy.key, ", ")));
+      keeping.empty()
+          ? Format("%s, embora a linha de %s (%s), de que a versão a copia, esteja no banco: algo do cliente sobre %s "
+                   "a deixou de fora. Se a usar, inclua-a pela aplicação.",
+                   row, copy.source, Join(copy.key, ", "), copy.into)
+          : Format("%s, embora a linha de %s (%s), de que a versão a copia, esteja no banco: o que o cliente fez sobre "
+                   "%s a deixou de fora (%s). Se a usar, mude-o para que a deixe entrar e inclua-a pela aplicação.",
+                   row, copy.source, Join(copy.key, ", "), copy.into, Join(keeping, ", ")));
 }
 
 }  // namespace
 
-/// The copy, and what became of it: the rows that it wrote, where they are told yet (-1 where the server does not say).
+/// The copy, and what became of it: the rows that it wrote, where they are told yet (-1 where the server does not say),
+/// and whether the row that it copies is there, where that was asked.
 struct CopyOfARowWatched::Watched {
   CopyOfARow copy;
   bool inTransaction = false;
   std::optional<std::int64_t> written;
+  std::optional<bool> there;
 };
 
 CopyOfARowWatched::CopyOfARowWatched(TnSQLConnection& connection, const Catalog& catalog, std::string_view sql)
@@ -93,13 +141,14 @@ CopyOfARowWatched::CopyOfARowWatched(TnSQLConnection& connection, const Catalog&
   if (drops::recording()) return;
   std::optional<CopyOfARow> copy = copyOfARow(catalog, sql);
   if (!copy) return;
-  watched_ = std::make_shared<Watched>(Watched{std::move(*copy), connection.InTransaction(), std::nullopt});
+  watched_ =
+      std::make_shared<Watched>(Watched{std::move(*copy), connection.InTransaction(), std::nullopt, std::nullopt});
   if (!watched_->inTransaction) return;
   // Told as the transaction commits, in the place of the statement among what else is told then.
   connection.BeforeCommit([&connection, watched = watched_] {
     // A statement still held back has not been answered yet.
     if (!watched->written) connection.SendHeld();
-    tellWhereNotWritten(watched->copy, watched->written);
+    tellWhereNotWritten(connection, watched->copy, watched->written, watched->there);
   });
 }
 
@@ -113,11 +162,10 @@ void CopyOfARowWatched::sent() const {
   // Where the server does not count what the statement wrote, the copied row is looked for now, while the release
   // has changed nothing else since: the copy itself writes no row under the key that it reads.
   if (watched_->written == -1) {
-    const TnClientDataSet found = drops::asked(
-        connection_, Format("select count(*) as N from %s where %s", watched_->copy.from, watched_->copy.condition));
-    watched_->written = found.IsEmpty() || found.First()["N"].AsInteger() != 0 ? 1 : 0;
+    watched_->there = copiedRowThere(connection_, watched_->copy);
+    watched_->written = *watched_->there ? 1 : 0;
   }
-  if (!watched_->inTransaction) tellWhereNotWritten(watched_->copy, watched_->written);
+  if (!watched_->inTransaction) tellWhereNotWritten(connection_, watched_->copy, watched_->written, watched_->there);
 }
 
 }  // namespace host

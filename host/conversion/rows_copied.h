@@ -15,10 +15,11 @@ namespace host {
 
 class Catalog;
 
-/// A statement watched for such a copy that finds nothing. Where the row that it copies is not there, a notice names
-/// the row not written and the one that it would have been copied from: with the open transaction, as it commits, or
-/// once the statement has run outside one. The statement's own count of the rows that it wrote tells it; the copied
-/// row is looked for only where the server does not give that count.
+/// A statement watched for such a copy that writes nothing. A notice names the row not written and the one that it
+/// would have been copied from: with the open transaction, as it commits, or once the statement has run outside one.
+/// The statement's own count of the rows that it wrote tells it; the copied row is looked for where the server does
+/// not give that count, or where it wrote none. Where the copied row is there, something of the customer's kept the
+/// copy out of the table (a trigger that drops the row, a rule that rewrites the insert), and the notice names that.
 class CopyOfARowWatched {
  public:
   CopyOfARowWatched(TnSQLConnection& connection, const Catalog& catalog, std::string_view sql);
