@@ -146,19 +146,26 @@ class CustomerDatabaseTrials32 : public CustomersTriggersFixture {
                "select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO, CLI_BANCO from IMPOSTO order by 1, 2");
   }
 
-  /// Upgrades to `to`, which must stop before its first change naming `name`, what `read` reads as it was; with what
-  /// the stop says dropped, it goes through and `read` reads `written`.
-  void refusedByACheckFirst(const std::string& name, const std::string& to, const std::string& read,
-                            const std::vector<std::string>& written) {
+  /// With `made`, the upgrade to `to` must stop before its first change naming `name`, what `read` reads as it was;
+  /// with what the stop says dropped, it goes through and `read` reads what it reads after a run without `made`.
+  void refusedByACheckFirst(const std::string& name, const std::string& to, const std::vector<std::string>& made,
+                            const std::string& read, const std::string& options = "--without-tables") {
+    SCOPED_TRACE(name);
+    std::vector<std::string> alone;
+    onACopy([&] {
+      succeeds("upgrade", "--to " + to + " " + options);
+      alone = rows(read);
+    });
+    for (const std::string& sql : made) execute(sql);
     const std::vector<std::string> before = rows(read);
-    const Ran ran = throughOrStoppedFirst(to, name);
+    const Ran ran = throughOrStoppedFirst(to, name, options);
     ASSERT_FALSE(ran.through) << testing::PrintToString(rows(read)) << "\n" << ending(ran.output);
     EXPECT_EQ(rows(read), before);
     const std::vector<std::string> drops = dropsSaid(ran.output);
     ASSERT_FALSE(drops.empty()) << ending(ran.output);
     runEach(drops, ran.output);
-    const std::string through = succeeds("upgrade", "--to " + to + " --without-tables");
-    EXPECT_EQ(rows(read), written) << ending(through);
+    const std::string through = succeeds("upgrade", "--to " + to + " " + options);
+    EXPECT_EQ(rows(read), alone) << ending(through);
   }
 
   /// A unique of the customer's over texts that a release writes one row after another.
@@ -472,136 +479,111 @@ TEST_P(CustomerDatabaseTrials32, AHistoryWrittenAgainMeetsTheCustomersDefaultUnd
 // were, and goes through once the index is dropped; where they do not (a partial unique that leaves them out), it goes
 // through with the rows written.
 TEST_P(CustomerDatabaseTrials32, TextsWrittenInTurnUnderTheCustomersUniquesOfOtherShapes) {
-  const std::vector<std::string> periodsWritten{"3|2", "908|2"};
-  const std::vector<UniqueMet> operations =
+  // The operations or the periods under the index `made`, which the rows written repeat where `repeated` says so.
+  const auto operations = [](const char* what, const char* made, bool repeated) {
+    return UniqueMet{
+        what,           "21.2.1",         "21.3.0", {made}, "CLI_UNOPER", repeated, "CODIGOOPERACAOFIS = 43932",
+        operationsRead, operationsWritten};
+  };
+  const auto periods = [](const char* what, const char* made, bool repeated) {
+    return UniqueMet{what,     "22.12.0",           "22.12.1",   {made},          "CLI_UNVALOR",
+                     repeated, "configuration 908", periodsRead, {"3|2", "908|2"}};
+  };
+  const std::vector<UniqueMet> cases =
       onFirebird()
-          ? std::vector<UniqueMet>{{"a descending unique",
-                                    "21.2.1",
-                                    "21.3.0",
-                                    {"create unique descending index CLI_UNOPER on OPERACAOFIS computed by "
-                                     "(substring(DESCROPERACAOFIS from 1 for 120))"},
-                                    "CLI_UNOPER",
-                                    true,
-                                    "CODIGOOPERACAOFIS = 43932",
-                                    operationsRead,
-                                    operationsWritten},
-                                   {"a unique over the texts in capitals",
-                                    "21.2.1",
-                                    "21.3.0",
-                                    {"create unique index CLI_UNOPER on OPERACAOFIS computed by "
-                                     "(upper(substring(DESCROPERACAOFIS from 1 for 120)))"},
-                                    "CLI_UNOPER",
-                                    true,
-                                    "CODIGOOPERACAOFIS = 43932",
-                                    operationsRead,
-                                    operationsWritten}}
+          ? std::vector<UniqueMet>{operations("a descending unique",
+                                              "create unique descending index CLI_UNOPER on OPERACAOFIS computed by "
+                                              "(substring(DESCROPERACAOFIS from 1 for 120))",
+                                              true),
+                                   operations("a unique over the texts in capitals",
+                                              "create unique index CLI_UNOPER on OPERACAOFIS computed by "
+                                              "(upper(substring(DESCROPERACAOFIS from 1 for 120)))",
+                                              true),
+                                   periods("a descending unique over the periods",
+                                           "create unique descending index CLI_UNVALOR on JOBCONFIGURACAODETPARAM "
+                                           "computed by (CODIGOJOBPARAMETRO || '/' || substring(VALOR from 1 for 20))",
+                                           true)}
           : std::vector<UniqueMet>{
-                {"a partial unique over the operations' group",
-                 "21.2.1",
-                 "21.3.0",
-                 {"create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS) where CODIGOGRUOPERACAOFIS = 16"},
-                 "CLI_UNOPER",
-                 true,
-                 "CODIGOOPERACAOFIS = 43932",
-                 operationsRead,
-                 operationsWritten},
-                {"a partial unique that leaves the operations out",
-                 "21.2.1",
-                 "21.3.0",
-                 {"create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS) where CODIGOOPERACAOFIS < 40000"},
-                 "CLI_UNOPER",
-                 false,
-                 "",
-                 operationsRead,
-                 operationsWritten},
-                {"a unique in the collation C",
-                 "21.2.1",
-                 "21.3.0",
-                 {"create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS collate \"C\" desc)"},
-                 "CLI_UNOPER",
-                 true,
-                 "CODIGOOPERACAOFIS = 43932",
-                 operationsRead,
-                 operationsWritten},
-                {"a unique over the texts in capitals",
-                 "21.2.1",
-                 "21.3.0",
-                 {"create unique index CLI_UNOPER on OPERACAOFIS (upper(DESCROPERACAOFIS))"},
-                 "CLI_UNOPER",
-                 true,
-                 "CODIGOOPERACAOFIS = 43932",
-                 operationsRead,
-                 operationsWritten}};
-  for (const UniqueMet& each : operations) {
-    operationsOfTheCustomers(each.made);
-    uniqueMet(each);
-  }
-  const std::vector<UniqueMet> periods =
-      onFirebird()
-          ? std::vector<
-                UniqueMet>{{"a descending unique over the periods",
-                            "22.12.0",
-                            "22.12.1",
-                            {"create unique descending index CLI_UNVALOR on JOBCONFIGURACAODETPARAM computed by "
-                             "(CODIGOJOBPARAMETRO || '/' || substring(VALOR from 1 for 20))"},
-                            "CLI_UNVALOR",
-                            true,
-                            "configuration 908",
-                            periodsRead,
-                            periodsWritten}}
-          : std::vector<UniqueMet>{
-                {"a partial unique over the e-CAC job's periods",
-                 "22.12.0",
-                 "22.12.1",
-                 {"create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, substring(VALOR "
-                  "from 1 for 20)) where CODIGOJOB = 13"},
-                 "CLI_UNVALOR",
-                 true,
-                 "configuration 908",
-                 periodsRead,
-                 periodsWritten},
-                {"a partial unique that leaves the periods out",
-                 "22.12.0",
-                 "22.12.1",
-                 {"create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, substring(VALOR "
-                  "from 1 for 20)) where CODIGOJOB <> 13"},
-                 "CLI_UNVALOR",
-                 false,
-                 "",
-                 periodsRead,
-                 periodsWritten}};
-  for (const UniqueMet& each : periods) {
-    competencePeriodsOfTheCustomers(each.made);
+                operations("a partial unique over the operations' group",
+                           "create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS) where "
+                           "CODIGOGRUOPERACAOFIS = 16",
+                           true),
+                operations("a partial unique that leaves the operations out",
+                           "create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS) where CODIGOOPERACAOFIS "
+                           "< 40000",
+                           false),
+                operations("a unique in the collation C",
+                           "create unique index CLI_UNOPER on OPERACAOFIS (DESCROPERACAOFIS collate \"C\" desc)", true),
+                operations("a unique over the texts in capitals",
+                           "create unique index CLI_UNOPER on OPERACAOFIS (upper(DESCROPERACAOFIS))", true),
+                periods("a partial unique over the e-CAC job's periods",
+                        "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, "
+                        "substring(VALOR from 1 for 20)) where CODIGOJOB = 13",
+                        true),
+                periods("a partial unique that leaves the periods out",
+                        "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, "
+                        "substring(VALOR from 1 for 20)) where CODIGOJOB <> 13",
+                        false)};
+  for (const UniqueMet& each : cases) {
+    if (std::string(each.to) == "21.3.0") {
+      operationsOfTheCustomers(each.made);
+    } else {
+      competencePeriodsOfTheCustomers(each.made);
+    }
     uniqueMet(each);
   }
 }
 
-// 21.3.0 under a domain of the customer's over the operations' texts, that none begins as the published text: the
-// release stops before its first change naming the domain, the texts as they were; with the domain's check dropped as
-// the stop says, it goes through with both texts written.
-TEST_P(CustomerDatabaseTrials32, TextsWrittenInTurnUnderTheCustomersDomainStopTheReleaseFirst) {
-  operationsOfTheCustomers(
-      {"create domain CLI_TEXTOOPER as varchar(1000) check (value not like 'Arrendamento mercantil%')",
-       retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_TEXTOOPER")});
-  refusedByACheckFirst("CLI_TEXTOOPER", "21.3.0", operationsRead, operationsWritten);
+// A check of the customer's over the values that a release writes: 21.3.0's texts of operations, through a domain,
+// that none begins as the published text; 22.6.1's taxes, that none is of group 2.23; 23.3.0's ECF orders, that none
+// is of operation 106020. The release stops before its first change naming the check or the domain, the rows as they
+// were; with it dropped as the stop says, it goes through with the rows of a run without it.
+TEST_P(CustomerDatabaseTrials32, ValuesThatAReleaseWritesUnderTheCustomersCheckStopItFirst) {
+  operationsOfTheCustomers({});
+  refusedByACheckFirst("CLI_TEXTOOPER", "21.3.0",
+                       {"create domain CLI_TEXTOOPER as varchar(1000) check (value not like 'Arrendamento mercantil%')",
+                        retyped("OPERACAOFIS", "DESCROPERACAOFIS", "CLI_TEXTOOPER")},
+                       operationsRead);
+  startAt("22.6.0");
+  refusedByACheckFirst("CLI_SEM223", "22.6.1",
+                       {"alter table IMPOSTO add constraint CLI_SEM223 check (CODIGOGRUPOIMPOSTO <> '2.23')"},
+                       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO from IMPOSTO order by 1, 2");
+  startAt("23.2.1");
+  refusedByACheckFirst(
+      "CLI_SEM106020", "23.3.0",
+      {"alter table OPERACAOFISORDEM add constraint CLI_SEM106020 check (CODIGOOPERACAOFIS <> 106020)"},
+      "select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, ORDEM from OPERACAOFISORDEM order by 1, "
+      "2, 3, 4");
 }
 
-// 22.12.1 under a check of the customer's that keeps configuration 908's competence period daily or weekly: the
-// release stops before its first change naming the check, the periods as they were; with the check dropped as the
-// stop says, it goes through with both periods monthly.
-// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) 22.12.1 does not stop before
-// its first change: it fails at its step, exit 1, "release 22.12.1 failed ... last message: Atualizando peridicidade
-// de procedimentos do eCaC de Diários para Mensais. error: the check CLI_PERIODO of JOBCONFIGURACAODETPARAM is the
+// The same where the values are given by the release at its step: 22.12.1's competence period, which a check of the
+// customer's keeps daily or weekly for configuration 908; 21.5.1's published texts of risk factors, which a check of
+// the customer's keeps from reading "Chumbo". The release stops before its first change naming the check, and goes
+// through once it is dropped as the stop says.
+// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) neither stops before its
+// first change: each fails at its step, exit 1, "release 22.12.1 failed ... last message: Atualizando peridicidade de
+// procedimentos do eCaC de Diários para Mensais. error: the check CLI_PERIODO of JOBCONFIGURACAODETPARAM is the
 // customer's, not this release's, and refused a row that this release writes to JOBCONFIGURACAODETPARAM: (CODIGOJOB =
 // 13, CODIGOJOBCFG = 908, CODIGOJOBOBJETO = 1, CODIGOJOBPARAMETRO = 1) (1 of 1 row(s) that it picks) ... what the
-// release did before the step stays", after its steps "Alterando campo VALOR na tabela JOBCONFIGURACAODETPARAM" and
-// "Criando o campo LOGORIGEM na tabela FILACAPTURAPGTOECAC". The same update under a unique of the customer's is tried
-// before the release and stops it first.
-TEST_P(CustomerDatabaseTrials32, DISABLED_PeriodsWrittenUnderTheCustomersCheckStopTheReleaseFirst) {
-  competencePeriodsOfTheCustomers(
-      {"alter table JOBCONFIGURACAODETPARAM add constraint CLI_PERIODO check (CODIGOJOB <> "
-       "13 or CODIGOJOBCFG <> 908 or VALOR in ('0', '1'))"});
-  refusedByACheckFirst("CLI_PERIODO", "22.12.1", periodsRead, {"3|2", "908|2"});
+// release did before the step stays", after "Alterando campo VALOR na tabela JOBCONFIGURACAODETPARAM" and "Criando o
+// campo LOGORIGEM na tabela FILACAPTURAPGTOECAC"; and "release 21.5.1 failed ... last message: Inserindo Registros na
+// Tabela FATORRISCO... the check CLI_SEMCHUMBO of FATORRISCO ... refused a row that this release writes to FATORRISCO:
+// (CODIGOFATORRISCO = '01.01.002')", after its tables PROCEDIMENTOSDIAGNOSTICOS and FUNCEXAMEMEDCOMPLEM were made. The
+// same updates under a unique of the customer's are tried before the release and stop it first; a check over the
+// literal texts of 21.3.0, the taxes of 22.6.1 or the orders of 23.3.0 does too.
+TEST_P(CustomerDatabaseTrials32, DISABLED_ValuesGivenAtTheStepUnderTheCustomersCheckStopTheReleaseFirst) {
+  competencePeriodsOfTheCustomers({});
+  refusedByACheckFirst("CLI_PERIODO", "22.12.1",
+                       {"alter table JOBCONFIGURACAODETPARAM add constraint CLI_PERIODO check (CODIGOJOB <> 13 or "
+                        "CODIGOJOBCFG <> 908 or VALOR in ('0', '1'))"},
+                       periodsRead);
+  const PublishedTables factors(
+      {{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tArsênio\n01.01.002\tChumbo\n"}});
+  startAt("21.5.0");
+  refusedByACheckFirst("CLI_SEMCHUMBO", "21.5.1",
+                       {"alter table FATORRISCO add constraint CLI_SEMCHUMBO check (DESCRFATORRISCO <> 'Chumbo')"},
+                       "select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1",
+                       "--without-tables --tables " + factors.folder().string());
 }
 
 // 21.3.0 gives operation 43076 its published text, where an operation of the customer's, 43999, holds that text in
