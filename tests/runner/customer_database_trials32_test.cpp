@@ -54,6 +54,50 @@ class CustomerDatabaseTrials32 : public CustomersTriggersFixture {
         "(CODIGOEVENTO, DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA))");
   }
 
+  /// Upgrades copies of the database to `to`: once alone, and then killed at the release's middle line of output, the
+  /// runner by SIGKILL or the server, and run again, which must finish with every table of the application's as alone.
+  void killedInTheMiddleAndRunAgain(const std::string& to) {
+    const std::string options = "--to " + to + " --without-tables";
+    std::vector<std::string> alone;
+    std::vector<std::string> steps;
+    onACopy([&] {
+      runWatching("upgrade", options, [&](std::string_view line, pid_t) {
+        if (line.starts_with(to + ": ")) steps.emplace_back(line.substr(0, line.find('\n')));
+      });
+      alone = applicationsContents();
+    });
+    ASSERT_GT(steps.size(), 2U);
+    const std::string middle = steps[steps.size() / 2];
+    for (const bool server : {false, true}) {
+      SCOPED_TRACE(server ? "the server killed at " + middle : "the runner killed at " + middle);
+      onACopy([&] {
+        overServer();
+        std::string killed;
+        runWatching("upgrade", options, [&](std::string_view line, pid_t runner) {
+          killed += line;
+          if (!line.starts_with(middle)) return;
+          if (!server) {
+            kill(runner, SIGKILL);
+          } else if (onFirebird()) {
+            FirebirdServer::instance().kill();
+          } else {
+            PostgreSQLServer::instance().restart();
+          }
+        });
+        if (server && onFirebird()) {
+          FirebirdServer::instance().restart();
+          overServer();
+        }
+        EXPECT_NE(release(), to) << "killed after the release was recorded:\n" << ending(killed);
+        const auto [code, again] = runShell(commandLine("upgrade", options));
+        ASSERT_EQ(code, 0) << ending(killed) << "\n----\n" << ending(again);
+        EXPECT_EQ(release(), to);
+        EXPECT_EQ(difference(alone, applicationsContents()), "") << ending(killed) << "\n----\n" << ending(again);
+        embeddedAgain();
+      });
+    }
+  }
+
   /// A default of the customer's as a release meets it: the statements that make it, what a stop must name (none
   /// where the release goes through at once), the statements that mend it, and the value that each row the release
   /// writes then holds.
@@ -867,54 +911,37 @@ TEST_P(CustomerDatabaseTrials32, AHelperCalledByATriggerWithWhatItTakesByDefault
                           byExpression(logged, "perform cli_envia('b')")}});
 }
 
-// 21.10.0 writes the pay items' history again under a check of the customer's that its column's default meets, with
-// a table of the customer's referring to the history. The run is killed in the middle of the release: the runner by
-// SIGKILL, the server's process (Firebird) or the server stopped at once (PostgreSQL). The run after finishes, and
-// every row of the application's tables is as a run without the kill leaves it.
+// A release killed in its middle beside the customer's objects: 21.10.0, which writes the pay items' history again
+// under a check of the customer's that its column's default meets, with a table of the customer's referring to the
+// history; 23.3.0, which inserts ECF orders and lines under a key of the customer's from the lines to the orders. The
+// run is killed at the release's middle line: the runner by SIGKILL, the server's process (Firebird) or the server
+// stopped at once (PostgreSQL). The run after finishes, and every row of the application's tables is as a run without
+// the kill leaves it.
 TEST_P(CustomerDatabaseTrials32, AKillInTheMiddleOfAReleaseUnderTheCustomersObjectsLeavesTheRowsOfARunWithout) {
-  startAt("21.9.1");
-  aNoteOnTheHistory();
-  execute("alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'F'");
-  execute(
-      "alter table EVENTOHISTORICO add constraint CLI_ORIGEMOK check (CLI_ORIGEM is null or CLI_ORIGEM in ('F', "
-      "'M'))");
-  const std::string options = "--to 21.10.0 --without-tables";
-  std::vector<std::string> alone;
-  std::vector<std::string> steps;
-  onACopy([&] {
-    runWatching("upgrade", options, [&](std::string_view line, pid_t) {
-      if (line.starts_with("21.10.0: ")) steps.emplace_back(line.substr(0, line.find('\n')));
-    });
-    alone = applicationsContents();
-  });
-  ASSERT_GT(steps.size(), 2U);
-  const std::string middle = steps[steps.size() / 2];
-  for (const bool server : {false, true}) {
-    SCOPED_TRACE(server ? "the server killed at " + middle : "the runner killed at " + middle);
-    onACopy([&] {
-      overServer();
-      std::string killed;
-      runWatching("upgrade", options, [&](std::string_view line, pid_t runner) {
-        killed += line;
-        if (!line.starts_with(middle)) return;
-        if (!server) {
-          kill(runner, SIGKILL);
-        } else if (onFirebird()) {
-          FirebirdServer::instance().kill();
-        } else {
-          PostgreSQLServer::instance().restart();
-        }
-      });
-      if (server && onFirebird()) {
-        FirebirdServer::instance().restart();
-        overServer();
-      }
-      const auto [code, again] = runShell(commandLine("upgrade", options));
-      ASSERT_EQ(code, 0) << ending(killed) << "\n----\n" << ending(again);
-      EXPECT_EQ(release(), "21.10.0");
-      EXPECT_EQ(difference(alone, applicationsContents()), "") << ending(killed) << "\n----\n" << ending(again);
-      embeddedAgain();
-    });
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> made;
+  };
+  for (const Case& each : std::vector<Case>{
+           {"21.9.1",
+            "21.10.0",
+            {"alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'F'",
+             "alter table EVENTOHISTORICO add constraint CLI_ORIGEMOK check (CLI_ORIGEM is null or CLI_ORIGEM in ('F', "
+             "'M'))"}},
+           {"23.2.1",
+            "23.3.0",
+            {"alter table ECFOPERACAOFIS add constraint CLI_FKECFORDEM foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+             "VERSAOVALIDADOR) references OPERACAOFISORDEM (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR)"}}}) {
+    SCOPED_TRACE(each.to);
+    if (std::string(each.to) == "21.10.0") {
+      startAt(each.from);
+      aNoteOnTheHistory();
+    } else {
+      atTheOrdersAndTheirLines(each.from);
+    }
+    for (const std::string& sql : each.made) execute(sql);
+    killedInTheMiddleAndRunAgain(each.to);
   }
 }
 
