@@ -57,8 +57,9 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     /// The customer's rows under that part of the keys; all but the last leave a row of the release to write.
     std::vector<std::string> held;
     const char* read;
-    /// What the customer is told where every row is held: that the release's rows were not written.
-    const char* told;
+    /// What the customer is told where every row is held: that the release's rows were not written; none where the
+    /// customer's rows are those that the release writes.
+    const char* told = nullptr;
   };
 
   /// With a column of the customer's on the table that every row holds and that has no default, and every row of
@@ -75,7 +76,9 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     if (all) {
       EXPECT_EQ(exitCode, 0) << ending(output);
       EXPECT_EQ(release(), one.to) << ending(output);
-      EXPECT_THAT(output, HasSubstr(one.told)) << ending(output);
+      if (one.told != nullptr) {
+        EXPECT_THAT(output, HasSubstr(one.told)) << ending(output);
+      }
     } else {
       EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", one.to))) << ending(output);
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_OBS")) << ending(output);
@@ -107,6 +110,20 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
           "'S-5501', 0, 1, 'do escritório')"},
          "select ESCRITURACAO, EVENTO, CLI_OBS from ESOCIALPRECED order by 1, 2",
          "não foram incluídas 1 linha(s) em ESOCIALPRECED"},
+        {"21.2.1",
+         "21.3.0",
+         "OPERACAOFISAJUSTE",
+         {"insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, "
+          "LANCAOPECOMPL, LANCAOUTRAOPE, CLASSIFOPERACAOFIS) values (74678, 'Crédito do ICMS de mercadoria recebida do "
+          "armazém-geral, por conta e ordem do estabelecimento depositante situado em outra unidade da Federação.', "
+          "16, '0', '1', '0', 'DCIP T2 89')",
+          "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, "
+          "SIGLAESTADO, CLI_OBS) values (74678, 1, 6, date '2021-01-01', date '2100-12-31', '00000002', 'SC', 'do "
+          "escritório')",
+          "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, "
+          "SIGLAESTADO, CLI_OBS) values (74678, 2, 1, date '2021-01-01', date '2100-12-31', '00000002', 'SC', 'do "
+          "escritório')"},
+         "select * from OPERACAOFISAJUSTE order by 1, 2"},
     };
   }
 
@@ -434,7 +451,8 @@ TEST_P(CustomerDatabaseTrials31, APublishedTextUnderTheCustomersUniqueWithOtherC
 
 // A release that writes its rows only where the customer holds none under part of their key: 22.6.1 each tax of
 // Amazonas that group 2.23 does not hold under its code, 21.5.0 the phases of the eSocial's events of type 4 in
-// environment 2 where none is there, 23.1.0 the precedence of S-3500 and of S-5501 where each is not there. The
+// environment 2 where none is there, 23.1.0 the precedence of S-3500 and of S-5501 where each is not there, 21.3.0
+// each of the two adjustment lines of fiscal operation 74678 by an insert of a select where it is not there. The
 // customer added to the table a column of its own that every row holds and that has no default, and holds its own
 // rows under that part of the keys, but for one that the release writes. The release stops before its first change
 // naming the column, with the customer's rows as they were.
