@@ -47,6 +47,8 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
+/// Of those, the tables that it inserts into by a statement whose rows no line of the model holds.
+std::map<std::string, std::set<Name>> knownInsertedUnheld;
 /// By release, the tables whose definition it changes, which on PostgreSQL only their owner may, each with the
 /// triggers and indices that it makes or drops there ("*" for any other change).
 std::map<std::string, std::map<Name, std::set<Name>>> knownAltered;
@@ -503,6 +505,7 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       continue;
     } else if (kind == '^') {
       knownInsertedInto[fields[0]].insert(fields[1]);
+      if (fields[3] == "?") knownInsertedUnheld[fields[0]].insert(fields[1]);
       continue;
     } else if (kind == 'O') {
       knownAltered[fields[0]][fields[1]].insert(fields[3]);
@@ -709,6 +712,7 @@ void unload() {
   knownWrittenUniques.clear();
   knownKeyless.clear();
   knownInsertedInto.clear();
+  knownInsertedUnheld.clear();
   knownAltered.clear();
   knownSequences.clear();
   knownLiteralUpdates.clear();
@@ -779,6 +783,19 @@ std::vector<CodesChecked> codesCheckedByRunning(TnSQLConnection& connection) {
   return checks;
 }
 
+namespace {
+
+/// Of a row that the release inserts after it read its whole table to look at the rows by their code: a select that
+/// finds a row wherever the release inserts none of its rows under the code, and the guards of the read, none of
+/// which by itself keeps it from inserting one (a row under the code in another group, another currency of the real).
+struct LeftOutByCode {
+  std::string select;
+  std::set<std::string> guards;
+};
+std::optional<LeftOutByCode> leftOutByCode(const RowInserted& row);
+
+}  // namespace
+
 bool InsertedHere::finds(const std::string& select) {
   const auto [found, first] = found_.try_emplace(select, false);
   if (!first) return found->second;
@@ -809,12 +826,13 @@ void InsertedHere::askAtOnce(const Name& table) {
         if (catalog_.exists(ObjectKind::Table, empty)) add(anyRowOf(empty));
       }
       for (const std::string& select : row.foundNothing) add(select);
+      if (const auto byCode = leftOutByCode(row)) add(byCode->select);
     }
   }
   found_.merge(foundAtOnce(connection_, selects));
 }
 
-bool InsertedHere::inserted(const RowInserted& row, bool underSomeKey) {
+bool InsertedHere::inserted(const RowInserted& row, Look look) {
   if (askedAtOnce_.insert(UpperCase(row.table)).second) askAtOnce(UpperCase(row.table));
   const auto underAPartOfTheKey = [&](const std::string& select) {
     std::size_t compared = 0;
@@ -823,12 +841,17 @@ bool InsertedHere::inserted(const RowInserted& row, bool underSomeKey) {
     }
     return compared > 0 && compared < row.keyColumns;
   };
+  const auto byCode = look == Look::AtAll ? leftOutByCode(row) : std::nullopt;
+  if (byCode && finds(byCode->select)) return false;
+  const auto counted = [&](const std::string& select) {
+    if (byCode) return !byCode->guards.contains(select);
+    return look != Look::UnderSomeKey || !underAPartOfTheKey(select);
+  };
   return std::ranges::none_of(
              row.emptyBefore,
              [&](const Name& table) { return catalog_.exists(ObjectKind::Table, table) && finds(anyRowOf(table)); }) &&
-         std::ranges::none_of(row.foundNothing, [&](const std::string& select) {
-           return !(underSomeKey && underAPartOfTheKey(select)) && finds(select);
-         });
+         std::ranges::none_of(row.foundNothing,
+                              [&](const std::string& select) { return counted(select) && finds(select); });
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
@@ -965,6 +988,12 @@ std::set<Name> insertedIntoByRunning() {
   settleServer();
   const auto found = knownInsertedInto.find(runningRelease);
   return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
+}
+
+std::set<Name> insertedIntoUnheldByRunning() {
+  settleServer();
+  const auto found = knownInsertedUnheld.find(runningRelease);
+  return found == knownInsertedUnheld.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, std::set<Name>> alteredByRunning() {
@@ -1456,6 +1485,9 @@ struct ReadByCode {
   std::string_view begins;
   std::string_view code;
   std::map<std::string_view, std::string_view> valuesReadElsewhere;
+  /// The column whose value a row under the code shares with the release's where the release then inserts none of
+  /// its rows under that code; under the code with another value there, it writes its own under another key.
+  std::string_view sharedWhereLeftOut;
 };
 const std::vector<ReadByCode>& readsByCode() {
   // The real's code, as a release finds it by its name: one other currency of those names, or none of the code, and
@@ -1465,11 +1497,13 @@ const std::vector<ReadByCode>& readsByCode() {
       "CODIGOMOEDA <> %s) or not exists (select 1 from MOEDA where CODIGOMOEDA = %s and trim(upper(NOMEMOEDA)) in "
       "('REAL', 'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'))";
   static const std::vector<ReadByCode> reads{
-      // The taxes of a group: each goes in where the table has none under its code, as its first variation.
+      // The taxes of a group: each goes in where the table has none under its code, as its first variation; under
+      // the code in another group, as the next one; none where the group holds one under the code.
       {"IMPOSTO",
        "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO,",
        "CODIGOIMPOSTO",
-       {{"CODIGOMOEDA", real}}},
+       {{"CODIGOMOEDA", real}},
+       "CODIGOGRUPOIMPOSTO"},
   };
   return reads;
 }
@@ -1497,6 +1531,23 @@ std::optional<std::vector<std::string>> guardsOfAReadByCode(std::string_view rea
     guards.push_back(StringReplace(std::string(select), "%s", *value));
   }
   return guards;
+}
+
+std::optional<LeftOutByCode> leftOutByCode(const RowInserted& row) {
+  const auto found = std::ranges::find_if(readsByCode(), [&](const ReadByCode& one) {
+    return one.table == UpperCase(row.table) && !one.sharedWhereLeftOut.empty();
+  });
+  if (found == readsByCode().end()) return std::nullopt;
+  const LiteralRow literal{row.table, row.columns, row.values};
+  auto guards = guardsOfAReadByCode(found->begins, literal);
+  // Only a row that the release inserted after such a read carries its guards.
+  if (!guards || std::ranges::find(row.foundNothing, guards->front()) == row.foundNothing.end()) return std::nullopt;
+  const auto at = std::ranges::find(row.columns, found->sharedWhereLeftOut);
+  if (at == row.columns.end()) return std::nullopt;
+  const std::string& shared = row.values[static_cast<std::size_t>(at - row.columns.begin())];
+  if (shared.empty() || UpperCase(shared) == "NULL") return std::nullopt;
+  return LeftOutByCode{Format("%s and %s = %s", guards->front(), found->sharedWhereLeftOut, shared),
+                       std::set<std::string>(guards->begin(), guards->end())};
 }
 
 /// A count of one table's rows under a condition, as `select count(C) as N from T where ...` asks it: the table and
@@ -2525,9 +2576,15 @@ void recordStatement(std::string_view sql) {
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
   recordDaysNamed(scan, sql);
-  recordInsertWrittenOut(sql);
+  const bool writtenOut = recordInsertWrittenOut(sql);
   recordWrittenFromReads(sql);
-  if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
+  // An insert whose rows no line of their own holds ('&', '?' or '!') is named "?": only its step tells what it writes.
+  if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) {
+    lossRecorder(*into, '^',
+                 writtenOut || lastCopyAskable.has_value()
+                     ? std::string("*")
+                     : (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string()).append("?"));
+  }
   // An update, a merge or an insert of what a select reads that the release sends tolerating a foreign key's refusal
   // goes on without the rows that a key refuses, and is told once the release has ended.
   if (refusalsTolerated > 0 && !scan.changesSchema() && !scan.definesCodeOnly()) {
@@ -2710,9 +2767,9 @@ std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql) {
   return RowInserted{row->table, 0, row->columns, row->values, {}, {guard}};
 }
 
-void recordInsertWrittenOut(std::string_view sql) {
+bool recordInsertWrittenOut(std::string_view sql) {
   const StatementScan scan(sql);
-  if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return false;
   // Each insert's place among the release's, told of the run on the sample alone, as what it reads is.
   if (placesOf != runningRelease) {
     placesOf = runningRelease;
@@ -2732,25 +2789,26 @@ void recordInsertWrittenOut(std::string_view sql) {
         std::ranges::any_of(unless->values, [](const std::string& value) {
           return value.find_first_of("\t\n\r") != std::string::npos;
         }))
-      return;
+      return false;
     std::string line(sql);
     std::ranges::replace_if(
         line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     record(unless->table, '?', Trim(line));
-    return;
+    return true;
   }
   auto row = literalInsert(sql);
-  if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
+  if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return false;
   // A value that the line cannot carry leaves the insert out.
   if (std::ranges::any_of(row->values,
                           [](const std::string& value) { return value.find_first_of("\t\n\r") != std::string::npos; }))
-    return;
+    return false;
   // A value that the statement computes (a generator's next, a function) is written "?": the row's other values are
   // what a customer's column meets, and that one is no null.
   for (std::string& value : row->values) {
     if (value.empty()) value = std::string(computedValue);
   }
   record(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
+  return true;
 }
 
 std::vector<RowInserted> insertsWrittenOutByRunning() {

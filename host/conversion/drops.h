@@ -128,14 +128,20 @@ std::vector<RowInserted> rowsInsertedByRunning();
 class InsertedHere {
  public:
   InsertedHere(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
-  bool operator()(const RowInserted& row) { return inserted(row, false); }
+  bool operator()(const RowInserted& row) { return inserted(row, Look::AsWritten); }
   /// Whether it inserts a row of those values, under the row's key or another: a look under a part of the key that
   /// finds a row there leaves the release to go around it by another value of the rest (a tax under its next
   /// variation), which only its step knows.
-  bool underSomeKey(const RowInserted& row) { return inserted(row, true); }
+  bool underSomeKey(const RowInserted& row) { return inserted(row, Look::UnderSomeKey); }
+  /// Whether it may insert any row for this one at all: as `operator()`, but where the release read the whole table to
+  /// look at its rows by their code, it goes around a row under the code (the next variation of a tax) or writes
+  /// another value that it read elsewhere, and inserts none only where a row under the code shares the one value
+  /// that it looks for there (a tax of the same group).
+  bool anyRow(const RowInserted& row) { return inserted(row, Look::AtAll); }
 
  private:
-  bool inserted(const RowInserted& row, bool underSomeKey);
+  enum class Look { AsWritten, UnderSomeKey, AtAll };
+  bool inserted(const RowInserted& row, Look look);
   bool finds(const std::string& select);
   std::string anyRowOf(const Name& table) const;
   /// Asks every question of the running release's rows of the table at once, a few questions in all, where the server
@@ -257,6 +263,11 @@ std::map<Name, std::string> rowsChangedByRunning();
 /// The tables whose rows the running release inserts by statements of its own, each an insert of one table: a trigger
 /// of the customer's there meets the rows that it writes.
 std::set<Name> insertedIntoByRunning();
+/// Those of them that it inserts into by a statement whose rows the model does not hold as a row written out, a row
+/// inserted unless a select finds one, or the rows of a select (lines '&', '?' and '!'): an insert without its list of
+/// columns, of several rows, of a value that a line cannot carry, or one sent on Firebird alone. Only its step tells
+/// what it writes there.
+std::set<Name> insertedIntoUnheldByRunning();
 /// The tables whose definition the running release changes in any way (`alter table`, an index or trigger made or
 /// dropped there, a comment): on PostgreSQL only a table's owner may. Each with the names of those indices and
 /// triggers, and "*" for any other change.
@@ -478,7 +489,8 @@ bool foreignKeyRefusalsToleratedByRunning(std::string_view sql);
 /// the trigger that it drops, or "*"; a line $ a sequence that its statements draw from ("draw") or set ("set"). A line
 /// } is an update that it sends tolerating a duplicate: the statement, on one line; a line / an update, merge or insert
 /// of what a select reads that it sends tolerating a foreign key's refusal, the same; a line { a statement of a line !
-/// that writes into a table whose rows the release deleted or updated before it.
+/// that writes into a table whose rows the release deleted or updated before it. A line ^ is named "?" where the rows
+/// of its statement are in no line &, ? or ! (after `firebirdAlone` where the release sends it on Firebird alone).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
@@ -516,7 +528,8 @@ bool updatesEveryRow(std::string_view update);
 /// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
 /// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
 /// alone.
-void recordInsertWrittenOut(std::string_view sql);
+/// Whether it held the insert's row so, or as a line '?' (`rowInsertedUnlessFound`).
+bool recordInsertWrittenOut(std::string_view sql);
 /// While a model is built, where an insert of a line & or ? stands among the running release's inserts: a line of this
 /// kind holds the place (1 for the first), a blank, the kind of the row's line, a blank and that line's text.
 inline constexpr char placeOfAnInsert = '1';

@@ -1275,6 +1275,7 @@ std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts
   if (dialect_.columnsTakingNoNullQuery("T").empty()) return found;
   for (const Name& table : drops::insertedIntoByRunning()) {
     if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) continue;
+    std::optional<bool> noRow;
     // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
     // may fill it: the step tells whether it does.
     const drops::Expected applications = drops::theApplicationsOn(table);
@@ -1290,6 +1291,9 @@ std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts
             return !code || UpperCase(*code).find(UpperCase(column.name)) != std::string::npos;
           }))
         continue;
+      // Inserts that write no row here, skipping rows that are there or copying one that is not, meet no column.
+      if (!noRow) noRow = insertsNoRowInto(table);
+      if (*noRow) break;
       found.emplace_back(table, column.name);
     }
   }
@@ -4238,6 +4242,17 @@ std::string shownRowOf(const drops::RowInserted& row) {
   return Join(shown, ", ");
 }
 
+/// Whether two rows inserted give their columns the same values, whatever their order.
+bool sameValues(const drops::RowInserted& row, const drops::RowInserted& other) {
+  std::map<Name, std::string> one;
+  std::map<Name, std::string> two;
+  for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+    one[UpperCase(row.columns[i])] = row.values[i];
+  for (std::size_t i = 0; i < other.columns.size() && i < other.values.size(); ++i)
+    two[UpperCase(other.columns[i])] = other.values[i];
+  return one == two;
+}
+
 }  // namespace
 
 std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& table) const {
@@ -4258,16 +4273,8 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
   }
   for (drops::RowInserted row : others) {
     if (UpperCase(row.table) != UpperCase(table)) continue;
-    const auto same = [&](const drops::RowInserted& other) {
-      std::map<Name, std::string> one;
-      std::map<Name, std::string> two;
-      for (std::size_t i = 0; i < row.columns.size(); ++i) one[UpperCase(row.columns[i])] = row.values[i];
-      for (std::size_t i = 0; i < other.columns.size() && i < other.values.size(); ++i)
-        two[UpperCase(other.columns[i])] = other.values[i];
-      return one == two;
-    };
     // One of those above, also where it would not insert it here.
-    if (std::ranges::any_of(guarded, same)) continue;
+    if (std::ranges::any_of(guarded, [&](const drops::RowInserted& other) { return sameValues(row, other); })) continue;
     drops::RowInserted keyed = row;
     if (key) {
       keyed.columns.clear();
@@ -4497,6 +4504,43 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
 }
 
 }  // namespace
+
+bool SchemaEditor::insertsNoRowInto(const Name& table) const {
+  if (drops::insertedIntoUnheldByRunning().contains(table)) return false;
+  drops::InsertedHere insertedHere(connection_, catalog_);
+  const auto into = [&](const drops::RowInserted& row) { return UpperCase(row.table) == table; };
+  // The rows that it inserts under a key of its own choosing, or unless a select finds one, each where its looks before
+  // it find nothing yet.
+  std::vector<drops::RowInserted> guarded;
+  for (const auto& rows : {drops::rowsInsertedByRunning(), drops::rowsInsertedUnlessFoundByRunning()}) {
+    for (const drops::RowInserted& row : rows) {
+      if (!into(row)) continue;
+      if (insertedHere.anyRow(row)) return false;
+      guarded.push_back(row);
+    }
+  }
+  // Any other row written out goes in as the statement reaches it.
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) {
+    if (into(row) &&
+        std::ranges::none_of(guarded, [&](const drops::RowInserted& other) { return sameValues(row, other); }))
+      return false;
+  }
+  // The rows of a select, where it reads only what the release has not written before it: as many as it gives now.
+  for (const drops::WrittenFromReads& copy : drops::writtenFromReadsByRunning()) {
+    if (UpperCase(copy.table) != table || !copy.values.empty()) continue;
+    if (!copy.askable) return false;
+    try {
+      // Firebird names each column of a derived table, values written out among them.
+      const auto counted = drops::asked(connection_, Format("select count(*) as N from (%s) Q (%s)",
+                                                            selectOn(dialect_, copy.select), Join(copy.columns, ", ")));
+      if (counted.IsEmpty() || counted.First()["N"].AsInteger() != 0) return false;
+    } catch (const std::exception&) {
+      // What this server does not take is met at the step.
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<std::pair<Name, std::string>> SchemaEditor::domainsDefault(const Name& table, const Name& column) const {
   try {

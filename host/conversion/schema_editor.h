@@ -422,6 +422,12 @@ class SchemaEditor {
   /// get no value of their own: the release names none of them, so that the server would refuse its rows midway. One
   /// that a trigger of the customer's on the table may fill is left to the step.
   std::vector<std::pair<Name, Name>> customersColumnsRefusingInserts() const;
+  /// Whether the running release's inserts into `table` would write no row there on this database, each asked as the
+  /// model holds it: a row under a key of the release's choosing, or one that goes in unless a select finds one,
+  /// where a look of the release's before it finds a row now; the rows of a select that reads only what the release
+  /// has not written before it, where it gives none now. Not where the release sends an insert there that the model
+  /// does not hold so, a row written out with no look before it, or a select that cannot be asked before it.
+  bool insertsNoRowInto(const Name& table) const;
   /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
   /// insert names it not; one of the application's as the model of the running release knows it is not.
   bool customersColumnNeedingAValue(const Name& table, const Name& column) const;

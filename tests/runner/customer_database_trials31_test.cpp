@@ -57,11 +57,15 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     /// The customer's rows under that part of the keys; all but the last leave a row of the release to write.
     std::vector<std::string> held;
     const char* read;
+    /// What the customer is told where every row is held: that the release's rows were not written; none where the
+    /// customer's rows are those that the release writes.
+    const char* told = nullptr;
   };
 
   /// With a column of the customer's on the table that every row holds and that has no default, and every row of
-  /// `one.held` where `all` says so: the release goes through with the table's rows as they were. With all but the
-  /// last, it stops before its first change naming the column, the rows as they were.
+  /// `one.held` where `all` says so: the release goes through with the table's rows as they were, and tells that it
+  /// did not write its own. With all but the last, it stops before its first change naming the column, the rows as
+  /// they were.
   void heldOrStopped(const Skipped& one, bool all) {
     SCOPED_TRACE(Format("%s, %s", one.to, all ? "every row held" : "one left to the release"));
     startAt(one.from);
@@ -72,6 +76,9 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     if (all) {
       EXPECT_EQ(exitCode, 0) << ending(output);
       EXPECT_EQ(release(), one.to) << ending(output);
+      if (one.told != nullptr) {
+        EXPECT_THAT(output, HasSubstr(one.told)) << ending(output);
+      }
     } else {
       EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", one.to))) << ending(output);
       EXPECT_THAT(UpperCase(output), HasSubstr("CLI_OBS")) << ending(output);
@@ -85,13 +92,15 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
     for (const int code : taxesOfAmazonas())
       taxes.push_back(aTaxOfTheCustomers(code, "2.23", ", CLI_OBS", ", 'do escritório'"));
     return {
-        {"22.6.0", "22.6.1", "IMPOSTO", taxes, "select * from IMPOSTO order by 1, 2"},
+        {"22.6.0", "22.6.1", "IMPOSTO", taxes, "select * from IMPOSTO order by 1, 2",
+         "IMPOSTO: o grupo 2.23 já tem o imposto 9883 do cliente"},
         {"21.4.1",
          "21.5.0",
          "ESOCIALFASEAMENTO",
          {"insert into ESOCIALFASEAMENTO (TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATAENVIO, DATA, CLI_OBS) values "
           "(2, 1, 4, date '2021-05-10', date '2021-05-10', 'do escritório')"},
-         "select * from ESOCIALFASEAMENTO order by 1, 2, 3"},
+         "select * from ESOCIALFASEAMENTO order by 1, 2, 3",
+         "não foram incluídas 9 linha(s) em ESOCIALFASEAMENTO"},
         {"22.12.1",
          "23.1.0",
          "ESOCIALPRECED",
@@ -99,7 +108,22 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
           "'S-3500', 0, 1, 'do escritório')",
           "insert into ESOCIALPRECED (ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS, CLI_OBS) values (1, "
           "'S-5501', 0, 1, 'do escritório')"},
-         "select ESCRITURACAO, EVENTO, CLI_OBS from ESOCIALPRECED order by 1, 2"},
+         "select ESCRITURACAO, EVENTO, CLI_OBS from ESOCIALPRECED order by 1, 2",
+         "não foram incluídas 1 linha(s) em ESOCIALPRECED"},
+        {"21.2.1",
+         "21.3.0",
+         "OPERACAOFISAJUSTE",
+         {"insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, "
+          "LANCAOPECOMPL, LANCAOUTRAOPE, CLASSIFOPERACAOFIS) values (74678, 'Crédito do ICMS de mercadoria recebida do "
+          "armazém-geral, por conta e ordem do estabelecimento depositante situado em outra unidade da Federação.', "
+          "16, '0', '1', '0', 'DCIP T2 89')",
+          "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, "
+          "SIGLAESTADO, CLI_OBS) values (74678, 1, 6, date '2021-01-01', date '2100-12-31', '00000002', 'SC', 'do "
+          "escritório')",
+          "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, "
+          "SIGLAESTADO, CLI_OBS) values (74678, 2, 1, date '2021-01-01', date '2100-12-31', '00000002', 'SC', 'do "
+          "escritório')"},
+         "select * from OPERACAOFISAJUSTE order by 1, 2"},
     };
   }
 
@@ -260,13 +284,7 @@ TEST_P(CustomerDatabaseTrials31, AKeyToTheBanksFromADefaultThatEmptiesItsColumnS
 
 // The same where the key is over the tax's code and a column of the customer's, filled by its default, to the bank's
 // code and name, unique together.
-// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) 22.6.1 does not stop before
-// its first change: it fails at its step, exit 1, "release 22.6.1 failed ... last message: Incluindo
-// Impostos(IMPOSTO)... the foreign key CLI_FKDUPLA of IMPOSTO, over IMPOSTO.CODIGOIMPOSTO, IMPOSTO.CLI_NOME, to BANCO
-// (CODIGOBANCO, NOMEBANCO) ... refused a row that this release inserts into IMPOSTO ... what the release did before the
-// step stays", and gives no row to add: the key over two columns, one of them the customer's, is not asked before the
-// release as the key over the code alone is.
-TEST_P(CustomerDatabaseTrials31, DISABLED_AKeyOverTwoColumnsToTheBanksThatTheTaxReleaseWritesStopsItFirst) {
+TEST_P(CustomerDatabaseTrials31, AKeyOverTwoColumnsToTheBanksThatTheTaxReleaseWritesStopsItFirst) {
   const std::string overTwoColumns =
       "alter table IMPOSTO add constraint CLI_FKDUPLA foreign key (CODIGOIMPOSTO, CLI_NOME) references BANCO "
       "(CODIGOBANCO, NOMEBANCO)";
@@ -370,11 +388,7 @@ TEST_P(CustomerDatabaseTrials31, ACheckOrDomainOverMessagesWrittenAgainIsMetFirs
 
 // The same, where the customer's check over its own column takes the column's default, which every line that the
 // release writes holds: the release goes through with a line for each item, each new line at the default.
-// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) 21.10.0 stops before its
-// first change, exit 1: "the rows that this release copies into EVENTOHISTORICO at its step ... could not be asked
-// before it of what of the customer's may refuse them: the check CLI_ORIGEMACEITA of EVENTOHISTORICO (column
-// "cli_origem" does not exist; on Firebird Dynamic SQL Error)": the rows tried lack the customer's column.
-TEST_P(CustomerDatabaseTrials31, DISABLED_ACheckThatTakesTheDefaultOfTheCustomersColumnLetsTheHistoryThrough) {
+TEST_P(CustomerDatabaseTrials31, ACheckThatTakesTheDefaultOfTheCustomersColumnLetsTheHistoryThrough) {
   aHistoryReferredToByAnEmptyTableOfTheCustomers();
   execute("alter table EVENTOHISTORICO add CLI_ORIGEM varchar(1) default 'A'");
   execute("update EVENTOHISTORICO set CLI_ORIGEM = 'M'");
@@ -437,7 +451,8 @@ TEST_P(CustomerDatabaseTrials31, APublishedTextUnderTheCustomersUniqueWithOtherC
 
 // A release that writes its rows only where the customer holds none under part of their key: 22.6.1 each tax of
 // Amazonas that group 2.23 does not hold under its code, 21.5.0 the phases of the eSocial's events of type 4 in
-// environment 2 where none is there, 23.1.0 the precedence of S-3500 and of S-5501 where each is not there. The
+// environment 2 where none is there, 23.1.0 the precedence of S-3500 and of S-5501 where each is not there, 21.3.0
+// each of the two adjustment lines of fiscal operation 74678 by an insert of a select where it is not there. The
 // customer added to the table a column of its own that every row holds and that has no default, and holds its own
 // rows under that part of the keys, but for one that the release writes. The release stops before its first change
 // naming the column, with the customer's rows as they were.
@@ -446,13 +461,8 @@ TEST_P(CustomerDatabaseTrials31, ACustomersColumnOverRowsThatAReleaseWritesWhere
 }
 
 // The same, where the customer holds every row under those parts of the keys: the release writes none of its rows
-// there, and goes through with the customer's rows as they were.
-// Disabled: on both servers each of the three releases stops before its first change, exit 1: "the column
-// IMPOSTO.CLI_OBS (ESOCIALFASEAMENTO.CLI_OBS, ESOCIALPRECED.CLI_OBS) is the customer's, not this release's: it takes
-// no null and has no default, and this release inserts rows into IMPOSTO (...) with no value for it, which the server
-// would refuse", though it inserts none there: the stop is asked of the inserts without the look under part of the
-// key that skips them.
-TEST_P(CustomerDatabaseTrials31, DISABLED_ACustomersColumnOverRowsThatAReleaseSkipsLetsItThrough) {
+// there, goes through with the customer's rows as they were, and tells that it did not write its own.
+TEST_P(CustomerDatabaseTrials31, ACustomersColumnOverRowsThatAReleaseSkipsLetsItThrough) {
   for (const Skipped& one : skippedRows()) heldOrStopped(one, true);
 }
 
@@ -465,10 +475,7 @@ TEST_P(CustomerDatabaseTrials31, ACauseCopiedBesideAColumnOfTheCustomersIsWritte
 
 // The same, where the customer took away the cause that the release copies: the release copies nothing, goes through
 // and says that it did not write the cause, with the customer's causes as they were.
-// Disabled: on both servers 22.7.0 and 22.10.0 stop before their first change, exit 1: "the column
-// CAUSADEMISSAO.CLI_OBS is the customer's, not this release's: it takes no null and has no default, and this release
-// inserts rows into CAUSADEMISSAO with no value for it", though the copy finds no row to insert.
-TEST_P(CustomerDatabaseTrials31, DISABLED_ACauseCopiedFromOneTakenAwayBesideAColumnOfTheCustomersIsTold) {
+TEST_P(CustomerDatabaseTrials31, ACauseCopiedFromOneTakenAwayBesideAColumnOfTheCustomersIsTold) {
   for (const CauseCopy& copy : causesCopied()) causeCopiedBesideAColumnOfTheCustomers(copy, true);
 }
 
