@@ -698,9 +698,72 @@ std::optional<std::string> formatted(const std::string& pattern, const std::vect
   });
 }
 
-/// What a call gives a routine: each argument a text written alone, as written in its quotes, or none; by its place,
-/// and where the call names the parameter (`p => 'x'`, `p := 'x'`), by that name, in capitals, or in its quotes as
-/// written.
+/// The variables of the code that hold a text alone wherever it reads them, by name (in capitals): each declared once,
+/// given the text as it is declared (`declare S varchar(300) = 'x';`, `s text := 'x';`, `default 'x'`), and never
+/// given another value after it: not set (`=`, `:=`), written after INTO or RETURNING_VALUES, taken as a loop's
+/// variable, given to a CALL (whose procedure may write it back), nor named in quotes or qualified. Each text as
+/// written in its quotes. None at all for code that declares routines of its own.
+std::map<std::string, std::string> textsOfVariables(const std::vector<CodeToken>& pieces) {
+  std::map<std::string, std::string> texts;
+  std::set<std::string> declared;
+  std::set<std::string> changed;
+  bool declaring = false;  // after a DECLARE, up to the next BEGIN
+  bool named = false;      // where a declaration's name comes next
+  bool into = false;
+  bool call = false;
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const CodeToken& piece = pieces[at];
+    if (isWordAt(pieces, at, "DECLARE")) {
+      declaring = named = true;
+      if (isWordAt(pieces, at + 1, "VARIABLE")) ++at;
+      continue;
+    }
+    if (isWordAt(pieces, at, "BEGIN")) declaring = named = false;
+    if (isMarkAt(pieces, at, ";")) {
+      named = declaring;
+      into = call = false;
+      continue;
+    }
+    if (named) {
+      named = false;
+      if (piece.kind != CodeToken::Kind::Word) continue;
+      if (!declared.insert(piece.text).second) changed.insert(piece.text);
+      // Its type, then the text that it is given, alone up to the end of the declaration.
+      std::size_t end = at + 1;
+      int depth = 0;
+      std::optional<std::size_t> given;
+      for (; end < pieces.size() && !(depth == 0 && isMarkAt(pieces, end, ";")); ++end) {
+        // A routine of its own declared within it (Firebird's `declare procedure`) is not read so.
+        if (isWordAt(pieces, end, "BEGIN")) return {};
+        if (isMarkAt(pieces, end, "(")) ++depth;
+        if (isMarkAt(pieces, end, ")")) --depth;
+        if (depth == 0 && (isWordAt(pieces, end, "DEFAULT") || isMarkAt(pieces, end, "="))) given = end + 1;
+      }
+      if (given && *given + 1 == end && pieces[*given].kind == CodeToken::Kind::Text)
+        texts.emplace(piece.text, pieces[*given].text);
+      at = end - 1;
+      continue;
+    }
+    if (isWordAt(pieces, at, "INTO") || isWordAt(pieces, at, "RETURNING_VALUES")) into = true;
+    if (isWordAt(pieces, at, "CALL")) call = true;
+    if (piece.kind == CodeToken::Kind::Quoted) {
+      changed.insert(UpperCase(StringReplace(piece.text.substr(1, piece.text.size() - 2), "\"\"", "\"")));
+      continue;
+    }
+    if (piece.kind != CodeToken::Kind::Word) continue;
+    const bool qualified =
+        isMarkAt(pieces, at - 1, ".") || isMarkAt(pieces, at + 1, ".") || isMarkAt(pieces, at + 1, "[");
+    const bool set = isMarkAt(pieces, at + 1, "=") || (isMarkAt(pieces, at + 1, ":") && isMarkAt(pieces, at + 2, "="));
+    const bool looped = isWordAt(pieces, at - 1, "FOR") || isWordAt(pieces, at - 1, "FOREACH");
+    if (into || call || qualified || set || looped) changed.insert(piece.text);
+  }
+  for (const std::string& name : changed) texts.erase(name);
+  return texts;
+}
+
+/// What a call gives a routine: each argument a text written alone, or a variable of the code's that holds one
+/// (`textsOfVariables`), as written in its quotes, or none; by its place, and where the call names the parameter
+/// (`p => 'x'`, `p := 'x'`), by that name, in capitals, or in its quotes as written.
 struct CallArguments {
   std::vector<std::optional<std::string>> byPlace;
   std::map<std::string, std::optional<std::string>> byName;
@@ -709,8 +772,11 @@ struct CallArguments {
 /// The arguments of each call of the routine `name` (in capitals) in the code: within parentheses, or after Firebird's
 /// `execute procedure P` without them, up to the end of the statement or its RETURNING_VALUES. None at all where the
 /// code names the routine once otherwise than as such a call (a name in quotes), whose arguments are not read so.
-std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code, const std::string& name) {
+/// The code's variables are those that `declaring` declares, the whole of which the code is a statement.
+std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code, const std::string& name,
+                                                           std::string_view declaring) {
   const std::vector<CodeToken> pieces = codeTokensOf(code);
+  const std::map<std::string, std::string> variables = textsOfVariables(codeTokensOf(declaring));
   std::vector<CallArguments> calls;
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     if (pieces[at].kind == CodeToken::Kind::Quoted &&
@@ -723,6 +789,23 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
     const bool bare = !isMarkAt(pieces, at + 1, "(") && isWordAt(pieces, procedure, "PROCEDURE") &&
                       isWordAt(pieces, procedure - 1, "EXECUTE");
     if (!bare && !isMarkAt(pieces, at + 1, "(")) return std::nullopt;
+    // A variable is written after a colon on Firebird; a name alone is one only where the statement reads no relation,
+    // whose column it may be.
+    std::size_t first = at;
+    while (first > 0 && !isMarkAt(pieces, first - 1, ";")) --first;
+    std::size_t last = at;
+    while (last < pieces.size() && !isMarkAt(pieces, last, ";")) ++last;
+    const bool readsRelations = std::any_of(
+        pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin() + static_cast<std::ptrdiff_t>(last),
+        [](const CodeToken& piece) { return piece.kind == CodeToken::Kind::Word && piece.text == "FROM"; });
+    const auto variable = [&](const std::vector<const CodeToken*>& value) -> std::optional<std::string> {
+      const bool colon = value.size() == 2 && value[0]->kind == CodeToken::Kind::Mark && value[0]->text == ":";
+      if (!colon && (value.size() != 1 || readsRelations)) return std::nullopt;
+      if (value.back()->kind != CodeToken::Kind::Word) return std::nullopt;
+      const auto held = variables.find(value.back()->text);
+      if (held == variables.end()) return std::nullopt;
+      return held->second;
+    };
     CallArguments arguments;
     std::vector<const CodeToken*> argument;
     const auto taken = [&] {
@@ -735,7 +818,11 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
                          argument[2]->at == argument[1]->at + 1;
       const std::size_t value = named ? 3 : 0;
       std::optional<std::string> given;
-      if (argument.size() == value + 1 && argument[value]->kind == CodeToken::Kind::Text) given = argument[value]->text;
+      if (argument.size() == value + 1 && argument[value]->kind == CodeToken::Kind::Text) {
+        given = argument[value]->text;
+      } else if (!variables.empty()) {
+        given = variable({argument.begin() + static_cast<std::ptrdiff_t>(value), argument.end()});
+      }
       if (named) {
         arguments.byName.emplace(argument[0]->text, std::move(given));
       } else {
@@ -798,7 +885,9 @@ std::vector<std::optional<std::string>> givenByPlace(const std::vector<Dialect::
   }
   bool placed = true;
   for (const auto& [name, argument] : arguments.byName) {
-    const auto place = std::ranges::find(parameters, name, &Dialect::RoutineInput::name);
+    const auto place = std::ranges::find_if(parameters, [&written = name](const Dialect::RoutineInput& parameter) {
+      return parameter.name == written || (!parameter.quoted.empty() && parameter.quoted == written);
+    });
     if (place == parameters.end()) {
       placed = false;
       continue;
@@ -1183,6 +1272,8 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
 
 namespace {
 thread_local std::vector<std::string> followed;
+/// A statement read apart from the code that holds it, whose variables that code declares.
+thread_local std::pair<const std::string*, const std::string*> statementIn{nullptr, nullptr};
 }  // namespace
 
 const std::vector<std::string>& TriggerCode::codesFollowed() { return followed; }
@@ -1222,7 +1313,9 @@ bool TriggerCode::onEachReached(const std::string& code, const StatementScan& sc
         const auto held = inputs_().find(name);
         if (held != inputs_().end()) parameters = &held->second;
       }
-      const auto calls = parameters ? argumentsOfCalls(scan.sql(), name) : std::nullopt;
+      const std::string_view declaring =
+          statementIn.first && *statementIn.first == code ? std::string_view(*statementIn.second) : scan.sql();
+      const auto calls = parameters ? argumentsOfCalls(scan.sql(), name, declaring) : std::nullopt;
       const bool withInputs = calls && !calls->empty();
       for (const CallArguments& arguments : withInputs ? *calls : std::vector<CallArguments>()) {
         std::string call = name + "(";
@@ -2136,6 +2229,11 @@ bool TriggerCode::raisesThroughOthers(const std::string& statement, const std::s
   std::set<std::string> read;
   // The statement itself raises nothing: the walk reads its raises.
   bool first = true;
+  // Its variables are the whole code's, and what it calls is given them so.
+  struct Kept {
+    std::pair<const std::string*, const std::string*> outer;
+    ~Kept() { statementIn = outer; }
+  } const kept{std::exchange(statementIn, {&statement, &whole})};
   return reaches(
       statement,
       [&](const StatementScan& scan) {

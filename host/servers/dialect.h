@@ -591,6 +591,9 @@ class Dialect {
     /// As code writes it: in capitals where it is written without quotes, in its quotes as written where only quotes
     /// write it (doubled within); empty for a place that is no input.
     std::string name;
+    /// The same name in quotes, where `name` is written without them: as the server folds a name so (in lower case on
+    /// PostgreSQL, in capitals on Firebird), which a call that names it in quotes writes.
+    std::string quoted;
     /// The expression that it takes where a call leaves it out, as the catalogue writes it; none without one.
     std::optional<std::string> byDefault;
     bool operator==(const RoutineInput&) const = default;

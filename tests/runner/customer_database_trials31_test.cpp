@@ -42,11 +42,16 @@ class CustomerDatabaseTrials31 : public CustomersTriggersFixture {
   }
 
   /// On PostgreSQL the customer's log, a function cli_envia that runs the statement that it is given, and the trigger
-  /// function cli_conta that performs `call`.
-  static std::vector<std::string> postgresqlHelper(const std::string& call) {
-    return pgOnEachUpdate("perform " + call, {"create table CLI_LOG (LINHA varchar(60))",
-                                              "create function cli_envia(sql text, alvo text default 'a') returns "
-                                              "void language plpgsql as $f$ begin execute sql; end $f$"});
+  /// function cli_conta that `declared`, and that after `set` performs `call`.
+  static std::vector<std::string> postgresqlHelper(const std::string& call, const std::string& declared = "",
+                                                   const std::string& set = "") {
+    std::vector<std::string> made =
+        pgOnEachUpdate("perform " + call, {"create table CLI_LOG (LINHA varchar(60))",
+                                           "create function cli_envia(sql text, alvo text default 'a') returns "
+                                           "void language plpgsql as $f$ begin execute sql; end $f$"});
+    if (!declared.empty() || !set.empty())
+      made[2] = StringReplace(made[2], "as $$ begin", "as $$ " + declared + " begin " + set);
+    return made;
   }
 
   /// A release that writes its rows into `table` only where the customer holds none under part of their key.
@@ -523,27 +528,37 @@ TEST_P(CustomerDatabaseTrials31, AStatementGivenToAHelperInTheServersOtherWaysIs
                                        postgresqlHelper("public.cli_envia(sql => " + logged + ")")}});
 }
 
-// The same, where on Firebird the trigger gives the procedure a variable of its own that it declared with the
-// statement, `execute procedure P :S`; and on PostgreSQL by its parameter's name quoted.
-// Disabled: the line in the customer's log stops the release before its first change, exit 1, on Firebird (embedded and
-// server) "the trigger CLI_CONTA on ESOCIALEVENTO ... would meet what this release does there by statements that
-// cannot be tried before it ... its code may raise an error at any of those 1 rows: (CODIGOEVENTOESOCIAL = 1619)" and
-// "whose code writes to the table", and the same on PostgreSQL (at C.UTF-8 and at C) for the quoted name: the helper
-// is read without what the call gives it.
-TEST_P(CustomerDatabaseTrials31, DISABLED_AStatementGivenToAHelperByAVariableOrAQuotedNameIsReadAsTheHelperRunsIt) {
+// The same, where the trigger gives the helper a variable of its own that it declared with the statement (on
+// Firebird `execute procedure P :S`, alone or within parentheses); and on PostgreSQL by its parameter's name quoted,
+// or with both. A variable set again before the call holds what it is set to: the release stops first, or goes
+// through with the rows of a run without it.
+TEST_P(CustomerDatabaseTrials31, AStatementGivenToAHelperByAVariableOrAQuotedNameIsReadAsTheHelperRunsIt) {
   at("21.7.0");
-  eachAsWithoutOrStopped(escapesRun(),
-                         onFirebird()
-                             ? std::vector<ObjectsTrial>{{"counted from a variable", false, "CLI_CONTA",
-                                                          firebirdHelper("declare S varchar(300) = " + counted + ";",
-                                                                         "execute procedure CLI_ENVIA :S")},
-                                                         {"logged from a variable", true, "CLI_CONTA",
-                                                          firebirdHelper("declare S varchar(300) = " + logged + ";",
-                                                                         "execute procedure CLI_ENVIA :S")}}
-                             : std::vector<ObjectsTrial>{{"counted by its quoted name", false, "cli_conta",
-                                                          postgresqlHelper("cli_envia(\"sql\" => " + counted + ")")},
-                                                         {"logged by its quoted name", true, "cli_conta",
-                                                          postgresqlHelper("cli_envia(\"sql\" => " + logged + ")")}});
+  const auto fromAVariable = [this](const std::string& declared, const std::string& call, const std::string& set = "") {
+    return onFirebird() ? firebirdHelper("declare S varchar(300) = " + declared + ";", set + call)
+                        : postgresqlHelper(call, "declare s text := " + declared + ";", set);
+  };
+  eachAsWithoutOrStopped(
+      escapesRun(), onFirebird()
+                        ? std::vector<ObjectsTrial>{{"counted from a variable", false, "CLI_CONTA",
+                                                     fromAVariable(counted, "execute procedure CLI_ENVIA :S")},
+                                                    {"logged from a variable", true, "CLI_CONTA",
+                                                     fromAVariable(logged, "execute procedure CLI_ENVIA :S")},
+                                                    {"logged from a variable within parentheses", true, "CLI_CONTA",
+                                                     fromAVariable(logged, "execute procedure CLI_ENVIA (:S, 'b')")},
+                                                    {"set again to a count", false, "CLI_CONTA",
+                                                     fromAVariable(logged, "execute procedure CLI_ENVIA :S",
+                                                                   "S = " + counted + "; ")}}
+                        : std::vector<ObjectsTrial>{
+                              {"counted by its quoted name", false, "cli_conta",
+                               postgresqlHelper("cli_envia(\"sql\" => " + counted + ")")},
+                              {"logged by its quoted name", true, "cli_conta",
+                               postgresqlHelper("cli_envia(\"sql\" => " + logged + ")")},
+                              {"counted from a variable", false, "cli_conta", fromAVariable(counted, "cli_envia(s)")},
+                              {"logged from a variable by its quoted name", true, "cli_conta",
+                               fromAVariable(logged, "cli_envia(\"alvo\" => 'b', \"sql\" => s)")},
+                              {"set again to a count", false, "cli_conta",
+                               fromAVariable(logged, "cli_envia(s)", "s := " + counted + "; ")}});
 }
 
 }  // namespace

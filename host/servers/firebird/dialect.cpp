@@ -1009,7 +1009,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
                            std::ranges::all_of(name, [](char c) {
                              return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
                            });
-        RoutineInput input{plain ? name : "\"" + StringReplace(name, "\"", "\"\"") + "\"", std::nullopt};
+        RoutineInput input{plain ? name : "\"" + StringReplace(name, "\"", "\"\"") + "\"",
+                           plain ? "\"" + name + "\"" : std::string(), std::nullopt};
         if (!row["D"].IsNull()) input.byDefault = withoutDefaultsWord(row["D"].AsString());
         places.push_back(std::move(input));
       }

@@ -1916,6 +1916,7 @@ order by 1, f.place)",
                                 [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }) &&
             !(name[0] >= '0' && name[0] <= '9');
         input.name = plain ? UpperCase(name) : "\"" + StringReplace(name, "\"", "\"\"") + "\"";
+        if (plain) input.quoted = "\"" + name + "\"";
       }
       if (mode == "i" && !row["D"].IsNull()) input.byDefault = row["D"].AsString();
       read.places.push_back(std::move(input));
