@@ -546,9 +546,12 @@ std::string postgresqlArray(const std::vector<std::string>& values, std::string_
 
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
   if (probe.query.empty()) return true;
-  if (const std::string* kept = connection.KnownSchema().answered(probe.words)) return *kept == "1";
+  CatalogCache& cache = connection.KnownSchema();
+  if (cache.foundByProbe(probe.query)) return true;
+  if (const std::string* kept = cache.answered(probe.words)) return *kept == "1";
   const bool any = !askCatalogue(connection, "probe", probe.query).IsEmpty();
-  connection.KnownSchema().noteAnswer(probe.words, any ? "1" : "0");
+  cache.noteAnswer(probe.words, any ? "1" : "0");
+  if (any) cache.noteFoundByProbe(probe.query);
   return any;
 }
 

@@ -63,6 +63,11 @@ class CatalogCache {
   void noteAnswer(const std::string& words, std::string answer);
   /// The same, kept under `key` until a statement names one of `words`.
   void noteAnswer(const std::string& key, std::string answer, std::string words);
+  /// Whether a probe has found something since the cache was last cleared (see `mayHold`).
+  bool foundByProbe(const std::string& query) const { return foundByProbes_.contains(query); }
+  void noteFoundByProbe(std::string query) {
+    if (enabled()) foundByProbes_.insert(std::move(query));
+  }
   /// What a question of rows was last answered, where this connection has sent no statement since: a step that asks
   /// one again with nothing in between, as for each of many rows, gets the answer it would read.
   const Variant* rowsAnswered(const std::string& question) const;
@@ -152,6 +157,8 @@ class CatalogCache {
   /// By table: under "" how it is reached, under "#" and a column's name how that is, and under "%" and an object's.
   std::unordered_map<Name, std::unordered_map<std::string, Answer>> reached_;
   std::unordered_map<std::string, Answer> answers_;
+  /// The queries of the probes that found something.
+  std::unordered_set<std::string> foundByProbes_;
   /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
   std::unordered_set<Name> empty_;
   /// Questions of rows that found none, with the tables that they read, and whether only a statement that names one of
@@ -236,7 +243,9 @@ TnClientDataSet askCatalogueUntilNamed(TnSQLConnection& connection, std::string_
 std::string postgresqlArray(const std::vector<std::string>& values, std::string_view type);
 
 /// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
-/// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
+/// catalogue cache under the probe's words, which a statement that names one of them makes it forget. A probe that
+/// found something is not asked again until the cache is cleared: a yes only sends the caller to ask what it is, which
+/// finds nothing where it has gone since, so that it is never a stale answer that lets something pass unasked.
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,

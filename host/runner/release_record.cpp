@@ -42,8 +42,10 @@ bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists
 std::optional<std::set<std::string, std::less<>>> keptKindsHeld;
 
 /// The newest release recorded, as this run read it last or wrote it, and the connection that read it: only the runner
-/// writes the record, so that it is asked once a connection. A record whose commit failed may have been kept or not,
-/// the link lost as it went: it is read again, by the same connection opened anew or by another.
+/// writes the record, so that it is asked once a connection, and a release recorded since is known without asking
+/// where its row is known to be there as written (see `recordRelease`). A record whose commit failed may have been kept
+/// or not, the link lost as it went: it is read again, by the same connection opened anew or by another, as it is by
+/// the next run after a kill, which knows nothing of this one's.
 struct RecordRead {
   std::uint64_t connection = 0;
   Release newest = 0;
@@ -95,7 +97,11 @@ void recordRelease(Release release) {
   keptout::letInWithTheRecord(nDMConexao.Conexao());
   transaction.commit();
   keptKindsHeld.emplace();
-  if (recorded == 1 && read && read->connection == connection.Serial())
+  // The row is known to be there as written where the server counted it, or where it counts none (Firebird) and the
+  // table has no trigger that could have changed it or written another in its place: the insert and the commit raised
+  // nothing. Otherwise it is read again.
+  const bool written = recorded == 1 || (recorded < 0 && Catalog(connection).triggers(Name(table)).empty());
+  if (written && read && read->connection == connection.Serial())
     recordRead = RecordRead{read->connection, std::max(read->newest, release)};
 }
 

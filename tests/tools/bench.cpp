@@ -626,10 +626,14 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
         if (!all.empty()) break;
         continue;
       }
-      if (line.starts_with("all\t")) {
-        all = line.substr(tab + 1);
+      // A kind's line gives its round trips and their milliseconds.
+      const std::vector<std::string> fields = Split(line, '\t');
+      if (fields[0] == "all") {
+        all = fields[1];
+      } else if (fields.size() > 2) {
+        kinds.push_back(Format("%s %s (%d ms)", fields[0], fields[1], std::llround(std::stod(fields[2]))));
       } else {
-        kinds.push_back(Format("%s %s", line.substr(0, tab), line.substr(tab + 1)));
+        kinds.push_back(Format("%s %s", fields[0], fields[1]));
       }
     }
     std::cout << Format("%s: %s, the chain makes %s round trips to the server: %s\n", server, where, all,
@@ -637,7 +641,7 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   }
   if (rows == 0 && std::filesystem::exists(questions)) {
     // The first run's, with the three kinds asked most: where a change of the checks moves the count, it says which.
-    std::vector<std::pair<std::int64_t, std::string>> kinds;
+    std::vector<std::tuple<std::int64_t, std::string, std::string>> kinds;
     std::int64_t all = 0;
     bool first = true;
     for (const std::string& line : Split(readFile(questions), '\n')) {
@@ -647,13 +651,15 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
       }
       const std::vector<std::string> fields = Split(line, '\t');
       if (fields.size() < 2) continue;
-      kinds.emplace_back(std::stoll(fields[1]), fields[0]);
-      all += kinds.back().first;
+      // With the milliseconds that the questions of the kind took.
+      const std::string time = fields.size() > 2 ? Format(" (%d ms)", std::llround(std::stod(fields[2]))) : "";
+      kinds.emplace_back(std::stoll(fields[1]), fields[0], time);
+      all += std::get<0>(kinds.back());
     }
     std::ranges::sort(kinds, std::greater<>());
     std::vector<std::string> most;
     for (std::size_t kind = 0; kind < std::min<std::size_t>(kinds.size(), 3); ++kind)
-      most.push_back(Format("%s %d", kinds[kind].second, kinds[kind].first));
+      most.push_back(Format("%s %d%s", std::get<1>(kinds[kind]), std::get<0>(kinds[kind]), std::get<2>(kinds[kind])));
     std::cout << Format("%s: %s, the runner asks the catalogue %d times, most: %s\n", server, where, all,
                         Join(most, ", "));
   }

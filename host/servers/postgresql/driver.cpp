@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -152,8 +154,11 @@ enum class Trip { Session, Change, Tolerated, Savepoint, Question, Catalogue, Pl
 constexpr std::array<const char*, 8> tripNames{"session",  "change",    "tolerated", "savepoint",
                                                "question", "catalogue", "plan",      "commit"};
 
-/// The round trips of the process's links by what they carried, written out as it ends where DBMIG_ROUND_TRIPS names
-/// a file: a figure of the runner's that, unlike its time, the machine's load does not move.
+/// The round trips of the process's links by what they carried, with the milliseconds from the send to the last of
+/// the answer, written out as it ends where DBMIG_ROUND_TRIPS names a file, a line a kind: the count, a figure of the
+/// runner's that, unlike its time, the machine's load does not move, then the time. Where DBMIG_ROUND_TRIP_TEXTS names
+/// another, the same by kind and the text that went, its literals taken out, so that what is sent again and again and
+/// what takes the time can be found in the code.
 class RoundTrips {
  public:
   RoundTrips(const RoundTrips&) = delete;
@@ -163,22 +168,71 @@ class RoundTrips {
   ~RoundTrips() {
     const char* file = std::getenv("DBMIG_ROUND_TRIPS");
     std::uint64_t all = 0;
-    for (const auto& trips : byKind_) all += trips.load();
-    if (file == nullptr || *file == '\0' || all == 0) return;
-    std::ofstream out(file, std::ios::app);
-    out << "pid\t" << getpid() << "\nall\t" << all << '\n';
-    for (std::size_t kind = 0; kind < tripNames.size(); ++kind)
-      out << tripNames.at(kind) << '\t' << byKind_.at(kind) << '\n';
+    for (const Tally& trips : byKind_) all += trips.count;
+    if (all == 0) return;
+    const auto milliseconds = [](const Tally& tally) {
+      return std::chrono::duration<double, std::milli>(tally.time).count();
+    };
+    if (file != nullptr && *file != '\0') {
+      std::ofstream out(file, std::ios::app);
+      out << "pid\t" << getpid() << "\nall\t" << all << '\n';
+      for (std::size_t kind = 0; kind < tripNames.size(); ++kind)
+        out << tripNames.at(kind) << '\t' << byKind_.at(kind).count << '\t' << milliseconds(byKind_.at(kind)) << '\n';
+    }
+    const char* texts = std::getenv("DBMIG_ROUND_TRIP_TEXTS");
+    if (texts == nullptr || *texts == '\0') return;
+    std::ofstream out(texts, std::ios::app);
+    out << "pid\t" << getpid() << '\n';
+    for (const auto& [text, tally] : byText_) out << tally.count << '\t' << milliseconds(tally) << '\t' << text << '\n';
   }
   static RoundTrips& ofTheRun() {
     static RoundTrips trips;
     return trips;
   }
-  void add(Trip kind) { ++byKind_.at(static_cast<std::size_t>(kind)); }
+  static bool textsKept() {
+    static const bool kept = std::getenv("DBMIG_ROUND_TRIP_TEXTS") != nullptr;
+    return kept;
+  }
+  void add(Trip kind, std::string_view sql, std::chrono::steady_clock::duration time) {
+    const std::scoped_lock lock(lock_);
+    Tally& tally = byKind_.at(static_cast<std::size_t>(kind));
+    ++tally.count;
+    tally.time += time;
+    if (!textsKept()) return;
+    Tally& ofText = byText_[Format("%s\t%s", tripNames.at(static_cast<std::size_t>(kind)), withoutLiterals(sql))];
+    ++ofText.count;
+    ofText.time += time;
+  }
 
  private:
   RoundTrips() = default;
-  std::array<std::atomic<std::uint64_t>, tripNames.size()> byKind_{};
+  struct Tally {
+    std::uint64_t count = 0;
+    std::chrono::steady_clock::duration time{};
+  };
+  /// The text on one line, its quoted texts and numbers each a `?`, cut to its beginning.
+  static std::string withoutLiterals(std::string_view sql) {
+    constexpr std::size_t shown = 160;
+    std::string text;
+    for (std::size_t at = 0; at < sql.size() && text.size() < shown; ++at) {
+      const char letter = sql[at];
+      if (letter == '\'') {
+        while (++at < sql.size() && sql[at] != '\'') {
+        }
+        text += '?';
+      } else if (std::isdigit(static_cast<unsigned char>(letter)) != 0 &&
+                 (text.empty() || std::isalnum(static_cast<unsigned char>(text.back())) == 0)) {
+        while (at + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[at + 1])) != 0) ++at;
+        text += '?';
+      } else {
+        text += std::isspace(static_cast<unsigned char>(letter)) != 0 ? ' ' : letter;
+      }
+    }
+    return text;
+  }
+  std::mutex lock_;
+  std::array<Tally, tripNames.size()> byKind_{};
+  std::map<std::string, Tally> byText_;
 };
 
 /// What a text sent alone was sent for, by its first statement.
@@ -189,8 +243,6 @@ Trip tripOf(std::string_view sql) {
   if (verb == "SAVEPOINT" || verb == "RELEASE") return Trip::Savepoint;
   return Trip::Change;
 }
-
-void noteRoundTrip(Trip kind) { RoundTrips::ofTheRun().add(kind); }
 
 /// A setting that only servers from a version on have.
 struct Newer {
@@ -479,7 +531,7 @@ class PostgreSQLDriver final : public Driver {
                                    values.data(), nullptr, nullptr, 0));
     }
     if (planned && inside) sentAlone(Part::Setting, questions.size() - 1, plansAsBefore());
-    noteRoundTrip(Trip::Catalogue);
+    noteRoundTrip(Trip::Catalogue, questions.front());
     if (PQpipelineSync(connection_.get()) == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), questions.front());
@@ -530,7 +582,7 @@ class PostgreSQLDriver final : public Driver {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sql);
     }
-    noteRoundTrip(kind);
+    noteRoundTrip(kind, sql);
     if (rowByRow) PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
     std::optional<EDatabaseError> failure;
@@ -940,7 +992,12 @@ class PostgreSQLDriver final : public Driver {
       added(Part::Read, steps.size(), read->send());
       if (read->plannedOnce && inside) add(Part::Setting, steps.size(), plansAsBefore());
     }
-    noteRoundTrip(read != nullptr ? read->kind : steps.empty() ? Trip::Change : tripOf(steps.back().sql));
+    noteRoundTrip(read != nullptr ? read->kind
+                  : steps.empty() ? Trip::Change
+                                  : tripOf(steps.back().sql),
+                  read != nullptr ? read->sql
+                  : steps.empty() ? std::string_view()
+                                  : steps.back().sql);
     if (PQpipelineSync(connection_.get()) == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sqlOf(0));
@@ -1044,7 +1101,7 @@ class PostgreSQLDriver final : public Driver {
     if (wayBack_ && sql.empty()) sendBegun();
     const std::string text = wayBack_ ? std::string(wayBack) + ";" + sql : sql;
     wayBack_.reset();
-    noteRoundTrip(kind);
+    noteRoundTrip(kind, text);
     Result result{nullptr, PQclear};
     if (writtenBeforeLast == nullptr) {
       result.reset(PQexec(connection_.get(), text.c_str()));
@@ -1066,7 +1123,17 @@ class PostgreSQLDriver final : public Driver {
     return count.empty() ? -1 : std::stoll(count);
   }
 
+  /// A round trip begins, which the answer to it ends.
+  void noteRoundTrip(Trip kind, std::string_view sql) {
+    trip_.emplace(kind, RoundTrips::textsKept() ? std::string(sql) : std::string(), Clock::now());
+  }
+
   void noteAnswer(bool good) {
+    if (trip_) {
+      RoundTrips::ofTheRun().add(std::get<Trip>(*trip_), std::get<std::string>(*trip_),
+                                 Clock::now() - std::get<Clock::time_point>(*trip_));
+      trip_.reset();
+    }
     if (good) {
       answered_ = Clock::now();
     } else {
@@ -1115,6 +1182,8 @@ class PostgreSQLDriver final : public Driver {
   std::unordered_set<std::string> asked_;
   /// When the server last answered without an error.
   std::optional<Clock::time_point> answered_;
+  /// The round trip under way, what it was sent for, its first text and when it went.
+  std::optional<std::tuple<Trip, std::string, Clock::time_point>> trip_;
   /// The begin of a transaction that is yet to be sent, or empty.
   std::string begun_;
   /// The server as the link names it, under which the sessions opened are counted, and the database there.
