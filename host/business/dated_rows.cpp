@@ -430,7 +430,7 @@ std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, 
   return Format(
       "this release %s the row %s of %s (%s), which %s, and the server refused it:\n%s\nA check or a trigger on %s "
       "holds the row to other ends: change what refuses it, or the row itself (a row that starts after the day on "
-      "which a release ends its rows is left as it is, and named), and upgrade again",
+      "which a release ends its rows is left as it is, and named)",
       end == SemDataFinal ? std::string("leaves without an end") : "ends on " + DateToStr(end), row.key, rows.table,
       Join(columns, ", "), Join(now, " and "), refusal.what(), rows.table);
 }

@@ -215,7 +215,7 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   if (const auto domain = columnsDomainLost(table, old, type)) {
     throw Exception(
         Format("this step would take %s.\nNothing of the column was changed: give it a type of its own (%s), "
-               "make the domain's check and default again over it if you need them, and upgrade again",
+               "make the domain's check and default again over it if you need them",
                domain->what, domain->drop));
   }
   checkValuesFit(table, old, type);
@@ -518,7 +518,7 @@ void SchemaEditor::refuseMisfits(const std::vector<Misfit>& misfits) {
     told.push_back(Format("%s (or %s)", misfit.what, misfit.otherwise));
     drops.push_back(misfit.drop);
   }
-  throw Exception(Format("%s. Nothing of the change was made; drop %s (%s), and upgrade again", Join(told, ".\n"),
+  throw Exception(Format("%s. Nothing of the change was made; drop %s (%s)", Join(told, ".\n"),
                          misfits.size() == 1 ? "it" : "them", Join(drops, "; ")));
 }
 

@@ -154,8 +154,8 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
             Format("another session has written to a table that this release changes, in a transaction that began "
                    "before the upgrade kept other sessions out of it and has not ended, or holds a statement "
                    "prepared before then, which writes past that: the release would leave out what it wrote, and "
-                   "lose it. %s; once that transaction ends (committed or rolled back) and the statement is let go "
-                   "(the application closed), upgrade again:%s",
+                   "lose it. %s; let that transaction end (committed or rolled back) and the statement go (close the "
+                   "application that holds it):%s",
                    firstRun ? "Nothing of the release's was changed"
                             : "This run changed nothing more of the release's than the earlier run that began it",
                    writers));
@@ -455,8 +455,8 @@ bool awaitedOlderTransactions(TnSQLConnection& connection, const EDatabaseError&
                std::throw_with_nested(Exception(
                    "another session has a transaction open that began before this step, and keeps old versions of "
                    "rows in sight of the check of the step's new key or NOT NULL, which the server refused on them, "
-                   "keeping nothing of that statement. End that session's transaction, or close the session, and "
-                   "upgrade again to finish the release.\n  The server: " +
+                   "keeping nothing of that statement. End that session's transaction, or close the session.\n  The "
+                   "server: " +
                    std::string(refusal.what()) + "\n  The sessions with a transaction open are:" + sessions));
              });
   return true;

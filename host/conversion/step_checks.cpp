@@ -544,7 +544,7 @@ std::optional<std::string> SchemaEditor::customersWorkedOutColumnRefusal(const E
       "the customer made the server work out %s from the row's others: %s, and it could not from the values that "
       "this release writes to %s at this step%s.\nThis statement wrote nothing, and what of the step ran in a "
       "transaction with it was undone%s. Let the release give its values for the upgrade (%s), and make the column "
-      "worked out again after it if so wished, and upgrade again: %s",
+      "worked out again after it if so wished: %s",
       named.size() == 1 ? "this column" : "these columns", Join(named, ", "), UpperCase(table), rows,
       whatTheReleaseDidBefore("; ", "what the release did before the step stays"), Join(mends, "; "),
       whatTheReleaseThenDoes("finishes"));
@@ -1292,7 +1292,7 @@ std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWa
         "this release %s rows of the table %s at this step, and what the customer made over it changed there what "
         "the release does not write (%s %s%s): %s. Read back in the step's transaction, %s.\nThe release stopped at "
         "this step, and %s undone: this step changed nothing%s, and the next upgrade goes on from here. Change them "
-        "to leave the rest of the table as it is, or drop them (%s), and upgrade again",
+        "to leave the rest of the table as it is, or drop them (%s)",
         rest.event == 'u' ? "updates" : "inserts", shownName(rest.reached),
         named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
         rest.event == 'u' ? ", in rows that it does not pick or beside the columns that it sets"
@@ -1323,7 +1323,7 @@ std::string unsummed(TnSQLConnection& connection, char event, const Name& on, co
       "this release %s rows of the table %s at this step, and what the customer made over it may write there what the "
       "release does not: %s. The server cannot sum up the rows of %s to tell what it changes (%s).\nThe release "
       "stopped at this step, %s: this step changed nothing%s, and the next upgrade goes on from here. Give the "
-      "table's texts a character set that holds their bytes, or drop them (%s), and upgrade again",
+      "table's texts a character set that holds their bytes, or drop them (%s)",
       event == 'u'   ? "updates"
       : event == 'i' ? "inserts"
                      : "writes",
@@ -1440,7 +1440,7 @@ std::optional<std::string> elsewhereChanged(TnSQLConnection& connection, const E
     }
     stop = Format(
         "%s.\nThe release stopped at this step, and its statement was undone: this step changed nothing%s, and the "
-        "next upgrade goes on from here. Change them to leave %s as %s, or drop them (%s), and upgrade again",
+        "next upgrade goes on from here. Change them to leave %s as %s, or drop them (%s)",
         Join(each, ".\n"), whatTheReleaseDidBefore(", "), Join(tables, " and "),
         tables.size() == 1 ? "it is" : "they are", Join(mend, "; "));
   });
@@ -1501,7 +1501,7 @@ void settle(TnSQLConnection& connection, WatchedInTheTransaction& watched) {
   if (changed)
     throw Exception(
         Format("%s.\nThe release stopped at this step: this step changed nothing%s, and the next upgrade goes on from "
-               "here. Change them to leave the release's values as they are, or drop them (%s), and upgrade again",
+               "here. Change them to leave the release's values as they are, or drop them (%s)",
                *changed, whatTheReleaseDidBefore(", "), Join(mend, "; ")));
 }
 

@@ -30,6 +30,7 @@
 #include "data/escapes.h"
 #include "data/statement.h"
 #include "data/transaction.h"
+#include "host/filters.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
 #include "host/safety.h"
@@ -5316,42 +5317,63 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
 /// job, schedule and code, and gives each the monthly competence period ('2') in its value of that parameter: a unique
 /// key or index of the customer's over the values refuses the second of two configurations so made alike, midway.
 /// Those values are written so here, in a transaction that is undone: one that the customer's key refuses stops the
-/// release before its first change, naming the key, the configuration and what to do.
+/// release before its first change, naming the key, the configuration and what to do. The parameter's code is read as
+/// the release reads it (one that is no whole number is none, and the release changes nothing there); a database
+/// without a table or column that the release reads there, or whose server refuses the release's questions, is left to
+/// the release, which meets it in its own words before its first change.
 void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                    std::vector<std::string>& stops) {
   static const Name table = "JOBCONFIGURACAODETPARAM";
   if (!firstRun || connection.InTransaction() || drops::running() != "22.12.1") return;
   const Catalog catalog(connection);
-  if (!catalog.exists(ObjectKind::Table, table) || !catalog.exists(ObjectKind::Table, "JOBPARAMETRO")) return;
-  const auto columns = catalog.columns(table);
-  if (!findNamed(columns, "CODIGOJOBPARAMETRO") || !findNamed(columns, "VALOR")) return;
+  const auto has = [&](const Name& read, std::initializer_list<const char*> fields) {
+    if (!catalog.exists(ObjectKind::Table, read)) return false;
+    const auto columns = catalog.columns(read);
+    return std::ranges::all_of(fields, [&](const char* field) { return findNamed(columns, field).has_value(); });
+  };
+  if (!has(table, {"CODIGOJOB", "CODIGOJOBCFG", "CODIGOJOBOBJETO", "CODIGOJOBPARAMETRO", "VALOR"}) ||
+      !has("JOBPARAMETRO", {"CODIGOJOBPARAMETRO", "PARAMETRO"}) ||
+      !has("JOBAGENDA", {"CODIGOJOB", "CODIGOJOBAGENDA", "PERIODICIDADE"}) ||
+      !has("JOBCONFIGURACAO", {"CODIGOJOB", "CODIGOJOBAGENDA", "CODIGOJOBCFG"}))
+    return;
   const SchemaEditor editor(connection);
   if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table)) return;
   const Dialect& dialect = connection.Dialect();
   const std::string reached = dialect.reachable(connection, table);
+  std::int64_t code = 0;
+  TnClientDataSet configurations;
+  try {
+    const TnClientDataSet parameter =
+        drops::asked(connection, FormatSQL(Format("select CODIGOJOBPARAMETRO from %s where PARAMETRO = %%s",
+                                                  dialect.reachable(connection, "JOBPARAMETRO")),
+                                           "PPERIDOCOMPETENCIA"));
+    if (!parameter.IsEmpty()) code = VarToIntDef(parameter.First()["CODIGOJOBPARAMETRO"], 0);
+    if (code <= 0) return;
+    configurations = drops::asked(
+        connection,
+        Format("select JC.CODIGOJOBCFG from %s JA join %s JC on JC.CODIGOJOB = JA.CODIGOJOB and JC.CODIGOJOBAGENDA = "
+               "JA.CODIGOJOBAGENDA where JA.CODIGOJOB = 13 and JA.PERIODICIDADE = 0 order by JA.CODIGOJOB, "
+               "JA.CODIGOJOBAGENDA, JC.CODIGOJOBCFG",
+               dialect.reachable(connection, "JOBAGENDA"), dialect.reachable(connection, "JOBCONFIGURACAO")));
+  } catch (const EDatabaseError&) {
+    // The release asks the same before its first change, and stops there in the server's words.
+    return;
+  }
+  if (configurations.IsEmpty()) return;
+  std::vector<WrittenInTurn> rows;
+  for (const Registro& configuration : configurations) {
+    const std::string cfg = ValorParaSQL(configuration["CODIGOJOBCFG"]);
+    rows.push_back({configuration["CODIGOJOBCFG"].AsString(),
+                    "VALOR = '2'",
+                    Format("update %s set VALOR = '2' where CODIGOJOB = 13 and %s and CODIGOJOBOBJETO = 1 and "
+                           "CODIGOJOBPARAMETRO = %s",
+                           reached, ValorParaFiltro(configuration, "CODIGOJOBCFG").sql, std::to_string(code)),
+                    {{"CODIGOJOB", "CODIGOJOBCFG", "CODIGOJOBOBJETO", "CODIGOJOBPARAMETRO", "VALOR"},
+                     {"13", cfg, "1", std::to_string(code), "'2'"}}});
+  }
   const SendingAtOnce answered;
   const Transaction asked(connection);
   checkedAsEachStatementEnds(connection, editor, table);
-  const TnClientDataSet parameter =
-      drops::asked(connection, "select CODIGOJOBPARAMETRO from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'");
-  if (parameter.IsEmpty() || parameter.First()["CODIGOJOBPARAMETRO"].IsNull()) return;
-  const std::string code = parameter.First()["CODIGOJOBPARAMETRO"].AsString();
-  if (std::stoll(code) <= 0) return;
-  std::vector<WrittenInTurn> rows;
-  for (const Registro& configuration :
-       drops::asked(connection,
-                    "select JC.CODIGOJOBCFG from JOBAGENDA JA join JOBCONFIGURACAO JC on JC.CODIGOJOB = "
-                    "JA.CODIGOJOB and JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA where JA.CODIGOJOB = 13 and "
-                    "JA.PERIODICIDADE = 0 order by JA.CODIGOJOB, JA.CODIGOJOBAGENDA, JC.CODIGOJOBCFG")) {
-    const std::string cfg = configuration["CODIGOJOBCFG"].AsString();
-    rows.push_back({cfg,
-                    "VALOR = '2'",
-                    Format("update %s set VALOR = '2' where CODIGOJOB = 13 and CODIGOJOBCFG = %s and "
-                           "CODIGOJOBOBJETO = 1 and CODIGOJOBPARAMETRO = %s",
-                           reached, cfg, code),
-                    {{"CODIGOJOB", "CODIGOJOBCFG", "CODIGOJOBOBJETO", "CODIGOJOBPARAMETRO", "VALOR"},
-                     {"13", cfg, "1", code, "'2'"}}});
-  }
   writtenInTurnUnderTheCustomersUniques(
       connection, editor, table, rows,
       {"the competence period (PPERIDOCOMPETENCIA) of the e-CAC job's configuration", "",
@@ -5366,6 +5388,12 @@ void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, 
 /// refuses alone (the tries of the release's values tell them) and those that the release sends tolerating a
 /// duplicate (its end tells what they kept): one that the customer's key refuses then stops the release before its
 /// first change. A table whose rows the release deletes meets its updates between the deletes, and is left to them.
+/// The release's inserts into a table, and its updates there that do not write their values out (a move of every place
+/// by one), are not sent between its literal updates: those are tried in turn without them, over the rows as they were
+/// before the release. A row that such an insert or update puts under a value that a later literal update gives is not
+/// met here, and is left to the step; a row that such an update moves away from a value that a later literal update
+/// gives is met where it was, and stops the release where the step would have gone through (23.1.0 moves the places of
+/// ESOCIALPRECED up by one before it gives each event its place).
 void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                                       std::vector<std::string>& stops) {
   if (!firstRun || connection.InTransaction() || drops::recording()) return;

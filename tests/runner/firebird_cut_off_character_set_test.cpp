@@ -75,7 +75,7 @@ TEST_P(FirebirdCutOffCharacterSet, ATableWithRowsIsNamedAndKeptUntilItIsEmptied)
 
   EXPECT_THAT(fails("upgrade", "--to 21.3.1 --without-tables"),
               AllOf(HasSubstr("WEBSERVICESCCONSUMO, with 1 row(s) in texts of NONE"),
-                    HasSubstr("Keep their rows elsewhere, empty them, upgrade again, and put the rows back")));
+                    HasSubstr("Keep their rows elsewhere and empty them: the release then makes them again in UTF8")));
   EXPECT_EQ(query("select ULTIMONSU from WEBSERVICESCCONSUMO"), "NSU 7");
 
   execute("delete from WEBSERVICESCCONSUMO");

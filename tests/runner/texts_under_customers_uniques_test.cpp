@@ -2,6 +2,7 @@
 // customer's over them: the release stops before its first change naming the index where a row would be refused
 // midway, and goes through where none is, with the rows as the release writes them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,102 @@ TEST_P(TextsUnderTheCustomersUniques, CompetencePeriodsMadeAlikeUnderTheCustomer
   execute("drop index CLI_UNVALOR");
   const std::string output = succeeds("upgrade", "--to 22.12.1 --without-tables");
   EXPECT_EQ(rows(values), (std::vector<std::string>{"3|2", "908|2"})) << ending(output);
+}
+
+// The same try where the customer's database differs from the application's: the e-CAC job's parameter held under a
+// code that is no number (the customer made the codes texts), which the release reads as no parameter and leaves the
+// configurations as they are; and the job schedules gone, which the release meets as it asks for them, before its
+// first change. Neither stops the release with a question of the try's: the first goes through with the values kept,
+// the second stops in the release's own question, with the values as they were.
+TEST_P(TextsUnderTheCustomersUniques, CompetencePeriodsOfADatabaseUnlikeTheApplicationsAreLeftToTheRelease) {
+  // Drops the keys of other tables that refer to `table`, as a customer who reshapes it does first.
+  const auto dropKeysReferringTo = [&](const char* table) {
+    execute(onFirebird()
+                ? Format("execute block as declare c varchar(63); declare t varchar(63); begin for select "
+                         "trim(f.rdb$constraint_name), trim(f.rdb$relation_name) from rdb$relation_constraints f join "
+                         "rdb$ref_constraints r on r.rdb$constraint_name = f.rdb$constraint_name join "
+                         "rdb$relation_constraints u on u.rdb$constraint_name = r.rdb$const_name_uq where "
+                         "u.rdb$relation_name = '%s' into c, t do execute statement 'alter table ' || t || ' drop "
+                         "constraint ' || c; end",
+                         table)
+                : Format("do $$ declare r record; begin for r in select conrelid::regclass as t, conname from "
+                         "pg_constraint where contype = 'f' and confrelid = '%s'::regclass loop execute "
+                         "format('alter table %%s drop constraint %%I', r.t, r.conname); end loop; end $$",
+                         LowerCase(table)));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> reshape;
+    bool goesThrough;
+  };
+  const std::vector<Case> cases = {
+      {"a code that is no number",
+       [&] {
+         dropKeysReferringTo("JOBPARAMETRO");
+         // Firebird changes no type of a column under a key: the key goes first, and comes back after.
+         const std::string key = onFirebird()
+                                     ? query(
+                                           "select trim(rdb$constraint_name) from rdb$relation_constraints where "
+                                           "rdb$relation_name = 'JOBPARAMETRO' and rdb$constraint_type = 'PRIMARY KEY'")
+                                     : std::string();
+         if (!key.empty()) execute("alter table JOBPARAMETRO drop constraint " + key);
+         execute("alter table JOBPARAMETRO alter CODIGOJOBPARAMETRO type varchar(20)");
+         if (!key.empty())
+           execute(Format("alter table JOBPARAMETRO add constraint %s primary key (CODIGOJOBPARAMETRO)", key));
+         execute(
+             "update JOBPARAMETRO set CODIGOJOBPARAMETRO = 'P-' || CODIGOJOBPARAMETRO where PARAMETRO = "
+             "'PPERIDOCOMPETENCIA'");
+       },
+       true},
+      {"no job schedules",
+       [&] {
+         dropKeysReferringTo("JOBAGENDA");
+         execute("drop table JOBAGENDA");
+       },
+       false},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    startAt("22.12.0");
+    execute(onFirebird() ? "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM computed by "
+                           "(CODIGOJOBPARAMETRO || '/' || substring(VALOR from 1 for 20))"
+                         : "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, "
+                           "substring(VALOR from 1 for 20))");
+    one.reshape();
+    const std::string values =
+        "select CODIGOJOBCFG, VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOB = 13 order by 1";
+    const std::vector<std::string> before = rows(values);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.1 --without-tables"));
+    EXPECT_THAT(output, testing::Not(HasSubstr("select JC.CODIGOJOBCFG"))) << ending(output);
+    EXPECT_THAT(output, testing::Not(HasSubstr("stoll"))) << ending(output);
+    EXPECT_EQ(rows(values), before) << ending(output);
+    if (one.goesThrough) {
+      EXPECT_EQ(exitCode, 0) << ending(output);
+      EXPECT_EQ(release(), "22.12.1");
+      continue;
+    }
+    EXPECT_THAT(output, HasSubstr("release 22.12.1 stopped before its first change")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("FROM JOBAGENDA JA JOIN JOBCONFIGURACAO JC")) << ending(output);
+    EXPECT_EQ(release(), "22.12.0");
+  }
+}
+
+// 23.1.0 first moves the events of the first bookkeeping between the first place and the last up by one, and puts
+// S-3500 in the first place, and later gives each event of a list its place, one after another: S-2210 the 10th,
+// S-2500 the 25th. The customer holds the places between the first and the last unique, and has S-2500 in the 10th:
+// the move takes it to the 11th, and S-2210 then given the 10th meets no row there. The release goes through with the
+// places of the list. (The release's updates tried before it, alone or in turn, are tried without the move: they meet
+// S-2500 still in the 10th, and stop the release naming the index.)
+TEST_P(TextsUnderTheCustomersUniques, DISABLED_PlacesGivenAfterTheReleaseMovedThemAreTriedAsMoved) {
+  startAt("22.12.1");
+  execute("update ESOCIALPRECED set ORDEM = 10 where ESCRITURACAO = 1 and EVENTO = 'S-2500'");
+  execute(Format(onFirebird() ? "create unique index CLI_UNORDEM on ESOCIALPRECED computed by (%s)"
+                              : "create unique index CLI_UNORDEM on ESOCIALPRECED ((%s))",
+                 "case when ORDEM > 0 and ORDEM < 99 then ESCRITURACAO * 1000 + ORDEM end"));
+  const std::string output = succeeds("upgrade", "--to 23.1.0 --without-tables");
+  EXPECT_EQ(rows("select EVENTO, ORDEM from ESOCIALPRECED where ESCRITURACAO = 1 order by ORDEM"),
+            (std::vector<std::string>{"S-3500|1", "S-2210|10", "S-2500|25", "S-2501|26", "S-5501|35"}))
+      << ending(output);
 }
 
 // 21.3.0 gives fiscal operations 43076 and 43932 one published text, one operation after another. The customer holds
