@@ -2115,17 +2115,50 @@ HoldersOfAColumn holdersOfAColumn(TnSQLConnection& connection, const Catalog& ca
   return holders;
 }
 
+/// A transaction of questions alone, rolled back: on PostgreSQL one that writes nothing, so that a routine of the
+/// customer's that a default, a check or a condition calls as it is asked is refused rather than run where it would
+/// change something, a sequence drawn from among them, which no rollback takes back. Firebird's defaults call no
+/// routine.
+class QuestionsAlone {
+ public:
+  explicit QuestionsAlone(TnSQLConnection& connection) : connection_(connection) {
+    connection.StartTransaction(connection.TipoCon() == TTipoCon::PostgreSQL);
+  }
+  QuestionsAlone(const QuestionsAlone&) = delete;
+  QuestionsAlone& operator=(const QuestionsAlone&) = delete;
+  ~QuestionsAlone() { connection_.RollBack(); }
+
+ private:
+  TnSQLConnection& connection_;
+};
+
+/// What `ask` reads within a transaction already open: in a savepoint undone after it, on PostgreSQL writing nothing
+/// there, as in `QuestionsAlone`; none where the server refuses it.
+template <typename Read>
+auto askedAlone(TnSQLConnection& connection, const Read& ask) -> std::optional<decltype(ask())> {
+  connection.ExecuteDirect("savepoint DBMIG_PERGUNTA");
+  std::optional<decltype(ask())> read;
+  try {
+    if (connection.TipoCon() == TTipoCon::PostgreSQL) connection.ExecuteDirect("set transaction read only");
+    read = ask();
+  } catch (const EDatabaseError&) {
+    read.reset();
+  }
+  // The savepoint undone takes the transaction back to writing.
+  connection.ExecuteDirect("rollback to savepoint DBMIG_PERGUNTA");
+  return read;
+}
+
 /// Whether the server works out `expression`, a column's default, as a value of `type` now, and whether to a null:
-/// none where it refuses it.
+/// none where it refuses it, or where working it out would change something.
 std::optional<bool> workedOutNullAs(TnSQLConnection& connection, const std::string& expression,
                                     const std::string& type) {
   const std::string sql = Format("select cast((%s) as %s) as D%s", expression, type,
                                  connection.TipoCon() == TTipoCon::Firebird ? " from rdb$database" : "");
   const auto ask = [&] { return drops::asked(connection, sql).First()["D"].IsNull(); };
-  if (connection.InTransaction()) return readApart(connection, ask);
-  // A default that calls a routine does so in a transaction undone.
+  if (connection.InTransaction()) return askedAlone(connection, ask);
   try {
-    const Transaction undone(connection);
+    const QuestionsAlone asked(connection);
     return ask();
   } catch (const EDatabaseError&) {
     return std::nullopt;
@@ -2138,10 +2171,24 @@ bool workedOutAs(TnSQLConnection& connection, const std::string& expression, con
   return workedOutNullAs(connection, expression, type).has_value();
 }
 
+/// A default as the customer wrote it, as far as the catalogue keeps it: PostgreSQL gives a value written out with the
+/// type that it took ('abc'::character varying), and a number of another size or below nought under quotes
+/// ('-1'::integer). The value without its type compares with the column as the typed one does.
+std::string defaultAsWritten(const std::string& expression) {
+  static const std::regex typed(R"re(^('(?:[^']|'')*')::([a-z ]+)(\([0-9, ]+\))?$)re");
+  static const std::regex number(R"re(^'(-?[0-9]+(\.[0-9]+)?)'$)re");
+  static const std::regex numeric(R"re(^(smallint|integer|bigint|numeric|real|double precision)$)re");
+  std::smatch parts;
+  if (!std::regex_match(expression, parts, typed)) return expression;
+  const std::string value = parts[1].str();
+  const bool ofANumber = std::regex_match(parts[2].str(), numeric);
+  return ofANumber && std::regex_match(value, parts, number) ? parts[1].str() : value;
+}
+
 /// The default of the customer's that `table`'s `column` has, as a default of the column made a day or a moment
 /// (`type`) would be written: empty where it has none; `given` false where the server would not work it out so.
 struct DefaultAsADay {
-  std::string source;
+  std::string source;  ///< As the customer wrote it.
   std::string written;
   bool given = false;
 };
@@ -2150,12 +2197,14 @@ DefaultAsADay defaultAsADay(TnSQLConnection& connection, const Name& table, cons
                             const std::string& type) {
   const std::string query = connection.Dialect().columnDefaultQuery(table, column);
   DefaultAsADay made;
+  std::string source;
   for (const Registro& row : query.empty() ? TnClientDataSet() : drops::askedOfTheCatalogue(connection, query))
-    made.source = Trim(row["SOURCE"].AsString());
-  if (made.source.empty()) return made;
+    source = Trim(row["SOURCE"].AsString());
+  if (source.empty()) return made;
+  made.source = defaultAsWritten(source);
   // Firebird keeps the default with its word.
   static const std::regex word(R"re(^default\s+)re", std::regex::icase);
-  const std::string expression = std::regex_replace(made.source, word, "");
+  const std::string expression = std::regex_replace(source, word, "");
   made.given = workedOutAs(connection, expression, type);
   made.written = connection.TipoCon() == TTipoCon::Firebird ? "default " + expression
                                                             : Format("cast((%s) as %s)", expression, type);
@@ -3574,9 +3623,12 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
 }
 
 /// The defaults that the customer's columns give a row that leaves them out, each as a statement writes it in the
-/// column's place, worked out by the server itself, one table's asked once. A default that the server cannot work out
-/// alone (one that draws from a sequence, or calls a routine that may change something) is none, and so is each of a
-/// table where a trigger of the customer's may give the row another value: what reads the column is met at the step.
+/// column's place (as the customer wrote it), worked out by the server itself, one table's asked once. A default that
+/// the server cannot work out alone (one that draws from a sequence, or calls a routine that may change something) is
+/// none, and so is each of a table where a trigger of the customer's may give the row another value: what reads the
+/// column is met at the step. The application's triggers give a column a value only where the row has none (the next
+/// of a sequence), and so keep a default. A column that the running release drops, renames, adds or retypes is none
+/// too: the catalogue's default is not the one that the release's rows meet after it.
 class DefaultsTaken {
  public:
   DefaultsTaken(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
@@ -3603,17 +3655,25 @@ class DefaultsTaken {
     if (query.empty() || !catalog_.exists(ObjectKind::Table, table) || customersTriggerOn(catalog_, table))
       return values;
     const std::vector<Column> columns = catalog_.columns(table);
+    std::set<Name> changed;
+    if (const auto parts = drops::partsDroppedByRunning(); parts.contains(UpperCase(table))) {
+      const drops::Parts& of = parts.at(UpperCase(table));
+      changed.insert(of.columns.begin(), of.columns.end());
+      changed.insert(of.renamed.begin(), of.renamed.end());
+      for (const auto* typed : {&of.added, &of.retyped})
+        for (const auto& [name, type] : *typed) changed.insert(name);
+    }
     // Firebird keeps the default with its word.
     static const std::regex word(R"re(^default\s+)re", std::regex::icase);
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
       const Name name = Trim(row["NAME"].AsString());
       const auto column = std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, name); });
-      if (row["ALONE"].AsInteger() == 0 || column == columns.end()) continue;
+      if (row["ALONE"].AsInteger() == 0 || column == columns.end() || changed.contains(UpperCase(name))) continue;
       const std::string expression = std::regex_replace(Trim(row["SOURCE"].AsString()), word, "");
       // Asked as the column takes it: one that the server does not work out as the column's type is none.
       const std::optional<bool> null =
           workedOutNullAs(connection_, expression, connection_.Dialect().typeName(column->type));
-      if (null) values.emplace(UpperCase(name), *null ? std::string("null") : expression);
+      if (null) values.emplace(UpperCase(name), *null ? std::string("null") : defaultAsWritten(expression));
     }
     return values;
   }
@@ -3735,7 +3795,7 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
                   static_cast<int>(count));
   };
   const SendingAtOnce answered;
-  const Transaction asked(connection);
+  const QuestionsAlone asked(connection);
   const auto ask = [&](const std::string& what, const std::string& mend, const std::string& picks) {
     if (readsItsTable) {
       unasked.push_back(Format("%s (the rows that it copies read %s, which it empties first)", what, copy.table));
@@ -4340,7 +4400,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
   const auto finds = [&](const std::string& select) -> std::optional<bool> {
     try {
       const SendingAtOnce answered;
-      const Transaction asked(connection);
+      const QuestionsAlone asked(connection);
       return !drops::asked(connection, dialect.limitRows(select, "1")).IsEmpty();
     } catch (const EDatabaseError& refused) {
       if (refused.Kind() == neLockConflict) throw;
@@ -4846,14 +4906,16 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
                                  Join(keyed, ", "), alike.empty() ? "1 = 0" : Join(alike, " and "),
                                  dialect.reachable(connection, table), Join(meeting, " and ")),
                           "3");
+    // The key's expressions and condition may call the customer's routines: asked writing nothing, and undone.
     connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA_LINHAS");
+    if (connection.TipoCon() == TTipoCon::PostgreSQL) connection.ExecuteDirect("set transaction read only");
     for (const Registro& found : drops::asked(connection, question)) {
       std::vector<std::string> values;
       for (std::size_t i = 0; i < keyFields.size(); ++i)
         values.push_back(Format("%s = %s", UpperCase(shownName(keyFields[i])), found.Fields()[i].AsString()));
       there.push_back({Join(values, ", "), found["DBMIG_IGUAL"].AsInteger() == 1});
     }
-    connection.ExecuteDirect("release savepoint DBMIG_PROVA_UNICA_LINHAS");
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA_LINHAS");
   } catch (const EDatabaseError& error) {
     if (error.Kind() == neLockConflict) throw;
     // Values that this server does not compare so.

@@ -16,54 +16,80 @@ using testing::HasSubstr;
 class CustomerDefaultsTaken : public CustomersTriggersFixture {};
 ON_BOTH_SERVERS(CustomerDefaultsTaken);
 
-// 22.6.1 inserts Amazonas' taxes into group 2.23 without the customer's column CLI_BANCO, which a default fills and a
-// key of the customer's has be a bank. Where no bank holds the default, the release stops before its first change
-// naming the key and the value; with the bank added it goes through, each tax with the default. A default that a bank
-// holds lets it through at once.
+// 22.6.1 inserts Amazonas' taxes into group 2.23 without a column of the customer's, which a default fills and a key of
+// the customer's has be a row of a table referred to. Where no row there holds the default, the release stops before
+// its first change naming the key and the value as the customer wrote it; with the row added it goes through, each
+// tax with the default. A default that a row there holds lets it through at once.
 TEST_P(CustomerDefaultsTaken, AKeyOverAColumnThatADefaultFillsIsMetBeforeTheRelease) {
   struct Case {
     const char* what;
+    /// The column, its default and the key, CLI_FK.
     std::vector<std::string> made;
-    /// The bank that the default names, and whether the sample holds it.
-    const char* bank;
-    bool there;
+    /// The value as the stop names it, and the row that mends it; none where the release goes through at once.
+    const char* shown;
+    const char* mend;
+    const char* counted;
+    bool postgreSQLAlone = false;
   };
+  const char* bank = "alter table IMPOSTO add constraint CLI_FK foreign key (CLI_BANCO) references BANCO";
+  const char* kind = "alter table IMPOSTO add constraint CLI_FK foreign key (CLI_TIPO) references CLI_TIPO";
   const std::vector<Case> cases{
       {"a default of the column's own",
-       {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 999"},
-       "999",
-       false},
+       {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 999",
+        bank},
+       "IMPOSTO.CLI_BANCO = 999",
+       "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (999, 'Banco do cliente', '0')",
+       "CLI_BANCO = 999"},
       {"a default of its domain's",
        {"create domain CLI_BANCOS as integer default 998", "alter table IMPOSTO add CLI_BANCO CLI_BANCOS",
-        "update IMPOSTO set CLI_BANCO = null"},
-       "998",
-       false},
-      {"a default that a bank holds",
-       {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 237"},
-       "237",
+        "update IMPOSTO set CLI_BANCO = null", bank},
+       "IMPOSTO.CLI_BANCO = 998",
+       "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (998, 'Banco do cliente', '0')",
+       "CLI_BANCO = 998"},
+      // A domain over a domain takes the default that the one under it has as it is made; one given under it after
+      // is not the column's.
+      {"a default of the domain under its domain",
+       {"create domain CLI_BANCOS0 as integer default 997", "create domain CLI_BANCOS as CLI_BANCOS0",
+        "alter table IMPOSTO add CLI_BANCO CLI_BANCOS", "update IMPOSTO set CLI_BANCO = null", bank},
+       "IMPOSTO.CLI_BANCO = 997",
+       "insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (997, 'Banco do cliente', '0')",
+       "CLI_BANCO = 997",
        true},
+      {"a default given under its domain after it",
+       {"create domain CLI_BANCOS0 as integer", "create domain CLI_BANCOS as CLI_BANCOS0",
+        "alter domain CLI_BANCOS0 set default 997", "alter table IMPOSTO add CLI_BANCO CLI_BANCOS", bank},
+       nullptr,
+       nullptr,
+       "CLI_BANCO is null",
+       true},
+      {"a default written as a text",
+       {"create table CLI_TIPO (CODIGO varchar(3) not null primary key)", "alter table IMPOSTO add CLI_TIPO varchar(3)",
+        "alter table IMPOSTO alter column CLI_TIPO set default 'abc'", kind},
+       "IMPOSTO.CLI_TIPO = 'abc'",
+       "insert into CLI_TIPO values ('abc')",
+       "CLI_TIPO = 'abc'"},
+      {"a default that a bank holds",
+       {"alter table IMPOSTO add CLI_BANCO integer", "alter table IMPOSTO alter column CLI_BANCO set default 237",
+        bank},
+       nullptr,
+       nullptr,
+       "CLI_BANCO = 237"},
   };
   for (const Case& each : cases) {
+    if (each.postgreSQLAlone && onFirebird()) continue;
     SCOPED_TRACE(each.what);
     startAt("22.6.0");
     for (const std::string& sql : each.made) execute(sql);
-    execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
     const std::string taxes =
-        Format("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CLI_BANCO = %s", each.bank);
-    if (each.there) {
+        Format("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and %s", each.counted);
+    if (each.shown == nullptr) {
       const std::string through = succeeds("upgrade", "--to 22.6.1 --without-tables");
       EXPECT_EQ(release(), "22.6.1") << ending(through);
       EXPECT_EQ(query(taxes), "144");
       continue;
     }
-    stopsThenGoesThroughMended(
-        {"22.6.1",
-         {"CLI_FKBANCO", Format("IMPOSTO.CLI_BANCO = %s", each.bank)},
-         {},
-         {Format("insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (%s, 'Banco do cliente', '0')",
-                 each.bank)},
-         taxes.c_str(),
-         {"144"}});
+    // A value is shown as written, not with the type that PostgreSQL's catalogue gives it.
+    stopsThenGoesThroughMended({"22.6.1", {"CLI_FK", each.shown}, {"::"}, {each.mend}, taxes.c_str(), {"144"}});
   }
 }
 
@@ -128,22 +154,58 @@ TEST_P(CustomerDefaultsTaken, ACheckOverAColumnThatADefaultFillsIsAskedWithTheDe
   }
 }
 
-// A default that draws from a sequence is not drawn before the release: the check over its column is not asked, the
-// release stops before its first change saying so, and the customer's sequence is as it was.
+// A default that draws from a sequence, itself or through a function of the customer's that is said to change nothing,
+// is not drawn before the release: the check over its column is not asked, the release stops before its first change
+// saying so, and the customer's sequence is as it was.
 TEST_P(CustomerDefaultsTaken, ADefaultFromASequenceIsNotDrawnBeforeTheRelease) {
   if (onFirebird()) GTEST_SKIP() << "Firebird gives a column no default drawn from a sequence";
-  startAt("21.9.1");
-  execute(
-      "create table CLI_NOTA (CODIGOEVENTO integer, DATAINICIAL date, SEQUENCIA integer, foreign key "
-      "(CODIGOEVENTO, DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA))");
-  execute("create sequence CLI_SEQ start with 5");
-  execute("alter table EVENTOHISTORICO add CLI_N integer default nextval('CLI_SEQ')");
-  execute("alter table EVENTOHISTORICO add constraint CLI_NOK check (CLI_N > 0)");
-  const std::string drawn = "select case when is_called then last_value else 0 end from CLI_SEQ";
-  const std::string before = query(drawn);
-  const std::string stop = stopsBeforeItsFirstChange("21.10.0", {"could not be asked"});
-  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_NOK")) << ending(stop);
-  EXPECT_EQ(query(drawn), before);
+  for (const char* given : {"nextval('CLI_SEQ')", "cli_proximo()"}) {
+    SCOPED_TRACE(given);
+    startAt("21.9.1");
+    execute(
+        "create table CLI_NOTA (CODIGOEVENTO integer, DATAINICIAL date, SEQUENCIA integer, foreign key "
+        "(CODIGOEVENTO, DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA))");
+    execute("create sequence CLI_SEQ start with 5");
+    execute(
+        "create function cli_proximo() returns integer stable language sql as $$ select nextval('CLI_SEQ')::integer $$");
+    execute(Format("alter table EVENTOHISTORICO add CLI_N integer default %s", given));
+    execute("alter table EVENTOHISTORICO add constraint CLI_NOK check (CLI_N > 0)");
+    const std::string drawn = "select case when is_called then last_value else 0 end from CLI_SEQ";
+    const std::string before = query(drawn);
+    const std::string stop = stopsBeforeItsFirstChange("21.10.0", {"could not be asked"});
+    EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_NOK")) << ending(stop);
+    EXPECT_EQ(query(drawn), before);
+  }
+}
+
+// The customer made the expenses' day a text, with a default: 22.6.0, which reads the text as a day, stops before its
+// first change naming the column, and the default where it gives no day, as the customer wrote it. One that draws a
+// day from a sequence, itself or through a function said to change nothing, is not worked out, and the sequence is as
+// it was.
+TEST_P(CustomerDefaultsTaken, ADayMadeATextIsAskedOfItsDefaultWithoutDrawingFromASequence) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird gives a column no default drawn from a sequence, and shows it as written";
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  for (const Case& each : {Case{"'nenhum'", "the default 'nenhum' of"},
+                           Case{"to_char(date '2021-07-01' + nextval('CLI_SEQ')::integer, 'YYYY-MM-DD')", "nextval"},
+                           Case{"cli_dia()", "the default cli_dia() of"}}) {
+    SCOPED_TRACE(each.given);
+    startAt("22.5.1");
+    execute(retyped("FUNCPLANOSAUDEDESPESA", "DATA", "varchar(10)"));
+    execute("create sequence CLI_SEQ start with 5");
+    execute(
+        "create function cli_dia() returns varchar stable language sql as $$ select to_char(date '2021-07-01' + "
+        "nextval('CLI_SEQ')::integer, 'YYYY-MM-DD') $$");
+    execute(Format("alter table FUNCPLANOSAUDEDESPESA alter column DATA set default %s", each.given));
+    const std::string drawn = "select case when is_called then last_value else 0 end from CLI_SEQ";
+    const std::string before = query(drawn);
+    const std::string stop =
+        stopsBeforeItsFirstChange("22.6.0", {"FUNCPLANOSAUDEDESPESA.DATA", each.shown, "drop default"});
+    EXPECT_THAT(stop, testing::Not(HasSubstr("::character varying"))) << ending(stop);
+    EXPECT_EQ(query(drawn), before) << ending(stop);
+  }
 }
 
 }  // namespace

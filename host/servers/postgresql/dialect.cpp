@@ -531,9 +531,10 @@ where k.conrelid = %0:s order by 2)",
         relation(table), attributeNumber(table, column));
   }
 
-  // A domain's default is taken where the column has none of its own. Neither reads another column; one that calls a
-  // volatile function (nextval among them) may change something as it is worked out, so that it is not worked out
-  // alone.
+  // A domain's default is taken where the column has none of its own: the domain's own alone, as the server takes it,
+  // for a domain made over another keeps the default that the one under it had then, and one given under it later is
+  // not the column's. Neither reads another column; one that calls a volatile function (nextval among them) may change
+  // something as it is worked out, so that it is not worked out alone.
   std::string defaultsTakenQuery(const Name& table) const override {
     return Format(
         "select " + held("a.attname") +
