@@ -73,9 +73,12 @@ TEST_P(FirebirdCutOffCharacterSet, ATableWithRowsIsNamedAndKeptUntilItIsEmptied)
       Format("(CODIGOEMPRESA, CODIGOESTAB, CDMODELO, ULTIMONSU) values (%s, '%s', 'NSU 7')", establishment, model);
   execute("insert into WEBSERVICESCCONSUMO " + row);
 
-  EXPECT_THAT(fails("upgrade", "--to 21.3.1 --without-tables"),
-              AllOf(HasSubstr("WEBSERVICESCCONSUMO, with 1 row(s) in texts of NONE"),
-                    HasSubstr("Keep their rows elsewhere and empty them: the release then makes them again in UTF8")));
+  EXPECT_THAT(
+      fails("upgrade", "--to 21.3.1 --without-tables"),
+      AllOf(
+          HasSubstr("WEBSERVICESCCONSUMO, with 1 row(s) in texts of NONE"),
+          HasSubstr("Keep their rows elsewhere and empty them: the release then makes them again in UTF8; once it has "
+                    "finished, put the rows back")));
   EXPECT_EQ(query("select ULTIMONSU from WEBSERVICESCCONSUMO"), "NSU 7");
 
   execute("delete from WEBSERVICESCCONSUMO");

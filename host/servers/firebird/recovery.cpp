@@ -387,8 +387,8 @@ std::vector<std::string> remakeTablesMadeInAnotherCharacterSet(TnSQLConnection& 
   if (!held.empty()) {
     throw Exception(Format(
         "the release that was cut off had made tables whose texts took the database's default character set, which "
-        "its keys do not meet: %s. Keep their rows elsewhere and empty them: the release then makes them again in UTF8, and the rows go back in once "
-        "it has finished",
+        "its keys do not meet: %s. Keep their rows elsewhere and empty them: the release then makes them again in "
+        "UTF8; once it has finished, put the rows back",
         Join(held, "; ")));
   }
   return mended;
