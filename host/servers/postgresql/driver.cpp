@@ -190,7 +190,10 @@ class RoundTrips {
     return trips;
   }
   static bool textsKept() {
-    static const bool kept = std::getenv("DBMIG_ROUND_TRIP_TEXTS") != nullptr;
+    static const bool kept = [] {
+      const char* texts = std::getenv("DBMIG_ROUND_TRIP_TEXTS");
+      return texts != nullptr && *texts != '\0';
+    }();
     return kept;
   }
   void add(Trip kind, std::string_view sql, std::chrono::steady_clock::duration time) {
