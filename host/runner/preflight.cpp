@@ -3625,8 +3625,11 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
 /// The defaults that the customer's columns give a row that leaves them out, each as a statement writes it in the
 /// column's place (as the customer wrote it), worked out by the server itself, one table's asked once. A default that
 /// the server cannot work out alone (one that draws from a sequence, or calls a routine that may change something) is
-/// none, and so is each of a table where a trigger of the customer's may give the row another value: what reads the
-/// column is met at the step. The application's triggers give a column a value only where the row has none (the next
+/// none, and is held apart as one that could not be asked. A column to which a trigger of the customer's may give the
+/// row another value has none either, and is no unasked one: what reads the column is met at the step. Only one that
+/// runs before each row that an insert writes, whose code may assign the column (or cannot be read), gives a value;
+/// one that runs after the row (which the server has checked by then), at another event, or once for the statement
+/// leaves the default asked. The application's triggers give a column a value only where the row has none (the next
 /// of a sequence), and so keep a default. A column that the running release drops, renames, adds or retypes is none
 /// too: the catalogue's default is not the one that the release's rows meet after it.
 class DefaultsTaken {
@@ -3635,10 +3638,9 @@ class DefaultsTaken {
 
   /// The value that `column` of `table` takes: its default's expression, or "null" for a default of null.
   std::optional<std::string> of(const Name& table, const Name& column) {
-    auto [known, first] = taken_.try_emplace(UpperCase(table));
-    if (first) known->second = workedOut(table);
-    const auto found = known->second.find(UpperCase(Trim(column)));
-    if (found == known->second.end()) return std::nullopt;
+    const std::map<Name, std::string>& values = takenOf(table).values;
+    const auto found = values.find(UpperCase(Trim(column)));
+    if (found == values.end()) return std::nullopt;
     return found->second;
   }
 
@@ -3648,13 +3650,59 @@ class DefaultsTaken {
     return value == "null" ? std::nullopt : value;
   }
 
+  /// The default of `column` of `table` as the customer wrote it, where the server could not work it out before the
+  /// release and no trigger of the customer's may stand over it: the rows that leave the column out meet it at the
+  /// step, unasked.
+  std::optional<std::string> unaskedOf(const Name& table, const Name& column) {
+    const std::map<Name, std::string>& unasked = takenOf(table).unasked;
+    const auto found = unasked.find(UpperCase(Trim(column)));
+    if (found == unasked.end()) return std::nullopt;
+    return found->second;
+  }
+
  private:
-  std::map<Name, std::string> workedOut(const Name& table) const {
+  struct Taken {
     std::map<Name, std::string> values;
+    std::map<Name, std::string> unasked;
+  };
+
+  const Taken& takenOf(const Name& table) {
+    auto [known, first] = taken_.try_emplace(UpperCase(table));
+    if (first) known->second = workedOut(table);
+    return known->second;
+  }
+
+  /// The columns of `table` to which a trigger of the customer's may give a value as a row goes in.
+  std::set<Name> givenByTheCustomersTriggers(const Name& table, const std::vector<Column>& columns) const {
+    std::set<Name> given;
+    if (!customersTriggerOn(catalog_, table)) return given;
+    const Dialect& dialect = connection_.Dialect();
+    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    const SchemaEditor editor(connection_);
+    std::optional<TriggerCode::Routines> routines;
+    std::optional<TriggerCode> code;
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
+          keptout::isTheRunnersOwnTrigger(trigger.name) ||
+          !dialect.triggerRunsAt(connection_, table, trigger.name, 'i') ||
+          !dialect.triggerRunsBeforeInsert(connection_, table, trigger.name))
+        continue;
+      if (!code) code.emplace(editor.customersTriggerCode(table, routines));
+      const std::optional<std::string> triggersCode = dialect.triggerCode(connection_, table, trigger.name);
+      for (const Column& column : columns) {
+        const Name name = UpperCase(column.name);
+        if (code->mayWriteColumns(triggersCode, {name})) given.insert(name);
+      }
+    }
+    return given;
+  }
+
+  Taken workedOut(const Name& table) const {
+    Taken taken;
     const std::string query = connection_.Dialect().defaultsTakenQuery(table);
-    if (query.empty() || !catalog_.exists(ObjectKind::Table, table) || customersTriggerOn(catalog_, table))
-      return values;
+    if (query.empty() || !catalog_.exists(ObjectKind::Table, table)) return taken;
     const std::vector<Column> columns = catalog_.columns(table);
+    const std::set<Name> givenByTriggers = givenByTheCustomersTriggers(table, columns);
     std::set<Name> changed;
     if (const auto parts = drops::partsDroppedByRunning(); parts.contains(UpperCase(table))) {
       const drops::Parts& of = parts.at(UpperCase(table));
@@ -3668,19 +3716,26 @@ class DefaultsTaken {
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
       const Name name = Trim(row["NAME"].AsString());
       const auto column = std::ranges::find_if(columns, [&](const Column& one) { return SameText(one.name, name); });
-      if (row["ALONE"].AsInteger() == 0 || column == columns.end() || changed.contains(UpperCase(name))) continue;
+      if (column == columns.end() || changed.contains(UpperCase(name)) || givenByTriggers.contains(UpperCase(name)))
+        continue;
       const std::string expression = std::regex_replace(Trim(row["SOURCE"].AsString()), word, "");
       // Asked as the column takes it: one that the server does not work out as the column's type is none.
       const std::optional<bool> null =
-          workedOutNullAs(connection_, expression, connection_.Dialect().typeName(column->type));
-      if (null) values.emplace(UpperCase(name), *null ? std::string("null") : defaultAsWritten(expression));
+          row["ALONE"].AsInteger() == 0
+              ? std::nullopt
+              : workedOutNullAs(connection_, expression, connection_.Dialect().typeName(column->type));
+      if (null) {
+        taken.values.emplace(UpperCase(name), *null ? std::string("null") : defaultAsWritten(expression));
+      } else {
+        taken.unasked.emplace(UpperCase(name), expression);
+      }
     }
-    return values;
+    return taken;
   }
 
   TnSQLConnection& connection_;
   const Catalog& catalog_;
-  std::map<Name, std::map<Name, std::string>> taken_;
+  std::map<Name, Taken> taken_;
 };
 
 /// A check of the customer's on a table.
@@ -4395,6 +4450,15 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     bool addedAfter = false;
   };
   std::map<std::string, Refusing> refusing;
+  /// A key over a column that the rows leave to a default that could not be asked before the release.
+  struct Unasked {
+    const Key* key = nullptr;
+    Name table;
+    Name column;
+    std::string expression;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Unasked> unaskedKeys;
   std::map<Name, std::vector<Key>> keysOf;
   // Whether `select` finds a row; none where the server does not take it (values of another type), left to the step.
   const auto finds = [&](const std::string& select) -> std::optional<bool> {
@@ -4475,15 +4539,24 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       std::vector<std::string> same;
       std::vector<std::string> shown;
       std::vector<std::string> values;
+      // The column that the row leaves to a default that could not be asked, and that default.
+      std::optional<std::pair<Name, std::string>> unasked;
       for (std::size_t i = 0; i < key.fields.size(); ++i) {
-        const auto value = valueOf(key.fields[i]);
+        const bool leftOut =
+            std::ranges::none_of(row.columns, [&](const Name& one) { return SameText(one, key.fields[i]); });
+        const auto value = leftOut ? defaults.unaskedOf(row.table, key.fields[i]) : std::nullopt;
+        if (value) {
+          unasked = {UpperCase(key.fields[i]), *value};
+        } else if (const auto given = valueOf(key.fields[i]); given) {
+          values.push_back(*given);
+          same.push_back(Format("%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), *given));
+          shown.push_back(Format("%s.%s = %s", table, UpperCase(key.fields[i]), *given));
+          continue;
+        }
         // A null in any of the key's columns leaves the row out of the key.
         if (!value) break;
-        values.push_back(*value);
-        same.push_back(Format("%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), *value));
-        shown.push_back(Format("%s.%s = %s", table, UpperCase(key.fields[i]), *value));
       }
-      if (same.size() != key.fields.size()) continue;
+      if (same.size() + (unasked ? 1 : 0) != key.fields.size()) continue;
       if (whole && !there)
         there =
             finds(Format("select 1 from %s where %s", dialect.reachable(connection, row.table), Join(keyed, " and ")));
@@ -4492,6 +4565,17 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       // meets the key at the step with the values written out.
       const bool taken = whole && there.value_or(true);
       if (taken && !insertedAnyway(row)) break;
+      if (unasked) {
+        Unasked& one = unaskedKeys[table + '\t' + UpperCase(key.name)];
+        one.key = &key;
+        one.table = row.table;
+        one.column = unasked->first;
+        one.expression = unasked->second;
+        one.rows.push_back(!shownKey.empty() ? Format("the row %s", Join(shownKey, ", "))
+                           : shown.empty()   ? Format("a row (%s)", LeftChars(Join(row.values, ", "), 120))
+                                             : Join(shown, ", "));
+        continue;
+      }
       const Referred referred = referredRowInsertedByRunning(key, values, row.place);
       if (referred == Referred::Inserted ||
           finds(Format("select 1 from %s where %s", dialect.reachable(connection, key.refTable), Join(same, " and ")))
@@ -4508,38 +4592,59 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
                                           : Format("%s in the row %s", Join(shown, ", "), Join(shownKey, ", ")));
     }
   }
-  for (const auto& [name, one] : refusing) {
-    const Key& key = *one.key;
-    const std::string owner = dialect.reachable(connection, one.table);
-    const std::string written = dialect.reachableObject(connection, one.table, key.name);
-    std::vector<std::string> over;
-    for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(one.table), UpperCase(field)));
-    // The first few rows, and dots for the rest.
-    std::vector<std::string> rows = one.rows;
+  // The first few rows, and dots for the rest.
+  const auto fewOf = [](std::vector<std::string> rows) {
     if (rows.size() > 5) {
       rows.resize(5);
       rows.emplace_back("...");
     }
+    return Join(rows, "; ");
+  };
+  // The key as a stop names it, with its table and itself as a statement writes them.
+  struct KeyNamed {
+    std::string owner;
+    std::string written;
+    std::string said;
+  };
+  const auto named = [&](const Name& table, const Key& key) {
+    KeyNamed shown{dialect.reachable(connection, table), dialect.reachableObject(connection, table, key.name), {}};
+    std::vector<std::string> over;
+    for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(table), UpperCase(field)));
+    shown.said = Format("the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's",
+                        shownName(shown.written), shownName(shown.owner), Join(over, ", "), UpperCase(key.refTable),
+                        Join(key.refFields, ", "));
+    return shown;
+  };
+  for (const auto& [name, one] : unaskedKeys) {
+    const KeyNamed key = named(one.table, *one.key);
+    stops.push_back(Format(
+        "%s, and could not be asked before this release of the rows that it inserts into %s at its step, after its "
+        "first changes, without %s (%s): each takes the column's default, %s, which the server could not work out "
+        "alone before the release. Drop the key for the upgrade (alter table %s drop constraint %s) and make it again "
+        "after it if so wished, or give %s.%s a default that the server works out alone",
+        key.said, UpperCase(one.table), one.column, fewOf(one.rows), one.expression, key.owner, key.written,
+        UpperCase(one.table), one.column));
+  }
+  for (const auto& [name, one] : refusing) {
+    const Key& key = *one.key;
+    const KeyNamed shown = named(one.table, key);
+    const std::string rows = fewOf(one.rows);
     if (one.addedAfter) {
       // A row added there ahead of the release would stand in the place of the release's own: the key waits.
       stops.push_back(Format(
-          "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse "
-          "rows that this release inserts into %s at its step, after its first changes: %s holds none of their values "
-          "when they go in, for the release adds there the rows that they need only after them (%s). Drop the key "
-          "(alter table %s drop constraint %s) and make it again after the upgrade if so wished",
-          shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
-          UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), owner, written));
+          "%s, and would refuse rows that this release inserts into %s at its step, after its first changes: %s holds "
+          "none of their values when they go in, for the release adds there the rows that they need only after them "
+          "(%s). Drop the key (alter table %s drop constraint %s) and make it again after the upgrade if so wished",
+          shown.said, UpperCase(one.table), UpperCase(key.refTable), rows, shown.owner, shown.written));
       continue;
     }
     const std::string added = rowsAddedUnder(connection, key, one.values);
     stops.push_back(Format(
-        "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse rows "
-        "that this release inserts into %s at its step, after its first changes: %s holds none of their values (%s). "
-        "Add those values to %s (%s)%s, or drop the key (alter table %s drop constraint %s) and make it again after "
-        "the upgrade if so wished",
-        shownName(written), shownName(owner), Join(over, ", "), UpperCase(key.refTable), Join(key.refFields, ", "),
-        UpperCase(one.table), UpperCase(key.refTable), Join(rows, "; "), UpperCase(key.refTable),
-        Join(key.refFields, ", "), added.empty() ? std::string() : Format(": %s", added), owner, written));
+        "%s, and would refuse rows that this release inserts into %s at its step, after its first changes: %s holds "
+        "none of their values (%s). Add those values to %s (%s)%s, or drop the key (alter table %s drop constraint "
+        "%s) and make it again after the upgrade if so wished",
+        shown.said, UpperCase(one.table), UpperCase(key.refTable), rows, UpperCase(key.refTable),
+        Join(key.refFields, ", "), added.empty() ? std::string() : Format(": %s", added), shown.owner, shown.written));
   }
 }
 

@@ -451,23 +451,21 @@ TEST_P(CustomerDatabaseTrials32, ATaxReleaseMeetsTheCustomersDefaultUnderAKeyOrA
 
 // The same key over a default that no bank holds, where the release's check before it leaves the default alone:
 // beside a trigger of the customer's after each insert of a tax, which writes the customer's log and cannot give the
-// column a value; or (on PostgreSQL) given by a volatile function of the customer's, which the server does not work
-// out without running it. The release stops before its first change naming the key (or saying that it could not be
-// asked), and goes through once the bank is added.
-// Disabled: 22.6.1 does not stop before its first change: it fails at its step, exit 1, "release 22.6.1 failed ...
-// last message: Incluindo Impostos(IMPOSTO)... the foreign key CLI_FKBANCO of IMPOSTO, over IMPOSTO.CLI_BANCO, to
-// BANCO (CODIGOBANCO), is the customer's, not this release's, and refused a row that this release inserts into IMPOSTO
-// ... what the release did before the step stays" (ten steps of schema done before it): the trigger after the insert
-// on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C), the volatile function on PostgreSQL
-// (at C.UTF-8 and at C). Without the trigger, and with an immutable function, the same key stops the release first.
-TEST_P(CustomerDatabaseTrials32, DISABLED_AKeyOverADefaultLeftToTheStepStopsTheReleaseFirst) {
+// column a value, the release stops before its first change naming the key, and goes through once the bank is added.
+// Given (on PostgreSQL) by a volatile function of the customer's, which the server does not work out without running
+// it, the default could not be asked: the release stops before its first change saying so, and goes through once the
+// key is dropped for the upgrade, each tax at the default.
+TEST_P(CustomerDatabaseTrials32, AKeyOverADefaultLeftToTheStepStopsTheReleaseFirst) {
   taxesMeetTheDefault(
       {"a default that no bank holds, beside a trigger after the insert",
        beside({bankColumn, "alter table IMPOSTO alter column CLI_BANCO set default 999", keyToTheBanks}, taxesLogged()),
        "CLI_FKBANCO",
        {bank999},
        "999"});
-  if (!onFirebird()) taxesMeetTheDefault(aDefaultByAFunction("volatile"));
+  if (onFirebird()) return;
+  DefaultMet unasked = aDefaultByAFunction("volatile");
+  unasked.mend = {"alter table IMPOSTO drop constraint CLI_FKBANCO"};
+  taxesMeetTheDefault(unasked);
 }
 
 // 21.10.0 empties the pay items' history and writes it again without the customer's column CLI_ORIGEM, which a check

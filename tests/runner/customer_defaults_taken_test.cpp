@@ -109,6 +109,53 @@ TEST_P(CustomerDefaultsTaken, AColumnThatATriggerOfTheCustomersFillsIsNotTakenFo
   EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CLI_BANCO = 237"), "144");
 }
 
+// A trigger of the customer's on the taxes that cannot give the same column a value leaves its default asked: one
+// that gives another column of the customer's a value, one that runs only as a tax is updated, or (on PostgreSQL)
+// once for each insert rather than for each row. The release stops before its first change naming the key and the
+// default's value, and once the bank is added it goes through with each tax at the default.
+TEST_P(CustomerDefaultsTaken, ATriggerThatCannotFillTheColumnLeavesItsDefaultAsked) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::string function =
+      "create function cli_banco() returns trigger language plpgsql as $$ begin %s; return new; end $$";
+  const std::vector<Case> cases{
+      {"a trigger that gives another column a value",
+       {Format(function.c_str(), "new.cli_obs := 'cliente'"),
+        "create trigger cli_banco before insert on IMPOSTO for each row execute function cli_banco()"},
+       {"create trigger CLI_BANCO for IMPOSTO before insert as begin new.CLI_OBS = 'cliente'; end"}},
+      {"a trigger that runs only at an update",
+       {Format(function.c_str(), "new.cli_banco := 237"),
+        "create trigger cli_banco before update on IMPOSTO for each row execute function cli_banco()"},
+       {"create trigger CLI_BANCO for IMPOSTO before update as begin new.CLI_BANCO = 237; end"}},
+      {"a trigger that runs once for each insert",
+       {"create function cli_banco() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
+        "('impostos'); return null; end $$",
+        "create trigger cli_banco before insert on IMPOSTO for each statement execute function cli_banco()"},
+       {}},
+  };
+  for (const Case& each : cases) {
+    if (onFirebird() && each.firebird.empty()) continue;
+    SCOPED_TRACE(each.what);
+    startAt("22.6.0");
+    execute("create table CLI_LOG (LINHA varchar(60))");
+    execute("alter table IMPOSTO add CLI_OBS varchar(20)");
+    execute("alter table IMPOSTO add CLI_BANCO integer");
+    execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
+    execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
+    make(each.postgresql, each.firebird);
+    stopsThenGoesThroughMended(
+        {"22.6.1",
+         {"CLI_FKBANCO", "IMPOSTO.CLI_BANCO = 999"},
+         {},
+         {"insert into BANCO (CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO) values (999, 'Banco do cliente', '0')"},
+         "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CLI_BANCO = 999",
+         {"144"}});
+  }
+}
+
 // 21.10.0 empties the pay items' history and writes it again without the customer's column CLI_ORIGEM, where a table
 // of the customer's refers to the history by a key. A check of the customer's over the column is asked with the
 // column's default: one that the default meets lets the release through, each line with the default; one that it
