@@ -62,6 +62,8 @@ std::map<std::string, std::set<std::string>> knownForeignKeyRefusalsTolerated;
 std::map<std::string, std::set<std::string>> knownCopiedAfterChanges;
 /// By release and table, its updates of values written out whose condition cannot be asked before it.
 std::map<std::string, std::map<Name, std::vector<UpdateAtItsStep>>> knownUpdatesAtTheirStep;
+/// Where each update of a table stands among its release's updates, 1 for the first, by the statement on one line.
+std::map<std::string, std::map<Name, std::map<std::string, std::size_t>>> knownUpdatePlaces;
 /// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdates;
 /// By release and table, the columns that it compares so that a collation taking texts that differ for equal changes.
@@ -215,6 +217,9 @@ std::map<std::string, int> runsOf;
 /// The release whose inserts are being counted, and how many it has sent so far in this run.
 std::string placesOf;
 std::size_t insertsSoFar = 0;
+/// The same of its updates.
+std::string updatePlacesOf;
+std::size_t updatesSoFar = 0;
 std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
 std::set<Name> deletedSoFar;
 std::map<Name, bool> emptyWhenRead;
@@ -531,6 +536,17 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownUpdatesAtTheirStep[fields[0]][fields[1]].push_back({fields[3].substr(2), fields[3][0] == 'n'});
       continue;
+    } else if (kind == placeOfAnUpdate) {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos || space == 0 || !std::ranges::all_of(fields[3].substr(0, space), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+          }))
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      const std::size_t place = std::stoul(fields[3].substr(0, space));
+      const auto [earliest, first] =
+          knownUpdatePlaces[fields[0]][fields[1]].try_emplace(fields[3].substr(space + 1), place);
+      if (!first) earliest->second = std::min(earliest->second, place);
+      continue;
     } else if (kind == '@') {
       knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
@@ -720,6 +736,7 @@ void unload() {
   knownForeignKeyRefusalsTolerated.clear();
   knownCopiedAfterChanges.clear();
   knownUpdatesAtTheirStep.clear();
+  knownUpdatePlaces.clear();
   knownEditorUpdates.clear();
   knownCompared.clear();
   knownCharacters.clear();
@@ -982,6 +999,16 @@ std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning() {
   settleServer();
   const auto found = knownUpdatesAtTheirStep.find(runningRelease);
   return found == knownUpdatesAtTheirStep.end() ? std::map<Name, std::vector<UpdateAtItsStep>>{} : found->second;
+}
+
+std::optional<std::size_t> placeOfAnUpdateByRunning(const Name& table, std::string_view statement) {
+  settleServer();
+  const auto release = knownUpdatePlaces.find(runningRelease);
+  if (release == knownUpdatePlaces.end()) return std::nullopt;
+  const auto updates = release->second.find(table);
+  if (updates == release->second.end()) return std::nullopt;
+  const auto found = updates->second.find(onOneLine(statement));
+  return found == updates->second.end() ? std::nullopt : std::optional<std::size_t>(found->second);
 }
 
 std::set<Name> insertedIntoByRunning() {
@@ -2540,6 +2567,20 @@ void recordDaysNamed(const StatementScan& scan, std::string_view sql) {
   lossRecorder("*", 'y', alone + Join(words, " "));
 }
 
+/// Each update's place among the running release's, told of the run on the sample alone, as an insert's is: the tries
+/// before the release send a table's updates in the step's order.
+void recordPlaceOfAnUpdate(const StatementScan& scan, const Name& table, std::string_view sql) {
+  if (updatePlacesOf != runningRelease) {
+    updatePlacesOf = runningRelease;
+    updatesSoFar = 0;
+  }
+  ++updatesSoFar;
+  if (runsOf[runningRelease] != 2) return;
+  lossRecorder(table, placeOfAnUpdate,
+               (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
+                   .append(Format("%d %s", static_cast<std::int64_t>(updatesSoFar), onOneLine(sql))));
+}
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;
   recordAltered(sql);
@@ -2604,6 +2645,7 @@ void recordStatement(std::string_view sql) {
           verb == "MERGE" ? scan.mergeChanges(table) : StatementScan::MergeChanges{true, false};
       if (!verb.starts_with("DELETE") && merged.updates) {
         lossRecorder(table, 'd', "u");
+        if (verb == "UPDATE") recordPlaceOfAnUpdate(scan, table, sql);
         if (duplicatesTolerated > 0 && verb == "UPDATE")
           lossRecorder(table, '}',
                        (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(onOneLine(sql)));

@@ -289,6 +289,11 @@ struct UpdateAtItsStep {
 /// Those of the running release, each by its table (a line ':' of the model: "n " before the statement where the rows
 /// are as now, "i " where they are not).
 std::map<Name, std::vector<UpdateAtItsStep>> updatesAtTheirStepOfRunning();
+/// Where the running release sends `statement`, an update of `table`, among its updates, 1 for the first: the model
+/// holds each update's place so (a line of this kind, the place, a blank and the statement on one line). None where
+/// the model does not tell it.
+inline constexpr char placeOfAnUpdate = '2';
+std::optional<std::size_t> placeOfAnUpdateByRunning(const Name& table, std::string_view statement);
 /// The equalities of a column with a value written out among the terms that a condition joins by AND at its top
 /// ("A = 1 and (B is null or B = 2)" gives A = 1), each value without its quotes; none where it joins any by OR there,
 /// or a text is not closed.

@@ -1017,7 +1017,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       typed[{':', table}].insert(statement.insert(server, asked || rowsAsNow ? "n " : "i "));
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
                kind == '&' || kind == '!' || kind == 'T' || kind == '?' || kind == 'O' || kind == '$' || kind == '|' ||
-               kind == 'u' || kind == '}' || kind == '{' || kind == '/' || kind == drops::placeOfAnInsert) {
+               kind == 'u' || kind == '}' || kind == '{' || kind == '/' || kind == drops::placeOfAnInsert ||
+               kind == drops::placeOfAnUpdate) {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       if (kind == '@') editorWrote.insert(table);
       if (kind == '&' || kind == '?') {

@@ -1289,10 +1289,22 @@ std::optional<std::string> keepingTheValueForTheNull(const Dialect& dialect, con
   return std::regex_replace(sql, setNull, null->second + " = " + null->second);
 }
 
-void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
+/// An update of the running release's as the try of its literal updates in turn sends it: `literal` where it gives
+/// each column that it sets a value written out, and the try judges it; else one that computes its values, which the
+/// try sends as the step does.
+struct UpdateInTurn {
+  std::string statement;
+  bool literal = true;
+};
+std::map<Name, std::vector<UpdateInTurn>> updatesTriedInTurn(TnSQLConnection& connection, bool firstRun);
+std::set<std::string> literalUpdatesMetOnlyInTurn(const std::map<Name, std::vector<UpdateInTurn>>& tried);
+
+void customersRefusingTheReleasesValues(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
   SchemaEditor::insertsTriedBeforeTheRelease({});
   if (drops::recording()) return;
   auto updates = drops::literalUpdatesOfRunning();
+  // The literal updates that come after one that moves the rows are tried in turn, after it, and told there.
+  const std::set<std::string> onlyInTurn = literalUpdatesMetOnlyInTurn(updatesTriedInTurn(connection, firstRun));
   const Catalog catalog(connection);
   // The fills of the columns that the release adds run the customer's triggers at each row of their table, as its
   // updates do: where such a trigger is there, they are tried after the updates.
@@ -1386,10 +1398,13 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
                              Join(mend, "; ")));
   };
-  for (const auto& [updated, statements] : updates) {
+  for (const auto& [updated, all] : updates) {
     // Each try after would wait on the same session.
     if (held) break;
     if (!catalog.exists(ObjectKind::Table, updated)) continue;
+    std::vector<std::string> statements;
+    std::ranges::copy_if(all, std::back_inserter(statements),
+                         [&](const std::string& statement) { return !onlyInTurn.contains(statement); });
     const Name& table = updated;
     const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
@@ -2471,7 +2486,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   // once, are asked for before the first of them.
   if (!connection.InTransaction()) SchemaEditor(connection).customersDeferredTriggersAtOnce();
   codesWithoutRoomForTheRelease(connection, catalog, stops);
-  customersRefusingTheReleasesValues(connection, stops);
+  customersRefusingTheReleasesValues(connection, firstRun, stops);
   bandsThatTheReleaseWouldNotCarry(connection, catalog, stops);
   customersTriggersMeetingRowsOfTheSteps(connection, catalog, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
@@ -5324,6 +5339,8 @@ struct WrittenInTurn {
   std::string shown;
   std::string statement;
   RowAsWritten row;
+  /// Where not, the statement is sent as the step sends it, kept where the server takes it, and its refusal is no stop.
+  bool judged = true;
 };
 /// How a stop tells such rows: "the text of the risk factor" (before the row's name), what follows it (" from the
 /// published list"), how the release writes them, a row and several, and what the customer may give the row there.
@@ -5336,12 +5353,29 @@ struct TurnTold {
   std::string given;
 };
 
+/// Whether something of the customer's on `table` may refuse a value that the release writes there: a unique key or
+/// index, a check, or a domain that gives a column its type (with its check or its NOT NULL).
+bool customersRulesOn(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
+                      const Name& table) {
+  if (!editor.customersUniquesOn(table).empty()) return true;
+  const Dialect& dialect = connection.Dialect();
+  if (const std::string query = dialect.viewsAndChecksQuery(table);
+      !query.empty() && std::ranges::any_of(drops::askedOfTheCatalogue(connection, query), [&](const Registro& row) {
+        return row["KIND"].AsString() == "H" && SameText(row["TABLE_NAME"].AsString(), table);
+      }))
+    return true;
+  return std::ranges::any_of(catalog.columns(table), [&](const Column& column) {
+    return dialect.domainOf(connection, table, column.name).has_value();
+  });
+}
+
 /// Writes `rows` into `table` in their order, within the open transaction, each kept where the server takes it, as the
 /// step writes them: a unique key or index of the customer's meets each row as it is written, while the rows after it
 /// still hold what they held, and may refuse one midway even where nothing repeats once all are written; two rows
-/// that the release makes alike, it refuses in any case. The first row that each such key refuses stops the release
-/// before its first change, naming the key, the row, the rows of this database that hold its values at that moment,
-/// and what to do. Another session that holds a row stops it too.
+/// that the release makes alike, it refuses in any case. A check or a domain of the customer's meets each row with
+/// the values that the rows written before gave it. The first row that each such key, check or domain refuses stops
+/// the release before its first change, naming it, the row, the values, the rows of this database that hold them at
+/// that moment under a key, and what to do. Another session that holds a row stops it too.
 void writtenInTurnUnderTheCustomersUniques(TnSQLConnection& connection, const SchemaEditor& editor, const Name& table,
                                            const std::vector<WrittenInTurn>& rows, const TurnTold& told,
                                            std::vector<std::string>& stops) {
@@ -5351,15 +5385,35 @@ void writtenInTurnUnderTheCustomersUniques(TnSQLConnection& connection, const Sc
   const auto primary = catalog.primaryKey(table);
   std::set<Name> toldOf;
   std::size_t written = 0;
+  // The rows that the try wrote before the one refused, as the stop tells them.
+  const auto after = [&] {
+    return written == 0
+               ? std::string()
+               : Format(" (after %d %s before it)", static_cast<int>(written), written == 1 ? told.one : told.several);
+  };
   for (const WrittenInTurn& each : rows) {
     const TriedUnderUniques tried = triedUnderUniques(connection, editor, table, each.statement, stops);
     if (tried.held) return;
+    if (!each.judged) continue;
     if (!tried.refused) {
       ++written;
       continue;
     }
     const auto& unique = tried.unique;
-    if (!unique || !toldOf.insert(unique->name).second) continue;
+    if (!unique) {
+      // A check or a domain of the customer's.
+      const auto refusal =
+          tried.refused->Kind() == neKeyViolation ? std::nullopt : editor.refusalOfARow(*tried.refused);
+      if (!refusal || !toldOf.insert(refusal->what).second) continue;
+      stops.push_back(
+          Format("%s is the customer's, not this release's, and would refuse %s %s that this release writes%s at its "
+                 "step, after its first changes: %s, as the release writes %s%s (%s). Drop it (%s), or change it to "
+                 "take the release's values",
+                 refusal->what, told.what, each.named, told.from, each.shown, told.order, after(),
+                 serversWords(tried.refused->what()), refusal->mend));
+      continue;
+    }
+    if (!toldOf.insert(unique->name).second) continue;
     // The rows that hold its values under the key now: the customer's, or one that the release wrote before it.
     std::vector<std::string> holding;
     try {
@@ -5377,11 +5431,8 @@ void writtenInTurnUnderTheCustomersUniques(TnSQLConnection& connection, const Sc
         unique->what, unique->shown, table, Join(unique->fields, ", "), told.what, each.named, told.from, each.shown,
         holding.empty() ? Format("a row of this database holds there then (%s)", heldAlready(*tried.refused))
                         : Format("this database holds then in %s", Join(holding, " and ")),
-        told.order,
-        written == 0
-            ? std::string()
-            : Format(" (after %d %s before it)", static_cast<int>(written), written == 1 ? told.one : told.several),
-        unique->drop, holding.empty() ? std::string("the rows there") : Join(holding, " and "), told.given));
+        told.order, after(), unique->drop, holding.empty() ? std::string("the rows there") : Join(holding, " and "),
+        told.given));
   }
 }
 
@@ -5390,9 +5441,10 @@ void writtenInTurnUnderTheCustomersUniques(TnSQLConnection& connection, const Sc
 /// code's rows where that comes before), one that it lacks is inserted at the list's start, and the factors that the
 /// list lacks are deleted before. A unique key or index of the customer's over the texts meets each row as it is
 /// written, while the factors after it still hold the customer's texts, and would refuse one midway even where the
-/// list's texts repeat nowhere once all are written. The factors are written so here, in a transaction that is undone:
-/// one that the customer's key refuses stops the release before its first change, naming the key, the factor, the
-/// factor of this database that holds its text at that moment, and what to do.
+/// list's texts repeat nowhere once all are written; a check or a domain of the customer's over them refuses a text
+/// of the list in any case. The factors are written so here, in a transaction that is undone: one that the customer's
+/// key, check or domain refuses stops the release before its first change, naming it, the factor, the factor of this
+/// database that holds its text at that moment under a key, and what to do.
 void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
                                               std::vector<std::string>& stops) {
   static const Name table = "FATORRISCO";
@@ -5400,8 +5452,9 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
   const Catalog catalog(connection);
   if (!catalog.exists(ObjectKind::Table, table)) return;
   const SchemaEditor editor(connection);
-  const std::vector<SchemaEditor::CustomersUnique> uniques = editor.customersUniquesOn(table);
-  if (uniques.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table)) return;
+  if (!customersRulesOn(connection, catalog, editor, table) ||
+      !triableWithoutTheCustomersTriggers(catalog, editor, table))
+    return;
   std::vector<std::string> codes;
   std::vector<std::string> texts;
   try {
@@ -5482,9 +5535,10 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
 
 /// 22.12.1 makes the e-CAC job's daily configurations monthly, one configuration after another in the order of their
 /// job, schedule and code, and gives each the monthly competence period ('2') in its value of that parameter: a unique
-/// key or index of the customer's over the values refuses the second of two configurations so made alike, midway.
-/// Those values are written so here, in a transaction that is undone: one that the customer's key refuses stops the
-/// release before its first change, naming the key, the configuration and what to do. The parameter's code is read as
+/// key or index of the customer's over the values refuses the second of two configurations so made alike, midway, and
+/// a check or a domain of the customer's over them refuses the period itself. Those values are written so here, in a
+/// transaction that is undone: one that the customer's key, check or domain refuses stops the release before its
+/// first change, naming it, the configuration and what to do. The parameter's code is read as
 /// the release reads it (one that is no whole number is none, and the release changes nothing there); a database
 /// without a table or column that the release reads there, or whose server refuses the release's questions, is left to
 /// the release, which meets it in its own words before its first change.
@@ -5504,7 +5558,9 @@ void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, 
       !has("JOBCONFIGURACAO", {"CODIGOJOB", "CODIGOJOBAGENDA", "CODIGOJOBCFG"}))
     return;
   const SchemaEditor editor(connection);
-  if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table)) return;
+  if (!customersRulesOn(connection, catalog, editor, table) ||
+      !triableWithoutTheCustomersTriggers(catalog, editor, table))
+    return;
   const Dialect& dialect = connection.Dialect();
   const std::string reached = dialect.reachable(connection, table);
   std::int64_t code = 0;
@@ -5548,54 +5604,127 @@ void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, 
       stops);
 }
 
-/// The running release's updates of values written out, as the model holds them for each table in their order: one
-/// that updates a row by its key tried alone meets the rows as they are, but two that give two rows the same value meet
-/// each other only in turn, as the step sends them. The updates of each table that a unique key or index of the
-/// customer's is on are sent here one after another, in a transaction that is undone, but those that the server
-/// refuses alone (the tries of the release's values tell them) and those that the release sends tolerating a
-/// duplicate (its end tells what they kept): one that the customer's key refuses then stops the release before its
-/// first change. A table whose rows the release deletes meets its updates between the deletes, and is left to them.
-/// The release's inserts into a table, and its updates there that do not write their values out (a move of every place
-/// by one), are not sent between its literal updates: those are tried in turn without them, over the rows as they were
-/// before the release. A row that such an insert or update puts under a value that a later literal update gives is not
-/// met here, and is left to the step; a row that such an update moves away from a value that a later literal update
-/// gives is met where it was, and stops the release where the step would have gone through (23.1.0 moves the places of
-/// ESOCIALPRECED up by one before it gives each event its place).
-void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
-                                                      std::vector<std::string>& stops) {
-  if (!firstRun || connection.InTransaction() || drops::recording()) return;
+/// The updates of each table that the try of the running release's literal updates in turn sends, in the step's order:
+/// its literal updates and, among them, its updates there that compute their values over the rows as the release found
+/// them (a move of every place by one) or that give values written out under a condition that meets the rows as they
+/// are, which the try sends as the step does without judging them. Where the model does not tell the place of each
+/// literal update, those alone, in the model's order. A table is tried where it has two such updates or more and a
+/// unique key or index, a check or a domain of the customer's is on it, but one whose rows the release deletes (it
+/// meets its updates between the deletes, and is left to them) and one where a try would keep what a trigger of the
+/// customer's writes. Only the first run of a release is tried so: on a run after one cut off, the rows met may be its
+/// own.
+std::map<Name, std::vector<UpdateInTurn>> updatesTriedInTurn(TnSQLConnection& connection, bool firstRun) {
+  std::map<Name, std::vector<UpdateInTurn>> tried;
+  if (!firstRun || connection.InTransaction() || drops::recording()) return tried;
   const auto updates = drops::literalUpdatesOfRunning();
-  if (updates.empty()) return;
+  if (updates.empty()) return tried;
   const Catalog catalog(connection);
   const SchemaEditor editor(connection);
   const auto changed = drops::rowsChangedByRunning();
   const auto dropped = drops::droppedByRunning();
+  std::map<Name, std::vector<std::string>> computed;
+  for (const drops::WrittenFromReads& update : drops::writtenFromReadsByRunning()) {
+    if (update.askable && update.leavesTheOthers && StatementScan(update.statement).firstWord() == "UPDATE")
+      computed[UpperCase(update.table)].push_back(update.statement);
+  }
+  for (const auto& [table, atTheirStep] : drops::updatesAtTheirStepOfRunning()) {
+    for (const drops::UpdateAtItsStep& update : atTheirStep) {
+      const auto set = StatementScan(update.statement).columnsSet(table);
+      if (update.rowsAsNow && set && set->size() == drops::valuesSetBy(update.statement).size())
+        computed[UpperCase(table)].push_back(update.statement);
+    }
+  }
   for (const auto& [updated, statements] : updates) {
     const Name table = UpperCase(updated);
-    if (statements.size() < 2 || dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
     if (const auto changes = changed.find(table);
         changes != changed.end() && changes->second.find_first_of("*wa") != std::string::npos)
       continue;
-    if (editor.customersUniquesOn(table).empty() || !triableWithoutTheCustomersTriggers(catalog, editor, table))
+    std::vector<std::pair<std::size_t, UpdateInTurn>> placed;
+    bool everyPlace = true;
+    for (const std::string& statement : statements) {
+      const auto place = drops::placeOfAnUpdateByRunning(updated, statement);
+      everyPlace = everyPlace && place.has_value();
+      placed.push_back({place.value_or(0), {statement, true}});
+    }
+    if (everyPlace) {
+      for (const std::string& statement : computed[table]) {
+        if (const auto place = drops::placeOfAnUpdateByRunning(updated, statement))
+          placed.push_back({*place, {statement, false}});
+      }
+      std::ranges::stable_sort(placed, {}, [](const auto& one) { return one.first; });
+      // Those after the last literal one change nothing that the try meets.
+      while (!placed.empty() && !placed.back().second.literal) placed.pop_back();
+    }
+    if (placed.size() < 2 || !customersRulesOn(connection, catalog, editor, table) ||
+        !triableWithoutTheCustomersTriggers(catalog, editor, table))
       continue;
+    std::vector<UpdateInTurn>& sent = tried[table];
+    for (auto& [place, update] : placed) sent.push_back(std::move(update));
+  }
+  return tried;
+}
+
+/// Of those, the literal updates that come after one that the try sends without judging it (one that computes its
+/// values, or one that the release sends tolerating a duplicate): tried alone, over the rows as they are, they would
+/// meet rows that the step has moved before them; only the try in turn meets them as the step does, and tells them.
+std::set<std::string> literalUpdatesMetOnlyInTurn(const std::map<Name, std::vector<UpdateInTurn>>& tried) {
+  std::set<std::string> met;
+  for (const auto& [table, updates] : tried) {
+    bool after = false;
+    for (const UpdateInTurn& update : updates) {
+      if (!update.literal || drops::duplicatesToleratedByRunning(update.statement)) {
+        after = true;
+      } else if (after) {
+        met.insert(update.statement);
+      }
+    }
+  }
+  return met;
+}
+
+/// The running release's updates of values written out, as `updatesTriedInTurn` gives them: one that updates a row by
+/// its key tried alone meets the rows as they are, but two that give two rows the same value meet each other only in
+/// turn, as the step sends them, two that set two columns of one row meet a check of the customer's over both only in
+/// turn, and one after an update that moves the rows (23.1.0 moves the places of ESOCIALPRECED up by one before it
+/// gives each event its place) meets them only where that update has moved them. The updates of each such table are
+/// sent here one after another in the step's order, in a transaction that is undone, but those that the server refuses
+/// alone before any update that moves the rows (the tries of the release's values tell them); those that the release
+/// sends tolerating a duplicate, and those that compute their values, are sent as the step sends them and not judged
+/// (its end tells what the first kept). One that the customer's key, check or domain refuses then stops the release
+/// before its first change. The release's inserts into the table are not sent between its updates: a row that one
+/// puts under a value that a later literal update gives is not met here, and is left to the step.
+void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connection, bool firstRun,
+                                                      std::vector<std::string>& stops) {
+  const auto tried = updatesTriedInTurn(connection, firstRun);
+  if (tried.empty()) return;
+  const std::set<std::string> onlyInTurn = literalUpdatesMetOnlyInTurn(tried);
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  for (const auto& [table, updates] : tried) {
     const auto primary = catalog.primaryKey(table);
     const SendingAtOnce answered;
     const Transaction asked(connection);
     checkedAsEachStatementEnds(connection, editor, table);
     std::vector<WrittenInTurn> rows;
-    for (const std::string& statement : statements) {
-      if (drops::duplicatesToleratedByRunning(statement)) continue;
-      connection.ExecuteDirect("savepoint DBMIG_PROVA_SO");
-      try {
-        connection.ExecuteDirect(statement);
-        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
-      } catch (const EDatabaseError& refused) {
-        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
-        if (refused.Kind() == neLockConflict) {
-          heldOnce(stops, refused, table);
-          return;
-        }
+    for (const auto& [statement, literal] : updates) {
+      if (!literal || drops::duplicatesToleratedByRunning(statement)) {
+        rows.push_back({{}, {}, statement, {}, /*judged=*/false});
         continue;
+      }
+      if (!onlyInTurn.contains(statement)) {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_SO");
+        try {
+          connection.ExecuteDirect(statement);
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+        } catch (const EDatabaseError& refused) {
+          connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SO");
+          if (refused.Kind() == neLockConflict) {
+            heldOnce(stops, refused, table);
+            return;
+          }
+          continue;
+        }
       }
       // The row by its key where the condition picks it so, and the values that the update gives it.
       RowAsWritten row;
@@ -5623,7 +5752,8 @@ void literalUpdatesRefusedInTurnByTheCustomersUniques(TnSQLConnection& connectio
                                   : Join(key, ", "),
                       Join(shown, ", "), statement, std::move(row)});
     }
-    if (rows.size() < 2) continue;
+    const auto judged = std::ranges::count_if(rows, &WrittenInTurn::judged);
+    if (judged == 0 || rows.size() < 2) continue;
     writtenInTurnUnderTheCustomersUniques(
         connection, editor, table, rows,
         {"the row", "", Format("its updates of %s one after another", table), "update", "updates", "value"}, stops);

@@ -602,18 +602,7 @@ TEST_P(CustomerDatabaseTrials32, ValuesThatAReleaseWritesUnderTheCustomersCheckS
 // customer's keeps daily or weekly for configuration 908; 21.5.1's published texts of risk factors, which a check of
 // the customer's keeps from reading "Chumbo". The release stops before its first change naming the check, and goes
 // through once it is dropped as the stop says.
-// Disabled: on both servers (Firebird embedded and server, PostgreSQL at C.UTF-8 and at C) neither stops before its
-// first change: each fails at its step, exit 1, "release 22.12.1 failed ... last message: Atualizando peridicidade de
-// procedimentos do eCaC de Diários para Mensais. error: the check CLI_PERIODO of JOBCONFIGURACAODETPARAM is the
-// customer's, not this release's, and refused a row that this release writes to JOBCONFIGURACAODETPARAM: (CODIGOJOB =
-// 13, CODIGOJOBCFG = 908, CODIGOJOBOBJETO = 1, CODIGOJOBPARAMETRO = 1) (1 of 1 row(s) that it picks) ... what the
-// release did before the step stays", after "Alterando campo VALOR na tabela JOBCONFIGURACAODETPARAM" and "Criando o
-// campo LOGORIGEM na tabela FILACAPTURAPGTOECAC"; and "release 21.5.1 failed ... last message: Inserindo Registros na
-// Tabela FATORRISCO... the check CLI_SEMCHUMBO of FATORRISCO ... refused a row that this release writes to FATORRISCO:
-// (CODIGOFATORRISCO = '01.01.002')", after its tables PROCEDIMENTOSDIAGNOSTICOS and FUNCEXAMEMEDCOMPLEM were made. The
-// same updates under a unique of the customer's are tried before the release and stop it first; a check over the
-// literal texts of 21.3.0, the taxes of 22.6.1 or the orders of 23.3.0 does too.
-TEST_P(CustomerDatabaseTrials32, DISABLED_ValuesGivenAtTheStepUnderTheCustomersCheckStopTheReleaseFirst) {
+TEST_P(CustomerDatabaseTrials32, ValuesGivenAtTheStepUnderTheCustomersCheckStopTheReleaseFirst) {
   competencePeriodsOfTheCustomers({});
   refusedByACheckFirst("CLI_PERIODO", "22.12.1",
                        {"alter table JOBCONFIGURACAODETPARAM add constraint CLI_PERIODO check (CODIGOJOB <> 13 or "

@@ -177,21 +177,37 @@ TEST_P(TextsUnderTheCustomersUniques, CompetencePeriodsOfADatabaseUnlikeTheAppli
 }
 
 // 23.1.0 first moves the events of the first bookkeeping between the first place and the last up by one, and puts
-// S-3500 in the first place, and later gives each event of a list its place, one after another: S-2210 the 10th,
-// S-2500 the 25th. The customer holds the places between the first and the last unique, and has S-2500 in the 10th:
-// the move takes it to the 11th, and S-2210 then given the 10th meets no row there. The release goes through with the
-// places of the list. (The release's updates tried before it, alone or in turn, are tried without the move: they meet
-// S-2500 still in the 10th, and stop the release naming the index.)
-TEST_P(TextsUnderTheCustomersUniques, DISABLED_PlacesGivenAfterTheReleaseMovedThemAreTriedAsMoved) {
-  startAt("22.12.1");
-  execute("update ESOCIALPRECED set ORDEM = 10 where ESCRITURACAO = 1 and EVENTO = 'S-2500'");
-  execute(Format(onFirebird() ? "create unique index CLI_UNORDEM on ESOCIALPRECED computed by (%s)"
-                              : "create unique index CLI_UNORDEM on ESOCIALPRECED ((%s))",
-                 "case when ORDEM > 0 and ORDEM < 99 then ESCRITURACAO * 1000 + ORDEM end"));
-  const std::string output = succeeds("upgrade", "--to 23.1.0 --without-tables");
-  EXPECT_EQ(rows("select EVENTO, ORDEM from ESOCIALPRECED where ESCRITURACAO = 1 order by ORDEM"),
-            (std::vector<std::string>{"S-3500|1", "S-2210|10", "S-2500|25", "S-2501|26", "S-5501|35"}))
-      << ending(output);
+// S-3500 in the first place, and later gives each event of a list its place, one after another in the list's order:
+// S-1000 the 2nd, S-2210 the 10th, S-2500 the 25th. The customer holds the places between the first and the last
+// unique, and has in the 9th or the 10th an event that the move takes to the 10th or the 11th: S-2500, given its own
+// place later, or S-1000 (S-2501 away from S-2500, for the move to take every event), given the 2nd before S-2210 is
+// given the 10th. Each time S-2210 given the 10th meets no row there, and the release goes through with the places of
+// the list.
+TEST_P(TextsUnderTheCustomersUniques, PlacesGivenAfterTheReleaseMovedThemAreTriedAsMoved) {
+  const struct {
+    const char* what;
+    std::vector<std::string> made;
+    std::vector<std::string> places;
+  } cases[] = {
+      {"S-2500 in the 10th",
+       {"update ESOCIALPRECED set ORDEM = 10 where ESCRITURACAO = 1 and EVENTO = 'S-2500'"},
+       {"S-3500|1", "S-2210|10", "S-2500|25", "S-2501|26", "S-5501|35"}},
+      {"S-1000 in the 9th",
+       {"insert into ESOCIALPRECED (ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS) values (1, 'S-1000', 9, 1)",
+        "update ESOCIALPRECED set ORDEM = 60 where ESCRITURACAO = 1 and EVENTO = 'S-2501'"},
+       {"S-3500|1", "S-1000|2", "S-2210|10", "S-2500|25", "S-2501|26", "S-5501|35"}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    startAt("22.12.1");
+    for (const std::string& sql : each.made) execute(sql);
+    execute(Format(onFirebird() ? "create unique index CLI_UNORDEM on ESOCIALPRECED computed by (%s)"
+                                : "create unique index CLI_UNORDEM on ESOCIALPRECED ((%s))",
+                   "case when ORDEM > 0 and ORDEM < 99 then ESCRITURACAO * 1000 + ORDEM end"));
+    const std::string output = succeeds("upgrade", "--to 23.1.0 --without-tables");
+    EXPECT_EQ(rows("select EVENTO, ORDEM from ESOCIALPRECED where ESCRITURACAO = 1 order by ORDEM"), each.places)
+        << ending(output);
+  }
 }
 
 // 21.3.0 gives fiscal operations 43076 and 43932 one published text, one operation after another. The customer holds
