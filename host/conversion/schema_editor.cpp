@@ -2080,6 +2080,72 @@ bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optio
       written, [&](const Name& one) { return customersTriggerCode(one, routines).writesTheTable(code); });
 }
 
+bool SchemaEditor::customersRuleOnlyWritesBeside(const Name& table, const Obstacle& rule) const {
+  if (dialect_.kind() != TTipoCon::PostgreSQL || rule.remove.size() != 1) return false;
+  // One that stands instead of the change, or runs only at some of its rows, changes what the change does; the drop
+  // names the rule as the server holds it.
+  const TnClientDataSet held = drops::askedOfTheCatalogue(
+      connection_,
+      Format("select pg_get_ruledef(oid) as RULE_TEXT from pg_rewrite where ev_class = to_regclass(%s) "
+             "and not is_instead and ev_qual::text = '<>' and format('drop rule %%I on %%s', rulename, "
+             "ev_class::regclass) = %s",
+             dialect_.textLiteral(dialect_.reachable(connection_, table)), dialect_.textLiteral(rule.remove.front())));
+  if (held.IsEmpty()) return false;
+  static const std::regex action(
+      R"re(^CREATE RULE [\s\S]*? AS\s+ON (?:INSERT|UPDATE|DELETE) TO [\s\S]*? DO\s+(?:ALSO\s+)?([\s\S]*?)[\s;]*$)re");
+  const std::string text = held.First()["RULE_TEXT"].AsString();
+  std::smatch found;
+  if (!std::regex_match(text, found, action)) return false;
+  std::string statements = Trim(found[1].str());
+  if (statements == "NOTHING") return true;
+  // Several statements stand in parentheses, each after its semicolon.
+  if (statements.starts_with('(') && statements.ends_with(')'))
+    statements = Trim(statements.substr(1, statements.size() - 2));
+  for (const std::string& each : Split(statements, ';')) {
+    const std::string verb = StatementScan(each).firstWord();
+    if (!Trim(each).empty() && verb != "INSERT" && verb != "UPDATE" && verb != "DELETE") return false;
+  }
+  const StatementScan scan(statements);
+  if (TriggerCode::maySetTheSession(statements) || TriggerCode::switchesTheTransaction(statements)) return false;
+  const TriggerCode::Routines routines = customersRoutinesCode();
+  bool callsTheCustomers = false;
+  scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+    callsTheCustomers = callsTheCustomers || routines.contains(UpperCase(name));
+  });
+  if (callsTheCustomers) return false;
+  bool besideOnly = true;
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+    if (!besideOnly) return;
+    const Name name = dialect_.catalogued(written.name, written.quoted);
+    if (!written.qualified.empty() || !catalog_.exists(ObjectKind::Table, name) ||
+        UpperCase(name) == UpperCase(table) || UpperCase(name).starts_with("DBMIG_")) {
+      besideOnly = false;
+      return;
+    }
+    const std::vector<Column> columns = catalog_.columns(name);
+    const bool theApplications = std::ranges::any_of(
+        columns, [&](const Column& column) { return theApplicationsColumn(name, columns, column.name); });
+    const bool runsMore =
+        std::ranges::any_of(catalog_.triggers(name), [](const Trigger& trigger) { return trigger.active; }) ||
+        std::ranges::any_of(std::string("iud"),
+                            [&](char event) { return !dialect_.rulesOn(connection_, name, event).empty(); });
+    // A plain table, with nothing of its own that may refuse a row: a check, a key, a column that takes no null or
+    // whose domain may refuse.
+    const std::string relation = Format("to_regclass(%s)", dialect_.textLiteral(dialect_.reachable(connection_, name)));
+    const bool mayRefuse =
+        !drops::askedOfTheCatalogue(
+             connection_,
+             Format("select 1 as R from pg_class c where c.oid = %s and (c.relkind <> 'r' or exists (select 1 from "
+                    "pg_constraint k where k.conrelid = c.oid and k.contype in ('c', 'f', 'p', 'u', 'x')) or exists "
+                    "(select 1 from pg_attribute a join pg_type t on t.oid = a.atttypid where a.attrelid = c.oid and "
+                    "a.attnum > 0 and not a.attisdropped and (a.attnotnull or t.typtype = 'd')))",
+                    relation))
+             .IsEmpty();
+    besideOnly = !theApplications && !runsMore && !mayRefuse;
+  });
+  return besideOnly;
+}
+
 std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
                                                                  std::set<std::pair<Name, Name>>& told,
                                                                  Statements& mend) const {
@@ -2290,7 +2356,9 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     const std::vector<Obstacle> rules = dialect_.rulesOn(connection_, table, event);
     if (rules.empty() || (event == 'd' && !meetsDeletes()) || (event == 'u' && !meetsUpdates())) continue;
     for (const Obstacle& rule : rules) {
-      if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); })) continue;
+      if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); }) ||
+          customersRuleOnlyWritesBeside(table, rule))
+        continue;
       theirs.push_back(Format("the rule %s, which rewrites the release's %s of them", shownName(rule.name),
                               event == 'd'   ? "delete"
                               : event == 'u' ? "update"

@@ -535,6 +535,12 @@ class SchemaEditor {
     drops::Expected theApplications;
     bool inserts = false;  ///< The release inserts rows into the table too.
   };
+  /// Whether the rule of the customer's on `table` (by its drop, as `Dialect::rulesOn` gives it) leaves the change
+  /// that it meets as it is and only writes beside it: it runs for every row, also the change's own, and its own
+  /// statements only insert, update or delete rows of tables of the customer's, calling no routine of the customer's,
+  /// where nothing may refuse a row (no check, key, column that takes no null, trigger or rule of their own). Its rows
+  /// are then written as the server writes them, as those of a trigger of the customer's that writes its own log.
+  bool customersRuleOnlyWritesBeside(const Name& table, const Obstacle& rule) const;
   /// The customer's keys and triggers that the changes would meet, told in one sentence with their drops in `mend`;
   /// none where they meet nothing of the customer's. A key in `told` is not told again.
   std::optional<std::string> customersObjectsMeeting(const RowChanges& changes, std::set<std::pair<Name, Name>>& told,

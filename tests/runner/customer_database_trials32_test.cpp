@@ -802,24 +802,82 @@ TEST_P(CustomerDatabaseTrials32, ARuleOfTheCustomersThatKeepsARowOutIsNotPassedO
     ruleMet(each);
 }
 
-// The same with a rule that only logs each change of the operations in the customer's own table, beside the
-// release's own: 21.3.0 goes through with the operations' texts of a run without it.
-// Disabled: on PostgreSQL (at C.UTF-8 and at C) 21.3.0 stops before its first change, exit 1: "this release changes
-// rows of the table OPERACAOFIS, and what the customer made over it would meet them: the rule cli_registra, which
-// rewrites the release's update of them ... drop them (drop rule cli_registra on operacaofis)": a rule that also writes
-// the customer's own table alone is taken as one that rewrites the release's change, where a trigger that does the same
-// lets the release through.
-TEST_P(CustomerDatabaseTrials32, DISABLED_ARuleOfTheCustomersThatOnlyLogsLetsTheReleaseThrough) {
+// The same with rules that only write beside the release's update, insert or delete, into a log of the customer's
+// where nothing may refuse a row: the release goes through with what a run without them leaves, and the log holds the
+// rows that the rules wrote. A log whose check refuses what the rule writes, or a rule that writes a table of the
+// application's, stops the release before its first change naming the rule.
+TEST_P(CustomerDatabaseTrials32, ARuleOfTheCustomersThatOnlyLogsLetsTheReleaseThrough) {
   if (onFirebird()) GTEST_SKIP() << "a rule is PostgreSQL's";
-  ruleMet({"21.3.0's texts logged",
-           "21.2.1",
-           "21.3.0",
-           {anOperation43932, "create table CLI_LOG (LINHA varchar(60))"},
-           "create rule CLI_REGISTRA as on update to OPERACAOFIS do also insert into CLI_LOG values "
-           "(new.CODIGOOPERACAOFIS)",
-           "CLI_REGISTRA",
-           false,
-           operationsRead});
+  const char* const log = "create table CLI_LOG (LINHA varchar(60))";
+  const char* const taxes = "select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO from IMPOSTO order by 1, 2";
+  struct Logged {
+    RuleMet met;
+    /// Read after the release: the rows that the rule wrote.
+    const char* written;
+  };
+  for (const Logged& each : std::vector<Logged>{
+           {{"21.3.0's texts logged",
+             "21.2.1",
+             "21.3.0",
+             {anOperation43932, log},
+             "create rule CLI_REGISTRA as on update to OPERACAOFIS do also insert into CLI_LOG values "
+             "(new.CODIGOOPERACAOFIS)",
+             "CLI_REGISTRA",
+             false,
+             operationsRead},
+            "select count(*) from CLI_LOG where LINHA = '43932'"},
+           {{"21.3.0's texts logged twice, before and after",
+             "21.2.1",
+             "21.3.0",
+             {anOperation43932, log},
+             "create rule CLI_REGISTRA as on update to OPERACAOFIS do also (insert into CLI_LOG values "
+             "(old.DESCROPERACAOFIS); insert into CLI_LOG values (new.DESCROPERACAOFIS))",
+             "CLI_REGISTRA",
+             false,
+             operationsRead},
+            "select count(*) from CLI_LOG where LINHA = 'Arrendamento da filial'"},
+           {{"22.6.1's taxes logged",
+             "22.6.0",
+             "22.6.1",
+             {log},
+             "create rule CLI_REGISTRA as on insert to IMPOSTO do also insert into CLI_LOG values "
+             "(new.CODIGOIMPOSTO || '/' || new.VARIACAOIMPOSTO)",
+             "CLI_REGISTRA",
+             false,
+             taxes},
+            "select count(*) from CLI_LOG"},
+           {{"21.10.0's history of the pay items logged as it goes",
+             "21.9.1",
+             "21.10.0",
+             {log},
+             "create rule CLI_REGISTRA as on delete to EVENTOHISTORICO do also insert into CLI_LOG values "
+             "(old.CODIGOEVENTO || '/' || old.SEQUENCIA)",
+             "CLI_REGISTRA",
+             false,
+             "select CODIGOEVENTO, DATAINICIAL, SEQUENCIA from EVENTOHISTORICO order by 1, 2, 3"},
+            "select count(*) from CLI_LOG"}}) {
+    ruleMet(each.met);
+    EXPECT_NE(query(each.written), "0") << each.met.what;
+  }
+  struct Stopped {
+    const char* what;
+    std::vector<std::string> made;
+  };
+  for (const Stopped& each : std::vector<Stopped>{
+           {"a log whose check refuses the row",
+            {"create table CLI_LOG (LINHA varchar(60) check (LINHA <> '43932'))",
+             "create rule CLI_REGISTRA as on update to OPERACAOFIS do also insert into CLI_LOG values "
+             "(new.CODIGOOPERACAOFIS)"}},
+           {"a table of the application's written",
+            {"create rule CLI_REGISTRA as on update to OPERACAOFIS do also update IMPOSTO set DESCRIMPOSTO = "
+             "'Visto em ' || new.CODIGOOPERACAOFIS where CODIGOIMPOSTO = (select min(CODIGOIMPOSTO) from IMPOSTO)"}}}) {
+    SCOPED_TRACE(each.what);
+    startAt("21.2.1");
+    execute(anOperation43932);
+    for (const std::string& sql : each.made) execute(sql);
+    const std::string output = stopsBeforeItsFirstChange("21.3.0", {});
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_REGISTRA")) << ending(output);
+  }
 }
 
 // 21.5.1 copies pay item 9001 of the advance's structure into EVENTOANTECIPFERIAS as an item of type 2, where a table
