@@ -89,6 +89,57 @@ bool onlyOfATrigger(const StatementScan& statement) {
   return at(place) == "TRIGGER" && words.size() <= place + 2;
 }
 
+/// Whether the statement makes or drops an index and nothing else: CREATE [UNIQUE] [ASC | DESC] INDEX, or DROP INDEX
+/// without CASCADE. It changes only the indices of its table: no key is an index made alone, and the server refuses to
+/// drop the index of a key but with the key, by CASCADE.
+bool onlyOfAnIndex(const StatementScan& statement) {
+  if (statement.mayHoldSeveral()) return false;
+  constexpr std::size_t head = 3;
+  std::vector<std::string> words;
+  for (LeadingWord& word : statement.leadingWords(head)) words.push_back(std::move(word.word));
+  const auto at = [&](std::size_t place) { return place < words.size() ? words[place] : std::string(); };
+  if (at(0) == "DROP") {
+    bool cascades = false;
+    statement.forEachWord([&](const std::string& word) { cascades = cascades || word == "CASCADE"; });
+    return at(1) == "INDEX" && !cascades;
+  }
+  if (at(0) != "CREATE") return false;
+  std::size_t place = at(1) == "UNIQUE" ? 2 : 1;
+  const auto ordered = [](const std::string& word) {
+    return word == "ASC" || word == "ASCENDING" || word == "DESC" || word == "DESCENDING";
+  };
+  if (ordered(at(place))) ++place;
+  return at(place) == "INDEX";
+}
+
+/// Where the statement makes a table of the columns and constraints that it lists, and nothing else, how many of its
+/// words name the table: CREATE [GLOBAL | LOCAL] [TEMPORARY | TEMP | UNLOGGED] TABLE [IF NOT EXISTS] name (. It
+/// changes no table whose name one of its columns or constraints shares, and of the tables that its foreign keys point
+/// at only which keys point at them. Nothing where it is of another form, or takes anything of another table
+/// (INHERITS, LIKE, PARTITION).
+std::optional<std::size_t> wordsOfATableMade(const StatementScan& statement) {
+  if (statement.mayHoldSeveral()) return std::nullopt;
+  constexpr std::size_t head = 8;
+  const std::vector<LeadingWord> words = statement.leadingWords(head);
+  const auto at = [&](std::size_t place) { return place < words.size() ? words[place].word : std::string(); };
+  if (at(0) != "CREATE") return std::nullopt;
+  std::size_t place = 1;
+  if (at(place) == "GLOBAL" || at(place) == "LOCAL") ++place;
+  if (at(place) == "TEMPORARY" || at(place) == "TEMP" || at(place) == "UNLOGGED") ++place;
+  if (at(place) != "TABLE") return std::nullopt;
+  ++place;
+  if (at(place) == "IF" && at(place + 1) == "NOT" && at(place + 2) == "EXISTS") place += 3;
+  if (place >= words.size() || words[place].word.starts_with('"')) return std::nullopt;
+  const std::string_view text = statement.sql();
+  const std::size_t after = text.find_first_not_of(" \t\r\n", words[place].end);
+  if (after == std::string_view::npos || text[after] != '(') return std::nullopt;
+  bool takes = false;
+  statement.forEachWord(
+      [&](const std::string& word) { takes = takes || word == "INHERITS" || word == "LIKE" || word == "PARTITION"; });
+  if (takes) return std::nullopt;
+  return place + 1;
+}
+
 /// The name of what the runner's keepers call: their routine, or on Firebird their exception.
 std::string_view keepersOwn() { return Dialect::keeperPrefix.substr(0, Dialect::keeperPrefix.size() - 1); }
 
@@ -171,9 +222,27 @@ void CatalogCache::forget(std::string_view sql) {
   std::vector<std::string> head;
   bool definesView = false;
   bool reading = false;
+  const bool ofAnIndex = onlyOfAnIndex(statement);
+  const std::optional<std::size_t> tableMade = ofAnIndex ? std::nullopt : wordsOfATableMade(statement);
+  std::size_t words = 0;
   statement.forEachWord([&](const Name& word) {
     executes = executes || word == "EXECUTE";
     if (reading) return;
+    // Only the indices of a table that an index statement names can have changed, and of a table made nothing but
+    // the table itself.
+    if (ofAnIndex || (tableMade && ++words > *tableMade && word != "REFERENCES" && !pointedAt)) {
+      Word& known = words_[word];
+      known.namedBy = statements_;
+      if (!ofAnIndex) return;
+      if (known.held) forgetIndicesOf(word);
+      if (const auto quoted = quotedBy_.find(word); quoted != quotedBy_.end()) {
+        for (const Name& name : quoted->second) {
+          words_[name].namedBy = statements_;
+          forgetIndicesOf(name);
+        }
+      }
+      return;
+    }
     if (head.size() < 4) {
       head.push_back(word);
       definesView = definesView || isViewDefinition(head);
@@ -299,6 +368,12 @@ void CatalogCache::forgetWord(const Name& word) {
     referredBy_.erase(referring);
   }
   for (auto& [kind, objects] : objects_) forgetObject(objects, word);
+}
+
+void CatalogCache::forgetIndicesOf(const Name& word) {
+  indices_.erase(word);
+  if (const auto owner = tableOf_.find(word); owner != tableOf_.end()) indices_.erase(owner->second);
+  if (const auto found = objects_.find(ObjectKind::Index); found != objects_.end()) forgetObject(found->second, word);
 }
 
 void CatalogCache::forgetTriggersOf(const Name& word) {

@@ -118,6 +118,9 @@ class CatalogCache {
   /// What a statement that changes only triggers makes unsure of the word: the triggers of a table it names, or of the
   /// table of a trigger it names.
   void forgetTriggersOf(const Name& word);
+  /// The same for a statement that makes or drops an index: the indices of a table it names, or of the table of an
+  /// index it names.
+  void forgetIndicesOf(const Name& word);
   void forgetEmpty(const StatementScan& statement);
   void noteReferring(const Name& table, const std::vector<Key>& keys);
   /// Every word that something is kept under goes through here, so that the many words of a statement that name

@@ -114,6 +114,14 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
        {"create table NOVA (ID integer not null, constraint PKNOVA primary key (ID), "
         "constraint FKNOVA foreign key (ID) references PAI (ID))"}},
       {"an index created and one dropped by name alone", {"create index IXNOVO on PAI (CODIGO)", "drop index IXPAI"}},
+      // Each names the other table only as a column.
+      {"a unique index made on a table whose column another table is named by, and one on a table made so",
+       {"alter table FILHO add PAI integer", "create unique index IXPAINOME on FILHO (PAI)",
+        "create table NOVA (ID integer not null, FILHO integer, PAI varchar(10), constraint PKNOVA primary key (ID))",
+        "create index IXNOVO on NOVA (FILHO, PAI)"}},
+      {"a table made whose columns other tables are named by, and whose key points at one of them",
+       {"create table NOVA (ID integer not null, PAI integer, FILHO varchar(10), constraint PKNOVA primary key (ID), "
+        "constraint FKNOVA foreign key (PAI) references PAI (ID))"}},
       // Firebird refuses to rename a column of a key.
       {"a column renamed, on PostgreSQL one that a key points at",
        {onFirebird() ? "alter table PAI alter column NOME to APELIDO"

@@ -889,9 +889,13 @@ where k.conrelid = %0:s order by 2)",
                    "d.refobjsubid > 0 and r.rulename <> '_RETURN' and c.relnamespace %0:s union all "
                    "select 1 from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum "
                    "where a.attgenerated <> '' union all "
-                   "select 1 from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type e on e.oid = "
-                   "t.typelem join pg_class c on c.oid = a.attrelid where 'c' in (t.typtype, e.typtype) and "
-                   "c.relkind in ('r', 'p', 'm') and c.relnamespace %0:s) as t limit 1",
+                   // A column of a composite type or an array of one: each column is looked up in two sets hashed
+                   // once, where a join (which IS TRUE keeps the planner from making of them) would look up its type
+                   // and its table one at a time, at several times the cost.
+                   "select 1 from pg_attribute a where (a.atttypid in (select t.oid from pg_type t left join pg_type e "
+                   "on e.oid = t.typelem where 'c' in (t.typtype, e.typtype))) is true and (a.attrelid in (select "
+                   "c.oid from pg_class c where c.relkind in ('r', 'p', 'm') and c.relnamespace %0:s)) is true) as t "
+                   "limit 1",
                    customers, madeUnseen),
             "POLICY RULE TRIGGER GENERATED FUNCTION PROCEDURE TABLE"};
   }
