@@ -2786,8 +2786,8 @@ void awaitChangedRowsOfTheRelease(TnSQLConnection& connection) {
         throw Exception(
             "another session has changed rows of a table whose columns this release fills, in a transaction that has "
             "not ended: the release's fill would wait for the rows that it holds and fail midway, or miss those that "
-            "it inserted, and its transaction keeps old versions of rows in sight of the release's new keys. Once that "
-            "transaction ends (committed or rolled back), upgrade again:" +
+            "it inserted, and its transaction keeps old versions of rows in sight of the release's new keys. The release "
+            "can run once that transaction ends (committed or rolled back):" +
             sessions);
       });
 }
@@ -2868,8 +2868,8 @@ void awaitWritersInSightOfTheReleasesKeys(TnSQLConnection& connection) {
         throw Exception(
             "another session has written in a transaction that has not ended, which keeps what it wrote and old "
             "versions of rows in sight of the keys and NOT NULLs that this release makes: the server would refuse "
-            "them on those versions, and the release fail midway. Once that transaction ends (committed or rolled "
-            "back), upgrade again:" +
+            "them on those versions, and the release fail midway. The release can run once that transaction ends "
+            "(committed or rolled back):" +
             sessions);
       });
 }
@@ -2905,8 +2905,8 @@ void awaitTablesInUseOfTheRelease(TnSQLConnection& connection) {
       first, inUse, [](const std::string& sessions) {
         throw Exception(
             "another session holds a table which this release changes, in a transaction that has not ended: the "
-            "server would have the release's change of it wait past its lock timeout, and fail midway. Once that "
-            "transaction ends (committed or rolled back), upgrade again:" +
+            "server would have the release's change of it wait past its lock timeout, and fail midway. The release can "
+            "run once that transaction ends (committed or rolled back):" +
             sessions);
       });
 }
@@ -2944,8 +2944,7 @@ void checkNoOtherTransactionBeforeARelease() {
             "another session connected while the upgrade ran, and has a transaction open that has "
             "written nothing: it keeps old versions of rows in sight of the checks that this "
             "release's new keys make, which would fail on rows that are fine. End that session's "
-            "transaction, or close the session, and upgrade again. The sessions with a transaction "
-            "open are:" +
+            "transaction, or close the session. The sessions with a transaction open are:" +
             sessions);
       });
 }
