@@ -493,6 +493,32 @@ TEST_P(CustomerDatabaseTrials33, ARuleInMixedCaseThatOnlyLogsLetsTheReleaseThrou
              "select count(*) from \"Cli_Log\" where \"Linha\" = '43932'"}});
 }
 
+// The same rule, unquoted, where the log runs code of its own that counts in ESOCIALCFG, a table of the application's:
+// a rule of the log's on each insert, or a trigger of the log's after each insert. The release stops before its first
+// change naming the rule, the texts as they were, and ESOCIALCFG as it was.
+TEST_P(CustomerDatabaseTrials33, ARuleWhoseLogRunsCodeOfItsOwnStopsTheReleaseFirst) {
+  if (onFirebird()) GTEST_SKIP() << "a rule is PostgreSQL's";
+  const char* const log = "create table CLI_LOG (LINHA varchar(60))";
+  const char* const rule =
+      "create rule CLI_REGISTRA as on update to OPERACAOFIS do also insert into CLI_LOG values (new.CODIGOOPERACAOFIS)";
+  rulesMet({{"a rule of the log's",
+             {log,
+              "create rule CLI_CONTA as on insert to CLI_LOG do also update ESOCIALCFG set FASEAMENTO = "
+              "coalesce(FASEAMENTO, 0) + 1",
+              rule},
+             "CLI_REGISTRA",
+             true,
+             nullptr},
+            {"a trigger of the log's",
+             {log,
+              "create function cli_conta() returns trigger language plpgsql as $$ begin update ESOCIALCFG set "
+              "FASEAMENTO = coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+              "create trigger cli_conta after insert on CLI_LOG for each row execute function cli_conta()", rule},
+             "CLI_REGISTRA",
+             true,
+             nullptr}});
+}
+
 // The same with a rule that logs only where the operation is 43932, which the release writes (through, and logged);
 // a log whose column takes the value of a function of the customer's that counts in ESOCIALCFG, a table of the
 // application's (a stop naming the rule, or through with ESOCIALCFG as a run without the rule leaves it); a log whose
@@ -530,19 +556,26 @@ TEST_P(CustomerDatabaseTrials33, DISABLED_RulesOfTheCustomersThatLogUnderACondit
 
 // 22.12.1 gives every daily configuration of the e-CAC job the competence period '2', where the customer's
 // configuration 908 holds '1'. While 22.12.0 runs on the way there, another session makes a unique index of the
-// customer's over the periods of the job, which the two configurations then repeat: a session that leaves at once, or
-// one that stays to the end. 22.12.1 stops before its first change naming the index, at
-// 22.12.0 with the periods as they were; once the index is dropped as the stop says, it goes through with the periods
-// written.
-TEST_P(CustomerDatabaseTrials33, AUniqueIndexMadeByAnotherSessionBetweenTwoReleasesIsNamedByTheLaterOne) {
+// customer's over the periods of the job, which the two configurations then repeat, or drops it where the customer
+// had it: a session that leaves at once, or one that stays to the end. Where the index was made, 22.12.1 stops before
+// its first change naming it, at 22.12.0 with the periods as they were, and once the index is dropped it goes
+// through; where it was dropped, the run goes through at once. Either way the periods end written.
+TEST_P(CustomerDatabaseTrials33, AUniqueIndexMadeOrDroppedByAnotherSessionBetweenTwoReleasesIsMetAsItIsThen) {
+  struct Case {
+    const char* what;
+    bool made;
+    bool stays;
+  };
   const char* const periods = "select CODIGOJOBCFG, VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOB = 13 order by 1";
   const std::string index =
       onFirebird() ? "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM computed by (CODIGOJOBPARAMETRO || "
                      "'/' || substring(VALOR from 1 for 20))"
                    : "create unique index CLI_UNVALOR on JOBCONFIGURACAODETPARAM (CODIGOJOBPARAMETRO, substring(VALOR "
                      "from 1 for 20)) where CODIGOJOB = 13";
-  for (const bool stays : {false, true}) {
-    SCOPED_TRACE(stays ? "a session that stays" : "a session that leaves");
+  for (const Case& each :
+       {Case{"made by a session that leaves", true, false}, Case{"made by a session that stays", true, true},
+        Case{"dropped by a session that leaves", false, false}, Case{"dropped by a session that stays", false, true}}) {
+    SCOPED_TRACE(each.what);
     untilTheSessionComesInTime([&](bool& late) {
       embeddedAgain();
       startAt("22.11.1");
@@ -555,35 +588,42 @@ TEST_P(CustomerDatabaseTrials33, AUniqueIndexMadeByAnotherSessionBetweenTwoRelea
             "insert into JOBCONFIGURACAODETPARAM (CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR) "
             "select 13, 908, 1, CODIGOJOBPARAMETRO, '1' from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'"})
         execute(sql);
+      if (!each.made) execute(index);
       overServer();
       const std::vector<std::string> before = rows(periods);
       std::unique_ptr<TnSQLConnection> open;
-      bool made = false;
+      bool changed = false;
       std::string output;
       const int status = upgradeWatching("--to 22.12.1 --without-tables", [&](std::string_view line, pid_t runner) {
         output += line;
-        if (made || !line.starts_with("22.12.0: ")) return;
+        if (changed || !line.starts_with("22.12.0: ")) return;
         heldStill(runner);
         open = session();
-        open->ExecuteDirect(index);
-        if (!stays) open.reset();
-        made = true;
+        open->ExecuteDirect(each.made ? index : "drop index CLI_UNVALOR");
+        if (!each.stays) open.reset();
+        changed = true;
         late = recorded("22.12.0");
         kill(runner, SIGCONT);
       });
-      ASSERT_TRUE(made) << ending(output);
+      ASSERT_TRUE(changed) << ending(output);
       ASSERT_TRUE(WIFEXITED(status));
       if (late) return;
       open.reset();
-      RecordProperty(stays ? "stays" : "leaves", ending(output));
-      ASSERT_NE(WEXITSTATUS(status), 0) << testing::PrintToString(rows(periods)) << "\n" << ending(output);
-      EXPECT_THAT(output, HasSubstr("release 22.12.1 stopped before its first change")) << ending(output);
-      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNVALOR")) << ending(output);
-      EXPECT_EQ(release(), "22.12.0");
-      EXPECT_EQ(rows(periods), before);
-      execute("drop index CLI_UNVALOR");
-      const std::string through = succeeds("upgrade", "--to 22.12.1 --without-tables");
-      EXPECT_EQ(rows(periods), (std::vector<std::string>{"3|2", "908|2"})) << ending(through);
+      RecordProperty(each.what, ending(output));
+      if (each.made) {
+        ASSERT_NE(WEXITSTATUS(status), 0) << testing::PrintToString(rows(periods)) << "\n" << ending(output);
+        EXPECT_THAT(output, HasSubstr("release 22.12.1 stopped before its first change")) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UNVALOR")) << ending(output);
+        EXPECT_EQ(release(), "22.12.0");
+        EXPECT_EQ(rows(periods), before);
+        execute("drop index CLI_UNVALOR");
+        const std::string through = succeeds("upgrade", "--to 22.12.1 --without-tables");
+        EXPECT_EQ(release(), "22.12.1") << ending(through);
+      } else {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a stop over an index that is no longer there\n" << ending(output);
+        EXPECT_EQ(release(), "22.12.1") << ending(output);
+      }
+      EXPECT_EQ(rows(periods), (std::vector<std::string>{"3|2", "908|2"})) << ending(output);
       embeddedAgain();
     });
   }
