@@ -90,28 +90,22 @@ class CustomerDatabaseTrials33 : public CustomersTriggersFixture {
     return first;
   }
 
-  /// A trigger of the customer's named `name` before each insert of a tax, whose body is written for each server.
+  /// A trigger of the customer's named `name` before (or `after`) each insert of a tax, whose body is written for each
+  /// server.
   std::vector<std::string> beforeEachTax(const std::string& name, const std::string& postgresql,
-                                         const std::string& firebird) const {
+                                         const std::string& firebird, const char* when = "before") const {
     if (onFirebird()) {
-      return {Format("create trigger %s for IMPOSTO active before insert as begin %s end", name, firebird)};
+      return {Format("create trigger %s for IMPOSTO active %s insert as begin %s end", name, when, firebird)};
     }
     return {Format("create function %s() returns trigger language plpgsql as $$ begin %s return new; end $$", name,
                    postgresql),
-            Format("create trigger %s before insert on IMPOSTO for each row execute function %s()", name, name)};
+            Format("create trigger %s %s insert on IMPOSTO for each row execute function %s()", name, when, name)};
   }
 
   /// The customer's log, and a trigger of the customer's that writes in it after each insert of a tax.
   std::vector<std::string> taxesLogged() const {
-    if (onFirebird()) {
-      return {"create table CLI_LOG (LINHA varchar(60))",
-              "create trigger CLI_REGISTRA for IMPOSTO after insert as begin insert into CLI_LOG values ('imposto ' || "
-              "new.CODIGOIMPOSTO); end"};
-    }
-    return {"create table CLI_LOG (LINHA varchar(60))",
-            "create function cli_registra() returns trigger language plpgsql as $$ begin insert into CLI_LOG values "
-            "('imposto ' || new.CODIGOIMPOSTO); return null; end $$",
-            "create trigger cli_registra after insert on IMPOSTO for each row execute function cli_registra()"};
+    const std::string logged = "insert into CLI_LOG values ('imposto ' || new.CODIGOIMPOSTO);";
+    return beside({"create table CLI_LOG (LINHA varchar(60))"}, beforeEachTax("CLI_REGISTRA", logged, logged, "after"));
   }
 
   /// A bank that the sample holds.
