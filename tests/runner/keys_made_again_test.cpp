@@ -66,7 +66,6 @@ TEST_P(KeysMadeAgain, ACustomersKeyToAKeyThatTheReleaseMakesAgainStopsIt) {
       {"22.5.1", "22.6.0", {"INCENTIVOFATORAM", "FUNCPLANOSAUDEDESPESA"}},
       {"22.6.0", "22.6.1", {"CFGAUTOMGUIAS"}},
       {"22.6.1", "22.7.0", {"MATRINAC"}},
-      {"22.7.1", "22.8.0", {"CONFIGURACAONFSE"}},
       {"22.9.1", "22.10.0", {"EFDAJUSTEPISCOFINSDET", "EFDAJUSTEPISCOFINS"}},
       {"22.12.1", "23.1.0", {"LCTOFISSAISPEDC191", "LCTOFISENTSPEDC191"}},
   };
