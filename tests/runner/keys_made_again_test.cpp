@@ -99,14 +99,7 @@ TEST_P(KeysMadeAgain, ACustomersKeyToAKeyThatTheReleaseMakesAgainStopsIt) {
 // customer's over the rules' old key goes through with them, and holds them after.
 TEST_P(KeysMadeAgain, WhatOfTheCustomersMeetsTheAgreementsKeysGoingStopsOrGoesThrough) {
   startAt("22.3.1");
-  for (const int agreement : {901, 902}) {
-    execute(
-        Format("insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, "
-               "COMPETINI, COMPETFIM, PERCAJUSTESAL) values (%d, 1, '2021-06-15', 'Acordo', '2021-05-01', "
-               "'2021-05-01', 5)",
-               agreement));
-    execute(Format("insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) values (%d, 1)", agreement));
-  }
+  agreementsOfCompanyOne();
   execute("update FUNCSALARIO set CODIGOSINDDISSIDIO = 901 where CODIGOEMPRESA = 1");
   const std::vector<ObjectsTrial> trials{
       {"a rule that refers to the one it follows",
