@@ -17,8 +17,9 @@ namespace {
 class KeysMadeAgain : public CustomersTriggersFixture {
  protected:
   /// A table of the customer's, CLI_<name>, with the fields of `table`'s primary key as they are typed there and the
-  /// first rows' values, and a key CLI_FK<name> from it to them. The statement that drops the key.
-  std::string referringToThePrimaryKey(const std::string& table, const std::string& name) const {
+  /// first rows' values, and a key CLI_FK<name> from it to them; and a key CLI_FKS<name> of `table` to itself, each row
+  /// to its own. The statements that drop the two keys.
+  std::vector<std::string> referringToThePrimaryKey(const std::string& table, const std::string& name) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());
     const host::Catalog catalog(connection);
     const auto key = catalog.primaryKey(table);
@@ -36,14 +37,18 @@ class KeysMadeAgain : public CustomersTriggersFixture {
                connection.Dialect().limitRows(Format("select %s from %s order by %s", fields, table, fields), "3")));
     execute(Format("alter table CLI_%s add constraint CLI_FK%s foreign key (%s) references %s (%s)", name, name, fields,
                    table, fields));
-    return Format("alter table CLI_%s drop constraint CLI_FK%s", name, name);
+    execute(Format("alter table %s add constraint CLI_FKS%s foreign key (%s) references %s (%s)", table, name, fields,
+                   table, fields));
+    return {Format("alter table CLI_%s drop constraint CLI_FK%s", name, name),
+            Format("alter table %s drop constraint CLI_FKS%s", table, name)};
   }
 };
 ON_BOTH_SERVERS(KeysMadeAgain);
 
 // Each release that drops a table's primary key and makes one again, from the release before it: a key of the
-// customer's to each of those keys, from a table of theirs holding the first rows' keys, stops the release before its
-// first change naming every one of them; with the keys dropped, it goes through, and the customer's rows stay.
+// customer's to each of those keys, from a table of theirs holding the first rows' keys, and one of the table to
+// itself, stop the release before its first change naming every one of them; with the keys dropped, it goes through,
+// and the customer's rows stay.
 TEST_P(KeysMadeAgain, ACustomersKeyToAKeyThatTheReleaseMakesAgainStopsIt) {
   struct Release {
     const char* from;
@@ -75,12 +80,14 @@ TEST_P(KeysMadeAgain, ACustomersKeyToAKeyThatTheReleaseMakesAgainStopsIt) {
     succeeds("upgrade", Format("--to %s --without-tables", each.from));
     std::vector<std::string> named;
     std::vector<std::string> mend;
+    int made = 0;
     for (const char* table : each.tables) {
       // 21.4.1 makes the key of the API's clients again on Firebird alone.
       if (!onFirebird() && std::string_view(table) == "CLIENTEAPITERCEIROS") continue;
-      const std::string name = Format("K%d", static_cast<int>(named.size()));
-      mend.push_back(referringToThePrimaryKey(table, name));
+      const std::string name = Format("K%d", made++);
+      host::append(mend, referringToThePrimaryKey(table, name));
       named.push_back("CLI_FK" + name);
+      named.push_back("CLI_FKS" + name);
     }
     const std::string kept = "select count(*) from CLI_K0";
     const std::string held = query(kept);
@@ -89,7 +96,7 @@ TEST_P(KeysMadeAgain, ACustomersKeyToAKeyThatTheReleaseMakesAgainStopsIt) {
     const std::string through = succeeds("upgrade", Format("--to %s --without-tables", each.to));
     EXPECT_EQ(release(), each.to) << ending(through);
     EXPECT_EQ(query(kept), held);
-    for (std::size_t i = 0; i < named.size(); ++i) execute(Format("drop table CLI_K%d", static_cast<int>(i)));
+    for (int i = 0; i < made; ++i) execute(Format("drop table CLI_K%d", i));
   }
 }
 
