@@ -2681,8 +2681,10 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     }
   }
 
+  // One of the table's own keys may refer to it too, a row to another of the same table: the application's are among
+  // its keys.
   for (const Key& key : catalog_.referringKeys(table)) {
-    if (key.table == table || parts.has.referring.contains(key.name)) continue;
+    if ((key.table == table ? parts.has.keys : parts.has.referring).contains(key.name)) continue;
     if (std::ranges::find(goneKeys, std::set<Name>(key.refFields.begin(), key.refFields.end())) == goneKeys.end())
       continue;
     const Key reachedOne = reachedKey(key, key.table);

@@ -50,6 +50,18 @@ class CustomerObjectsFixture : public Runner {
     return connection.Query(sql).First().Fields().front().AsString();
   }
 
+  /// Wage agreements 901 and 902, each listed for company 1 in SINDDISSIDIOEMPRESA, as they are before 22.4.0.
+  void agreementsOfCompanyOne() const {
+    for (const int agreement : {901, 902}) {
+      execute(
+          Format("insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, "
+                 "COMPETINI, COMPETFIM, PERCAJUSTESAL) values (%d, 1, '2021-06-15', 'Acordo', '2021-05-01', "
+                 "'2021-05-01', 5)",
+                 agreement));
+      execute(Format("insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) values (%d, 1)", agreement));
+    }
+  }
+
   /// The column's type as the catalogue reads it.
   TipoCampo typeOf(const std::string& table, const std::string& column) const {
     const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);

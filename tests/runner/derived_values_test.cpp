@@ -19,14 +19,7 @@ ON_BOTH_SERVERS(CustomersDerivedColumn);
 TEST_P(CustomersDerivedColumn, ValuesThatDifferFromWhatTheReleaseDerivesFromAKeyFieldStopItNamingTheRows) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.3.1 --without-tables");
-  for (const int agreement : {901, 902}) {
-    execute(
-        Format("insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, "
-               "COMPETINI, COMPETFIM, PERCAJUSTESAL) values (%d, 1, '2021-06-15', 'Acordo', '2021-05-01', "
-               "'2021-05-01', 5)",
-               agreement));
-    execute(Format("insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) values (%d, 1)", agreement));
-  }
+  agreementsOfCompanyOne();
   execute("alter table SINDDISSIDIOEMPRESA add CODIGOSINDDISSIDIOEMP integer");
   execute("update SINDDISSIDIOEMPRESA set CODIGOSINDDISSIDIOEMP = 901");
   const auto before = contents();
