@@ -1229,6 +1229,20 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
       read);
 }
 
+bool TriggerCode::mayChangeAsItIsWorkedOut(const std::optional<std::string>& code) const {
+  if (mayWriteOutsideTheTransaction(code)) return true;
+  // A sequence read by a step of nought is not drawn from.
+  static const std::regex read(R"re(\bGEN_ID\s*\(\s*("[^"]*"|[\w$]+)\s*,\s*0\s*\))re");
+  static const std::regex draws(R"re(\b(GEN_ID|NEXTVAL|SETVAL|RDB\$SET_CONTEXT)\s*\(|\bNEXT\s+VALUE\s+FOR\b)re");
+  std::set<std::string> seen;
+  return reaches(
+      *code,
+      [](const StatementScan& scan) {
+        return std::regex_search(std::regex_replace(plainWords(scan), read, " "), draws);
+      },
+      seen);
+}
+
 bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {
   return reaches(
       code,
