@@ -200,5 +200,37 @@ TEST_F(TriggerCodeOfPai, OnlyAnExpressionThatDrawsSetsTheSessionOrWritesOutsideC
   EXPECT_TRUE(code.mayChangeAsItIsWorkedOut(std::nullopt));
 }
 
+// A helper given a variable of the code's that holds a statement is read with that statement, where the name is the
+// variable's: in a statement that reads a relation (after FROM, or the table that an update sets), a name alone may be
+// a column of it, which Firebird takes before the variable, and the helper may then run whatever the column holds.
+TEST(TriggerCodeGivenTexts, ANameAloneIsTheVariablesOnlyWhereNoRelationHasIt) {
+  const std::string helper = "as begin execute statement :S; return 1; end";
+  const TriggerCode::Routines routines{{"ENVIA", {helper}}};
+  const TriggerCode::Inputs inputs{{"ENVIA", {{helper, {{"S", "\"S\"", std::nullopt}}}}}};
+  const TriggerCode code{
+      "PAI",
+      [](const std::string& name) { return name == "PAI"; },
+      [&]() -> const TriggerCode::Routines& { return routines; },
+      [](const host::StatementScan::WrittenTable&) { return std::vector<std::optional<std::string>>{}; },
+      {},
+      {},
+      [&]() -> const TriggerCode::Inputs& { return inputs; }};
+  const std::string declared = "as declare S varchar(100) = 'select 1 from rdb$database'; declare N integer; begin ";
+  const struct {
+    const char* code;
+    bool writes;
+  } cases[] = {
+      {"N = ENVIA(S); end", false},
+      {"execute procedure ENVIA S; end", false},
+      {"update LOG set N = ENVIA(S) where N = 0; end", true},
+      {"update LOG set N = ENVIA(:S); end", false},
+      {"select first 1 ENVIA(S) from LOG into :N; end", true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.writesTheTable(declared + each.code), each.writes);
+  }
+}
+
 }  // namespace
 }  // namespace tests
