@@ -2053,6 +2053,94 @@ std::set<Name> SchemaEditor::givingValuesToTheirRowAlone(const Name& table, cons
   return alone;
 }
 
+namespace {
+
+/// The values of a list as a statement writes them, apart at each comma that stands outside parentheses and texts.
+std::vector<std::string> listed(const std::string& list) {
+  std::vector<std::string> items(1);
+  int depth = 0;
+  bool quoted = false;
+  for (const char c : list) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    if (!quoted && depth == 0 && c == ',') {
+      items.emplace_back();
+      continue;
+    }
+    items.back() += c;
+  }
+  for (std::string& item : items) item = Trim(item);
+  return items;
+}
+
+/// Whether what an update rule of the customer's on `table` inserts beside the release's updates of it (`statements`,
+/// the rule's action as the server writes it back) fits the columns of `log` that it writes: each value is asked over
+/// the rows that each of the release's literal updates picks, with the values that the update gives them, as the
+/// column's type takes it. False where one would not fit, or where it cannot be asked so; true where the release has
+/// no literal update of the table.
+bool ruleWritesFitBeside(TnSQLConnection& connection, const Dialect& dialect, const Name& table, const Name& log,
+                         const std::string& statements) {
+  const auto literal = drops::literalUpdatesOfRunning();
+  auto updates = literal.find(table);
+  if (updates == literal.end()) updates = literal.find(UpperCase(table));
+  if (updates == literal.end() || updates->second.empty()) return true;
+  std::map<Name, std::string> types;
+  for (const Registro& row : drops::askedOfTheCatalogue(
+           connection, Format("select upper(a.attname) as NAME, format_type(a.atttypid, a.atttypmod) as TYPE from "
+                              "pg_attribute a where a.attrelid = to_regclass(%s) and a.attnum > 0 and not "
+                              "a.attisdropped",
+                              dialect.textLiteral(dialect.reachable(connection, log)))))
+    types[row["NAME"].AsString()] = row["TYPE"].AsString();
+  static const std::regex insert(R"re(^INSERT\s+INTO\s+\S+\s*\(([^)]*)\)\s*VALUES\s*\(([\s\S]*)\)$)re",
+                                 std::regex::icase);
+  static const std::regex record(R"re(\b(new|old)\.("(?:[^"]|"")+"|[A-Za-z_][\w$]*))re", std::regex::icase);
+  const std::string reached = dialect.reachable(connection, table);
+  for (const std::string& each : Split(statements, ';')) {
+    std::smatch parts;
+    const std::string statement = Trim(each);
+    if (statement.empty() || !std::regex_match(statement, parts, insert)) continue;
+    const std::vector<std::string> columns = listed(parts[1].str());
+    const std::vector<std::string> values = listed(parts[2].str());
+    if (columns.size() != values.size()) return false;
+    for (const std::string& update : updates->second) {
+      const std::optional<std::string> condition = StatementScan(update).updateCondition(table);
+      if (!condition && !drops::updatesEveryRow(update)) return false;
+      std::map<Name, std::string> given;
+      for (const auto& [column, value] : drops::valuesSetBy(update)) given[UpperCase(Trim(column))] = value;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto type = types.find(UpperCase(StringReplace(columns[i], "\"", "")));
+        if (type == types.end()) return false;
+        // The row as the update leaves it is NEW, as it was OLD.
+        std::string value;
+        std::size_t from = 0;
+        for (auto found = std::sregex_iterator(values[i].begin(), values[i].end(), record);
+             found != std::sregex_iterator(); ++found) {
+          value += values[i].substr(from, static_cast<std::size_t>(found->position()) - from);
+          const std::string field = (*found)[2].str();
+          const auto set = given.find(UpperCase(StringReplace(field, "\"", "")));
+          value += SameText((*found)[1].str(), "new") && set != given.end() ? "(" + set->second + ")" : field;
+          from = static_cast<std::size_t>(found->position() + found->length());
+        }
+        value += values[i].substr(from);
+        // A value that the column's type would cut or round is one that it refuses as the rule writes it.
+        try {
+          const std::string count =
+              drops::rowsCounted(connection, reached,
+                                 Format("(%s) and ((%s)::text) is distinct from (((%s)::%s)::text)",
+                                        condition.value_or("1 = 1"), value, value, type->second));
+          if (count != "0") return false;
+        } catch (const Exception&) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const {
   if (!code) return false;
   // Only rows that it adds: one that deletes or changes rows elsewhere (a table kept in step with this one) takes
@@ -2092,11 +2180,12 @@ bool SchemaEditor::customersRuleOnlyWritesBeside(const Name& table, const Obstac
              dialect_.textLiteral(dialect_.reachable(connection_, table)), dialect_.textLiteral(rule.remove.front())));
   if (held.IsEmpty()) return false;
   static const std::regex action(
-      R"re(^CREATE RULE [\s\S]*? AS\s+ON (?:INSERT|UPDATE|DELETE) TO [\s\S]*? DO\s+(?:ALSO\s+)?([\s\S]*?)[\s;]*$)re");
+      R"re(^CREATE RULE [\s\S]*? AS\s+ON (INSERT|UPDATE|DELETE) TO [\s\S]*? DO\s+(?:ALSO\s+)?([\s\S]*?)[\s;]*$)re");
   const std::string text = held.First()["RULE_TEXT"].AsString();
   std::smatch found;
   if (!std::regex_match(text, found, action)) return false;
-  std::string statements = Trim(found[1].str());
+  const bool onUpdate = found[1].str() == "UPDATE";
+  std::string statements = Trim(found[2].str());
   if (statements == "NOTHING") return true;
   // Several statements stand in parentheses, each after its semicolon.
   if (statements.starts_with('(') && statements.ends_with(')'))
@@ -2142,6 +2231,8 @@ bool SchemaEditor::customersRuleOnlyWritesBeside(const Name& table, const Obstac
                     relation))
              .IsEmpty();
     besideOnly = !theApplications && !runsMore && !mayRefuse;
+    // Nor one whose columns are too narrow for what an update rule writes there as the release's updates run it.
+    besideOnly = besideOnly && (!onUpdate || ruleWritesFitBeside(connection_, dialect_, table, name, statements));
   });
   return besideOnly;
 }

@@ -790,14 +790,17 @@ std::optional<std::vector<CallArguments>> argumentsOfCalls(std::string_view code
                       isWordAt(pieces, procedure - 1, "EXECUTE");
     if (!bare && !isMarkAt(pieces, at + 1, "(")) return std::nullopt;
     // A variable is written after a colon on Firebird; a name alone is one only where the statement reads no relation,
-    // whose column it may be.
+    // whose column it may be: none after FROM, nor a table that it updates or merges into, whose row it reads.
     std::size_t first = at;
     while (first > 0 && !isMarkAt(pieces, first - 1, ";")) --first;
     std::size_t last = at;
     while (last < pieces.size() && !isMarkAt(pieces, last, ";")) ++last;
-    const bool readsRelations = std::any_of(
-        pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin() + static_cast<std::ptrdiff_t>(last),
-        [](const CodeToken& piece) { return piece.kind == CodeToken::Kind::Word && piece.text == "FROM"; });
+    const bool readsRelations =
+        std::any_of(pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                    pieces.begin() + static_cast<std::ptrdiff_t>(last), [](const CodeToken& piece) {
+                      return piece.kind == CodeToken::Kind::Word &&
+                             (piece.text == "FROM" || piece.text == "UPDATE" || piece.text == "MERGE");
+                    });
     const auto variable = [&](const std::vector<const CodeToken*>& value) -> std::optional<std::string> {
       const bool colon = value.size() == 2 && value[0]->kind == CodeToken::Kind::Mark && value[0]->text == ":";
       if (!colon && (value.size() != 1 || readsRelations)) return std::nullopt;
@@ -1227,6 +1230,20 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
         return linksToADatabase(scan);
       },
       read);
+}
+
+bool TriggerCode::mayChangeAsItIsWorkedOut(const std::optional<std::string>& code) const {
+  if (mayWriteOutsideTheTransaction(code)) return true;
+  // A sequence read by a step of nought is not drawn from.
+  static const std::regex read(R"re(\bGEN_ID\s*\(\s*("[^"]*"|[\w$]+)\s*,\s*0\s*\))re");
+  static const std::regex draws(R"re(\b(GEN_ID|NEXTVAL|SETVAL|RDB\$SET_CONTEXT)\s*\(|\bNEXT\s+VALUE\s+FOR\b)re");
+  std::set<std::string> seen;
+  return reaches(
+      *code,
+      [](const StatementScan& scan) {
+        return std::regex_search(std::regex_replace(plainWords(scan), read, " "), draws);
+      },
+      seen);
 }
 
 bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {

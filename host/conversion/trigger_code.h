@@ -73,6 +73,12 @@ class TriggerCode {
   /// the tables that it writes. A number drawn from a sequence is not given back, but leaves only a gap in the numbers,
   /// as the change itself draws one too.
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
+  /// Whether code that the server works out as an expression (a check's condition, a default) may change, as it is
+  /// worked out, what an undone transaction leaves changed: it draws from a sequence, sets the session's context
+  /// (Firebird's `rdb$set_context`, which outlives the transaction), or writes outside the transaction
+  /// (`mayWriteOutsideTheTransaction`); itself, or through what it calls, or through the triggers of the tables that
+  /// it writes. Code that cannot be read may.
+  bool mayChangeAsItIsWorkedOut(const std::optional<std::string>& code) const;
 
   /// The tables that code writes in a transaction of its own (Firebird's `in autonomous transaction do`, or a link to a
   /// database, whose connection commits what it is given at once) or on a connection of its own (Firebird's `execute

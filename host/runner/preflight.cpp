@@ -3791,6 +3791,17 @@ std::vector<CheckOnATable> checkConditionsOf(TnSQLConnection& connection, const 
   return checks;
 }
 
+/// What a stop says of a check of the customer's that is not worked out before the release: working it out would
+/// change what no undone question takes back (`TriggerCode::mayChangeAsItIsWorkedOut`).
+constexpr std::string_view changesAsItIsWorkedOut =
+    "it calls what may draw from a sequence, set the session or write outside the transaction as it is worked out";
+
+/// Whether working out the condition of `check`, one of the customer's on `table`, may change something so.
+bool changesAsItIsWorkedOutOn(const SchemaEditor& editor, const Name& table, const CheckOnATable& check,
+                              std::optional<TriggerCode::Routines>& routines) {
+  return editor.customersTriggerCode(table, routines).mayChangeAsItIsWorkedOut(check.condition);
+}
+
 /// The rows that `copy`, an insert of what a select reads into a table that the release empties before it, writes
 /// there, asked of each of the customer's `checks` on the table (its condition over the rows, each column under its
 /// name) and of the domain of each column in `domains` (each value cast to it), where they cannot be tried over the
@@ -3881,10 +3892,17 @@ std::vector<SchemaEditor::RowRefusal> refusalsAskedOfTheRowsCopied(TnSQLConnecti
       mends.push_back(mend);
     }
   };
+  std::optional<TriggerCode::Routines> routines;
   for (const CheckOnATable& check : checks) {
+    const std::string what = Format("the check %s of %s", shownName(check.written), shownName(table));
+    const std::string mend = Format("alter table %s drop constraint %s", table, check.written);
+    if (changesAsItIsWorkedOutOn(editor, copy.table, check, routines)) {
+      unasked.push_back(Format("%s (%s)", what, changesAsItIsWorkedOut));
+      mends.push_back(mend);
+      continue;
+    }
     // A null where the check reads it is taken as the server takes it: only a condition that fails refuses the row.
-    ask(Format("the check %s of %s", shownName(check.written), shownName(table)),
-        Format("alter table %s drop constraint %s", table, check.written), Format("not (%s)", check.condition));
+    ask(what, mend, Format("not (%s)", check.condition));
   }
   for (const auto& [column, domain] : domains) {
     const std::string reached = dialect.reachable(connection, copy.table, column);
@@ -4055,6 +4073,13 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
         (!workedOut.contains(UpperCase(table)) && !hasChecks(table)) ||
         !triableWithoutTheCustomersTriggers(catalog, editor, table))
       continue;
+    // Nor where a check there would change something as the try sets it off: the step meets it, as it runs.
+    std::optional<TriggerCode::Routines> routines;
+    const Name& checked = table;
+    if (std::ranges::any_of(checkConditionsOf(connection, table), [&](const CheckOnATable& check) {
+          return changesAsItIsWorkedOutOn(editor, checked, check, routines);
+        }))
+      continue;
     for (const drops::UpdateAtItsStep& update : updates) {
       if (!update.rowsAsNow) continue;
       const std::optional<EDatabaseError> refused = refusalOfATry(connection, update.statement, stops);
@@ -4219,8 +4244,14 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
     // The rows there are not deleted for the try where a key of another table refers to them: the delete would meet
     // the rows that refer to them, or set off what the keys cascade to. There, and where they cannot be deleted, the
-    // checks and domains are asked of the rows that the copy writes.
-    const Try one = emptiedFirst && catalog.referringKeys(copy.table).empty()
+    // checks and domains are asked of the rows that the copy writes. Nor is the copy tried where a check there would
+    // change something as the try sets it off: the others are asked so, and it is named as one that could not be.
+    std::optional<TriggerCode::Routines> routines;
+    const bool changing = std::ranges::any_of(checks->second, [&](const CheckOnATable& check) {
+      return changesAsItIsWorkedOutOn(editor, copy.table, check, routines);
+    });
+    const Try one = changing ? Try{false, {}}
+                    : emptiedFirst && catalog.referringKeys(copy.table).empty()
                         ? aTry(connection, copy.statement, nullptr, /*overTheTableEmptied=*/true)
                     : emptiedFirst ? Try{false, {}}
                                    : aTry(connection, copy.statement);

@@ -169,5 +169,68 @@ TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndo
   EXPECT_TRUE(code.mayWriteOutsideTheTransaction(std::nullopt));
 }
 
+// A check's condition, worked out before a change and undone, changes something where it, or what it calls, draws from
+// a sequence, sets one, sets the session's context or writes outside the transaction; a sequence read, a write that
+// the undo takes back and a call of the server's own change nothing.
+TEST_F(TriggerCodeOfPai, OnlyAnExpressionThatDrawsSetsTheSessionOrWritesOutsideChangesSomethingAsItIsWorkedOut) {
+  routines.emplace("CONTA", std::vector<std::optional<std::string>>{"as begin return gen_id(GLOG, 1); end"});
+  routines.emplace("LE", std::vector<std::optional<std::string>>{"as begin return gen_id(GLOG, 0) + 1; end"});
+  routines.emplace("MARCA", std::vector<std::optional<std::string>>{
+                                "as begin return rdb$set_context('USER_SESSION', 'VISTO', :N); end"});
+  routines.emplace("PROXIMO", std::vector<std::optional<std::string>>{"select nextval('seqlog')::integer"});
+  const struct {
+    const char* code;
+    bool changes;
+  } cases[] = {
+      {"(conta(TIPO) > 0)", true},
+      {"(gen_id(GLOG, 1) > 0)", true},
+      {"(gen_id(\"GLOG\", 0) >= 0 and next value for GLOG > 0)", true},
+      {"(le() > 0 and gen_id(GLOG, 0) >= 0)", false},
+      {"(marca(TIPO) = 0)", true},
+      {"(proximo() > 0)", true},
+      {"(em_c(TIPO) = 1)", true},
+      {"(so_le() >= 0 and upper(NOME) = NOME)", false},
+      {"(NOME <> 'gen_id(GLOG, 1)')", false},
+      {"(grava() is null)", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.mayChangeAsItIsWorkedOut(std::string(each.code)), each.changes);
+  }
+  EXPECT_TRUE(code.mayChangeAsItIsWorkedOut(std::nullopt));
+}
+
+// A helper given a variable of the code's that holds a statement is read with that statement, where the name is the
+// variable's: in a statement that reads a relation (after FROM, or the table that an update sets), a name alone may be
+// a column of it, which Firebird takes before the variable, and the helper may then run whatever the column holds.
+TEST(TriggerCodeGivenTexts, ANameAloneIsTheVariablesOnlyWhereNoRelationHasIt) {
+  const std::string helper = "as begin execute statement :S; return 1; end";
+  const TriggerCode::Routines routines{{"ENVIA", {helper}}};
+  const TriggerCode::Inputs inputs{{"ENVIA", {{helper, {{"S", "\"S\"", std::nullopt}}}}}};
+  const TriggerCode code{
+      "PAI",
+      [](const std::string& name) { return name == "PAI"; },
+      [&]() -> const TriggerCode::Routines& { return routines; },
+      [](const host::StatementScan::WrittenTable&) { return std::vector<std::optional<std::string>>{}; },
+      {},
+      {},
+      [&]() -> const TriggerCode::Inputs& { return inputs; }};
+  const std::string declared = "as declare S varchar(100) = 'select 1 from rdb$database'; declare N integer; begin ";
+  const struct {
+    const char* code;
+    bool writes;
+  } cases[] = {
+      {"N = ENVIA(S); end", false},
+      {"execute procedure ENVIA S; end", false},
+      {"update LOG set N = ENVIA(S) where N = 0; end", true},
+      {"update LOG set N = ENVIA(:S); end", false},
+      {"select first 1 ENVIA(S) from LOG into :N; end", true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.writesTheTable(declared + each.code), each.writes);
+  }
+}
+
 }  // namespace
 }  // namespace tests
