@@ -1672,10 +1672,13 @@ void SchemaEditor::sessionKeptAsTheRunnerSetIt() const {
         }
       }
       // Only a statement that writes the call, reads the settings' view, or makes a routine (also one of an
-      // extension, or in a block of code) can make one that calls it: a drop takes calls away, and a table made like
-      // another or from a parent only copies the calls that the scan found already.
+      // extension) can make one that calls it: a drop takes calls away, and a table made like another or from a parent
+      // only copies the calls that the scan found already. A block of code names what it makes as any statement does,
+      // or builds it with EXECUTE, which forgets everything; one in a language other than PL/pgSQL names its language.
+      // A block that makes nothing, as the runner's own that moves a sequence on, leaves the answer as it was.
       if (before == nullptr)
-        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0", "SET_CONFIG PG_SETTINGS FUNCTION PROCEDURE EXTENSION DO");
+        cache.noteAnswer(scanned, kept.mayChange ? "1" : "0",
+                         "SET_CONFIG PG_SETTINGS FUNCTION PROCEDURE EXTENSION LANGUAGE");
       if (!kept.mayChange) return;
       const auto [first, unread] = atTheStart.try_emplace(connection.Serial());
       if (unread) {

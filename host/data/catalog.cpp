@@ -172,6 +172,15 @@ bool ofAKeeper(const StatementScan& statement) {
   return drops && named(2, keepersOwn());
 }
 
+/// Whether the statement, alone, says when the transaction checks its keys and constraint triggers (`set constraints
+/// ... immediate`): that is the transaction's, and changes nothing of the schema. The checks that it brings forward run
+/// as those of a change of rows do.
+bool onlyOfWhenConstraintsAreChecked(const StatementScan& statement) {
+  if (statement.mayHoldSeveral()) return false;
+  const std::vector<LeadingWord> words = statement.leadingWords(2);
+  return words.size() == 2 && words[0].word == "SET" && words[1].word == "CONSTRAINTS";
+}
+
 }  // namespace
 
 std::atomic<std::uint64_t> CatalogCache::sentOnAnyLink{0};
@@ -189,7 +198,7 @@ void CatalogCache::forget(std::string_view sql) {
   catalogueAnswers_.clear();
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
-  if (statement.changesRowsOnly()) return;
+  if (statement.changesRowsOnly() || onlyOfWhenConstraintsAreChecked(statement)) return;
   const bool savepoint = ofASavepoint(statement);
   if (!savepoint) {
     ++schemaChanges_;

@@ -563,7 +563,7 @@ TEST_P(KnownSchema, ARollbackOfChangesOfRowsAloneKeepsTheSchemaAndNotTheRowsFoun
     std::vector<std::string> inside;
     bool keeps;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"rows and savepoints",
        {"savepoint PROVA", "delete from PAI", "rollback to savepoint PROVA", "savepoint PROVA_LINHAS",
         "insert into FILHO (ID, CODIGOPAI) values (1, 'A')", "release savepoint PROVA_LINHAS", "delete from FILHO",
@@ -574,6 +574,13 @@ TEST_P(KnownSchema, ARollbackOfChangesOfRowsAloneKeepsTheSchemaAndNotTheRowsFoun
         "delete from PAI"},
        false},
   };
+  // The keys checked as each statement ends, as a try that is undone checks them: when a key is checked is the
+  // transaction's.
+  if (onPostgreSQL())
+    cases.push_back({"rows with the keys checked at once",
+                     {"set constraints all immediate", "insert into FILHO (ID, CODIGOPAI) values (1, 'A')",
+                      "delete from FILHO", "delete from PAI"},
+                     true});
   const auto other = host::serverOf(GetParam()).connect(database().params());
   for (std::size_t at = 0; at < cases.size(); ++at) {
     const Case& one = cases[at];

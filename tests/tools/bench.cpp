@@ -11,6 +11,8 @@
 // left go to $BENCH_DUMP-ROWS.txt. On Firebird, BENCH_KEEP keeps the database file that it left as
 // $BENCH_KEEP-ROWS.fdb, to look into a step's plans there. With BENCH_REPLAY, each script that the floor replays is
 // kept as $BENCH_REPLAY-N.sql, N counting from 1, to run it apart.
+// With DBMIG_ROUND_TRIP_TEXTS set, the sample's chain on PostgreSQL also shows the texts sent that took it the most
+// time, from its first run alone.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -585,10 +587,16 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   // So are the runner's own questions of the catalogue, which the replayed floor does not ask.
   const std::filesystem::path questions = scratchFolder() / "catalogue-questions.tsv";
   std::filesystem::remove(questions);
+  // Where DBMIG_ROUND_TRIP_TEXTS asks for the texts sent, the chain's are kept apart from those of the bench's own
+  // work, to show which cost it the most.
+  const std::filesystem::path texts = scratchFolder() / "round-trip-texts.tsv";
+  std::filesystem::remove(texts);
+  const bool textsAsked = std::getenv("DBMIG_ROUND_TRIP_TEXTS") != nullptr;
   const auto chained = [&] {
     if (rows > 0) return chainWith(rows, baseline).milliseconds;
-    return millisecondsOf(Format("DBMIG_ROUND_TRIPS=%s DBMIG_CATALOGUE_COUNTS=%s ", shellQuoted(trips.string()),
-                                 shellQuoted(questions.string())) +
+    return millisecondsOf(Format("DBMIG_ROUND_TRIPS=%s DBMIG_CATALOGUE_COUNTS=%s %s", shellQuoted(trips.string()),
+                                 shellQuoted(questions.string()),
+                                 textsAsked ? "DBMIG_ROUND_TRIP_TEXTS=" + shellQuoted(texts.string()) + " " : "") +
                           runner(*baseline.copy(), "upgrade", "--without-tables"));
   };
   // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
@@ -638,6 +646,31 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
     }
     std::cout << Format("%s: %s, the chain makes %s round trips to the server: %s\n", server, where, all,
                         Join(kinds, ", "));
+  }
+  if (rows == 0 && std::filesystem::exists(texts)) {
+    // The first run's, by the time that they took: each line gives the round trips of one text, their milliseconds,
+    // what they were sent for and the text, its literals taken out.
+    std::vector<std::tuple<double, std::string, std::string, std::string>> sent;
+    bool first = true;
+    for (const std::string& line : Split(readFile(texts), '\n')) {
+      if (line.starts_with("pid\t")) {
+        if (!std::exchange(first, false)) break;
+        continue;
+      }
+      const std::size_t count = line.find('\t');
+      const std::size_t time = line.find('\t', count == std::string::npos ? count : count + 1);
+      const std::size_t kind = line.find('\t', time == std::string::npos ? time : time + 1);
+      if (kind == std::string::npos) continue;
+      sent.emplace_back(std::stod(line.substr(count + 1, time - count - 1)), line.substr(0, count),
+                        line.substr(time + 1, kind - time - 1), line.substr(kind + 1, 100));
+    }
+    std::ranges::sort(sent, std::greater<>());
+    constexpr std::size_t shown = 12;
+    std::cout << Format("%s: %s, the texts that cost the chain the most:\n", server, where);
+    for (std::size_t at = 0; at < std::min(sent.size(), shown); ++at) {
+      const auto& [milliseconds, count, kind, text] = sent[at];
+      std::cout << Format("  %s %s (%d ms): %s\n", count, kind, std::llround(milliseconds), text);
+    }
   }
   if (rows == 0 && std::filesystem::exists(questions)) {
     // The first run's, with the three kinds asked most: where a change of the checks moves the count, it says which.
