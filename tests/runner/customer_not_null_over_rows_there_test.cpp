@@ -132,12 +132,14 @@ TEST_P(CustomersNotNullOverRowsThere, AReleaseOverItsOwnRowsGoesThroughWhereItWr
     bool through;
     /// The rows that it writes once the column has a default.
     int written;
+    /// What the stop says of a row that the release sends though the table holds its key; empty for none.
+    const char* sentAllTheSame = "";
   };
   const std::vector<Case> cases = {
       {"22.7.1", "22.8.0", "IMPOSTO", "", true, 0},
       {"22.7.1", "22.8.0", "IMPOSTO", "CODIGOIMPOSTO = 1420 and CODIGOGRUPOIMPOSTO = '2.24'", false, 1},
-      {"21.9.0", "21.9.1", "CAMPOVERSAOISS", "", false, 0},
-      {"22.7.1", "22.8.0", "NFSELAYOUTTAG", "", false, 0},
+      {"21.9.0", "21.9.1", "CAMPOVERSAOISS", "", false, 0, "also a row whose key CAMPOVERSAOISS holds already"},
+      {"22.7.1", "22.8.0", "NFSELAYOUTTAG", "", false, 0, "also a row whose key NFSELAYOUTTAG holds already"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(Format("%s %s %s", one.release, one.table, one.missing));
@@ -156,6 +158,7 @@ TEST_P(CustomersNotNullOverRowsThere, AReleaseOverItsOwnRowsGoesThroughWhereItWr
     }
     EXPECT_THAT(output, HasSubstr(Format("release %s stopped before its first change", one.release))) << ending(output);
     EXPECT_THAT(output, HasSubstr(Format("the column %s.CLI_OBS is the customer's", one.table))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(one.sentAllTheSame)) << ending(output);
     EXPECT_EQ(release(), one.previous);
     EXPECT_EQ(difference(before, tableRows(one.table)), "") << ending(output);
     execute(Format("alter table %s alter column CLI_OBS set default 'novo'", one.table));
