@@ -234,6 +234,9 @@ struct Read {
   bool empty = false;
   /// It looks whether a row is there, and can be asked again before the release.
   bool askedAgain = false;
+  /// The tables that it reads whose rows the release had updated or deleted before it: what it found there is no
+  /// longer what the table holds before the release.
+  std::set<Name> changedBefore;
 };
 std::vector<Read> readsSinceCommit;
 /// The selects that the release sent before its first change: one that reads a row under the code of a row that it
@@ -243,6 +246,22 @@ bool changedYet = false;
 /// The tables whose rows the release has updated or deleted so far: a check of their codes after that cannot be made
 /// on the rows as they are before the release.
 std::set<Name> rewrittenSoFar;
+/// The columns of each of them that it has changed so far, "*" for any (a delete, or an update whose columns cannot be
+/// told): a look that reads none of those finds at the step what it finds before the release.
+std::map<Name, std::set<Name>> changedSoFar;
+
+/// The tables of those that a statement which uses `names` reads with what the release changed there before it.
+std::set<Name> readAfterChanges(const std::set<std::string>& names) {
+  std::set<Name> changed;
+  for (const std::string& name : names) {
+    const auto found = changedSoFar.find(name);
+    if (found == changedSoFar.end()) continue;
+    if (found->second.contains("*") ||
+        std::ranges::any_of(found->second, [&](const Name& column) { return names.contains(column); }))
+      changed.insert(name);
+  }
+  return changed;
+}
 /// The free codes that the release took so far under each of its tables, fields and conditions: how many, and the line
 /// that records them.
 std::map<std::string, std::pair<std::int64_t, std::string>> freeCodesTakenSoFar;
@@ -300,6 +319,8 @@ void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Exp
 
 /// Among the tables found empty of a row inserted, where the release looks at the row under its code itself.
 constexpr std::string_view askedByTheRelease = "!";
+/// The same, where the release looks for a row under the row's key just before it inserts it.
+constexpr std::string_view lookedForUnderItsKey = "=";
 
 /// A select that found nothing, as a line of the model carries it among the tables found empty: "?" and its bytes in
 /// hexadecimal, which holds its blanks, commas and line breaks.
@@ -767,6 +788,8 @@ std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& l
   for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
     if (guard == askedByTheRelease) {
       row.askedByTheRelease = true;
+    } else if (guard == lookedForUnderItsKey) {
+      row.lookedForUnderItsKey = true;
     } else if (!guard.starts_with('?')) {
       row.emptyBefore.push_back(guard);
     } else if (auto select = selectOfGuard(guard)) {
@@ -810,6 +833,9 @@ struct LeftOutByCode {
   std::set<std::string> guards;
 };
 std::optional<LeftOutByCode> leftOutByCode(const RowInserted& row);
+/// Of a row that the release writes out where it read its table so, as `guarded` shows: the select of `leftOutByCode`,
+/// as if the model held the row with the read's guards.
+std::optional<std::string> leftOutByCodeAsRead(const RowInserted& written, const std::vector<RowInserted>& guarded);
 
 }  // namespace
 
@@ -829,6 +855,20 @@ std::string InsertedHere::anyRowOf(const Name& table) const {
   return dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection_, table)), "1");
 }
 
+std::string InsertedHere::underItsKey(const RowInserted& row) const {
+  const Dialect& dialect = connection_.Dialect();
+  std::vector<std::string> key;
+  for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i)
+    key.push_back(Format("%s = %s", dialect.reachable(connection_, row.table, row.columns[i]), row.values[i]));
+  return dialect.limitRows(
+      Format("select 1 as ONE from %s where %s", dialect.reachable(connection_, row.table), Join(key, " and ")), "1");
+}
+
+bool InsertedHere::leftOutByItsCode(const RowInserted& written, const std::vector<RowInserted>& guarded) {
+  const auto select = leftOutByCodeAsRead(written, guarded);
+  return select && finds(*select);
+}
+
 void InsertedHere::askAtOnce(const Name& table) {
   std::vector<std::string> selects;
   std::set<std::string> added;
@@ -844,6 +884,7 @@ void InsertedHere::askAtOnce(const Name& table) {
       }
       for (const std::string& select : row.foundNothing) add(select);
       if (const auto byCode = leftOutByCode(row)) add(byCode->select);
+      if (row.lookedForUnderItsKey) add(underItsKey(row));
     }
   }
   found_.merge(foundAtOnce(connection_, selects));
@@ -860,6 +901,10 @@ bool InsertedHere::inserted(const RowInserted& row, Look look) {
   };
   const auto byCode = look == Look::AtAll ? leftOutByCode(row) : std::nullopt;
   if (byCode && finds(byCode->select)) return false;
+  // Its own look under the key finds the row there, where the release does not make the table anew.
+  if (look == Look::AtAll && row.lookedForUnderItsKey && !droppedByRunning().contains(UpperCase(row.table)) &&
+      finds(underItsKey(row)))
+    return false;
   const auto counted = [&](const std::string& select) {
     if (byCode) return !byCode->guards.contains(select);
     return look != Look::UnderSomeKey || !underAPartOfTheKey(select);
@@ -1577,6 +1622,30 @@ std::optional<LeftOutByCode> leftOutByCode(const RowInserted& row) {
                        std::set<std::string>(guards->begin(), guards->end())};
 }
 
+std::optional<std::string> leftOutByCodeAsRead(const RowInserted& written, const std::vector<RowInserted>& guarded) {
+  const auto found = std::ranges::find_if(readsByCode(), [&](const ReadByCode& one) {
+    return one.table == UpperCase(written.table) && !one.sharedWhereLeftOut.empty();
+  });
+  if (found == readsByCode().end()) return std::nullopt;
+  const auto sharedOf = [&](const RowInserted& row) -> std::optional<std::string> {
+    const auto at = std::ranges::find(row.columns, found->sharedWhereLeftOut);
+    if (at == row.columns.end()) return std::nullopt;
+    return row.values[static_cast<std::size_t>(at - row.columns.begin())];
+  };
+  // The release read the table so where a row of the same group that the model holds carries the read's guards.
+  if (!sharedOf(written) || std::ranges::none_of(guarded, [&](const RowInserted& row) {
+        return UpperCase(row.table) == UpperCase(written.table) && sharedOf(row) == sharedOf(written) &&
+               leftOutByCode(row).has_value();
+      }))
+    return std::nullopt;
+  auto guards = guardsOfAReadByCode(found->begins, LiteralRow{written.table, written.columns, written.values});
+  if (!guards) return std::nullopt;
+  RowInserted asRead = written;
+  asRead.foundNothing = std::move(*guards);
+  const auto byCode = leftOutByCode(asRead);
+  return byCode ? std::optional<std::string>(byCode->select) : std::nullopt;
+}
+
 /// A count of one table's rows under a condition, as `select count(C) as N from T where ...` asks it: the table and
 /// the condition, with the counted column's own where it counts one (its NULLs count none).
 struct CountUnder {
@@ -1615,14 +1684,24 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     namedBySchemaChanges.clear();
     readsBeforeChanges.clear();
     rewrittenSoFar.clear();
+    changedSoFar.clear();
     freeCodesTakenSoFar.clear();
     changedYet = false;
   }
   const std::string verb = scan.firstWord();
   const bool reads = scan.reads();
   changedYet = changedYet || !scan.changesNothing();
-  if (verb == "UPDATE" || verb == "DELETE" || verb == "MERGE")
-    scan.forEachRowTarget([](std::string_view, const std::string& table) { rewrittenSoFar.insert(table); });
+  if (verb == "UPDATE" || verb == "DELETE" || verb == "MERGE") {
+    scan.forEachRowTarget([&](std::string_view, const std::string& table) {
+      rewrittenSoFar.insert(table);
+      const auto columns = verb == "UPDATE" ? scan.columnsSet(table) : std::nullopt;
+      if (columns && !columns->empty()) {
+        for (const std::string& column : *columns) changedSoFar[table].insert(UpperCase(column));
+      } else {
+        changedSoFar[table].insert("*");
+      }
+    });
+  }
   if (verb == "COMMIT" || verb == "ROLLBACK") {
     readSinceCommit.clear();
     readsSinceCommit.clear();
@@ -1658,7 +1737,7 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     if (runsOf[runningRelease] == 1) return;
     connection->AskUnannounced([&] {
       const Catalog catalog(*connection);
-      Read read{std::string(sql), {}, {}, false, false};
+      Read read{std::string(sql), {}, {}, false, false, {}};
       bool askable = true;
       scan.forEachNameUsed([&](const std::string& word) {
         askable = askable && !namedBySchemaChanges.contains(word);
@@ -1673,6 +1752,8 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
         readSinceCommit.insert(word);
       });
       if (read.tables.empty()) return;
+      read.changedBefore = readAfterChanges(read.names);
+      askable = askable && read.changedBefore.empty();
       // A select that the release lets fail (a look for a column that may not be there) is taken for one that found
       // rows, on which the step may do anything.
       bool ran = true;
@@ -1716,7 +1797,8 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   for (const Read& read : readsSinceCommit) {
     if (!readsItsTable(read) || read.empty) continue;
     const auto guards = guardsOfAReadByCode(read.sql, *row);
-    if (!guards) return;
+    // Rows that the release changed before it read them are asked by their code only at its step.
+    if (!guards || read.changedBefore.contains(row->table)) return;
     askedByCode.emplace(&read, *guards);
   }
   std::optional<Key> primary;
@@ -1745,7 +1827,13 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
       }))
     guards.insert(std::string(askedByTheRelease));
   for (const Read& read : readsSinceCommit) {
-    if (readsItsTable(read) && looksForTheKey(read)) continue;
+    if (readsItsTable(read) && looksForTheKey(read)) {
+      // A look of its own that found nothing, over rows that the release had not changed: asked again, a row found
+      // under the key keeps the release from inserting it. Over a table that the release makes, it is asked only where
+      // the table is there already (a run after one that was cut off).
+      if (read.empty && read.changedBefore.empty()) guards.insert(std::string(lookedForUnderItsKey));
+      continue;
+    }
     if (const auto asked = askedByCode.find(&read); asked != askedByCode.end()) {
       for (const std::string& select : asked->second) guards.insert(foundNothingGuard(select));
       continue;
@@ -1756,7 +1844,9 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     }
     for (const Name& table : read.tables) {
       if (emptyWhenRead.at(table)) {
-        guards.insert(table);
+        // A table that the release emptied or changed before it read it may be empty at the step whatever it holds
+        // now: its emptiness keeps nothing from the insert.
+        if (!read.changedBefore.contains(table)) guards.insert(table);
       } else if (table == row->table) {
         return;
       }

@@ -116,6 +116,8 @@ struct RowInserted {
   std::vector<std::string> foundNothing;
   /// The release looks at the row under this key itself before its first change, and stops there in its own words.
   bool askedByTheRelease = false;
+  /// The release looks for a row under this key just before it inserts it, and inserts none where one is there.
+  bool lookedForUnderItsKey = false;
   /// The columns beside the key that the release's own later statements gave other values, as the model found the
   /// row when the release ended: only those may differ in the row that a run cut off left.
   std::set<Name> changedByTheRelease;
@@ -138,12 +140,19 @@ class InsertedHere {
   /// another value that it read elsewhere, and inserts none only where a row under the code shares the one value
   /// that it looks for there (a tax of the same group).
   bool anyRow(const RowInserted& row) { return inserted(row, Look::AtAll); }
+  /// Whether the release leaves out a row that it writes out under a key that it drew from the rows there (a tax under
+  /// its next variation), where it read the whole table to look at its rows by their code as it does for `guarded`,
+  /// its rows of the table that the model holds: a row under the code that shares the one value that it looks for
+  /// there keeps it from inserting any.
+  bool leftOutByItsCode(const RowInserted& written, const std::vector<RowInserted>& guarded);
 
  private:
   enum class Look { AsWritten, UnderSomeKey, AtAll };
   bool inserted(const RowInserted& row, Look look);
   bool finds(const std::string& select);
   std::string anyRowOf(const Name& table) const;
+  /// A select of the row under the row's key.
+  std::string underItsKey(const RowInserted& row) const;
   /// Asks every question of the running release's rows of the table at once, a few questions in all, where the server
   /// takes them together; what it does not take is asked alone when it is needed.
   void askAtOnce(const Name& table);

@@ -957,6 +957,12 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     Statements nullable;
     for (const auto& [table, column] : columns) {
       auto [what, withDefault] = customersNotNullTold(table, column);
+      if (const auto held = rowsSentUnderAKeyHeld(table); !held.empty()) {
+        what += Format(
+            ", also a row whose key %s holds already (%s): the release sends it all the same, and the "
+            "server refuses the missing value before it finds the key taken",
+            table, Join(held, "; "));
+      }
       told.push_back(std::move(what));
       if (!withDefault.empty()) defaults.push_back(std::move(withDefault));
       nullable.push_back(dialect_.setNotNull(dialect_.reachable(connection_, table),
@@ -4680,10 +4686,12 @@ bool SchemaEditor::insertsNoRowInto(const Name& table) const {
       guarded.push_back(row);
     }
   }
-  // Any other row written out goes in as the statement reaches it.
+  // Any other row written out goes in as the statement reaches it, but one under a key that the release drew from the
+  // rows that it read by their code, where a row under the code keeps it from inserting any.
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) {
     if (into(row) &&
-        std::ranges::none_of(guarded, [&](const drops::RowInserted& other) { return sameValues(row, other); }))
+        std::ranges::none_of(guarded, [&](const drops::RowInserted& other) { return sameValues(row, other); }) &&
+        !insertedHere.leftOutByItsCode(row, guarded))
       return false;
   }
   // The rows of a select, where it reads only what the release has not written before it: as many as it gives now.
@@ -4701,6 +4709,45 @@ bool SchemaEditor::insertsNoRowInto(const Name& table) const {
     }
   }
   return true;
+}
+
+std::vector<std::string> SchemaEditor::rowsSentUnderAKeyHeld(const Name& table) const {
+  std::vector<std::string> held;
+  const auto key = catalog_.primaryKey(table);
+  if (!key) return held;
+  // A row of the model that the release writes only where a look before it finds nothing is not sent regardless.
+  std::vector<drops::RowInserted> looked;
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+    if (UpperCase(row.table) == table &&
+        (!row.emptyBefore.empty() || !row.foundNothing.empty() || row.lookedForUnderItsKey || row.askedByTheRelease))
+      looked.push_back(row);
+  }
+  constexpr std::size_t named = 3;
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) {
+    if (held.size() == named) break;
+    if (UpperCase(row.table) != table ||
+        std::ranges::any_of(looked, [&](const drops::RowInserted& other) { return sameValues(row, other); }))
+      continue;
+    std::vector<std::string> where;
+    std::vector<std::string> shown;
+    for (const Name& field : key->fields) {
+      const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return SameText(one, field); });
+      if (at == row.columns.end() || row.values[static_cast<std::size_t>(at - row.columns.begin())].empty()) break;
+      const std::string& value = row.values[static_cast<std::size_t>(at - row.columns.begin())];
+      where.push_back(Format("%s = %s", dialect_.reachable(connection_, table, field), value));
+      shown.push_back(Format("%s = %s", field, value));
+    }
+    if (where.size() != key->fields.size()) continue;
+    const std::string text = Join(shown, ", ");
+    if (contains(held, text)) continue;
+    try {
+      if (drops::rowsCounted(connection_, dialect_.reachable(connection_, table), Join(where, " and ")) != "0")
+        held.push_back(text);
+    } catch (const std::exception&) {
+      // What this server does not take says nothing of the rows.
+    }
+  }
+  return held;
 }
 
 std::optional<std::pair<Name, std::string>> SchemaEditor::domainsDefault(const Name& table, const Name& column) const {

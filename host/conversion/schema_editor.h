@@ -428,6 +428,10 @@ class SchemaEditor {
   /// has not written before it, where it gives none now. Not where the release sends an insert there that the model
   /// does not hold so, a row written out with no look before it, or a select that cannot be asked before it.
   bool insertsNoRowInto(const Name& table) const;
+  /// A few of the rows that the running release sends into `table` with no look of its own before them, whose key the
+  /// table holds already, each by its key: the server refuses such a row for a column that takes no null before it
+  /// finds its key taken.
+  std::vector<std::string> rowsSentUnderAKeyHeld(const Name& table) const;
   /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
   /// insert names it not; one of the application's as the model of the running release knows it is not.
   bool customersColumnNeedingAValue(const Name& table, const Name& column) const;
