@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "conversion/codes_taken.h"
+#include "conversion/customers_triggers.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
-#include "conversion/kept_out.h"
 #include "data/catalog.h"
 #include "host/notices.h"
 #include "host/text.h"
@@ -84,13 +84,8 @@ std::vector<std::string> keepingRowsOut(TnSQLConnection& connection, const Name&
   std::vector<std::string> named;
   connection.AskUnannounced([&] {
     const Dialect& dialect = connection.Dialect();
-    const drops::Expected theApplications = drops::theApplicationsOn(table);
-    for (const Trigger& trigger : Catalog(connection).triggers(table)) {
-      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
-          keptout::isTheRunnersOwnTrigger(trigger.name) ||
-          !dialect.triggerRunsAt(connection, table, trigger.name, 'i') ||
-          !dialect.triggerRunsBeforeInsert(connection, table, trigger.name))
-        continue;
+    for (const Trigger& trigger : customersTriggersOn(connection, Catalog(connection), table,
+                                                      {.runningAt = "i", .beforeEachRowInserted = true})) {
       named.push_back(Format("o gatilho %s", shownName(dialect.reachableObject(connection, table, trigger.name))));
     }
     for (const Obstacle& rule : dialect.rulesOn(connection, table, 'i'))

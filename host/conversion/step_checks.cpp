@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "conversion/codes_taken.h"
+#include "conversion/customers_triggers.h"
 #include "conversion/drops.h"
-#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "conversion/stop_words.h"
 #include "conversion/table_sums.h"
@@ -298,10 +298,7 @@ void SchemaEditor::noteTablesWithCustomersTriggers() const {
   }
   for (const Name& table : tables) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
-    const drops::Expected theApplications = drops::theApplicationsOn(table);
-    kept.tables[UpperCase(table)] = std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
-      return trigger.active && !theApplications.triggers.contains(trigger.name);
-    });
+    kept.tables[UpperCase(table)] = customersTriggerOn(connection_, catalog_, table);
   }
   customersTriggersOfTheRelease() = std::move(kept);
 }
@@ -406,7 +403,7 @@ struct CustomersTriggersKnown {
   std::unordered_map<Name, bool> tables;
 };
 
-bool customersTriggerOn(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
+bool customersTriggerKnownOn(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
   static std::map<std::uint64_t, CustomersTriggersKnown> known;
   constexpr std::size_t mostConnections = 64;
   const std::uint64_t changes = connection.KnownSchema().schemaChanges();
@@ -415,13 +412,7 @@ bool customersTriggerOn(TnSQLConnection& connection, const Catalog& catalog, con
   CustomersTriggersKnown& kept = at->second;
   if (made || kept.schemaChanges != changes || kept.release != drops::running()) kept = {changes, drops::running(), {}};
   if (const auto found = kept.tables.find(table); found != kept.tables.end()) return found->second;
-  bool on = false;
-  if (catalog.exists(ObjectKind::Table, table)) {
-    const drops::Expected theApplications = drops::theApplicationsOn(table);
-    on = std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
-      return trigger.active && !theApplications.triggers.contains(trigger.name);
-    });
-  }
+  const bool on = catalog.exists(ObjectKind::Table, table) && customersTriggerOn(connection, catalog, table);
   kept.tables.emplace(table, on);
   return on;
 }
@@ -481,7 +472,7 @@ std::optional<Name> SchemaEditor::tableWithCustomersTriggers(const StatementScan
   const Name& table = orMerges ? tables.withMerges : tables.without;
   // Asked first, of what the catalogue holds already: a table without a trigger of the customer's is sent alone.
   if (table.empty() || withoutCustomersTriggers(table).value_or(false) ||
-      !customersTriggerOn(connection_, catalog_, table))
+      !customersTriggerKnownOn(connection_, catalog_, table))
     return std::nullopt;
   return table;
 }
@@ -897,7 +888,6 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
     const Name& table, char event) const {
   std::map<Name, std::vector<TriggerWritingElsewhere>> written;
   if (!catalog_.exists(ObjectKind::Table, table)) return written;
-  const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::optional<TriggerCode::Routines> routines;
   const auto withTriggers = [&](const Name& relation) {
     return catalog_.exists(ObjectKind::Table, relation) || catalog_.exists(ObjectKind::View, relation);
@@ -962,9 +952,7 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
           }
         }
         if (word != UpperCase(table) && withTriggers(word)) {
-          const std::set<Name> theirs = drops::theApplicationsOn(word).triggers;
-          for (const Trigger& other : catalog_.triggers(word)) {
-            if (!other.active || theirs.contains(UpperCase(other.name))) continue;
+          for (const Trigger& other : customersTriggersOn(connection_, catalog_, word)) {
             if (auto body = dialect_.triggerCode(connection_, word, other.name)) codes.push_back(std::move(*body));
           }
           // Its triggers come apart from the rest, for only the customer's count here.
@@ -996,14 +984,9 @@ std::map<Name, std::vector<SchemaEditor::TriggerWritingElsewhere>> SchemaEditor:
         [this] { return pathInEffect(); });
     return reader.writesTheTable(code);
   };
-  for (const Trigger& trigger : catalog_.triggers(table)) {
-    if (!trigger.active || theApplications.triggers.contains(UpperCase(trigger.name)) ||
-        keptout::isTheRunnersOwnTrigger(trigger.name))
-      continue;
-    const bool runs = event == 'm' ? dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') ||
-                                         dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')
-                                   : dialect_.triggerRunsAt(connection_, table, trigger.name, event);
-    if (!runs) continue;
+  // A merge inserts or updates.
+  for (const Trigger& trigger :
+       customersTriggersOn(connection_, catalog_, table, {.runningAt = event == 'm' ? "iu" : std::string(1, event)})) {
     const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger.name);
     if (!code) continue;
     std::set<Name> named;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/customers_triggers.h"
 #include "conversion/drops.h"
-#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -298,13 +298,13 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   }
 }
 
-/// An active trigger on one of the upgrade's own tables, with its code (none where it cannot be read).
+/// A trigger of the customer's on one of the upgrade's own tables, with its code (none where it cannot be read).
 struct OwnTablesTrigger {
   Name name;
   std::optional<std::string> code;
 };
-/// The upgrade's own tables that have an active trigger, each with those triggers: the catalogue is asked for their
-/// code only where there are such triggers, and once for each.
+/// The upgrade's own tables that have a trigger of the customer's, each with those triggers: the catalogue is asked for
+/// their code only where there are such triggers, and once for each.
 using OwnTablesTriggers = std::vector<std::pair<Name, std::vector<OwnTablesTrigger>>>;
 OwnTablesTriggers triggersOnTheUpgradesOwnTablesRead(TnSQLConnection& connection) {
   const Catalog catalog(connection);
@@ -313,9 +313,8 @@ OwnTablesTriggers triggersOnTheUpgradesOwnTablesRead(TnSQLConnection& connection
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (!UpperCase(table).starts_with("DBMIG_")) continue;
     std::vector<OwnTablesTrigger> triggers;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (trigger.active) triggers.push_back({trigger.name, dialect.triggerCode(connection, table, trigger.name)});
-    }
+    for (const Trigger& trigger : customersTriggersOn(connection, catalog, table))
+      triggers.push_back({trigger.name, dialect.triggerCode(connection, table, trigger.name)});
     if (!triggers.empty()) found.emplace_back(table, std::move(triggers));
   }
   return found;
@@ -412,7 +411,6 @@ void recordsThroughTheCustomersTriggers(TnSQLConnection& connection, const OwnTa
     bool writesOutside = false;
     std::set<Name> readOfTheRelease;
     for (const OwnTablesTrigger& trigger : active) {
-      if (keptout::isTheRunnersOwnTrigger(trigger.name)) continue;
       triggers.push_back(trigger.name);
       if (!editor) editor.emplace(connection);
       // What a trigger writes outside the transaction, or what code that cannot be read does, a try would not take

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "conversion/codes_taken.h"
+#include "conversion/customers_triggers.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
@@ -447,15 +449,10 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
   for (const Name& table : tables) {
     // A table that the release drops goes with the customer's triggers.
     if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
-    std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    std::vector<Trigger> theirs = customersTriggersOn(connection, catalog, table);
+    // The triggers that the release writes there are the application's as well.
     if (const auto ours = written.find(table); ours != written.end())
-      theApplications.insert(ours->second.triggers.begin(), ours->second.triggers.end());
-    std::vector<Trigger> theirs;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-          !keptout::isTheRunnersOwnTrigger(trigger.name))
-        theirs.push_back(trigger);
-    }
+      std::erase_if(theirs, [&](const Trigger& trigger) { return ours->second.triggers.contains(trigger.name); });
     if (theirs.empty()) continue;
     // What the release does there that no try runs, with the rows that it picks (none: any) and how a stop tells it.
     struct Untried {
@@ -1212,13 +1209,7 @@ std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog
 
 /// Whether a trigger of the customer's on the table runs at its updates.
 bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
-  if (!catalog.exists(ObjectKind::Table, table)) return false;
-  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
-    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !keptout::isTheRunnersOwnTrigger(trigger.name) &&
-           connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
-  });
+  return catalog.exists(ObjectKind::Table, table) && customersTriggerOn(connection, catalog, table, {.runningAt = "u"});
 }
 
 /// The release's updates and inserts that give values written out, tried on the customer's rows and undone: a check,
@@ -1590,12 +1581,7 @@ void customersTriggersMeetingRowsOfTheSteps(TnSQLConnection& connection, const C
   const auto tried = [&](const Name& table, char event, const std::set<Name>& updated) {
     if (dropped.contains(table) || dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table))
       return false;
-    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-    if (std::ranges::none_of(catalog.triggers(table), [&](const Trigger& trigger) {
-          return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-                 !keptout::isTheRunnersOwnTrigger(trigger.name);
-        }))
-      return false;
+    if (!customersTriggerOn(connection, catalog, table)) return false;
     const std::vector<Column> columns = catalog.columns(table);
     std::set<Name> all;
     for (const Column& column : columns) {
@@ -2148,19 +2134,24 @@ class QuestionsAlone {
 };
 
 /// What `ask` reads within a transaction already open: in a savepoint undone after it, on PostgreSQL writing nothing
-/// there, as in `QuestionsAlone`; none where the server refuses it.
+/// there, as in `QuestionsAlone`; none where the server refuses it. With `conflictsThrough`, a question that met rows
+/// that another session holds raises that, once undone, for the stop that names the sessions.
 template <typename Read>
-auto askedAlone(TnSQLConnection& connection, const Read& ask) -> std::optional<decltype(ask())> {
+auto askedAlone(TnSQLConnection& connection, const Read& ask, bool conflictsThrough = false)
+    -> std::optional<decltype(ask())> {
   connection.ExecuteDirect("savepoint DBMIG_PERGUNTA");
   std::optional<decltype(ask())> read;
+  std::exception_ptr conflict;
   try {
     if (connection.TipoCon() == TTipoCon::PostgreSQL) connection.ExecuteDirect("set transaction read only");
     read = ask();
-  } catch (const EDatabaseError&) {
+  } catch (const EDatabaseError& refused) {
+    if (conflictsThrough && refused.Kind() == neLockConflict) conflict = std::current_exception();
     read.reset();
   }
   // The savepoint undone takes the transaction back to writing.
   connection.ExecuteDirect("rollback to savepoint DBMIG_PERGUNTA");
+  if (conflict) std::rethrow_exception(conflict);
   return read;
 }
 
@@ -3296,13 +3287,9 @@ void customersTriggersWritingOnTheirOwn(TnSQLConnection& connection, std::vector
   }
   for (const auto& [table, met] : events) {
     if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
-    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     std::optional<TriggerCode::Routines> routines;
     std::optional<TriggerCode> code;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          keptout::isTheRunnersOwnTrigger(trigger.name))
-        continue;
+    for (const Trigger& trigger : customersTriggersOn(connection, catalog, table)) {
       std::vector<std::string> runsAt;
       for (const char event : met) {
         if (dialect.triggerRunsAt(connection, table, trigger.name, event))
@@ -3444,13 +3431,10 @@ void customersRoutinesBesideTheTriggers(TnSQLConnection& connection, std::vector
       places.emplace_back(code, "");
       throughOperators(code, "the expression " + code.substr(7, code.size() - 8), "");
     }
-    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-    for (const Trigger& trigger : catalog.triggers(table)) {
-      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          keptout::isTheRunnersOwnTrigger(trigger.name) || std::ranges::none_of(met, [&](char event) {
-            return event != 'd' && dialect.triggerRunsAt(connection, table, trigger.name, event);
-          }))
-        continue;
+    // The triggers that run at its inserts or updates there.
+    std::string writing;
+    std::ranges::copy_if(met, std::back_inserter(writing), [](char event) { return event != 'd'; });
+    for (const Trigger& trigger : customersTriggersOn(connection, catalog, table, {.runningAt = writing})) {
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const std::string switched =
           Format("switch the trigger off for the upgrade (%s) and on again after it (%s)",
@@ -3541,21 +3525,13 @@ void columnsGivenAlwaysByTheServer(TnSQLConnection& connection, std::vector<std:
 
 namespace {
 
-/// Whether a trigger of the customer's is active on `table`.
-bool customersTriggerOn(const Catalog& catalog, const Name& table) {
-  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
-  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
-    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
-           !keptout::isTheRunnersOwnTrigger(trigger.name);
-  });
-}
-
 /// Whether a statement of the release's into `table` can be tried before the release and undone, its refusal telling
 /// the release's rows alone: a trigger of the customer's that writes outside the transaction would keep what the try
 /// wrote; one that writes the table as the statement writes it has rows of its own refused with the statement's, which
 /// the rows tried alone would not tell apart. There the step's own check names the rows, and undoes the step.
-bool triableWithoutTheCustomersTriggers(const Catalog& catalog, const SchemaEditor& editor, const Name& table) {
-  return !editor.customersTriggersWriteOutsideTheTransaction(table) && !customersTriggerOn(catalog, table);
+bool triableWithoutTheCustomersTriggers(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
+                                        const Name& table) {
+  return !editor.customersTriggersWriteOutsideTheTransaction(table) && !customersTriggerOn(connection, catalog, table);
 }
 
 /// Within a try that is undone and never commits, on PostgreSQL: the keys and the customer's triggers that the server
@@ -3689,18 +3665,13 @@ class DefaultsTaken {
   /// The columns of `table` to which a trigger of the customer's may give a value as a row goes in.
   std::set<Name> givenByTheCustomersTriggers(const Name& table, const std::vector<Column>& columns) const {
     std::set<Name> given;
-    if (!customersTriggerOn(catalog_, table)) return given;
+    if (!customersTriggerOn(connection_, catalog_, table)) return given;
     const Dialect& dialect = connection_.Dialect();
-    const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
     const SchemaEditor editor(connection_);
     std::optional<TriggerCode::Routines> routines;
     std::optional<TriggerCode> code;
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
-          keptout::isTheRunnersOwnTrigger(trigger.name) ||
-          !dialect.triggerRunsAt(connection_, table, trigger.name, 'i') ||
-          !dialect.triggerRunsBeforeInsert(connection_, table, trigger.name))
-        continue;
+    for (const Trigger& trigger :
+         customersTriggersOn(connection_, catalog_, table, {.runningAt = "i", .beforeEachRowInserted = true})) {
       if (!code) code.emplace(editor.customersTriggerCode(table, routines));
       const std::optional<std::string> triggersCode = dialect.triggerCode(connection_, table, trigger.name);
       for (const Column& column : columns) {
@@ -4071,7 +4042,7 @@ void valuesAtTheirStepRefusedByTheCustomersTable(TnSQLConnection& connection, st
     if (dropped.contains(UpperCase(table)) || !catalog.exists(ObjectKind::Table, table) ||
         std::ranges::none_of(updates, &drops::UpdateAtItsStep::rowsAsNow) ||
         (!workedOut.contains(UpperCase(table)) && !hasChecks(table)) ||
-        !triableWithoutTheCustomersTriggers(catalog, editor, table))
+        !triableWithoutTheCustomersTriggers(connection, catalog, editor, table))
       continue;
     // Nor where a check there would change something as the try sets it off: the step meets it, as it runs.
     std::optional<TriggerCode::Routines> routines;
@@ -4241,7 +4212,7 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
       }
     }
     if (checks->second.empty() && domains.empty() && generated.empty()) continue;
-    if (!triableWithoutTheCustomersTriggers(catalog, editor, copy.table)) continue;
+    if (!triableWithoutTheCustomersTriggers(connection, catalog, editor, copy.table)) continue;
     // The rows there are not deleted for the try where a key of another table refers to them: the delete would meet
     // the rows that refer to them, or set off what the keys cascade to. There, and where they cannot be deleted, the
     // checks and domains are asked of the rows that the copy writes. Nor is the copy tried where a check there would
@@ -4721,7 +4692,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     for (const Key& key : known->second) {
       if (std::ranges::any_of(key.fields, writes)) keyed.push_back(&key);
     }
-    if (keyed.empty() || !triableWithoutTheCustomersTriggers(catalog, editor, write.table)) continue;
+    if (keyed.empty() || !triableWithoutTheCustomersTriggers(connection, catalog, editor, write.table)) continue;
     const std::optional<EDatabaseError> refused = refusalOfATry(connection, write.statement, stops, &editor);
     if (!refused || refused->Kind() != neForeignKey) continue;
     // The server quotes the key's name as its catalogue holds it, which the runner holds in quotes where a bare name
@@ -5049,30 +5020,26 @@ std::optional<std::vector<RowThere>> rowsThereUnder(TnSQLConnection& connection,
   std::vector<std::string> keyed;
   for (const Name& field : keyFields) keyed.push_back(dialect.reachable(connection, table, field));
   if (keyed.empty()) keyed.emplace_back("1 as DBMIG_SEM_CHAVE");
-  std::vector<RowThere> there;
-  try {
-    const std::string question =
-        dialect.limitRows(Format("select %s, case when %s then 1 else 0 end as DBMIG_IGUAL from %s where %s",
-                                 Join(keyed, ", "), alike.empty() ? "1 = 0" : Join(alike, " and "),
-                                 dialect.reachable(connection, table), Join(meeting, " and ")),
-                          "3");
-    // The key's expressions and condition may call the customer's routines: asked writing nothing, and undone.
-    connection.ExecuteDirect("savepoint DBMIG_PROVA_UNICA_LINHAS");
-    if (connection.TipoCon() == TTipoCon::PostgreSQL) connection.ExecuteDirect("set transaction read only");
-    for (const Registro& found : drops::asked(connection, question)) {
-      std::vector<std::string> values;
-      for (std::size_t i = 0; i < keyFields.size(); ++i)
-        values.push_back(Format("%s = %s", UpperCase(shownName(keyFields[i])), found.Fields()[i].AsString()));
-      there.push_back({Join(values, ", "), found["DBMIG_IGUAL"].AsInteger() == 1});
-    }
-    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA_LINHAS");
-  } catch (const EDatabaseError& error) {
-    if (error.Kind() == neLockConflict) throw;
-    // Values that this server does not compare so.
-    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_UNICA_LINHAS");
-    return std::nullopt;
-  }
-  return there;
+  const std::string question =
+      dialect.limitRows(Format("select %s, case when %s then 1 else 0 end as DBMIG_IGUAL from %s where %s",
+                               Join(keyed, ", "), alike.empty() ? "1 = 0" : Join(alike, " and "),
+                               dialect.reachable(connection, table), Join(meeting, " and ")),
+                        "3");
+  // The key's expressions and condition may call the customer's routines: asked writing nothing, and undone. None
+  // where the server does not compare the values so.
+  return askedAlone(
+      connection,
+      [&] {
+        std::vector<RowThere> there;
+        for (const Registro& found : drops::asked(connection, question)) {
+          std::vector<std::string> values;
+          for (std::size_t i = 0; i < keyFields.size(); ++i)
+            values.push_back(Format("%s = %s", UpperCase(shownName(keyFields[i])), found.Fields()[i].AsString()));
+          there.push_back({Join(values, ", "), found["DBMIG_IGUAL"].AsInteger() == 1});
+        }
+        return there;
+      },
+      /*conflictsThrough=*/true);
 }
 
 /// The code that each of `rows` (of one table, in the order that the step writes them) takes here where the step
@@ -5250,7 +5217,7 @@ void writtenOutRowsRefusedByTheCustomersUniques(TnSQLConnection& connection, boo
     std::vector<CodeTaken> codes;
     // Those that find no free code here, which the stop for want of codes names.
     std::set<const drops::RowInserted*> codeless;
-    if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(catalog, editor, table) &&
+    if (taken != takenCodes.end() && triableWithoutTheCustomersTriggers(connection, catalog, editor, table) &&
         dialect.rulesOn(connection, table, 'i').empty()) {
       try {
         const auto given = codesOfTheRowsUnderFreeCodes(connection, rows, taken->second);
@@ -5483,7 +5450,7 @@ void factorsTextsRefusedByTheCustomersUniques(TnSQLConnection& connection, bool 
   if (!catalog.exists(ObjectKind::Table, table)) return;
   const SchemaEditor editor(connection);
   if (!customersRulesOn(connection, catalog, editor, table) ||
-      !triableWithoutTheCustomersTriggers(catalog, editor, table))
+      !triableWithoutTheCustomersTriggers(connection, catalog, editor, table))
     return;
   std::vector<std::string> codes;
   std::vector<std::string> texts;
@@ -5589,7 +5556,7 @@ void competencePeriodsRefusedByTheCustomersUniques(TnSQLConnection& connection, 
     return;
   const SchemaEditor editor(connection);
   if (!customersRulesOn(connection, catalog, editor, table) ||
-      !triableWithoutTheCustomersTriggers(catalog, editor, table))
+      !triableWithoutTheCustomersTriggers(connection, catalog, editor, table))
     return;
   const Dialect& dialect = connection.Dialect();
   const std::string reached = dialect.reachable(connection, table);
@@ -5687,7 +5654,7 @@ std::map<Name, std::vector<UpdateInTurn>> updatesTriedInTurn(TnSQLConnection& co
       while (!placed.empty() && !placed.back().second.literal) placed.pop_back();
     }
     if (placed.size() < 2 || !customersRulesOn(connection, catalog, editor, table) ||
-        !triableWithoutTheCustomersTriggers(catalog, editor, table))
+        !triableWithoutTheCustomersTriggers(connection, catalog, editor, table))
       continue;
     std::vector<UpdateInTurn>& sent = tried[table];
     for (auto& [place, update] : placed) sent.push_back(std::move(update));
@@ -5879,7 +5846,8 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
               return one["KIND"].AsString() == "H" && SameText(one["TABLE_NAME"].AsString(), row.table);
             });
       }
-      hasChecks->second = hasChecks->second && triableWithoutTheCustomersTriggers(catalog, editor, row.table);
+      hasChecks->second =
+          hasChecks->second && triableWithoutTheCustomersTriggers(connection, catalog, editor, row.table);
     }
     if (!hasChecks->second) continue;
     // The columns that the table has before the release: a check of the customer's reads none that the release adds.
