@@ -1187,10 +1187,15 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   const StatementScan scan(plain);
   bool assigns = scan.returnsOtherThan("NEW");
   const std::string compared = withCaseExpressionsCompared(plain);
+  // The scan gives a name in quotes without them, in capitals, as it gives a bare one: a column held in quotes
+  // ("Cli_Banco") is met by its letters.
   const auto assigned = [&](const std::string& field) {
-    assigns = assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
-                return column == "*" || UpperCase(column) == field;
-              });
+    assigns =
+        assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
+          const bool quoted = column.size() >= 2 && column.front() == '"' && column.back() == '"';
+          return column == "*" ||
+                 UpperCase(quoted ? StringReplace(column.substr(1, column.size() - 2), "\"\"", "\"") : column) == field;
+        });
   };
   StatementScan(compared).forEachFieldAssigned("NEW", assigned);
   const auto argumentWritten = [&](const std::string& procedure, std::size_t place) {

@@ -3616,12 +3616,13 @@ std::pair<std::string, std::string> domainsRefusal(const SchemaEditor& editor, b
 /// column's place (as the customer wrote it), worked out by the server itself, one table's asked once. A default that
 /// the server cannot work out alone (one that draws from a sequence, or calls a routine that may change something) is
 /// none, and is held apart as one that could not be asked. A column to which a trigger of the customer's may give the
-/// row another value has none either, and is no unasked one: what reads the column is met at the step. Only one that
-/// runs before each row that an insert writes, whose code may assign the column (or cannot be read), gives a value;
-/// one that runs after the row (which the server has checked by then), at another event, or once for the statement
-/// leaves the default asked. The application's triggers give a column a value only where the row has none (the next
-/// of a sequence), and so keep a default. A column that the running release drops, renames, adds or retypes is none
-/// too: the catalogue's default is not the one that the release's rows meet after it.
+/// row another value has none either, and is no unasked one: it is held apart as given by a trigger, which only a try
+/// of the row itself works out, and what else reads the column is met at the step. Only one that runs before each row
+/// that an insert writes, whose code may assign the column (or cannot be read), gives a value; one that runs after the
+/// row (which the server has checked by then), at another event, or once for the statement leaves the default asked.
+/// The application's triggers give a column a value only where the row has none (the next of a sequence), and so keep a
+/// default. A column that the running release drops, renames, adds or retypes is none too: the catalogue's default is
+/// not the one that the release's rows meet after it.
 class DefaultsTaken {
  public:
   DefaultsTaken(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
@@ -3650,10 +3651,17 @@ class DefaultsTaken {
     return found->second;
   }
 
+  /// Whether a trigger of the customer's may give `column` of `table` another value than its default as a row goes
+  /// in: what the row meets there is worked out only by a try of the row itself.
+  bool givenByATrigger(const Name& table, const Name& column) {
+    return takenOf(table).givenByTriggers.contains(UpperCase(Trim(column)));
+  }
+
  private:
   struct Taken {
     std::map<Name, std::string> values;
     std::map<Name, std::string> unasked;
+    std::set<Name> givenByTriggers;
   };
 
   const Taken& takenOf(const Name& table) {
@@ -3696,6 +3704,8 @@ class DefaultsTaken {
       for (const auto* typed : {&of.added, &of.retyped})
         for (const auto& [name, type] : *typed) changed.insert(name);
     }
+    std::ranges::set_difference(givenByTriggers, changed,
+                                std::inserter(taken.givenByTriggers, taken.givenByTriggers.end()));
     // Firebird keeps the default with its word.
     static const std::regex word(R"re(^default\s+)re", std::regex::icase);
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
@@ -4197,7 +4207,8 @@ void copiesRefusedByTheCustomersChecks(TnSQLConnection& connection, std::vector<
     for (const Name& column : copy.columns) {
       const auto [known, asked] = domainOf.try_emplace({table, UpperCase(Trim(column))});
       if (asked) known->second = dialect.domainOf(connection, copy.table, column);
-      if (known->second) domains[UpperCase(column)] = UpperCase(*known->second);
+      // As a statement writes it: a domain named in quotes keeps its letters.
+      if (known->second) domains[UpperCase(column)] = *known->second;
     }
     // On PostgreSQL an update's copy meets the columns that the customer made the server work out from those that it
     // sets, with the statement that lets the release give each.
@@ -4444,6 +4455,34 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
   return writes;
 }
 
+/// The insert of `row` of the running release into its table as it is before the release, to be tried there: the
+/// columns that the table has now, for no check or key of the customer's reads one that the release adds; a value that
+/// the statement computes (the day, a generator's next) is the column's default here.
+std::string insertOfTheRowTried(TnSQLConnection& connection, const Catalog& catalog, const drops::RowInserted& row) {
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Column> columns = catalog.columns(row.table);
+  std::vector<std::string> given;
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    if (row.values[i].empty() || row.values[i] == drops::computedValue || !findNamed(columns, row.columns[i])) continue;
+    given.push_back(dialect.reachable(connection, row.table, row.columns[i]));
+    values.push_back(row.values[i]);
+  }
+  return Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table), Join(given, ", "),
+                Join(values, ", "));
+}
+
+/// The server's words, in capitals, of a foreign key's refusal of `row` of the running release, tried before it with
+/// the table's triggers and undone, the customer's that may give a column its value among them; empty where the row
+/// goes in or something else refuses it first.
+std::string keysWordsOfATryWithTheTriggers(TnSQLConnection& connection, const Catalog& catalog,
+                                           const SchemaEditor& editor, const drops::RowInserted& row,
+                                           std::vector<std::string>& stops) {
+  const std::optional<EDatabaseError> refused =
+      refusalOfATry(connection, insertOfTheRowTried(connection, catalog, row), stops, &editor);
+  return refused && refused->Kind() == neForeignKey ? UpperCase(refused->what()) : std::string();
+}
+
 /// The rows that the running release inserts with their values written out, also those that it inserts unless a select
 /// finds one, under a foreign key of the customer's over columns to which each gives a value: where the table that the
 /// key refers to holds no row of those values, and the row's own key holds no row yet (one there keeps the release's
@@ -4451,7 +4490,10 @@ std::vector<KeyedWrite> writesOverTheRowsAsTheyAre() {
 /// refusal midway at the step. A key to a table that the release writes too is asked where the release adds there no
 /// row of the values: it does not write the row that the key needs, whatever else it writes there. Nor does it where
 /// it adds that row only after the row that needs it: the stop then has the key dropped for the upgrade, since a row
-/// added there first would take the place of the release's own.
+/// added there first would take the place of the release's own. A row that leaves a column of the key to what a
+/// trigger of the customer's may give it is tried with the table's triggers and undone, and the key's refusal of it
+/// stops the release as well; where the triggers write outside the transaction, it cannot be tried, and the key stops
+/// the release as one that could not be asked.
 void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, const Catalog& catalog,
                                                     std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
@@ -4475,6 +4517,21 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
     std::vector<std::string> rows;
   };
   std::map<std::string, Unasked> unaskedKeys;
+  /// A key over a column to which a trigger of the customer's may give the rows a value as they go in: each row is
+  /// tried with the table's triggers and undone, and those that the key refuses are named; where a trigger writes
+  /// outside the transaction, none can be.
+  struct Triggered {
+    const Key* key = nullptr;
+    Name table;
+    Name column;
+    bool untried = false;
+    std::vector<std::string> rows;
+  };
+  std::map<std::string, Triggered> triggeredKeys;
+  // The server's words, in capitals, refusing the try of each row given a value by the customer's triggers; empty for
+  // one that went in.
+  std::map<const drops::RowInserted*, std::string> triedWithTriggers;
+  const SchemaEditor editor(connection);
   std::map<Name, std::vector<Key>> keysOf;
   // Whether `select` finds a row; none where the server does not take it (values of another type), left to the step.
   const auto finds = [&](const std::string& select) -> std::optional<bool> {
@@ -4546,7 +4603,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       const auto value = valueOf(field);
       if (!value) break;
       keyed.push_back(Format("%s = %s", dialect.reachable(connection, row.table, field), *value));
-      shownKey.push_back(Format("%s = %s", UpperCase(field), *value));
+      shownKey.push_back(Format("%s = %s", shownName(field), *value));
     }
     const bool whole = primary && keyed.size() == primary->fields.size();
     std::optional<bool> there;
@@ -4557,16 +4614,23 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       std::vector<std::string> values;
       // The column that the row leaves to a default that could not be asked, and that default.
       std::optional<std::pair<Name, std::string>> unasked;
+      // The column that the row leaves to what a trigger of the customer's may give it.
+      std::optional<Name> triggered;
       for (std::size_t i = 0; i < key.fields.size(); ++i) {
         const bool leftOut =
             std::ranges::none_of(row.columns, [&](const Name& one) { return SameText(one, key.fields[i]); });
+        if (leftOut && defaults.givenByATrigger(row.table, key.fields[i])) {
+          triggered = shownName(key.fields[i]);
+          same.emplace_back();
+          continue;
+        }
         const auto value = leftOut ? defaults.unaskedOf(row.table, key.fields[i]) : std::nullopt;
         if (value) {
-          unasked = {UpperCase(key.fields[i]), *value};
+          unasked = {shownName(key.fields[i]), *value};
         } else if (const auto given = valueOf(key.fields[i]); given) {
           values.push_back(*given);
           same.push_back(Format("%s = %s", dialect.reachable(connection, key.refTable, key.refFields[i]), *given));
-          shown.push_back(Format("%s.%s = %s", table, UpperCase(key.fields[i]), *given));
+          shown.push_back(Format("%s.%s = %s", table, shownName(key.fields[i]), *given));
           continue;
         }
         // A null in any of the key's columns leaves the row out of the key.
@@ -4581,15 +4645,33 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
       // meets the key at the step with the values written out.
       const bool taken = whole && there.value_or(true);
       if (taken && !insertedAnyway(row)) break;
+      const std::string rowShown = !shownKey.empty() ? Format("the row %s", Join(shownKey, ", "))
+                                   : shown.empty()   ? Format("a row (%s)", LeftChars(Join(row.values, ", "), 120))
+                                                     : Join(shown, ", ");
+      if (triggered) {
+        Triggered& one = triggeredKeys[table + '\t' + UpperCase(key.name)];
+        one.key = &key;
+        one.table = row.table;
+        one.column = *triggered;
+        if (editor.customersTriggersWriteOutsideTheTransaction(row.table)) {
+          one.untried = true;
+          one.rows.push_back(rowShown);
+          continue;
+        }
+        auto [words, notYet] = triedWithTriggers.try_emplace(&row);
+        if (notYet) words->second = keysWordsOfATryWithTheTriggers(connection, catalog, editor, row, stops);
+        // The server quotes the key's name as its catalogue holds it.
+        if (words->second.find('"' + UpperCase(shownName(key.name)) + '"') != std::string::npos)
+          one.rows.push_back(rowShown);
+        continue;
+      }
       if (unasked) {
         Unasked& one = unaskedKeys[table + '\t' + UpperCase(key.name)];
         one.key = &key;
         one.table = row.table;
         one.column = unasked->first;
         one.expression = unasked->second;
-        one.rows.push_back(!shownKey.empty() ? Format("the row %s", Join(shownKey, ", "))
-                           : shown.empty()   ? Format("a row (%s)", LeftChars(Join(row.values, ", "), 120))
-                                             : Join(shown, ", "));
+        one.rows.push_back(rowShown);
         continue;
       }
       const Referred referred = referredRowInsertedByRunning(key, values, row.place);
@@ -4625,7 +4707,7 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
   const auto named = [&](const Name& table, const Key& key) {
     KeyNamed shown{dialect.reachable(connection, table), dialect.reachableObject(connection, table, key.name), {}};
     std::vector<std::string> over;
-    for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(table), UpperCase(field)));
+    for (const Name& field : key.fields) over.push_back(Format("%s.%s", UpperCase(table), shownName(field)));
     shown.said = Format("the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's",
                         shownName(shown.written), shownName(shown.owner), Join(over, ", "), UpperCase(key.refTable),
                         Join(key.refFields, ", "));
@@ -4640,6 +4722,29 @@ void writtenOutRowsRefusedByTheCustomersForeignKeys(TnSQLConnection& connection,
         "after it if so wished, or give %s.%s a default that the server works out alone",
         key.said, UpperCase(one.table), one.column, fewOf(one.rows), one.expression, key.owner, key.written,
         UpperCase(one.table), one.column));
+  }
+  for (const auto& [name, one] : triggeredKeys) {
+    if (one.rows.empty()) continue;
+    const KeyNamed key = named(one.table, *one.key);
+    if (one.untried) {
+      stops.push_back(Format(
+          "%s, and could not be asked before this release of the rows that it inserts into %s at its step, after its "
+          "first changes, without %s (%s): a trigger of the customer's on %s may give %s.%s its value as each row goes "
+          "in, and the triggers there write outside the transaction, so that a try of the rows would keep what they "
+          "wrote. Drop the key for the upgrade (alter table %s drop constraint %s) and make it again after it if so "
+          "wished",
+          key.said, UpperCase(one.table), one.column, fewOf(one.rows), UpperCase(one.table), UpperCase(one.table),
+          one.column, key.owner, key.written));
+      continue;
+    }
+    stops.push_back(Format(
+        "%s, and would refuse rows that this release inserts into %s at its step, after its first changes, tried "
+        "before it with the customer's triggers on %s, which give %s.%s its value as each row goes in: %s holds none "
+        "of the values that they are given (%s). Add those values to %s (%s), or drop the key (alter table %s drop "
+        "constraint %s) and make it again after the upgrade if so wished",
+        key.said, UpperCase(one.table), UpperCase(one.table), UpperCase(one.table), one.column,
+        UpperCase(one.key->refTable), fewOf(one.rows), UpperCase(one.key->refTable), Join(one.key->refFields, ", "),
+        key.owner, key.written));
   }
   for (const auto& [name, one] : refusing) {
     const Key& key = *one.key;
@@ -4733,7 +4838,7 @@ void writesRefusedByTheCustomersForeignKeys(TnSQLConnection& connection, std::ve
     const std::string owner = dialect.reachable(connection, write.table);
     const std::string written = dialect.reachableObject(connection, write.table, refusing.name);
     std::vector<std::string> over;
-    for (const Name& field : refusing.fields) over.push_back(Format("%s.%s", write.table, UpperCase(field)));
+    for (const Name& field : refusing.fields) over.push_back(Format("%s.%s", write.table, shownName(field)));
     stops.push_back(Format(
         "the foreign key %s of %s, over %s, to %s (%s), is the customer's, not this release's, and would refuse the "
         "values that this release writes into %s at its step, after its first changes: %s holds none of them for "
@@ -5850,19 +5955,7 @@ void writtenOutRowsRefusedByTheCustomersChecks(TnSQLConnection& connection, std:
           hasChecks->second && triableWithoutTheCustomersTriggers(connection, catalog, editor, row.table);
     }
     if (!hasChecks->second) continue;
-    // The columns that the table has before the release: a check of the customer's reads none that the release adds.
-    // A value that the statement computes (the day, a generator's next) is the column's default here.
-    const std::vector<Column> columns = catalog.columns(row.table);
-    std::vector<std::string> given;
-    std::vector<std::string> values;
-    for (std::size_t i = 0; i < row.columns.size(); ++i) {
-      if (row.values[i].empty() || row.values[i] == drops::computedValue || !findNamed(columns, row.columns[i]))
-        continue;
-      given.push_back(dialect.reachable(connection, row.table, row.columns[i]));
-      values.push_back(row.values[i]);
-    }
-    std::string statement = Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
-                                   Join(given, ", "), Join(values, ", "));
+    std::string statement = insertOfTheRowTried(connection, catalog, row);
     triedOf[table].push_back({std::move(row), coded, std::move(statement)});
   }
   // What each check refuses, with the rows that it refuses.

@@ -269,11 +269,7 @@ TEST_P(CustomerDatabaseTrials33, AKeyOverADefaultBesideTriggersOfOtherKindsIsAsk
 
 // The same key and column in quotes and in mixed case beside a trigger before each insert that gives the column a bank
 // held: the release goes through at once, each tax at that bank.
-// Disabled, PostgreSQL at C.UTF-8: a false stop before the first change, "the foreign key Cli_FkBanco of IMPOSTO, over
-// IMPOSTO.\"CLI_BANCO\", ... would refuse rows that this release inserts ... (IMPOSTO.\"CLI_BANCO\" = 999 in the row
-// CODIGOIMPOSTO = 1303, ...)": the trigger's assignment of new."Cli_Banco" is not seen, and the column is named by a
-// spelling that the table does not have. Firebird (embedded) goes through as it should.
-TEST_P(CustomerDatabaseTrials33, DISABLED_AKeyInMixedCaseOverADefaultThatATriggerFillsLetsTheReleaseThrough) {
+TEST_P(CustomerDatabaseTrials33, AKeyInMixedCaseOverADefaultThatATriggerFillsLetsTheReleaseThrough) {
   startAt("22.6.0");
   const std::string held = aBankHeld();
   taxesMeet({"a trigger that gives the column in mixed case a bank held",
@@ -288,11 +284,7 @@ TEST_P(CustomerDatabaseTrials33, DISABLED_AKeyInMixedCaseOverADefaultThatATrigge
 // The same key beside a trigger that may give CLI_BANCO a value but leaves the release's taxes at the default (it gives
 // a bank only to another group), or gives them 999 through a procedure of the customer's. The release is to stop
 // before its first change naming the key, none of its taxes written, and to go through once bank 999 is added.
-// Disabled: on Firebird (embedded) and PostgreSQL (C.UTF-8) both cases fail at 22.6.1's step "Incluindo
-// Impostos(IMPOSTO)...", exit 1, after the release's first changes: the key refuses tax 1303 at 999 ("release 22.6.1
-// failed"); on PostgreSQL the procedure's case fails at that step naming the trigger CLI_BANCOCERTO instead. A
-// trigger that may assign the column leaves its default unasked, and no stop stands in for the ask.
-TEST_P(CustomerDatabaseTrials33, DISABLED_AKeyOverADefaultThatATriggerMayAssignStopsTheReleaseFirst) {
+TEST_P(CustomerDatabaseTrials33, AKeyOverADefaultThatATriggerMayAssignStopsTheReleaseFirst) {
   startAt("22.6.0");
   const std::string held = aBankHeld();
   for (const Met& each : std::vector<Met>{{"a trigger that gives the column a bank only to another group",
@@ -355,10 +347,7 @@ TEST_P(CustomerDatabaseTrials33, AKeyOverADefaultOfEachKindStopsTheReleaseFirst)
 // On PostgreSQL, the same key over an identity column of the customer's, from 990 up, which no bank holds: the
 // release is to stop before its first change naming the key, none of its taxes written, and to go through once the
 // key is dropped for the upgrade, each tax with a number drawn.
-// Disabled, PostgreSQL at C.UTF-8: 22.6.1 fails at its step "Incluindo Impostos(IMPOSTO)...", exit 1, after its first
-// changes, the key refusing tax 1303 at 992 ("release 22.6.1 failed"). Before the release the runner said that its
-// tries of the release's rows drew from the identity's sequence and put it back, but no stop came of the key.
-TEST_P(CustomerDatabaseTrials33, DISABLED_AKeyOverAnIdentityStopsTheReleaseFirst) {
+TEST_P(CustomerDatabaseTrials33, AKeyOverAnIdentityStopsTheReleaseFirst) {
   if (onFirebird()) GTEST_SKIP() << "Firebird adds no identity column to a table that holds rows";
   startAt("22.6.0");
   taxesMeet({"an identity from 990",
@@ -417,13 +406,8 @@ TEST_P(CustomerDatabaseTrials33, AFactorsTextUnderTheCustomersDomainThatTakesNoN
   factorsUnderADomain("CLI_TEXTOFATOR", "CLI_TEXTOFATOR");
 }
 
-// The same with the domain named in quotes and in mixed case.
-// Disabled: on PostgreSQL (C.UTF-8) the stop names the domain and factor 01.01.002 before the first change, but the
-// statement that it gives, "alter domain Cli_TextoFator drop constraint \"Cli_TextoFator_check\"", leaves the domain's
-// name without its quotes, and the server refuses it as the customer pastes it (no domain cli_textofator). Firebird
-// (embedded) passes.
-TEST_P(CustomerDatabaseTrials33,
-       DISABLED_AFactorsTextUnderADomainNamedInMixedCaseStopsTheReleaseFirstSayingHowToDropIt) {
+// The same with the domain named in quotes and in mixed case: the stop's statement reaches it as pasted.
+TEST_P(CustomerDatabaseTrials33, AFactorsTextUnderADomainNamedInMixedCaseStopsTheReleaseFirstSayingHowToDropIt) {
   factorsUnderADomain("\"Cli_TextoFator\"", "Cli_TextoFator");
 }
 

@@ -534,16 +534,19 @@ where k.conrelid = %0:s order by 2)",
   // A domain's default is taken where the column has none of its own: the domain's own alone, as the server takes it,
   // for a domain made over another keeps the default that the one under it had then, and one given under it later is
   // not the column's. Neither reads another column; one that calls a volatile function (nextval among them) may change
-  // something as it is worked out, so that it is not worked out alone.
+  // something as it is worked out, so that it is not worked out alone. An identity draws from its sequence as a
+  // serial does: its default is the sequence's next value.
   std::string defaultsTakenQuery(const Name& table) const override {
     return Format(
         "select " + held("a.attname") +
-            " as NAME, coalesce(pg_get_expr(d.adbin, d.adrelid), pg_get_expr(t.typdefaultbin, 0)) as SOURCE, case "
-            "when exists (select 1 from regexp_matches(coalesce(d.adbin, t.typdefaultbin)::text, "
+            " as NAME, case when a.attidentity <> '' then 'nextval(' || quote_literal(pg_get_serial_sequence("
+            "a.attrelid::regclass::text, a.attname)) || '::regclass)' else coalesce(pg_get_expr(d.adbin, d.adrelid), "
+            "pg_get_expr(t.typdefaultbin, 0)) end as SOURCE, case when a.attidentity <> '' then 0 when exists "
+            "(select 1 from regexp_matches(coalesce(d.adbin, t.typdefaultbin)::text, "
             "':(?:funcid|opfuncid) (\\d+)', 'g') f(m) join pg_proc p on p.oid = f.m[1]::oid where p.provolatile = "
             "'v') then 0 else 1 end as ALONE from pg_attribute a left join pg_attrdef d on d.adrelid = a.attrelid and "
             "d.adnum = a.attnum left join pg_type t on t.oid = a.atttypid and t.typtype = 'd' where a.attrelid = %s "
-            "and a.attnum > 0 and not a.attisdropped and a.attgenerated = '' and a.attidentity = '' and (d.adbin is "
+            "and a.attnum > 0 and not a.attisdropped and a.attgenerated = '' and (a.attidentity <> '' or d.adbin is "
             "not null or t.typdefaultbin is not null)",
         relation(table));
   }
@@ -1588,11 +1591,13 @@ order by 1, f.place)",
     std::smatch found;
     // The server names what refused beside its text, which may be in another language.
     if (const auto fields = fieldsOfError(text); fields && !fields->constraint.empty()) {
+      // The domain's name is given as the catalogue holds it: a statement writes it in quotes where it needs them.
       if (fields->sqlState == "23514" && !fields->type.empty())
-        return Refuser{
-            'D',
-            fields->schema.empty() || fields->schema == "public" ? fields->type : fields->schema + "." + fields->type,
-            writtenName(fields->constraint)};
+        return Refuser{'D',
+                       fields->schema.empty() || fields->schema == "public"
+                           ? writtenName(fields->type)
+                           : writtenName(fields->schema) + "." + writtenName(fields->type),
+                       writtenName(fields->constraint)};
       if (fields->sqlState == "23P01") return Refuser{'X', table, heldName(fields->constraint)};
       if (fields->sqlState == "23514" && !fields->table.empty())
         return Refuser{'H', heldName(fields->table), heldName(fields->constraint)};
