@@ -269,23 +269,24 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_EQ(query(tax), "1");
 }
 
-// A foreign key of the customer's over a column of its own, which a default fills with a bank that is not there,
-// refuses each tax that 22.6.1 inserts, though the release's inserts tolerate a key's refusal. A run killed as it
-// inserts the taxes leaves none of them, and the run after meets the key at their step: it stops there naming the key,
-// with the release unfinished and none of the taxes written, in place of going on without them. With the bank added
-// and a tax of the customer's entered under the code and the text of one of the release's, the run after tells the
-// customer's tax, as a first run does, and keeps it.
+// A run of 22.6.1 killed as it inserts the taxes leaves none of them. A foreign key of the customer's made after it,
+// over a column of its own that a default fills with a bank that is not there, would refuse each tax that the release
+// inserts, though its inserts tolerate a key's refusal: the run after stops naming the key, with the release
+// unfinished and none of the taxes written, in place of going on without them. With the bank added and a tax of the
+// customer's entered under the code and the text of one of the release's, the run after tells the customer's tax, as
+// a first run does, and keeps it.
 TEST_P(BegunMarkCrash, ARunAfterOneKilledStopsWhereTheCustomersKeyRefusesTheReleasesRows) {
   const std::string target = "--to 22.6.1 --without-tables";
   const std::string taxes = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'";
   at("22.6.0");
-  execute("alter table IMPOSTO add CLI_BANCO integer");
-  execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
-  execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
   holdInserts("IMPOSTO", /*onceBegun=*/true);
   killedInAHeldInsert(target);
   releaseHold("IMPOSTO");
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  ASSERT_EQ(query(taxes), "0");
+  execute("alter table IMPOSTO add CLI_BANCO integer");
+  execute("alter table IMPOSTO alter column CLI_BANCO set default 999");
+  execute("alter table IMPOSTO add constraint CLI_FKBANCO foreign key (CLI_BANCO) references BANCO");
   const std::string stop = fails("upgrade", target);
   EXPECT_THAT(stop, HasSubstr("the foreign key CLI_FKBANCO of IMPOSTO, over IMPOSTO.CLI_BANCO, to BANCO"))
       << ending(stop);
