@@ -15,7 +15,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -129,16 +128,6 @@ std::map<std::string, OwnSessions>& ownSessions() {
 std::map<std::string, std::uint64_t>& changesSent() {
   static std::map<std::string, std::uint64_t> sent;
   return sent;
-}
-
-/// Whether the statement only sets settings of the session that sends it, to values written out, as the runner sets
-/// those of its links (`select set_config('application_name', 'dbmig lock watch', false)`): no other link sees it, and
-/// it is no change that another link has to be told of.
-bool onlySetsItsSession(std::string_view sql) {
-  if (!sql.starts_with("select set_config(")) return false;
-  static const std::regex settings(R"re(select set_config\('[a-z_]+', '[^']*', (?:true|false)\)(?: as [A-Za-z_]+)?)re"
-                                   R"re((?:, set_config\('[a-z_]+', '[^']*', (?:true|false)\)(?: as [A-Za-z_]+)?)*)re");
-  return std::regex_match(sql.begin(), sql.end(), settings);
 }
 
 /// The fields of the errors met lately, the newest last: a refusal is read soon after it is thrown.
@@ -344,7 +333,7 @@ class PostgreSQLDriver final : public Driver {
 
   std::int64_t executeCounting(const std::string& sql, bool recoverable) override {
     refuseChanges();
-    if (!onlySetsItsSession(sql)) noteChangeSent();
+    noteChangeSent();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
     if (!recoverable || (begun_.empty() && status() != PQTRANS_INTRANS)) {
       const Result result = sendOpening(sql);
